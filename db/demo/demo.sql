@@ -1,0 +1,56 @@
+-- Demo installation, run by scripts/demo-data inside one transaction with the psql variables
+-- :assets (number of assets) and :version. Every value is a function of the row number, so
+-- one size always gives the same data.
+
+CREATE TABLE IF NOT EXISTS demo_loaded (
+    version   integer     NOT NULL,
+    assets    integer     NOT NULL,
+    loaded_at timestamptz NOT NULL DEFAULT now()
+);
+DELETE FROM demo_loaded;
+
+-- The demo unit tree.
+CREATE TEMP TABLE demo_units (ma_dv2 varchar(20), ma_me varchar(20), ten_dv2 varchar(360)) ON COMMIT DROP;
+INSERT INTO demo_units VALUES
+    ('DV01',     NULL,     'Sở Tài chính tỉnh Bình Sơn'),
+    ('DV0101',   'DV01',   'Trung tâm Thông tin và Tư vấn tài chính'),
+    ('DV0102',   'DV01',   'Chi cục Quản lý giá và Công sản'),
+    ('DV010201', 'DV0102', 'Trạm Thẩm định giá khu vực Bắc Sơn'),
+    ('DV0103',   'DV01',   'Ban Quản lý dự án đầu tư xây dựng');
+
+DELETE FROM users  WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM umenu  WHERE userid IN (101, 102);
+DELETE FROM sysvar WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM dmdvcd WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM dmdv   WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+
+INSERT INTO dmdv (ma_dv2, ten2, ma_me, ten1, ten_dv2, ten_rg)
+SELECT u.ma_dv2, u.ten_dv2, u.ma_me,
+       coalesce(m.ten_dv2, 'Ủy ban nhân dân tỉnh Bình Sơn'), u.ten_dv2, u.ma_dv2
+  FROM demo_units u LEFT JOIN demo_units m ON m.ma_dv2 = u.ma_me;
+
+INSERT INTO dmdvcd (ma_dv2, ma_dvcd) VALUES ('DV01', 'DV0101'), ('DV01', 'DV0102'), ('DV01', 'DV0103');
+
+-- The administrator and the ordinary user of the top unit. Their passwords are stored in the
+-- older clear form; the first logon replaces each with its hash.
+INSERT INTO users (userid, ma_dv2, username, ho_ten, userpass, useradmin, dev) VALUES
+    (101, 'DV01', 'QUANTRI', 'Nguyễn Văn Quản', 'quantri2026', 1, 0),
+    (102, 'DV01', 'KETOAN',  'Trần Thị Lan',    'ketoan2026',  0, 0);
+
+INSERT INTO sysvar (ma_dv2, nam, varname, varvalue, vartype)
+SELECT u.ma_dv2, 2026, v.varname, v.varvalue, 'S'
+  FROM demo_units u
+ CROSS JOIN (VALUES
+    ('DIA_CHI',    'Số 12 đường Lê Lợi, thành phố Bình Sơn'),
+    ('MA_DBHC',    '701'),
+    ('MST',        '5700123456'),
+    ('NLB',        'Người lập biểu'),
+    ('TEN_NLB',    'Trần Thị Lan'),
+    ('KTT',        'Kế toán trưởng'),
+    ('TEN_KTT',    'Lê Văn Hùng'),
+    ('TTDV',       'Thủ trưởng đơn vị'),
+    ('TEN_TTDV',   'Phạm Minh Đức'),
+    ('TEN_TQ',     'Hoàng Thị Mai'),
+    ('MCHUONG_BC', '418')) AS v(varname, varvalue);
+
+INSERT INTO demo_loaded (version, assets) VALUES (:version, :assets);
