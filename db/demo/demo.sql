@@ -18,6 +18,18 @@ INSERT INTO demo_units VALUES
     ('DV010201', 'DV0102', 'Trạm Thẩm định giá khu vực Bắc Sơn'),
     ('DV0103',   'DV01',   'Ban Quản lý dự án đầu tư xây dựng');
 
+SELECT pdellalldv(ma_dv2) FROM demo_units \g /dev/null
+DELETE FROM ctpn_h  WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM ctpx_h  WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM ctdc_h  WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM duccdc  WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM dmccdc  WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM dmnccdc WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM dmdt1   WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM dmdt2   WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
+DELETE FROM dmxa    WHERE ma_huyen IN ('70101', '70102');
+DELETE FROM dmhuyen WHERE ma_tinh = '701';
+DELETE FROM dmtinh  WHERE ma_tinh = '701';
 DELETE FROM users  WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
 DELETE FROM umenu  WHERE userid IN (101, 102);
 DELETE FROM sysvar WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
@@ -52,5 +64,7 @@ SELECT u.ma_dv2, 2026, v.varname, v.varvalue, 'S'
     ('TEN_TTDV',   'Phạm Minh Đức'),
     ('TEN_TQ',     'Hoàng Thị Mai'),
     ('MCHUONG_BC', '418')) AS v(varname, varvalue);
+
+\ir demo_assets.sql
 
 INSERT INTO demo_loaded (version, assets) VALUES (:version, :assets);
