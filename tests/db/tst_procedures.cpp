@@ -1,0 +1,218 @@
+// The database's own rules: the unit tree walk, the yearly wear and its removal, the
+// identifier sequence, a unit's data removal, the roles' rights and the integrity of assets.
+#include "tests/db/PgSession.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+
+using dbtest::PgSession;
+using testsupport::TestDatabase;
+
+namespace {
+
+/// An other asset of unit `unit` in use since 2020, with cost and residual value in whole đồng.
+QString otherAsset(qint64 id, const QString& unit, qint64 number, const QString& type, qint64 cost, qint64 residual)
+{
+    return QString("INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0,"
+                   " loai_ts, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai, gia_tri_con_lai_ns, thoi_gian_su_dung)"
+                   " VALUES (%1, '%2', 3, 2, '%4', '34%3', %3, 1, %5, %5, %6, %6, DATE '2020-05-01')")
+        .arg(id).arg(unit).arg(number).arg(type).arg(cost).arg(residual);
+}
+
+}  // namespace
+
+class ProceduresTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> m_db;
+
+private Q_SLOTS:
+    void init() { m_db = std::make_unique<TestDatabase>("db_procedures"); }
+    void cleanup() { m_db.reset(); }
+
+    void unitTreeIncludesEveryUnitBelow()
+    {
+        m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('A', NULL), ('B', 'A'), ('C', 'A'), ('D', 'A'),"
+                   " ('E', 'B'), ('F', NULL), ('G', 'F')");
+        QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM pdmdvfull('A')").toString(),
+                 QString("A,B,C,D,E"));
+        QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM pdmdvfull('B')").toString(),
+                 QString("B,E"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM pdmdvfull('NONE')").toString(), QString("0"));
+    }
+
+    void unitTreeEndsOnACycle()
+    {
+        m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('X', 'Z'), ('Y', 'X'), ('Z', 'Y'), ('S', 'S')");
+        QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM pdmdvfull('Y')").toString(),
+                 QString("X,Y,Z"));
+        QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM pdmdvfull('S')").toString(),
+                 QString("S"));
+    }
+
+    void wearIsOneRowPerAssetAndYearAndNeverMoreThanTheResidual()
+    {
+        // Type 50101 wears 20 % a year (fixed rates); 50104 12.5 %.
+        m_db->exec(otherAsset(1, "U1", 1, "50101", 10000000, 9000000));   // 2,000,000
+        m_db->exec(otherAsset(2, "U1", 2, "50101", 10000000, 500000));    // capped at 500,000
+        m_db->exec(otherAsset(3, "U1", 3, "50104", 8000000, 8000000));    // 1,000,000
+        m_db->exec(otherAsset(4, "U1", 4, "50101", 10000000, 9000000));   // wear not computed
+        m_db->exec(otherAsset(5, "U1", 5, "50101", 10000000, 9000000));   // disposed in 2025
+        m_db->exec(otherAsset(6, "U2", 1, "50101", 10000000, 9000000));   // other unit
+        m_db->exec(otherAsset(7, "U1", 6, "50101", 10000000, 9000000));   // in use only from 2026
+        m_db->exec("UPDATE ts_khac SET ngung_hm = true WHERE id = 4;"
+                   "UPDATE ts_khac SET thoi_gian_su_dung = DATE '2026-02-01' WHERE id = 7");
+        m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong) VALUES ('U1', 5, 5, '2025-06-30')");
+        // A value increase before the year end raises the cost the rate applies to.
+        m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns)"
+                   " VALUES ('U1', 3, 2, '2025-03-01', 800000, 800000)");
+
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(m_db->scalar("SELECT ptinhhaomon(DATE '2025-12-31', 'U1')").toString(), QString("3"));
+        QCOMPARE(m_db->scalar("SELECT string_agg(id_ts || '=' || so_hm::bigint || '@' || tl_hm, ',' ORDER BY id_ts)"
+                              " FROM haomon WHERE ma_dv2 = 'U1' AND nam = 2025").toString(),
+                 QString("1=2000000@20,2=500000@20,3=1100000@12.5"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE ma_dv2 = 'U2'").toString(), QString("0"));
+
+        // The next year wears what the previous one left: asset 2 is worn out.
+        QCOMPARE(m_db->scalar("SELECT ptinhhaomon(DATE '2026-12-31', 'U1')").toString(), QString("3"));
+        QCOMPARE(m_db->scalar("SELECT string_agg(id_ts::text, ',' ORDER BY id_ts) FROM haomon"
+                              " WHERE ma_dv2 = 'U1' AND nam = 2026").toString(),
+                 QString("1,3,7"));
+
+        QCOMPARE(m_db->scalar("SELECT pxoahaomon(2025, 'U1')").toString(), QString("3"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE nam = 2025").toString(), QString("0"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE nam = 2026").toString(), QString("3"));
+        QCOMPARE(m_db->scalar("SELECT pxoahaomon(2025, 'U1')").toString(), QString("0"));
+    }
+
+    void sequenceNeverMovesBackwards()
+    {
+        m_db->exec("SELECT setval('g_id', 50000)");
+        QCOMPARE(m_db->scalar("SELECT psetsvrseqid(1000)").toString(), QString("50001"));
+        QCOMPARE(m_db->scalar("SELECT nextval('g_id')").toString(), QString("50002"));
+        QCOMPARE(m_db->scalar("SELECT psetsvrseqid(900000)").toString(), QString("900000"));
+        QCOMPARE(m_db->scalar("SELECT nextval('g_id')").toString(), QString("900001"));
+
+        // The application role may move it forward through the procedure, not by itself.
+        PgSession app(m_db->appConninfo());
+        QVERIFY(app.exec("SELECT psetsvrseqid(950000)"));
+        QVERIFY(!app.exec("SELECT setval('g_id', 1)"));
+    }
+
+    void unitRemovalTakesOnlyThatUnitsRows()
+    {
+        for (const QString unit : {"U1", "U2"}) {
+            m_db->exec(QString("INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('%1', 'PB01');"
+                               "INSERT INTO sysvar (ma_dv2, varname, varvalue) VALUES ('%1', 'MST', '1');"
+                               "INSERT INTO users (ma_dv2, username) VALUES ('%1', 'KT')").arg(unit));
+        }
+        m_db->exec(otherAsset(1, "U1", 1, "50101", 1000, 900));
+        m_db->exec(otherAsset(2, "U2", 1, "50101", 1000, 900));
+        m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong) VALUES ('U1', 1, 4, '2025-01-01'),"
+                   " ('U2', 2, 4, '2025-01-01');"
+                   "INSERT INTO tl_lo_khac (ma_dv2, id) VALUES ('U1', 10);"
+                   "INSERT INTO tl_lo_khac_d (ma_dv2, id, id0, id_ts) VALUES ('U1', 10, 11, 1)");
+        m_db->exec("SELECT ptinhhaomon(DATE '2025-12-31', 'U1'), ptinhhaomon(DATE '2025-12-31', 'U2')");
+
+        QCOMPARE(m_db->scalar("SELECT pdellalldv('U1')").toString(), QString("1"));
+        const char* perUnit =
+            "SELECT string_agg(t || ':' || n, ',' ORDER BY t) FROM ("
+            " SELECT 'ts' t, count(*) n FROM ts_all WHERE ma_dv2 = '%1'"
+            " UNION ALL SELECT 'bd', count(*) FROM bd_all WHERE ma_dv2 = '%1'"
+            " UNION ALL SELECT 'hm', count(*) FROM haomon WHERE ma_dv2 = '%1'"
+            " UNION ALL SELECT 'pb', count(*) FROM dmpb WHERE ma_dv2 = '%1'"
+            " UNION ALL SELECT 'sv', count(*) FROM sysvar WHERE ma_dv2 = '%1'"
+            " UNION ALL SELECT 'tl', count(*) FROM tl_lo_khac_d WHERE ma_dv2 = '%1'"
+            " UNION ALL SELECT 'us', count(*) FROM users WHERE ma_dv2 = '%1') s";
+        QCOMPARE(m_db->scalar(QString(perUnit).arg("U1")).toString(), QString("bd:0,hm:0,pb:0,sv:0,tl:0,ts:0,us:1"));
+        QCOMPARE(m_db->scalar(QString(perUnit).arg("U2")).toString(), QString("bd:1,hm:1,pb:1,sv:1,tl:0,ts:1,us:1"));
+    }
+
+    void applicationRoleNeverReadsPasswords()
+    {
+        m_db->exec("INSERT INTO users (userid, ma_dv2, username, userpass) VALUES (7, 'U1', 'KT', 'secret')");
+        PgSession app(m_db->appConninfo());
+        QVERIFY2(app.ok(), qPrintable(app.error()));
+        QVERIFY(!app.exec("SELECT userpass FROM users"));
+        QVERIFY(app.error().contains("permission denied"));
+        QVERIFY(!app.exec("UPDATE users SET userpass = 'x' WHERE userid = 7"));
+        QVERIFY(!app.exec("INSERT INTO users (ma_dv2, username, userpass) VALUES ('U1', 'B', 'x')"));
+        QCOMPARE(app.scalar("SELECT username FROM users WHERE userid = 7"), QString("KT"));
+        QVERIFY2(app.exec("UPDATE users SET ho_ten = 'Lê Văn A' WHERE userid = 7"), qPrintable(app.error()));
+        // The forms' other tables are open to it.
+        QVERIFY2(app.exec("INSERT INTO dmpb (ma_dv2, ma_hieu, id) VALUES ('U1', 'PB9', nextval('g_id'))"),
+                 qPrintable(app.error()));
+        QVERIFY(!app.exec("DELETE FROM schema_version"));
+    }
+
+    void assetsKeepTheirChangesAndNumbers()
+    {
+        m_db->exec(otherAsset(1, "U1", 1, "50101", 1000, 900));
+        m_db->exec(otherAsset(2, "U1", 2, "50101", 1000, 900));
+        m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong) VALUES ('U1', 1, 7, '2025-01-01')");
+        m_db->exec("SELECT ptinhhaomon(DATE '2025-12-31', 'U1')");
+        PgSession app(m_db->appConninfo());
+        QVERIFY(!app.exec("DELETE FROM ts_khac WHERE id = 1"));
+        QVERIFY(app.error().contains("bd_khac"));
+        // Without changes the asset goes, and its wear with it.
+        QVERIFY2(app.exec("DELETE FROM ts_khac WHERE id = 2"), qPrintable(app.error()));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE id_ts = 2").toString(), QString("0"));
+        // A change or wear row needs its asset, in the same unit.
+        QVERIFY(!app.exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong) VALUES ('U2', 1, 4)"));
+        QVERIFY(!app.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 99, 2025, 1)"));
+        QVERIFY(!app.exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong) VALUES ('U1', 1, 6)"));
+    }
+
+    void assetNumberIsUniquePerUnitAndTable_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("accepted");
+        const QString khac = "INSERT INTO ts_khac (id, ma_dv2, phan_loai, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts)"
+                             " VALUES (2, '%1', %2, '50101', 'X', %3, %4)";
+        QTest::newRow("same unit, other kind") << khac.arg("U1").arg(3).arg(5).arg(2) << false;
+        QTest::newRow("same unit, other class") << khac.arg("U1").arg(1).arg(5).arg(1) << false;
+        QTest::newRow("next number") << khac.arg("U1").arg(3).arg(6).arg(1) << true;
+        QTest::newRow("other unit") << khac.arg("U2").arg(3).arg(5).arg(1) << true;
+        QTest::newRow("no number") << QString("INSERT INTO ts_khac (id, ma_dv2, phan_loai, ma_loai_tai_san, ma_tai_san,"
+                                              " loai_ts) VALUES (2, 'U1', 3, '50101', 'X', 1)") << true;
+        QTest::newRow("vehicle table") << QString("INSERT INTO ts_oto (id, ma_dv2, phan_loai, ma_loai_tai_san,"
+                                                  " ma_tai_san, ma_ts0) VALUES (2, 'U1', 3, '30102', 'X', 5)") << true;
+    }
+
+    void assetNumberIsUniquePerUnitAndTable()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, accepted);
+        m_db->exec("INSERT INTO ts_khac (id, ma_dv2, phan_loai, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts)"
+                   " VALUES (1, 'U1', 3, '50101', '3400000005', 5, 1)");
+        PgSession app(m_db->appConninfo());
+        QCOMPARE(app.exec(second), accepted);
+    }
+
+    void referenceCheckOpensNoPath()
+    {
+        // A path the client names is never read: the check answers from the database alone.
+        QCOMPARE(m_db->scalar("SELECT pcheckchuan(2026, '/etc/shadow')").toString(), QString("0"));
+        QCOMPARE(m_db->scalar("SELECT pcheckchuan(2026, '../../DATA/CHUAN2.FDB')").toString(), QString("0"));
+        m_db->exec("DELETE FROM tlhm");
+        PgSession owner(m_db->ownerConninfo());
+        QVERIFY(!owner.exec("SELECT pcheckchuan(2026, 'x')"));
+        QVERIFY(owner.error().contains("TLHM"));
+    }
+
+    void seedCarriesTheFixedRows()
+    {
+        QCOMPARE(m_db->scalar("SELECT ten_hieu IS NOT NULL FROM dmcdanh WHERE ma_hieu = '045'").toString(), QString("t"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM dmlts WHERE phan_loai = 3 AND chitiet = 'C'"
+                              " AND (ma_hieu LIKE '3010101%' OR ma_hieu LIKE '3010102%')").toString(), QString("2"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM baocao WHERE pid = 10 AND used = 1").toInt() > 20, true);
+        // Every default reason the change browsers write has a name.
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM (VALUES ('020'),('018'),('016'),('014'),('026'),('025'),('024'),"
+                              "('022'),('047'),('033'),('031'),('030'),('036'),('061'),('001')) r(c)"
+                              " WHERE NOT EXISTS (SELECT 1 FROM dmld WHERE ma_hieu = r.c)").toString(), QString("0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProceduresTest)
+#include "tst_procedures.moc"
