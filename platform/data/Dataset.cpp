@@ -1,0 +1,1172 @@
+#include "platform/data/Dataset.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Params.h"
+
+#include <algorithm>
+
+namespace orv::data {
+
+struct Dataset::Record {
+    Bookmark id = 0;
+    QVector<QVariant> values;
+    QVector<QVariant> original;  // as read; kept for Modified and Deleted rows
+    RowStatus status = RowStatus::Unchanged;
+    quint64 logSeq = 0;
+    int storedIndex = 0;  // where a deleted row stood
+};
+
+struct Dataset::MasterLink {
+    QStringList masterFields;
+    QStringList detailFields;
+    MasterLinkMode mode = MasterLinkMode::ByFields;
+    bool known = false;  // the values below were taken
+    bool hadRow = false;
+    QVariantList values;
+    std::vector<int> detailIndexes;  // resolved while filtering
+};
+
+namespace {
+
+QStringList splitNames(const QString& names)
+{
+    QStringList out;
+    for (const QString& part : names.split(u';', Qt::SkipEmptyParts)) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty()) out << t;
+    }
+    return out;
+}
+
+QString stateError(const Dataset& ds, const char* what)
+{
+    const QString name = ds.objectName().isEmpty() ? QStringLiteral("dataset") : ds.objectName();
+    return QStringLiteral("%1: %2").arg(name, QString::fromLatin1(what));
+}
+
+}  // namespace
+
+// --- RecordView ------------------------------------------------------------------------
+
+QVariant RecordView::value(int fieldIndex) const { return m_values->value(fieldIndex); }
+
+QVariant RecordView::value(const QString& fieldName) const
+{
+    return m_values->value(m_dataset->fieldByName(fieldName).index());
+}
+
+QString RecordView::displayText(int fieldIndex) const
+{
+    return m_dataset->field(fieldIndex)->formatValue(value(fieldIndex));
+}
+
+// --- life --------------------------------------------------------------------------------
+
+Dataset::Dataset(const QString& objectName) : m_objectName(objectName) {}
+
+Dataset::~Dataset()
+{
+    for (Dataset* d : m_details) { d->m_master = nullptr; d->m_link.reset(); }
+    if (m_master) clearMaster();
+    const auto listeners = m_listeners;
+    for (DatasetListener* l : listeners) l->datasetEvent(*this, DataEvent::Destroyed, nullptr);
+}
+
+// --- fields ------------------------------------------------------------------------------
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const
+{
+    if (Field* f = findField(name)) return *f;
+    throw DataError(stateError(*this, "field '%1' not found").arg(name));
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList out;
+    for (const auto& f : m_fields) out << f->name();
+    return out;
+}
+
+Field& Dataset::addField(const QString& name, FieldType type, int size, FieldKind kind)
+{
+    if (isActive()) throw DataError(stateError(*this, "fields can only be added while it is closed"));
+    if (name.trimmed().isEmpty()) throw DataError(stateError(*this, "a field needs a name"));
+    if (findField(name)) throw DataError(stateError(*this, "duplicate field '%1'").arg(name));
+    m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, kind, true)));
+    m_fields.back()->m_index = int(m_fields.size()) - 1;
+    m_hasComputed = m_hasComputed || kind != FieldKind::Data;
+    ++m_layoutVersion;
+    return *m_fields.back();
+}
+
+void Dataset::clearFields()
+{
+    if (isActive()) throw DataError(stateError(*this, "fields can only be removed while it is closed"));
+    m_fields.clear();
+    m_hasComputed = false;
+    ++m_layoutVersion;
+    notify(DataEvent::LayoutChanged);
+}
+
+void Dataset::setKeyFields(const QString& names)
+{
+    const QStringList keys = splitNames(names);
+    for (const auto& f : m_fields) f->inKey = keys.contains(f->name(), Qt::CaseInsensitive);
+}
+
+std::vector<Field*> Dataset::resolveFields(const QString& names) const
+{
+    std::vector<Field*> out;
+    for (const QString& n : splitNames(names)) out.push_back(&fieldByName(n));
+    return out;
+}
+
+bool Dataset::hasComputedFields() const { return m_hasComputed; }
+
+// --- open and close ----------------------------------------------------------------------
+
+void Dataset::open()
+{
+    if (isActive()) return;
+    if (on.beforeOpen) on.beforeOpen(*this);
+    m_opening = true;
+    try {
+        if (m_fetchOnOpen) doOpen();
+    } catch (...) {
+        m_opening = false;
+        resetRows();
+        throw;
+    }
+    m_opening = false;
+    if (m_fields.empty()) {
+        resetRows();
+        throw DataError(stateError(*this, "has no fields"));
+    }
+    m_state = DatasetState::Browse;
+    if (m_link && m_link->mode == MasterLinkMode::ByFields) m_link->known = false;
+    rebuildView(0);
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    notify(DataEvent::ActiveChanged);
+    if (on.afterOpen) on.afterOpen(*this);
+    if (on.afterScroll) on.afterScroll(*this);
+}
+
+void Dataset::close()
+{
+    if (!isActive()) return;
+    if (on.beforeClose) on.beforeClose(*this);
+    doClose();
+    resetRows();
+    m_state = DatasetState::Inactive;
+    notify(DataEvent::ActiveChanged);
+    if (on.afterClose) on.afterClose(*this);
+}
+
+void Dataset::resetRows()
+{
+    m_rows.clear();
+    m_deleted.clear();
+    m_view.clear();
+    m_pending.reset();
+    m_buffer.clear();
+    m_modified = false;
+    m_cursor = -1;
+    m_bof = m_eof = true;
+    m_nextLogSeq = 1;
+}
+
+void Dataset::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    if (on.beforeRefresh) on.beforeRefresh(*this);
+    const Bookmark keep = bookmark();
+    const int row = m_cursor;
+    doRefresh();
+    rebuildView(keep);
+    if (rowOfBookmark(keep) < 0 && !m_view.empty())
+        m_cursor = std::clamp(row, 0, int(m_view.size()) - 1);
+    m_bof = m_view.empty();
+    m_eof = m_view.empty();
+    notify(DataEvent::DataSetChanged);
+    if (on.afterRefresh) on.afterRefresh(*this);
+}
+
+void Dataset::loadRowSet(const RowSet& rows)
+{
+    // Work on copies so that a refusal leaves the dataset as it was.
+    std::vector<Field*> kept;
+    for (const auto& f : m_fields)
+        if (f->isDeclared()) kept.push_back(f.get());
+    std::vector<std::unique_ptr<Field>> created;
+    std::vector<Field*> order = kept;  // declared first, then the row set's other columns
+    std::vector<Field*> columnField(std::size_t(rows.fields.size()), nullptr);
+    for (int c = 0; c < rows.fields.size(); ++c) {
+        const FieldDef& def = rows.fields[c];
+        Field* f = nullptr;
+        for (Field* k : kept)
+            if (k->name().compare(def.name, Qt::CaseInsensitive) == 0) f = k;
+        if (!f) {
+            for (const auto& n : created)
+                if (n->name().compare(def.name, Qt::CaseInsensitive) == 0) f = n.get();
+            if (f) throw DataError(stateError(*this, "duplicate column '%1'").arg(def.name));
+            Field* old = findField(def.name);
+            created.push_back(std::unique_ptr<Field>(new Field(this, def.name, def.type, def.size, FieldKind::Data, false)));
+            f = created.back().get();
+            if (old && !old->isDeclared()) {  // keep display settings of an earlier load
+                f->setDisplayLabel(old->m_label);
+                f->visible = old->visible;
+                f->displayWidth = old->displayWidth;
+                f->displayFormat = old->displayFormat;
+                f->editFormat = old->editFormat;
+                f->readOnly = old->readOnly;
+                f->inKey = old->inKey;
+                f->inUpdate = old->inUpdate;
+                f->inWhere = old->inWhere;
+                f->alignment = old->alignment;
+            }
+            order.push_back(f);
+        } else if (f->m_type == FieldType::Unknown) {
+            f->m_type = def.type;
+        }
+        if (f->originTable.isEmpty()) f->originTable = def.originTable;
+        if (f->originColumn.isEmpty()) f->originColumn = def.originColumn;
+        columnField[std::size_t(c)] = f;
+    }
+    for (Field* k : kept)
+        if (k->kind() == FieldKind::Data &&
+            std::find(columnField.begin(), columnField.end(), k) == columnField.end())
+            throw DataError(stateError(*this, "field '%1' not found").arg(k->name()));
+
+    std::vector<int> target(columnField.size());
+    for (std::size_t c = 0; c < columnField.size(); ++c)
+        target[c] = int(std::find(order.begin(), order.end(), columnField[c]) - order.begin());
+    std::vector<std::unique_ptr<Record>> newRows;
+    newRows.reserve(rows.rows.size());
+    for (const auto& src : rows.rows) {
+        auto r = std::make_unique<Record>();
+        r->id = m_nextBookmark++;
+        r->values.resize(int(order.size()));
+        for (std::size_t c = 0; c < columnField.size() && int(c) < src.size(); ++c) {
+            const QVariant& v = src[int(c)];
+            Field* f = columnField[c];
+            r->values[target[c]] = f->type() == rows.fields[int(c)].type ? v : value::convert(f->type(), v, f->name());
+        }
+        newRows.push_back(std::move(r));
+    }
+
+    // Commit: new field list, then rows.
+    const bool layoutChanged = !created.empty() || order.size() != m_fields.size();
+    std::vector<std::unique_ptr<Field>> fields;
+    for (Field* f : order) {
+        auto it = std::find_if(m_fields.begin(), m_fields.end(), [f](const auto& p) { return p.get() == f; });
+        if (it != m_fields.end()) { fields.push_back(std::move(*it)); continue; }
+        auto jt = std::find_if(created.begin(), created.end(), [f](const auto& p) { return p.get() == f; });
+        fields.push_back(std::move(*jt));
+    }
+    for (auto& f : m_fields)  // declared calculated / lookup fields
+        if (f && f->isDeclared()) fields.push_back(std::move(f));
+    m_fields = std::move(fields);
+    m_hasComputed = false;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i]->m_index = int(i);
+        m_hasComputed = m_hasComputed || m_fields[i]->kind() != FieldKind::Data;
+    }
+    if (layoutChanged) ++m_layoutVersion;
+    for (auto& r : newRows) {
+        r->values.resize(int(m_fields.size()));
+        calculate(r->values);
+    }
+    if (isEditing()) { m_pending.reset(); m_buffer.clear(); m_modified = false; m_state = DatasetState::Browse; }
+    m_rows = std::move(newRows);
+    m_deleted.clear();
+    m_nextLogSeq = 1;
+
+    if (!isActive() && !m_opening) {
+        m_fetchOnOpen = false;
+        try { open(); } catch (...) { m_fetchOnOpen = true; throw; }
+        m_fetchOnOpen = true;
+        return;
+    }
+    if (m_opening) return;
+    if (m_link && m_link->mode == MasterLinkMode::ByFields) m_link->known = false;
+    rebuildView(0);
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    if (layoutChanged) notify(DataEvent::LayoutChanged);
+    notify(DataEvent::DataSetChanged);
+}
+
+RowSet Dataset::toRowSet() const
+{
+    RowSet out;
+    std::vector<int> cols;
+    for (const auto& f : m_fields) {
+        if (f->kind() != FieldKind::Data) continue;
+        cols.push_back(f->index());
+        out.fields.append(FieldDef{f->name(), f->type(), f->size(), f->required, f->originTable, f->originColumn});
+    }
+    out.rows.reserve(m_rows.size());
+    for (const auto& r : m_rows) {
+        QVector<QVariant> row;
+        row.reserve(int(cols.size()));
+        for (int c : cols) row.append(r->values.value(c));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+void Dataset::emptyTable()
+{
+    checkActive();
+    if (isEditing()) cancel();
+    m_rows.clear();
+    m_deleted.clear();
+    m_view.clear();
+    m_cursor = -1;
+    m_bof = m_eof = true;
+    notify(DataEvent::DataSetChanged);
+}
+
+// --- state -------------------------------------------------------------------------------
+
+void Dataset::setReadOnly(bool readOnly)
+{
+    if (readOnly && isEditing()) cancel();
+    m_readOnly = readOnly;
+    notify(DataEvent::StateChanged);
+}
+
+void Dataset::checkActive() const
+{
+    if (!isActive()) throw DataError(stateError(*this, "cannot perform this operation on a closed dataset"));
+}
+
+void Dataset::checkModifiable() const
+{
+    checkActive();
+    if (m_readOnly) throw DataError(stateError(*this, "cannot modify a read-only dataset"));
+}
+
+// --- cursor ------------------------------------------------------------------------------
+
+bool Dataset::bof() const { return isEditing() ? false : m_bof; }
+bool Dataset::eof() const { return isEditing() ? false : m_eof; }
+
+int Dataset::recordCount() const
+{
+    return int(m_view.size()) - (m_state == DatasetState::Insert ? 1 : 0);
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (!isEditing()) return;
+    if (m_modified) post();
+    else cancel();
+}
+
+void Dataset::first()
+{
+    checkActive();
+    checkBrowseMode();
+    if (on.beforeScroll) on.beforeScroll(*this);
+    const int old = m_cursor;
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    if (m_cursor != old) notify(DataEvent::RecordScrolled);
+    if (on.afterScroll) on.afterScroll(*this);
+}
+
+void Dataset::last()
+{
+    checkActive();
+    checkBrowseMode();
+    if (on.beforeScroll) on.beforeScroll(*this);
+    const int old = m_cursor;
+    m_cursor = int(m_view.size()) - 1;
+    m_eof = true;
+    m_bof = m_view.empty();
+    if (m_cursor != old) notify(DataEvent::RecordScrolled);
+    if (on.afterScroll) on.afterScroll(*this);
+}
+
+int Dataset::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    if (on.beforeScroll) on.beforeScroll(*this);
+    const int n = int(m_view.size());
+    const int old = m_cursor;
+    if (n == 0) {
+        m_bof = m_eof = true;
+    } else if (distance > 0) {
+        int target = m_cursor + distance;
+        m_eof = target >= n;
+        if (m_eof) target = n - 1;
+        m_bof = false;
+        m_cursor = target;
+    } else if (distance < 0) {
+        int target = m_cursor + distance;
+        m_bof = target < 0;
+        if (m_bof) target = 0;
+        m_eof = false;
+        m_cursor = target;
+    }
+    if (m_cursor != old) notify(DataEvent::RecordScrolled);
+    if (on.afterScroll) on.afterScroll(*this);
+    return m_cursor - old;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_view.empty()) return;
+    setCursor(std::clamp(recNo - 1, 0, int(m_view.size()) - 1));
+}
+
+void Dataset::setCursor(int row)
+{
+    if (on.beforeScroll) on.beforeScroll(*this);
+    const int old = m_cursor;
+    m_cursor = row;
+    m_bof = m_eof = false;
+    if (m_cursor != old) notify(DataEvent::RecordScrolled);
+    if (on.afterScroll) on.afterScroll(*this);
+}
+
+Dataset::Record* Dataset::currentRecord() const
+{
+    return m_cursor >= 0 && m_cursor < int(m_view.size()) ? m_view[std::size_t(m_cursor)] : nullptr;
+}
+
+// --- values ------------------------------------------------------------------------------
+
+const QVector<QVariant>* Dataset::currentValues() const
+{
+    if (m_calcValues) return m_calcValues;
+    if (isEditing()) return &m_buffer;
+    const Record* r = currentRecord();
+    return r ? &r->values : nullptr;
+}
+
+QVariant Dataset::fieldValue(int index) const
+{
+    const QVector<QVariant>* values = currentValues();
+    return values ? values->value(index) : QVariant();
+}
+
+QVariant Dataset::fieldOldValue(int index) const
+{
+    const Record* r = currentRecord();
+    if (!r || r->status == RowStatus::Inserted || (m_state == DatasetState::Insert)) return {};
+    if (r->status == RowStatus::Modified) return r->original.value(index);
+    return r->values.value(index);
+}
+
+void Dataset::writeField(Field& field, const QVariant& input)
+{
+    const int i = field.index();
+    if (m_calcValues) {
+        if (field.kind() == FieldKind::Data)
+            throw DataError(stateError(*this, "field '%1' cannot be set while calculating").arg(field.name()));
+        (*m_calcValues)[i] = input.isValid() ? field.convert(input) : QVariant();
+        return;
+    }
+    checkActive();
+    if (!isEditing())
+        throw DataError(stateError(*this, "not in edit or insert mode"));
+    if (field.readOnly || field.kind() != FieldKind::Data)
+        throw DataError(QStringLiteral("Trường %1 không được sửa.").arg(field.displayLabel()));
+    const QVariant converted = field.convert(input);
+    const QVariant old = m_buffer[i];
+    m_buffer[i] = converted;
+    if (field.onValidate) {
+        try {
+            field.onValidate(field);
+        } catch (...) {
+            m_buffer[i] = old;
+            throw;
+        }
+    }
+    m_modified = true;
+    calculate(m_buffer);
+    if (field.onChange) field.onChange(field);
+    notify(DataEvent::FieldChanged, &field);
+}
+
+void Dataset::calculate(QVector<QVariant>& values)
+{
+    if (!m_hasComputed) return;
+    QVector<QVariant>* saved = m_calcValues;
+    m_calcValues = &values;
+    try {
+        for (const auto& f : m_fields) {
+            if (f->kind() != FieldKind::Lookup) continue;
+            QVariant result;
+            if (f->lookupDataset && f->lookupDataset->isActive()) {
+                QVariantList keys;
+                for (const QString& k : splitNames(f->keyFields)) keys << values.value(fieldByName(k).index());
+                result = f->lookupDataset->lookup(f->lookupKeyFields, keys, f->lookupResultField);
+            }
+            values[f->index()] = result;
+        }
+        if (on.onCalcFields) on.onCalcFields(*this);
+    } catch (...) {
+        m_calcValues = saved;
+        throw;
+    }
+    m_calcValues = saved;
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= int(m_view.size())) return {};
+    if (isEditing() && row == m_cursor) return m_buffer.value(fieldIndex);
+    return m_view[std::size_t(row)]->values.value(fieldIndex);
+}
+
+QVariant Dataset::valueAt(int row, const QString& fieldName) const
+{
+    return valueAt(row, fieldByName(fieldName).index());
+}
+
+Bookmark Dataset::bookmarkAt(int row) const
+{
+    return row >= 0 && row < int(m_view.size()) ? m_view[std::size_t(row)]->id : 0;
+}
+
+int Dataset::rowOfBookmark(Bookmark b) const
+{
+    if (b == 0) return -1;
+    for (std::size_t i = 0; i < m_view.size(); ++i)
+        if (m_view[i]->id == b) return int(i);
+    return -1;
+}
+
+RowStatus Dataset::rowStatusAt(int row) const
+{
+    if (row < 0 || row >= int(m_view.size())) return RowStatus::Unchanged;
+    if (m_state == DatasetState::Insert && row == m_cursor) return RowStatus::Inserted;
+    return m_view[std::size_t(row)]->status;
+}
+
+// --- editing -----------------------------------------------------------------------------
+
+void Dataset::append() { startNewRecord(true); }
+void Dataset::insert() { startNewRecord(false); }
+
+void Dataset::startNewRecord(bool appendAtEnd)
+{
+    checkModifiable();
+    checkBrowseMode();
+    if (on.beforeInsert) on.beforeInsert(*this);
+    if (on.beforeScroll) on.beforeScroll(*this);
+    auto r = std::make_unique<Record>();
+    r->id = m_nextBookmark++;
+    r->values.resize(int(m_fields.size()));
+    r->status = RowStatus::Inserted;
+    m_buffer = r->values;
+    if (m_link && m_master && m_master->isActive()) {
+        for (int k = 0; k < m_link->detailFields.size() && k < m_link->masterFields.size(); ++k) {
+            Field* d = findField(m_link->detailFields[k]);
+            Field* m = m_master->findField(m_link->masterFields[k]);
+            if (d && m) m_buffer[d->index()] = d->convert(m->value());
+        }
+    }
+    const int pos = appendAtEnd || m_cursor < 0 ? int(m_view.size()) : m_cursor;
+    m_view.insert(m_view.begin() + pos, r.get());
+    m_pending = std::move(r);
+    const int oldCursor = m_cursor;
+    m_cursor = pos;
+    m_state = DatasetState::Insert;
+    m_modified = false;
+    try {
+        if (on.onNewRecord) on.onNewRecord(*this);
+        calculate(m_buffer);
+    } catch (...) {
+        m_view.erase(m_view.begin() + pos);
+        m_pending.reset();
+        m_buffer.clear();
+        m_cursor = oldCursor;
+        m_state = DatasetState::Browse;
+        throw;
+    }
+    m_modified = false;
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (on.afterInsert) on.afterInsert(*this);
+    if (on.afterScroll) on.afterScroll(*this);
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (isEditing()) return;
+    checkModifiable();
+    if (m_view.empty()) {
+        insert();
+        return;
+    }
+    if (on.beforeEdit) on.beforeEdit(*this);
+    m_buffer = currentRecord()->values;
+    m_state = DatasetState::Edit;
+    m_modified = false;
+    notify(DataEvent::StateChanged);
+    if (on.afterEdit) on.afterEdit(*this);
+}
+
+void Dataset::post()
+{
+    checkActive();
+    if (!isEditing()) return;
+    notify(DataEvent::UpdateRecord);
+    if (on.beforePost) on.beforePost(*this);
+    for (const auto& f : m_fields)
+        if (f->required && f->kind() == FieldKind::Data && value::isNull(m_buffer.value(f->index())))
+            throw DataError(QStringLiteral("Trường %1 phải có giá trị.").arg(f->displayLabel()));
+    Record* r = currentRecord();
+    if (m_state == DatasetState::Insert) {
+        r = m_pending.get();
+        r->values = m_buffer;
+        r->status = m_logChanges ? RowStatus::Inserted : RowStatus::Unchanged;
+        r->logSeq = m_logChanges ? m_nextLogSeq++ : 0;
+        // Store it before the row that follows it on screen.
+        auto at = m_rows.end();
+        if (m_cursor + 1 < int(m_view.size())) {
+            Record* next = m_view[std::size_t(m_cursor + 1)];
+            at = std::find_if(m_rows.begin(), m_rows.end(), [next](const auto& p) { return p.get() == next; });
+        }
+        m_rows.insert(at, std::move(m_pending));
+    } else {
+        if (m_logChanges && r->status == RowStatus::Unchanged) {
+            r->original = r->values;
+            r->status = RowStatus::Modified;
+            r->logSeq = m_nextLogSeq++;
+        }
+        r->values = m_buffer;
+    }
+    if (m_state == DatasetState::Insert) m_bof = m_eof = false;
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_modified = false;
+    const bool reorder = !m_indexFields.isEmpty() || m_filtered || (m_link && m_link->mode == MasterLinkMode::ByFields);
+    if (reorder) {
+        const int row = m_cursor;
+        rebuildView(r->id);
+        if (rowOfBookmark(r->id) < 0 && !m_view.empty()) m_cursor = std::clamp(row, 0, int(m_view.size()) - 1);
+        if (m_view.empty()) m_bof = m_eof = true;
+    }
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (on.afterPost) on.afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing()) return;
+    if (on.beforeCancel) on.beforeCancel(*this);
+    const bool wasInsert = m_state == DatasetState::Insert;
+    if (wasInsert) {
+        m_view.erase(m_view.begin() + m_cursor);
+        m_pending.reset();
+        if (m_cursor >= int(m_view.size())) m_cursor = int(m_view.size()) - 1;
+        m_bof = m_eof = m_view.empty();
+    }
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_modified = false;
+    notify(DataEvent::StateChanged);
+    notify(wasInsert ? DataEvent::DataSetChanged : DataEvent::RecordChanged);
+    if (on.afterCancel) on.afterCancel(*this);
+}
+
+void Dataset::deleteRecord()
+{
+    checkActive();
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_view.empty())
+        throw DataError(stateError(*this, "cannot perform this operation on an empty dataset"));
+    checkModifiable();
+    if (on.beforeDelete) on.beforeDelete(*this);
+    if (on.beforeScroll) on.beforeScroll(*this);
+    const bool wasEditing = isEditing();
+    Record* r = currentRecord();
+    m_view.erase(m_view.begin() + m_cursor);
+    auto it = std::find_if(m_rows.begin(), m_rows.end(), [r](const auto& p) { return p.get() == r; });
+    std::unique_ptr<Record> owned = std::move(*it);
+    const int storedIndex = int(it - m_rows.begin());
+    m_rows.erase(it);
+    if (m_logChanges && owned->status != RowStatus::Inserted) {
+        if (owned->status == RowStatus::Unchanged) owned->original = owned->values;
+        owned->status = RowStatus::Deleted;
+        owned->logSeq = m_nextLogSeq++;
+        owned->storedIndex = storedIndex;
+        m_deleted.push_back(std::move(owned));
+    }
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_modified = false;
+    if (m_cursor >= int(m_view.size())) m_cursor = int(m_view.size()) - 1;
+    m_bof = m_view.empty();
+    m_eof = m_view.empty();
+    if (wasEditing) notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (on.afterDelete) on.afterDelete(*this);
+    if (on.afterScroll) on.afterScroll(*this);
+}
+
+void Dataset::appendValues(const QVariantList& values)
+{
+    append();
+    try {
+        for (int i = 0; i < values.size() && i < fieldCount(); ++i)
+            if (field(i)->kind() == FieldKind::Data) field(i)->setValue(values[i]);
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+// --- bookmarks, locate, lookup -----------------------------------------------------------
+
+Bookmark Dataset::bookmark() const
+{
+    const Record* r = currentRecord();
+    return r ? r->id : 0;
+}
+
+bool Dataset::gotoBookmark(Bookmark b)
+{
+    checkActive();
+    checkBrowseMode();
+    const int row = rowOfBookmark(b);
+    if (row < 0) return false;
+    setCursor(row);
+    return true;
+}
+
+namespace {
+
+bool matches(const Field& f, const QVariant& stored, const QVariant& wanted, const LocateOptions& o)
+{
+    const bool text = isTextType(f.type());
+    if (text && (o.partialKey || o.caseInsensitive) && !value::isNull(wanted)) {
+        if (value::isNull(stored)) return false;
+        const QString s = stored.toString(), w = value::toText(wanted);
+        const auto cs = o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return o.partialKey ? s.startsWith(w, cs) : s.compare(w, cs) == 0;
+    }
+    if (value::isNull(wanted) || value::isNull(stored)) return value::isNull(wanted) && value::isNull(stored);
+    return value::compare(stored, wanted) == 0;
+}
+
+}  // namespace
+
+bool Dataset::locate(const QString& fields, const QVariantList& values, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    const std::vector<Field*> fs = resolveFields(fields);
+    if (fs.empty() || int(fs.size()) != values.size())
+        throw DataError(stateError(*this, "locate needs one value per field"));
+    for (std::size_t row = 0; row < m_view.size(); ++row) {
+        bool all = true;
+        for (std::size_t k = 0; k < fs.size() && all; ++k)
+            all = matches(*fs[k], m_view[row]->values.value(fs[k]->index()), values[int(k)], options);
+        if (all) {
+            setCursor(int(row));
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, const QString& resultField) const
+{
+    if (!isActive()) return {};
+    const std::vector<Field*> fs = resolveFields(keyFields);
+    const int result = fieldByName(resultField).index();
+    if (fs.empty() || int(fs.size()) != values.size()) return {};
+    for (const Record* r : m_view) {
+        if (r == m_pending.get()) continue;
+        bool all = true;
+        for (std::size_t k = 0; k < fs.size() && all; ++k)
+            all = matches(*fs[k], r->values.value(fs[k]->index()), values[int(k)], {});
+        if (all) return r->values.value(result);
+    }
+    return {};
+}
+
+// --- filter and order --------------------------------------------------------------------
+
+void Dataset::setFilter(RecordFilter predicate)
+{
+    restoreFilter({std::move(predicate), m_filtered});
+}
+
+void Dataset::setFiltered(bool filtered)
+{
+    if (filtered == m_filtered) return;
+    restoreFilter({m_filter, filtered});
+}
+
+void Dataset::restoreFilter(const FilterState& state)
+{
+    const bool wasApplied = m_filtered && m_filter;
+    if (isActive()) checkBrowseMode();
+    m_filter = state.predicate;
+    m_filtered = state.filtered;
+    if (!isActive() || (!wasApplied && !(m_filtered && m_filter))) return;
+    rebuildView(0);
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    notify(DataEvent::DataSetChanged);
+}
+
+void Dataset::setIndexFields(const QString& fields, const QString& descendingFields)
+{
+    if (isActive()) {
+        checkBrowseMode();
+        resolveFields(fields);
+    }
+    m_indexFields = fields;
+    m_descendingFields = descendingFields;
+    if (!isActive()) return;
+    rebuildView(bookmark());
+    notify(DataEvent::DataSetChanged);
+}
+
+bool Dataset::requestSort(const QString&, const QString&) { return false; }
+
+bool Dataset::acceptsRow(const Record& r) const
+{
+    if (m_link && m_link->mode == MasterLinkMode::ByFields) {
+        if (!m_link->hadRow) return false;
+        for (std::size_t k = 0; k < m_link->detailIndexes.size(); ++k) {
+            const int idx = m_link->detailIndexes[k];
+            const QVariant& want = m_link->values.value(int(k));
+            if (idx < 0 || value::isNull(want) || !value::equal(r.values.value(idx), want)) return false;
+        }
+    }
+    if (m_filtered && m_filter) return m_filter(RecordView(this, &r.values));
+    return true;
+}
+
+void Dataset::rebuildView(Bookmark keep)
+{
+    if (m_link && m_link->mode == MasterLinkMode::ByFields) {
+        if (!m_link->known) {
+            m_link->known = true;
+            m_link->values.clear();
+            m_link->hadRow = m_master && m_master->isActive() && m_master->currentRow() >= 0;
+            for (const QString& n : m_link->masterFields) {
+                Field* f = m_master ? m_master->findField(n) : nullptr;
+                m_link->values << (f && m_link->hadRow ? f->value() : QVariant());
+            }
+        }
+        m_link->detailIndexes.clear();
+        for (const QString& n : m_link->detailFields) {
+            Field* f = findField(n);
+            m_link->detailIndexes.push_back(f ? f->index() : -1);
+        }
+    }
+    m_view.clear();
+    for (const auto& r : m_rows)
+        if (acceptsRow(*r)) m_view.push_back(r.get());
+    if (!m_indexFields.isEmpty()) {
+        std::vector<std::pair<int, bool>> keys;
+        const QStringList desc = splitNames(m_descendingFields);
+        for (const QString& n : splitNames(m_indexFields))
+            if (Field* f = findField(n)) keys.emplace_back(f->index(), desc.contains(n, Qt::CaseInsensitive));
+        std::stable_sort(m_view.begin(), m_view.end(), [&keys](const Record* a, const Record* b) {
+            for (const auto& [idx, descending] : keys) {
+                const int c = value::compare(a->values.value(idx), b->values.value(idx));
+                if (c != 0) return descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    const int row = rowOfBookmark(keep);
+    m_cursor = row >= 0 ? row : (m_view.empty() ? -1 : 0);
+    if (m_view.empty()) m_bof = m_eof = true;
+}
+
+// --- master-detail -----------------------------------------------------------------------
+
+void Dataset::setMaster(Dataset* master, const QString& masterFields, const QString& detailFields,
+                        MasterLinkMode mode)
+{
+    clearMaster();
+    if (!master) return;
+    const QStringList mf = splitNames(masterFields), df = splitNames(detailFields);
+    if (mf.isEmpty() || mf.size() != df.size())
+        throw DataError(stateError(*this, "master and detail fields must pair up"));
+    if (master == this) throw DataError(stateError(*this, "a dataset cannot be its own master"));
+    if (mode == MasterLinkMode::Requery && !queryParams())
+        throw DataError(stateError(*this, "has no parameters to re-query by"));
+    m_master = master;
+    master->m_details.push_back(this);
+    m_link = std::make_unique<MasterLink>();
+    m_link->masterFields = mf;
+    m_link->detailFields = df;
+    m_link->mode = mode;
+    masterMoved();
+}
+
+void Dataset::clearMaster()
+{
+    if (m_master) {
+        auto& d = m_master->m_details;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    m_master = nullptr;
+    const bool hadLink = m_link != nullptr;
+    m_link.reset();
+    if (hadLink && isActive()) {
+        checkBrowseMode();
+        rebuildView(bookmark());
+        notify(DataEvent::DataSetChanged);
+    }
+}
+
+void Dataset::masterMoved()
+{
+    if (!m_link || !m_master) return;
+    const bool hasRow = m_master->isActive() && m_master->currentRow() >= 0;
+    QVariantList values;
+    for (const QString& n : m_link->masterFields) {
+        Field* f = m_master->findField(n);
+        values << (f && hasRow ? f->value() : QVariant());
+    }
+    if (m_link->known && hasRow == m_link->hadRow && values.size() == m_link->values.size()) {
+        bool same = true;
+        for (int i = 0; i < values.size() && same; ++i)
+            same = value::isNull(values[i]) == value::isNull(m_link->values[i]) &&
+                   (value::isNull(values[i]) || value::equal(values[i], m_link->values[i]));
+        if (same) return;
+    }
+    m_link->known = true;
+    m_link->hadRow = hasRow;
+    m_link->values = values;
+    if (m_link->mode == MasterLinkMode::Requery) {
+        requeryForMaster(m_link->detailFields, values);
+        return;
+    }
+    if (!isActive()) return;
+    checkBrowseMode();
+    rebuildView(0);
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    notify(DataEvent::DataSetChanged);
+    if (on.afterScroll) on.afterScroll(*this);
+}
+
+void Dataset::requeryForMaster(const QStringList& detailFields, const QVariantList& masterValues)
+{
+    Params* params = queryParams();
+    if (!params) return;
+    for (int i = 0; i < detailFields.size(); ++i) params->param(detailFields[i]).setValue(masterValues.value(i));
+    if (isActive()) {
+        close();
+        open();
+    }
+}
+
+// --- change log --------------------------------------------------------------------------
+
+bool Dataset::hasChanges() const { return changeCount() > 0; }
+
+int Dataset::changeCount() const
+{
+    int n = int(m_deleted.size());
+    for (const auto& r : m_rows)
+        if (r->status != RowStatus::Unchanged) ++n;
+    return n;
+}
+
+Delta Dataset::changeDelta(const QString& tableName, QVector<Bookmark>* rowBookmarks) const
+{
+    Delta delta;
+    delta.tableName = tableName;
+    std::vector<int> cols;
+    for (const auto& f : m_fields) {
+        if (f->kind() != FieldKind::Data || !(f->inUpdate || f->inKey)) continue;
+        cols.push_back(f->index());
+        delta.fields.append(DeltaField{f->name(), f->type(), f->inUpdate, f->inWhere, f->inKey});
+    }
+    std::vector<const Record*> logged;
+    for (const auto& r : m_rows)
+        if (r->status != RowStatus::Unchanged) logged.push_back(r.get());
+    for (const auto& r : m_deleted) logged.push_back(r.get());
+    std::sort(logged.begin(), logged.end(), [](const Record* a, const Record* b) { return a->logSeq < b->logSeq; });
+    auto pick = [&cols](const QVector<QVariant>& v) {
+        QVector<QVariant> out;
+        out.reserve(int(cols.size()));
+        for (int c : cols) out.append(v.value(c));
+        return out;
+    };
+    if (rowBookmarks) rowBookmarks->clear();
+    for (const Record* r : logged) {
+        DeltaRow row;
+        switch (r->status) {
+        case RowStatus::Inserted: row.kind = DeltaRow::Kind::Insert; row.values = pick(r->values); break;
+        case RowStatus::Modified:
+            row.kind = DeltaRow::Kind::Modify;
+            row.values = pick(r->values);
+            row.originals = pick(r->original);
+            break;
+        default: row.kind = DeltaRow::Kind::Delete; row.originals = pick(r->original); break;
+        }
+        delta.rows.append(row);
+        if (rowBookmarks) rowBookmarks->append(r->id);
+    }
+    return delta;
+}
+
+void Dataset::mergeChangeLog()
+{
+    for (auto& r : m_rows) {
+        r->status = RowStatus::Unchanged;
+        r->original.clear();
+        r->logSeq = 0;
+    }
+    m_deleted.clear();
+    m_nextLogSeq = 1;
+}
+
+void Dataset::restoreLoggedRow(Record& r)
+{
+    r.values = r.original;
+    r.original.clear();
+    r.status = RowStatus::Unchanged;
+    r.logSeq = 0;
+    calculate(r.values);
+}
+
+void Dataset::cancelUpdates()
+{
+    if (isEditing()) cancel();
+    const Bookmark keep = bookmark();
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                [](const auto& r) { return r->status == RowStatus::Inserted; }),
+                 m_rows.end());
+    for (auto& r : m_rows)
+        if (r->status == RowStatus::Modified) restoreLoggedRow(*r);
+    std::sort(m_deleted.begin(), m_deleted.end(), [](const auto& a, const auto& b) { return a->logSeq > b->logSeq; });
+    for (auto& r : m_deleted) {
+        restoreLoggedRow(*r);
+        const int at = std::clamp(r->storedIndex, 0, int(m_rows.size()));
+        m_rows.insert(m_rows.begin() + at, std::move(r));
+    }
+    m_deleted.clear();
+    m_nextLogSeq = 1;
+    if (!isActive()) return;
+    rebuildView(keep);
+    m_bof = m_eof = m_view.empty();
+    notify(DataEvent::DataSetChanged);
+}
+
+bool Dataset::revertRow(Bookmark b)
+{
+    if (b == 0) return false;
+    if (isEditing()) cancel();
+    const Bookmark keep = bookmark();
+    bool changed = false;
+    auto it = std::find_if(m_rows.begin(), m_rows.end(), [b](const auto& r) { return r->id == b; });
+    if (it != m_rows.end()) {
+        if ((*it)->status == RowStatus::Inserted) { m_rows.erase(it); changed = true; }
+        else if ((*it)->status == RowStatus::Modified) { restoreLoggedRow(**it); changed = true; }
+    } else {
+        auto dt = std::find_if(m_deleted.begin(), m_deleted.end(), [b](const auto& r) { return r->id == b; });
+        if (dt != m_deleted.end()) {
+            std::unique_ptr<Record> r = std::move(*dt);
+            m_deleted.erase(dt);
+            restoreLoggedRow(*r);
+            const int at = std::clamp(r->storedIndex, 0, int(m_rows.size()));
+            m_rows.insert(m_rows.begin() + at, std::move(r));
+            changed = true;
+        }
+    }
+    if (!changed) return false;
+    if (isActive()) {
+        const int row = m_cursor;
+        rebuildView(keep);
+        if (rowOfBookmark(keep) < 0 && !m_view.empty()) m_cursor = std::clamp(row, 0, int(m_view.size()) - 1);
+        m_bof = m_eof = m_view.empty();
+        notify(DataEvent::DataSetChanged);
+    }
+    return true;
+}
+
+bool Dataset::applyUpdates()
+{
+    checkActive();
+    if (isEditing()) post();
+    const Delta delta = changeDelta(updateTableName);
+    if (delta.isEmpty()) return false;
+    doApplyUpdates(delta);
+    mergeChangeLog();
+    return true;
+}
+
+// --- notifications -----------------------------------------------------------------------
+
+void Dataset::disableControls()
+{
+    ++m_disableCount;
+}
+
+void Dataset::enableControls()
+{
+    if (m_disableCount == 0) return;
+    if (--m_disableCount == 0) notify(DataEvent::DataSetChanged);
+}
+
+void Dataset::addListener(DatasetListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void Dataset::removeListener(DatasetListener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+void Dataset::notify(DataEvent event, Field* field)
+{
+    // Details are data, not controls: they follow their master even while its controls
+    // are disabled, so work on a worker thread sees consistent detail rows.
+    if (event == DataEvent::ActiveChanged || event == DataEvent::DataSetChanged ||
+        event == DataEvent::RecordScrolled || event == DataEvent::RecordChanged ||
+        event == DataEvent::LayoutChanged) {
+        const auto details = m_details;
+        for (Dataset* d : details) d->masterMoved();
+    }
+    if (m_disableCount > 0) return;
+    const auto listeners = m_listeners;
+    for (DatasetListener* l : listeners)
+        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
+            l->datasetEvent(*this, event, field);
+}
+
+}  // namespace orv::data
