@@ -1,0 +1,274 @@
+#include "platform/report/ReportPreview.h"
+
+#include "platform/report/Exporters.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/ReportError.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace orv::report {
+
+/// Paints one prepared page at the preview's zoom.
+class PageView : public QWidget {
+public:
+    explicit PageView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("pageView")); }
+    void show(const PreparedPage* page, double zoom, int marked)
+    {
+        m_page = page;
+        m_zoom = zoom;
+        m_marked = marked;
+        const double ppm = pixelsPerMm();
+        setFixedSize(page ? QSize(int(page->width * ppm) + 1, int(page->height * ppm) + 1) : QSize(10, 10));
+        update();
+    }
+    double pixelsPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (m_page)
+            PageRenderer::paint(p, *m_page, pixelsPerMm(), m_marked);
+        p.setPen(Qt::gray);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    const PreparedPage* m_page = nullptr;
+    double m_zoom = 1;
+    int m_marked = -1;
+};
+
+ReportPreview::ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* parent)
+    : QDialog(parent), m_preparer(std::move(preparer))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Xem trước báo cáo"));
+    setModal(true);
+    m_preparer->runUntilPages(1);
+    m_report = m_preparer->result();
+    m_chooser = [this](const QString& caption, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+    };
+
+    auto* bar = new QToolBar(this);
+    auto add = [&](const char* name, const QString& text, auto slot) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("actFirst", QStringLiteral("|<"), [this] { showPage(0); })->setToolTip(QStringLiteral("Trang đầu"));
+    add("actPrior", QStringLiteral("<"), [this] { showPage(m_page - 1); })->setToolTip(QStringLiteral("Trang trước"));
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setObjectName(QStringLiteral("pageBox"));
+    m_pageBox->setMinimum(1);
+    bar->addWidget(m_pageBox);
+    m_countLabel = new QLabel(bar);
+    bar->addWidget(m_countLabel);
+    add("actNext", QStringLiteral(">"), [this] { showPage(m_page + 1); })->setToolTip(QStringLiteral("Trang sau"));
+    add("actLast", QStringLiteral(">|"), [this] { finishPreparation(); showPage(pageCount() - 1); })
+        ->setToolTip(QStringLiteral("Trang cuối"));
+    bar->addSeparator();
+    add("actZoomOut", QStringLiteral("−"), [this] { setZoom(m_zoom / 1.2); })->setToolTip(QStringLiteral("Thu nhỏ"));
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
+    for (int z : {50, 75, 100, 120, 150, 200, 300})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    bar->addWidget(m_zoomBox);
+    add("actZoomIn", QStringLiteral("+"), [this] { setZoom(m_zoom * 1.2); })->setToolTip(QStringLiteral("Phóng to"));
+    bar->addSeparator();
+    m_findEdit = new QLineEdit(bar);
+    m_findEdit->setObjectName(QStringLiteral("findEdit"));
+    m_findEdit->setPlaceholderText(QStringLiteral("Tìm"));
+    m_findEdit->setMaximumWidth(160);
+    bar->addWidget(m_findEdit);
+    add("actFind", QStringLiteral("Tìm"), [this] { findNext(m_findEdit->text()); });
+    bar->addSeparator();
+    add("actPrint", QStringLiteral("In"), &ReportPreview::print);
+    add("actPdf", QStringLiteral("Xuất PDF"), &ReportPreview::exportPdfFile);
+    add("actXlsx", QStringLiteral("Xuất Excel"), &ReportPreview::exportXlsxFile);
+    add("actClose", QStringLiteral("Đóng"), &QDialog::reject);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_scroll);
+    m_scroll->setWidget(m_view);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_status);
+
+    connect(m_pageBox, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) { if (v - 1 != m_page) showPage(v - 1); });
+    connect(m_zoomBox, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
+
+    resize(1100, 800);
+    showPage(0);
+    if (!m_preparer->isComplete())
+        QTimer::singleShot(0, this, &ReportPreview::prepareMore);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+QWidget* ReportPreview::pageView() const { return m_view; }
+
+int ReportPreview::pageCount() const { return m_preparer->finishedPages(); }
+
+bool ReportPreview::isComplete() const { return m_preparer->isComplete(); }
+
+void ReportPreview::prepareMore()
+{
+    if (m_preparer->isComplete())
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        while (slice.elapsed() < 40 && m_preparer->step()) {}
+    } catch (const ReportError& e) {
+        showError(e.message());
+        reject();
+        return;
+    }
+    updateControls();
+    if (m_preparer->isComplete())
+        showPage(m_page);  // page numbers of "TotalPages" are settled now
+    else
+        QTimer::singleShot(0, this, &ReportPreview::prepareMore);
+}
+
+void ReportPreview::finishPreparation()
+{
+    m_preparer->runToEnd();
+    updateControls();
+}
+
+void ReportPreview::updateControls()
+{
+    const int count = std::max(1, pageCount());
+    m_pageBox->blockSignals(true);
+    m_pageBox->setMaximum(count);
+    m_pageBox->setValue(m_page + 1);
+    m_pageBox->blockSignals(false);
+    m_countLabel->setText(QStringLiteral(" / %1%2").arg(count).arg(isComplete() ? QString() : QStringLiteral("…")));
+    const int zi = m_zoomBox->findData(m_zoom);
+    m_zoomBox->setCurrentIndex(zi);
+    if (zi < 0)
+        m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
+}
+
+void ReportPreview::showPage(int page)
+{
+    m_page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    const PreparedPage* p = pageCount() > 0 ? &m_report->pages[size_t(m_page)] : nullptr;
+    m_view->show(p, m_zoom, m_findPage == m_page ? m_findItem : -1);
+    updateControls();
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.25, 5.0);
+    showPage(m_page);
+}
+
+bool ReportPreview::findNext(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    finishPreparation();
+    const int pages = pageCount();
+    int page = m_findItem >= 0 ? m_findPage : m_page;
+    int item = m_findItem >= 0 ? m_findItem + 1 : 0;
+    for (int visited = 0; visited <= pages; ++visited) {
+        const auto& items = m_report->pages[size_t(page)].items;
+        for (; item < int(items.size()); ++item) {
+            const PreparedItem& it = items[size_t(item)];
+            if (it.kind == PreparedItem::Kind::Text && it.text.contains(text, Qt::CaseInsensitive)) {
+                m_findPage = page;
+                m_findItem = item;
+                showPage(page);
+                m_status->clear();
+                const double ppm = m_view->pixelsPerMm();
+                m_scroll->ensureVisible(int(it.rect.center().x() * ppm), int(it.rect.center().y() * ppm));
+                return true;
+            }
+        }
+        page = (page + 1) % pages;
+        item = 0;
+    }
+    m_findItem = -1;
+    showPage(m_page);
+    m_status->setText(QStringLiteral("Không tìm thấy \"%1\"").arg(text));
+    return false;
+}
+
+void ReportPreview::showError(const QString& text)
+{
+    QMessageBox::critical(this, QStringLiteral("Lỗi"), text);
+}
+
+void ReportPreview::print()
+{
+    try {
+        finishPreparation();
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        printReport(*m_report, printer);
+    } catch (const ReportError& e) {
+        showError(e.message());
+    }
+}
+
+void ReportPreview::exportPdfFile()
+{
+    try {
+        finishPreparation();
+        const QString path = m_chooser(QStringLiteral("Xuất ra PDF"), QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        exportPdf(*m_report, path);
+        m_status->setText(QStringLiteral("Đã xuất %1").arg(path));
+    } catch (const ReportError& e) {
+        showError(e.message());
+    }
+}
+
+void ReportPreview::exportXlsxFile()
+{
+    try {
+        finishPreparation();
+        const QString path = m_chooser(QStringLiteral("Xuất ra Excel"), QStringLiteral("Excel (*.xlsx)"));
+        if (path.isEmpty())
+            return;
+        exportXlsx(*m_report, path);
+        m_status->setText(QStringLiteral("Đã xuất %1").arg(path));
+    } catch (const ReportError& e) {
+        showError(e.message());
+    }
+}
+
+}  // namespace orv::report

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPreparer.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QScrollArea;
+class QSpinBox;
+
+namespace orv::report {
+
+class PageView;
+
+/// The modal preview of a report: page navigation, zoom (1.2 at start), find, print,
+/// and PDF / XLSX export. It shows page 1 as soon as it is prepared and prepares the rest
+/// while the user looks; printing and exports wait for the last page.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    /// Takes over a started preparation; prepares page 1 before returning (errors raise).
+    explicit ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    /// Asks where to save an export: (caption, file filter) -> path, empty = cancelled.
+    using SaveChooser = std::function<QString(const QString& caption, const QString& filter)>;
+    void setSaveChooser(SaveChooser chooser) { m_chooser = std::move(chooser); }
+
+    int currentPage() const { return m_page; }
+    double zoom() const { return m_zoom; }
+    int pageCount() const;
+    bool isComplete() const;
+    /// Goes to a page (0-based, clamped).
+    void showPage(int page);
+    void setZoom(double zoom);
+    /// Finds `text` (without case) after the current hit; true when found and shown.
+    bool findNext(const QString& text);
+    /// Prepares the remaining pages now.
+    void finishPreparation();
+    std::shared_ptr<PreparedReport> report() const { return m_report; }
+    /// The page view, for looking at it.
+    QWidget* pageView() const;
+
+public slots:
+    void print();
+    void exportPdfFile();
+    void exportXlsxFile();
+
+private:
+    void prepareMore();
+    void updateControls();
+    void showError(const QString& text);
+
+    std::unique_ptr<ReportPreparer> m_preparer;
+    std::shared_ptr<PreparedReport> m_report;
+    SaveChooser m_chooser;
+    int m_page = 0;
+    double m_zoom = 1.2;
+    int m_findPage = 0, m_findItem = -1;
+    PageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QLineEdit* m_findEdit = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+}  // namespace orv::report
