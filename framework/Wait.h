@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TFrmZkWait1;
+class TFrmZkWait2;
+class TFrmZkWait3;
+
+/// Runs one long operation on a worker thread while a modal wait window keeps the user out,
+/// so that the caller reads like a plain call:
+///
+///     TWait("Đang thực hiện .....", 1).Start1([&] { openQueries(); });
+///     showReport();   // runs only when the operation ended without an error
+///
+/// Any exception of the operation is shown once in an error box on the main thread; Start1
+/// then throws SilentAbort, which ends the caller and which the application shows never.
+/// The operation must touch widgets only through calls queued to the main thread.
+class TWait {
+public:
+    /// Builds the runner and its wait window: style 1 (text and a large indicator, the one
+    /// every caller uses), 2 (bold red text only) or 3 (small); other styles make none.
+    TWait(const QString& Content, int Style);
+    ~TWait();
+    TWait(const TWait&) = delete;
+    TWait& operator=(const TWait&) = delete;
+
+    /// Runs Process and returns when it has ended; throws SilentAbort when it failed. The
+    /// runner is used up by the call (call it on a temporary or a moved runner).
+    void Start1(std::function<void()> Process) &&;
+
+    /// Sets the text of the style-1 (or style-3) window and repaints it; from any thread.
+    void SetContent(const QString& Content);
+    void SetContent3(const QString& Content);
+
+    /// Asks the running operation's thread to stop (its interruption flag); the operations
+    /// of the program run to their end regardless. No effect when none runs.
+    static void RequestStop();
+
+    TFrmZkWait1* window1() const { return m_wait1; }
+    TFrmZkWait2* window2() const { return m_wait2; }
+    TFrmZkWait3* window3() const { return m_wait3; }
+
+private:
+    TFrmZkWait1* m_wait1 = nullptr;
+    TFrmZkWait2* m_wait2 = nullptr;
+    TFrmZkWait3* m_wait3 = nullptr;
+};

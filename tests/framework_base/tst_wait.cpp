@@ -1,0 +1,152 @@
+#include "framework/ScriptedDialogPresenter.h"
+#include "framework/SilentAbort.h"
+#include "framework/Wait.h"
+#include "framework/ZkWait1.h"
+#include "platform/data/DataError.h"
+#include "tests/support/Screens.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <stdexcept>
+
+class TestWait : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { script.clear(); }
+    void operationRunsOnWorkerBehindModalWindow();
+    void failureShowsOneErrorAndStopsCaller_data();
+    void failureShowsOneErrorAndStopsCaller();
+    void silentAbortInsideShowsNothing();
+    void operationEndingAtOnce();
+    void errorBoxAppearsOverWaitWindow();
+    void windowWidensForLongText();
+
+private:
+    ScriptedDialogPresenter script;
+};
+
+void TestWait::operationRunsOnWorkerBehindModalWindow()
+{
+    ScopedDialogPresenter installed(&script);
+    QThread* worker = nullptr;
+    bool modalSeen = false;
+    QString shownText;
+    bool after = false;
+    TWait("Đang thực hiện .....", 1).Start1([&] {
+        worker = QThread::currentThread();
+        // A call the operation makes to the main thread is served while the window is up.
+        QMetaObject::invokeMethod(qApp, [&] {
+            auto* w = qobject_cast<TFrmZkWait1*>(QApplication::activeModalWidget());
+            modalSeen = w && w->isVisible();
+            if (w) {
+                shownText = w->content()->text();
+                testsupport::saveScreen(w, "wait_window");
+            }
+        }, Qt::BlockingQueuedConnection);
+        QThread::msleep(100);
+    });
+    after = true;
+    QVERIFY(worker && worker != QThread::currentThread());
+    QVERIFY(modalSeen);
+    QCOMPARE(shownText, QStringLiteral("Đang thực hiện ....."));
+    QVERIFY(after);
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestWait::failureShowsOneErrorAndStopsCaller_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("data error") << 0 << "ERROR:  relation \"ts_khac\" does not exist";
+    QTest::newRow("runtime error") << 1 << "Không kết nối được máy chủ";
+    QTest::newRow("not a standard exception") << 2 << "Lỗi không xác định";
+}
+
+void TestWait::failureShowsOneErrorAndStopsCaller()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    ScopedDialogPresenter installed(&script);
+    bool followingRan = false;
+    auto caller = [&] {
+        TWait("Đang thực hiện tìm...", 1).Start1([&] {
+            if (kind == 0)
+                throw orv::data::DataError(message);
+            if (kind == 1)
+                throw std::runtime_error(message.toStdString());
+            throw 42;
+        });
+        followingRan = true;
+    };
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, caller());
+    QVERIFY(!followingRan);
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.last().style, MessageStyle::PlainBox);
+    QCOMPARE(script.last().type, MsgDlgType::Error);
+    QCOMPARE(script.last().text, message);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestWait::silentAbortInsideShowsNothing()
+{
+    ScopedDialogPresenter installed(&script);
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, TWait("x", 1).Start1([] { throw SilentAbort(); }));
+    QVERIFY(script.messages.isEmpty());
+}
+
+void TestWait::operationEndingAtOnce()
+{
+    ScopedDialogPresenter installed(&script);
+    int runs = 0;
+    for (int i = 0; i < 20; ++i)
+        TWait("x", 1).Start1([&] { ++runs; });
+    QCOMPARE(runs, 20);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestWait::errorBoxAppearsOverWaitWindow()
+{
+    // The real error box, clicked by a "user": it must be on top of the wait window, which is
+    // still up while the box shows, and it closes with the run.
+    bool waitWindowUnderBox = false;
+    QString boxText;
+    auto* timer = new QTimer(this);
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            boxText = box->text();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TFrmZkWait1*>(w) && w->isVisible())
+                    waitWindowUnderBox = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer->start();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort,
+                             TWait("x", 1).Start1([] { throw std::runtime_error("Truy vấn lỗi"); }));
+    QCOMPARE(boxText, QStringLiteral("Truy vấn lỗi"));
+    QVERIFY(waitWindowUnderBox);
+    delete timer;
+}
+
+void TestWait::windowWidensForLongText()
+{
+    TWait shortOne("Đang thực hiện .....", 1);
+    QCOMPARE(shortOne.window1()->width(), 340);
+    const QString longText = "Đang thực hiện sao lưu bảng TS_KHAC và các bảng biến động...";
+    TWait longOne(longText, 1);
+    const int w = longOne.window1()->content()->fontMetrics().horizontalAdvance(longText);
+    QVERIFY(w + 130 > 340);
+    QCOMPARE(longOne.window1()->width(), w + 130);
+}
+
+QTEST_MAIN(TestWait)
+#include "tst_wait.moc"
