@@ -1,0 +1,152 @@
+#include "platform/middleware/ClientConnectionPool.h"
+
+#include "platform/middleware/MwError.h"
+
+#include <QDeadlineTimer>
+
+namespace orv::mw {
+
+ClientOptions ClientOptions::fromSettings(const MiddlewareSettings& s)
+{
+    ClientOptions o;
+    o.port = quint16(s.port);
+    o.masterKey = deriveMasterKey(s.passphrase);
+    o.connectTimeoutMs = s.connectTimeoutSeconds * 1000;
+    o.requestTimeoutMs = s.requestTimeoutSeconds * 1000;
+    o.maxFrameBytes = s.maxFrameBytes;
+    return o;
+}
+
+void ClientConnection::connect(const ClientOptions& options)
+{
+    m_channel = std::make_unique<FrameChannel>(
+        TcpStream::connectTo(options.host, options.port, options.connectTimeoutMs), options.maxFrameBytes);
+    try {
+        m_channel->handshakeAsClient(options.masterKey, options.connectTimeoutMs);
+    } catch (...) {
+        m_channel.reset();
+        throw;
+    }
+}
+
+QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOptions& options)
+{
+    for (int attempt = 0;; ++attempt) {
+        const bool reused = isOpen();
+        if (!reused)
+            connect(options);
+        bool sent = false;
+        try {
+            m_channel->send(request, options.requestTimeoutMs);
+            sent = true;
+            return m_channel->receive(options.requestTimeoutMs, options.requestTimeoutMs);
+        } catch (const MwError& e) {
+            const bool staleConnection =
+                reused && attempt == 0 && e.code() == ConnectionFailed &&
+                (!sent || m_channel->stream().closedBeforeData());
+            m_channel.reset();
+            if (staleConnection)
+                continue;
+            throw;
+        } catch (const WireFormatError& e) {
+            m_channel.reset();
+            throw MwError(ProtocolError, QStringLiteral("Invalid reply from the server: %1")
+                                             .arg(QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+ClientConnectionPool::ClientConnectionPool(const ClientOptions& options) : m_options(options)
+{
+    if (m_options.maxConnections < 1)
+        m_options.maxConnections = 1;
+}
+
+ClientConnectionPool::~ClientConnectionPool() = default;
+
+void ClientConnectionPool::setServer(const QString& host, quint16 port)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.host = host;
+    m_options.port = port;
+    ++m_generation;
+    m_count -= int(m_idle.size());
+    m_idle.clear();
+    m_freed.wakeAll();
+}
+
+ClientOptions ClientConnectionPool::options() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_options;
+}
+
+void ClientConnectionPool::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_count -= int(m_idle.size());
+    m_idle.clear();
+    m_freed.wakeAll();
+}
+
+int ClientConnectionPool::connectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_count;
+}
+
+std::unique_ptr<ClientConnection> ClientConnectionPool::acquire(int waitMs, ClientOptions& options,
+                                                                quint64& generation)
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(waitMs > 0 ? waitMs : m_options.connectTimeoutMs);
+    for (;;) {
+        if (!m_idle.empty()) {
+            auto c = std::move(m_idle.back());
+            m_idle.pop_back();
+            options = m_options;
+            generation = m_generation;
+            return c;
+        }
+        if (m_count < m_options.maxConnections) {
+            ++m_count;
+            options = m_options;
+            generation = m_generation;
+            return std::make_unique<ClientConnection>();
+        }
+        if (!m_freed.wait(&m_mutex, deadline))
+            throw MwError(ConnectionFailed, QStringLiteral("No connection could be obtained."));
+    }
+}
+
+void ClientConnectionPool::release(std::unique_ptr<ClientConnection> c, bool reusable)
+{
+    QMutexLocker lock(&m_mutex);
+    if (reusable && c->isOpen())
+        m_idle.push_back(std::move(c));
+    else
+        --m_count;
+    m_freed.wakeOne();
+}
+
+QByteArray ClientConnectionPool::call(const QByteArray& request, int waitMs)
+{
+    ClientOptions options;
+    quint64 generation = 0;
+    auto connection = acquire(waitMs, options, generation);
+    try {
+        QByteArray reply = connection->roundTrip(request, options);
+        bool current;
+        {
+            QMutexLocker lock(&m_mutex);
+            current = generation == m_generation;
+        }
+        release(std::move(connection), current);
+        return reply;
+    } catch (...) {
+        release(std::move(connection), false);
+        throw;
+    }
+}
+
+}  // namespace orv::mw

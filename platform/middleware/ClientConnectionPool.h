@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/middleware/FrameChannel.h"
+#include "platform/middleware/MiddlewareSettings.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <memory>
+#include <vector>
+
+namespace orv::mw {
+
+struct ClientOptions {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 8787;
+    Key masterKey{};
+    int connectTimeoutMs = 10000;
+    int requestTimeoutMs = 120000;
+    qint64 maxFrameBytes = 256ll * 1024 * 1024;
+    int maxConnections = 5;
+
+    /// Options from the program's [middleware] settings (host stays 127.0.0.1).
+    static ClientOptions fromSettings(const MiddlewareSettings& s);
+};
+
+/// One transport connection to the server: connected and handshaken on first use.
+class ClientConnection {
+public:
+    /// Sends one request message and returns the reply message. A connection that was reused
+    /// and turns out closed by the server (it restarted, it dropped an idle connection) is
+    /// reconnected once and the request sent again; any other failure closes the connection
+    /// and throws MwError (ConnectionFailed, Timeout, ProtocolError).
+    QByteArray roundTrip(const QByteArray& request, const ClientOptions& options);
+    bool isOpen() const { return m_channel && m_channel->isOpen(); }
+    void close() { m_channel.reset(); }
+
+private:
+    void connect(const ClientOptions& options);
+    std::unique_ptr<FrameChannel> m_channel;
+};
+
+/// A thread-safe pool of at most `maxConnections` connections to one server. A caller
+/// borrows a connection for one request; when all are busy it waits up to its wait time.
+class ClientConnectionPool {
+public:
+    explicit ClientConnectionPool(const ClientOptions& options);
+    ~ClientConnectionPool();
+
+    /// Changes the server for connections made from now on and closes the idle ones.
+    void setServer(const QString& host, quint16 port);
+    ClientOptions options() const;
+
+    /// Sends a request message on a pooled connection and returns the reply message.
+    /// `waitMs` bounds the wait for a free connection; 0 means the pool's default (the
+    /// connect time-out). Throws MwError.
+    QByteArray call(const QByteArray& request, int waitMs = 0);
+
+    /// Closes every idle connection.
+    void clear();
+    int maxConnections() const { return m_options.maxConnections; }
+    /// Connections that exist now (idle or busy).
+    int connectionCount() const;
+
+private:
+    std::unique_ptr<ClientConnection> acquire(int waitMs, ClientOptions& options, quint64& generation);
+    void release(std::unique_ptr<ClientConnection> c, bool reusable);
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_freed;
+    ClientOptions m_options;
+    std::vector<std::unique_ptr<ClientConnection>> m_idle;
+    int m_count = 0;
+    quint64 m_generation = 0;
+};
+
+}  // namespace orv::mw

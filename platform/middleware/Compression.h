@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace orv::mw {
+
+/// LZ4 block compression of a frame's payload. `compressFrame` prefixes a flag byte (and the
+/// original size when compressed); small or incompressible payloads travel as they are.
+QByteArray compressFrame(const QByteArray& plain);
+/// Reverses compressFrame; refuses a stated size above `maxSize` or any inconsistency
+/// (WireFormatError).
+QByteArray decompressFrame(const QByteArray& framed, qint64 maxSize);
+
+}  // namespace orv::mw

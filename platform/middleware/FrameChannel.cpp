@@ -1,0 +1,100 @@
+#include "platform/middleware/FrameChannel.h"
+
+#include "platform/middleware/Compression.h"
+#include "platform/middleware/MwError.h"
+
+#include <sodium.h>
+
+namespace orv::mw {
+namespace {
+
+constexpr char Greeting[] = "ORVMW1";
+constexpr int GreetingSize = 6;
+const QByteArray HelloProof = QByteArrayLiteral("orvakez-hello");
+
+QByteArray randomNonce()
+{
+    QByteArray n(HandshakeNonceSize, Qt::Uninitialized);
+    randombytes_buf(n.data(), size_t(n.size()));
+    return n;
+}
+
+QByteArray readBytes(TcpStream& s, qsizetype n, int timeoutMs)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    s.readExact(b.data(), size_t(n), timeoutMs);
+    return b;
+}
+
+}  // namespace
+
+void FrameChannel::handshakeAsClient(const Key& master, int timeoutMs)
+{
+    FrameChannel& ch = *this;
+    const QByteArray clientNonce = randomNonce();
+    const QByteArray hello = QByteArray(Greeting, GreetingSize) + clientNonce;
+    ch.m_stream.writeAll(hello.constData(), size_t(hello.size()), timeoutMs);
+    const QByteArray answer = readBytes(ch.m_stream, GreetingSize + HandshakeNonceSize, timeoutMs);
+    if (!answer.startsWith(QByteArray(Greeting, GreetingSize)))
+        throw MwError(ConnectionFailed, QStringLiteral("The server does not speak this protocol"));
+    const SessionKeys keys = deriveSessionKeys(master, clientNonce, answer.mid(GreetingSize));
+    ch.m_sealer = FrameSealer(keys.clientToServer, 0);
+    ch.m_opener = FrameOpener(keys.serverToClient, 0);
+    try {
+        if (ch.receive(timeoutMs, timeoutMs) != HelloProof)
+            throw WireFormatError("unexpected handshake proof");
+    } catch (const WireFormatError&) {
+        throw MwError(ConnectionFailed,
+                      QStringLiteral("The server refused the connection key (pass phrases differ)"));
+    }
+}
+
+void FrameChannel::handshakeAsServer(const Key& master, int timeoutMs)
+{
+    FrameChannel& ch = *this;
+    const QByteArray hello = readBytes(ch.m_stream, GreetingSize + HandshakeNonceSize, timeoutMs);
+    if (!hello.startsWith(QByteArray(Greeting, GreetingSize)))
+        throw WireFormatError("greeting of another protocol");
+    const QByteArray serverNonce = randomNonce();
+    const SessionKeys keys = deriveSessionKeys(master, hello.mid(GreetingSize), serverNonce);
+    ch.m_sealer = FrameSealer(keys.serverToClient, 0);
+    ch.m_opener = FrameOpener(keys.clientToServer, 0);
+    const QByteArray answer = QByteArray(Greeting, GreetingSize) + serverNonce + ch.sealFrame(HelloProof);
+    ch.m_stream.writeAll(answer.constData(), size_t(answer.size()), timeoutMs);
+}
+
+QByteArray FrameChannel::sealFrame(const QByteArray& message)
+{
+    return m_sealer.seal(compressFrame(message));
+}
+
+void FrameChannel::send(const QByteArray& message, int timeoutMs)
+{
+    const QByteArray payload = compressFrame(message);
+    // Checked before sealing, so a refused message does not use up a counter value.
+    if (payload.size() > m_maxFrameBytes)
+        throw MwError(Failed, QStringLiteral("The message exceeds the frame size limit (%1 bytes)")
+                                  .arg(m_maxFrameBytes));
+    const QByteArray frame = m_sealer.seal(payload);
+    m_stream.writeAll(frame.constData(), size_t(frame.size()), timeoutMs);
+}
+
+QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
+{
+    QByteArray header(FrameHeaderSize, Qt::Uninitialized);
+    m_stream.readExact(header.data(), 1, idleTimeoutMs);
+    m_stream.readExact(header.data() + 1, FrameHeaderSize - 1, timeoutMs);
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = (length << 8) | std::uint8_t(header[i]);
+    if (length < 8 + FrameTagSize)
+        throw WireFormatError("frame shorter than its header");
+    const qint64 bodySize = qint64(length) - 8;
+    if (bodySize > m_maxFrameBytes + FrameTagSize + 5)
+        throw WireFormatError("frame above the size limit");
+    QByteArray body = readBytes(m_stream, qsizetype(bodySize), timeoutMs);
+    const QByteArray payload = m_opener.open(header, body);
+    body.clear();
+    return decompressFrame(payload, m_maxFrameBytes);
+}
+
+}  // namespace orv::mw

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/middleware/FrameCipher.h"
+#include "platform/middleware/TcpStream.h"
+
+#include <QByteArray>
+
+namespace orv::mw {
+
+/// One sealed, compressed message stream over a TCP connection.
+///
+/// The handshake: the client sends "ORVMW1" and 24 random bytes; the server answers "ORVMW1",
+/// 24 random bytes of its own and a first sealed frame (server-to-client counter 0) that the
+/// client must open, which proves both ends hold the same pass phrase. Both sides then derive
+/// the session keys (FrameCipher.h); frames carry counters from 0 (client-to-server) and 1
+/// (server-to-client), so no frame of another connection or an earlier point opens here.
+class FrameChannel {
+public:
+    FrameChannel() = default;
+    FrameChannel(FrameChannel&&) = default;
+    FrameChannel& operator=(FrameChannel&&) = default;
+
+    FrameChannel(TcpStream stream, qint64 maxFrameBytes)
+        : m_stream(std::move(stream)), m_maxFrameBytes(maxFrameBytes) {}
+
+    /// Client side of the handshake. Throws MwError(ConnectionFailed) when the server does
+    /// not answer as one of ours or its pass phrase differs.
+    void handshakeAsClient(const Key& master, int timeoutMs);
+    /// Server side of the handshake. Throws MwError / WireFormatError on a bad greeting.
+    void handshakeAsServer(const Key& master, int timeoutMs);
+
+    /// Compresses, seals and writes one message.
+    void send(const QByteArray& message, int timeoutMs);
+    /// Reads, opens and decompresses one message. A frame above the size limit, out of
+    /// sequence or altered throws WireFormatError; the connection must then be dropped.
+    /// `idleTimeoutMs` bounds the wait for the frame to start, `timeoutMs` the rest.
+    QByteArray receive(int idleTimeoutMs, int timeoutMs);
+
+    /// The frame `send` would write, consuming the next counter (for tests of the refusals).
+    QByteArray sealFrame(const QByteArray& message);
+    TcpStream& stream() { return m_stream; }
+    bool isOpen() const { return m_stream.isOpen(); }
+    void close() { m_stream.close(); }
+
+private:
+    TcpStream m_stream;
+    FrameSealer m_sealer;
+    FrameOpener m_opener;
+    qint64 m_maxFrameBytes = 0;
+};
+
+}  // namespace orv::mw

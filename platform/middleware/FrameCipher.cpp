@@ -1,0 +1,98 @@
+#include "platform/middleware/FrameCipher.h"
+
+#include "platform/middleware/MwError.h"
+
+#include <sodium.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace orv::mw {
+namespace {
+
+constexpr char MasterContext[] = "orvakez middleware frame key v1.";
+static_assert(sizeof(MasterContext) - 1 == 32, "the context key is 32 bytes");
+
+void ensureSodium()
+{
+    static const int rc = sodium_init();
+    if (rc < 0)
+        throw std::runtime_error("libsodium could not be initialised");
+}
+
+void nonceFor(std::uint64_t counter, unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES])
+{
+    std::memset(nonce, 0, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+    for (int i = 0; i < 8; ++i) nonce[i] = (unsigned char)(counter >> (8 * i));
+}
+
+}  // namespace
+
+Key deriveMasterKey(const QString& passphrase)
+{
+    ensureSodium();
+    const QByteArray utf8 = passphrase.toUtf8();
+    Key key;
+    crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(utf8.constData()),
+                       size_t(utf8.size()), reinterpret_cast<const unsigned char*>(MasterContext), 32);
+    return key;
+}
+
+SessionKeys deriveSessionKeys(const Key& master, const QByteArray& clientNonce,
+                              const QByteArray& serverNonce)
+{
+    ensureSodium();
+    QByteArray input = QByteArrayLiteral("session") + clientNonce + serverNonce;
+    unsigned char out[64];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(input.constData()),
+                       size_t(input.size()), master.data(), master.size());
+    SessionKeys keys;
+    std::memcpy(keys.clientToServer.data(), out, 32);
+    std::memcpy(keys.serverToClient.data(), out + 32, 32);
+    sodium_memzero(out, sizeof out);
+    return keys;
+}
+
+QByteArray FrameSealer::seal(const QByteArray& payload)
+{
+    const std::uint64_t counter = m_counter++;
+    const qsizetype bodySize = payload.size() + FrameTagSize;
+    if (std::uint64_t(bodySize) + 8 > 0xffffffffull)
+        throw WireFormatError("frame too large");
+    QByteArray frame(FrameHeaderSize + bodySize, Qt::Uninitialized);
+    auto* h = reinterpret_cast<unsigned char*>(frame.data());
+    const auto length = std::uint32_t(bodySize + 8);
+    for (int i = 0; i < 4; ++i) h[i] = (unsigned char)(length >> (8 * (3 - i)));
+    for (int i = 0; i < 8; ++i) h[4 + i] = (unsigned char)(counter >> (8 * (7 - i)));
+    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+    nonceFor(counter, nonce);
+    unsigned long long clen = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        h + FrameHeaderSize, &clen, reinterpret_cast<const unsigned char*>(payload.constData()),
+        size_t(payload.size()), h, FrameHeaderSize, nullptr, nonce, m_key.data());
+    return frame;
+}
+
+QByteArray FrameOpener::open(const QByteArray& header, const QByteArray& body)
+{
+    if (header.size() != FrameHeaderSize || body.size() < FrameTagSize)
+        throw WireFormatError("short frame");
+    const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
+    std::uint64_t counter = 0;
+    for (int i = 0; i < 8; ++i) counter = (counter << 8) | h[4 + i];
+    if (counter != m_counter)
+        throw WireFormatError("frame out of sequence (replayed or reordered)");
+    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+    nonceFor(counter, nonce);
+    QByteArray plain(body.size() - FrameTagSize, Qt::Uninitialized);
+    unsigned long long mlen = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr,
+            reinterpret_cast<const unsigned char*>(body.constData()), size_t(body.size()), h,
+            FrameHeaderSize, nonce, m_key.data()) != 0)
+        throw WireFormatError("frame does not open (wrong key or altered)");
+    ++m_counter;
+    return plain;
+}
+
+}  // namespace orv::mw

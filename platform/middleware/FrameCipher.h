@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace orv::mw {
+
+using Key = std::array<unsigned char, 32>;
+
+/// The long-term key of an installation, derived from its pass-phrase setting:
+/// BLAKE2b-256 (crypto_generichash) of the UTF-8 pass phrase, keyed with the fixed 32-byte
+/// context "orvakez middleware frame key v1.". Both ends derive it the same way.
+Key deriveMasterKey(const QString& passphrase);
+
+/// The two directional keys of one connection, from the master key and the random nonces the
+/// two ends exchanged in the handshake: BLAKE2b-512 keyed with the master key over
+/// "session" || client nonce || server nonce; the first half seals client-to-server frames,
+/// the second half server-to-client frames. Fresh nonces make every connection's keys new.
+struct SessionKeys {
+    Key clientToServer{};
+    Key serverToClient{};
+};
+SessionKeys deriveSessionKeys(const Key& master, const QByteArray& clientNonce,
+                              const QByteArray& serverNonce);
+
+/// Seals frames of one direction: XChaCha20-Poly1305 with the frame counter as nonce and the
+/// frame header as associated data. Each sealed frame uses the next counter value.
+class FrameSealer {
+public:
+    FrameSealer() = default;
+    explicit FrameSealer(const Key& key, std::uint64_t firstCounter = 0)
+        : m_key(key), m_counter(firstCounter) {}
+    /// The whole frame: 4-byte big-endian length of what follows, 8-byte big-endian counter,
+    /// ciphertext with its 16-byte tag.
+    QByteArray seal(const QByteArray& payload);
+
+private:
+    Key m_key{};
+    std::uint64_t m_counter = 0;
+};
+
+/// Opens frames of one direction. A frame whose counter is not the next one expected (a
+/// replay, a reordering, a dropped frame) or whose tag fails is refused.
+class FrameOpener {
+public:
+    FrameOpener() = default;
+    explicit FrameOpener(const Key& key, std::uint64_t firstCounter = 0)
+        : m_key(key), m_counter(firstCounter) {}
+    /// `header` is the 12 bytes of length and counter, `body` the ciphertext with tag.
+    /// Throws WireFormatError when the frame does not open.
+    QByteArray open(const QByteArray& header, const QByteArray& body);
+
+private:
+    Key m_key{};
+    std::uint64_t m_counter = 0;
+};
+
+constexpr int FrameHeaderSize = 12;
+constexpr int FrameTagSize = 16;
+constexpr int HandshakeNonceSize = 24;
+
+}  // namespace orv::mw

@@ -1,0 +1,75 @@
+#include "platform/middleware/Message.h"
+
+#include "platform/middleware/WireValue.h"
+
+#include <limits>
+
+namespace orv::mw {
+namespace {
+
+constexpr std::uint32_t RequestMagic = 0x3151524f;  // "ORQ1"
+constexpr std::uint32_t ReplyMagic = 0x3150524f;    // "ORP1"
+
+}  // namespace
+
+QByteArray encodeRequest(const Request& r)
+{
+    QByteArray out;
+    ByteWriter w(out);
+    w.u32(RequestMagic);
+    w.text(r.service);
+    w.text(r.version);
+    w.text(r.function);
+    w.bytes(r.sessionToken);
+    writeValue(w, QVariant(r.args));
+    return out;
+}
+
+Request decodeRequest(const QByteArray& bytes)
+{
+    ByteReader rd(bytes);
+    if (rd.u32() != RequestMagic)
+        throw WireFormatError("not a request");
+    Request r;
+    r.service = rd.text();
+    r.version = rd.text();
+    r.function = rd.text();
+    r.sessionToken = rd.bytes();
+    const QVariant args = readValue(rd);
+    if (args.typeId() != QMetaType::QVariantList)
+        throw WireFormatError("request arguments are not a list");
+    r.args = args.toList();
+    if (!rd.atEnd())
+        throw WireFormatError("trailing bytes after a request");
+    return r;
+}
+
+QByteArray encodeReply(const Reply& r)
+{
+    QByteArray out;
+    ByteWriter w(out);
+    w.u32(ReplyMagic);
+    w.svarint(r.code);
+    w.text(r.message);
+    writeValue(w, r.value);
+    return out;
+}
+
+Reply decodeReply(const QByteArray& bytes)
+{
+    ByteReader rd(bytes);
+    if (rd.u32() != ReplyMagic)
+        throw WireFormatError("not a reply");
+    Reply r;
+    const std::int64_t code = rd.svarint();
+    if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
+        throw WireFormatError("reply code out of range");
+    r.code = int(code);
+    r.message = rd.text();
+    r.value = readValue(rd);
+    if (!rd.atEnd())
+        throw WireFormatError("trailing bytes after a reply");
+    return r;
+}
+
+}  // namespace orv::mw

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+namespace orv::mw {
+
+/// A call of one function of a named, versioned service. `sessionToken` is empty until the
+/// client has logged on.
+struct Request {
+    QString service;
+    QString version;
+    QString function;
+    QByteArray sessionToken;
+    QVariantList args;
+};
+
+/// The answer to a Request: `code` 0 with the function's value, or an error code and text.
+struct Reply {
+    int code = 0;
+    QString message;
+    QVariant value;
+
+    static Reply success(const QVariant& v) { return Reply{0, {}, v}; }
+    static Reply failure(int code, const QString& text) { return Reply{code, text, {}}; }
+};
+
+QByteArray encodeRequest(const Request& r);
+/// Throws WireFormatError for bytes that are not a request.
+Request decodeRequest(const QByteArray& bytes);
+
+QByteArray encodeReply(const Reply& r);
+/// Throws WireFormatError for bytes that are not a reply.
+Reply decodeReply(const QByteArray& bytes);
+
+}  // namespace orv::mw

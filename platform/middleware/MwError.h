@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace orv::mw {
+
+/// Error codes that travel in a reply (and that the client raises locally). The numbers are
+/// part of the wire protocol: never renumber.
+enum ErrorCode : int {
+    Ok = 0,
+    Failed = 1,                  ///< the service's own failure (a database error, a bad value)
+    NotLoggedOn = 2,             ///< a request that needs a session came without a valid one
+    UnknownService = 3,          ///< no service of that name and version
+    UnknownFunction = 4,         ///< the service has no such function
+    BadRequest = 5,              ///< arguments of the wrong shape
+    ConnectionFailed = 6,        ///< client side: cannot reach or talk to the server
+    Timeout = 7,                 ///< client side: no reply within the request time-out
+    ProtocolError = 8,           ///< client side: a frame or reply that does not decode
+    NotPublished = 9,            ///< a stored procedure outside the published / allowed names
+    LogonUnknownOrganisation = 20,  ///< logon: the organisation code is not known
+    LogonUnknownUser = 21,          ///< logon: no such user in that organisation
+    LogonWrongPassword = 22,        ///< logon: the password does not match
+};
+
+/// An error of the middleware or of a remote service. `code()` is an ErrorCode or a number
+/// a service defines for itself; the text is shown to the user unchanged.
+class MwError : public std::runtime_error {
+public:
+    MwError(int code, const QString& message)
+        : std::runtime_error(message.toStdString()), m_code(code) {}
+    int code() const { return m_code; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    int m_code;
+};
+
+/// Raised by the decoders for bytes that do not form a valid value, row set or message.
+class WireFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace orv::mw

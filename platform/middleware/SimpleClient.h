@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/middleware/ClientConnectionPool.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QVariant>
+
+namespace orv::mw {
+
+/// Calls service functions through a connection pool, with the session token of its logon.
+/// Thread-safe: several threads may call through one client (each borrows a connection).
+class SimpleClient {
+public:
+    explicit SimpleClient(ClientConnectionPool* pool = nullptr) : m_pool(pool) {}
+
+    void setPool(ClientConnectionPool* pool) { m_pool = pool; }
+    ClientConnectionPool* pool() const { return m_pool; }
+
+    void setSessionToken(const QByteArray& token);
+    QByteArray sessionToken() const;
+
+    /// Sends one request and returns the function's value; a reply with an error code, and
+    /// every transport failure, throws MwError with the server's (or the transport's) text.
+    /// `waitMs` bounds the wait for a pooled connection (0 = the pool's default).
+    QVariant request(const QString& service, const QString& version, const QString& function,
+                     const QVariantList& args, int waitMs = 0) const;
+
+private:
+    ClientConnectionPool* m_pool = nullptr;
+    mutable QMutex m_mutex;
+    QByteArray m_token;
+};
+
+}  // namespace orv::mw

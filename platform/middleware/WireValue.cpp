@@ -1,0 +1,244 @@
+#include "platform/middleware/WireValue.h"
+
+#include "platform/data/Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+#include <QTimeZone>
+
+#include <limits>
+
+namespace orv::mw {
+namespace {
+
+enum Tag : std::uint8_t {
+    TagNull = 0,
+    TagFalse = 1,
+    TagTrue = 2,
+    TagInt32 = 3,
+    TagInt64 = 4,
+    TagDouble = 5,
+    TagCurrency = 6,
+    TagDate = 7,
+    TagTime = 8,
+    TagDateTime = 9,
+    TagString = 10,
+    TagBytes = 11,
+    TagList = 12,
+};
+
+// Nesting deeper than this is refused so a hostile frame cannot exhaust the stack.
+constexpr int MaxDepth = 32;
+
+enum DateTimeSpec : std::uint8_t { SpecLocal = 0, SpecUtc = 1, SpecOffset = 2 };
+
+void writeDateTime(ByteWriter& w, const QDateTime& dt)
+{
+    w.u8(TagDateTime);
+    w.svarint(dt.date().toJulianDay());
+    w.varint(std::uint64_t(dt.time().msecsSinceStartOfDay()));
+    switch (dt.timeSpec()) {
+    case Qt::UTC: w.u8(SpecUtc); break;
+    case Qt::OffsetFromUTC:
+    case Qt::TimeZone:
+        w.u8(SpecOffset);
+        w.svarint(dt.offsetFromUtc());
+        break;
+    default: w.u8(SpecLocal); break;
+    }
+}
+
+void writeValueAt(ByteWriter& w, const QVariant& v, int depth)
+{
+    if (depth > MaxDepth)
+        throw WireFormatError("values nested too deeply");
+    if (!v.isValid()) {
+        w.u8(TagNull);
+        return;
+    }
+    const int type = v.typeId();
+    if (type == qMetaTypeId<orv::data::Currency>()) {
+        w.u8(TagCurrency);
+        w.svarint(v.value<orv::data::Currency>().scaled());
+        return;
+    }
+    switch (type) {
+    case QMetaType::Bool: w.u8(v.toBool() ? TagTrue : TagFalse); return;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        w.u8(TagInt32);
+        w.svarint(v.toInt());
+        return;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        w.u8(TagInt64);
+        w.svarint(v.toLongLong());
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qulonglong u = v.toULongLong(&ok);
+        if (!ok || u > qulonglong(std::numeric_limits<qint64>::max()))
+            throw WireFormatError("unsigned value out of the 64-bit signed range");
+        w.u8(TagInt64);
+        w.svarint(qint64(u));
+        return;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        w.u8(TagDouble);
+        w.f64(v.toDouble());
+        return;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid()) { w.u8(TagNull); return; }
+        w.u8(TagDate);
+        w.svarint(d.toJulianDay());
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) { w.u8(TagNull); return; }
+        w.u8(TagTime);
+        w.varint(std::uint64_t(t.msecsSinceStartOfDay()));
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) { w.u8(TagNull); return; }
+        writeDateTime(w, dt);
+        return;
+    }
+    case QMetaType::QString: {
+        w.u8(TagString);
+        w.text(v.toString());
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        w.u8(TagBytes);
+        w.bytes(b);
+        return;
+    }
+    case QMetaType::QStringList: {
+        const QStringList list = v.toStringList();
+        w.u8(TagList);
+        w.varint(std::uint64_t(list.size()));
+        for (const QString& s : list) {
+            w.u8(TagString);
+            w.text(s);
+        }
+        return;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = v.toList();
+        w.u8(TagList);
+        w.varint(std::uint64_t(list.size()));
+        for (const QVariant& e : list)
+            writeValueAt(w, e, depth + 1);
+        return;
+    }
+    default:
+        throw WireFormatError(std::string("cannot encode a value of type ") +
+                              (v.typeName() ? v.typeName() : "unknown"));
+    }
+}
+
+QVariant readValueAt(ByteReader& r, int depth)
+{
+    if (depth > MaxDepth)
+        throw WireFormatError("values nested too deeply");
+    const std::uint8_t tag = r.u8();
+    switch (tag) {
+    case TagNull: return QVariant();
+    case TagFalse: return QVariant(false);
+    case TagTrue: return QVariant(true);
+    case TagInt32: {
+        const std::int64_t v = r.svarint();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            throw WireFormatError("32-bit integer out of range");
+        return QVariant(int(v));
+    }
+    case TagInt64: return QVariant(qint64(r.svarint()));
+    case TagDouble: return QVariant(r.f64());
+    case TagCurrency:
+        return QVariant::fromValue(orv::data::Currency::fromScaled(r.svarint()));
+    case TagDate: {
+        const QDate d = QDate::fromJulianDay(r.svarint());
+        if (!d.isValid())
+            throw WireFormatError("invalid date");
+        return QVariant(d);
+    }
+    case TagTime: {
+        const std::uint64_t ms = r.varint();
+        if (ms >= 86400000ull)
+            throw WireFormatError("invalid time");
+        return QVariant(QTime::fromMSecsSinceStartOfDay(int(ms)));
+    }
+    case TagDateTime: {
+        const QDate d = QDate::fromJulianDay(r.svarint());
+        const std::uint64_t ms = r.varint();
+        if (!d.isValid() || ms >= 86400000ull)
+            throw WireFormatError("invalid date and time");
+        const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
+        switch (r.u8()) {
+        case SpecLocal: return QVariant(QDateTime(d, t));
+        case SpecUtc: return QVariant(QDateTime(d, t, Qt::UTC));
+        case SpecOffset: {
+            const std::int64_t off = r.svarint();
+            if (off < -86400 || off > 86400)
+                throw WireFormatError("invalid time offset");
+            return QVariant(QDateTime(d, t, Qt::OffsetFromUTC, int(off)));
+        }
+        default: throw WireFormatError("invalid time specification");
+        }
+    }
+    case TagString: return QVariant(r.text());
+    case TagBytes: return QVariant(r.bytes());
+    case TagList: {
+        const qsizetype n = r.count();
+        QVariantList list;
+        list.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            list.append(readValueAt(r, depth + 1));
+        return QVariant(list);
+    }
+    default: throw WireFormatError("unknown value tag");
+    }
+}
+
+}  // namespace
+
+void writeValue(ByteWriter& w, const QVariant& v) { writeValueAt(w, v, 0); }
+QVariant readValue(ByteReader& r) { return readValueAt(r, 0); }
+
+QByteArray encodeValue(const QVariant& v)
+{
+    QByteArray out;
+    ByteWriter w(out);
+    writeValue(w, v);
+    return out;
+}
+
+QVariant decodeValue(const QByteArray& bytes)
+{
+    ByteReader r(bytes);
+    QVariant v = readValue(r);
+    if (!r.atEnd())
+        throw WireFormatError("trailing bytes after a value");
+    return v;
+}
+
+bool isArray(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList;
+}
+
+}  // namespace orv::mw

@@ -1,0 +1,288 @@
+#include "platform/middleware/ClientConnectionPool.h"
+#include "platform/middleware/Message.h"
+#include "platform/middleware/MwError.h"
+#include "platform/middleware/Server.h"
+#include "platform/middleware/SimpleClient.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using namespace orv::mw;
+
+namespace {
+
+/// "LOGIN" opens a session; "ECHO" returns its arguments; "SLEEP" waits args[0] ms.
+class EchoService : public Service {
+public:
+    static std::atomic<int> busy, maxBusy;
+    bool requiresSession(const QString& f) const override { return f != QLatin1String("LOGIN"); }
+    QVariant call(CallContext& ctx, const QString& f, const QVariantList& args) override
+    {
+        if (f == QLatin1String("LOGIN"))
+            return ctx.sessions.open({{"user", args.value(0)}});
+        const int now = ++busy;
+        int seen = maxBusy.load();
+        while (now > seen && !maxBusy.compare_exchange_weak(seen, now)) {}
+        if (f == QLatin1String("SLEEP"))
+            QThread::msleep(args.value(0).toUInt());
+        --busy;
+        if (f == QLatin1String("ECHO") || f == QLatin1String("SLEEP"))
+            return args;
+        if (f == QLatin1String("BIG"))
+        {
+            QByteArray noise(args.value(0).toInt(), Qt::Uninitialized);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+            return noise;
+        }
+        throw MwError(UnknownFunction, "no such function");
+    }
+};
+std::atomic<int> EchoService::busy{0};
+std::atomic<int> EchoService::maxBusy{0};
+
+ClientOptions optionsFor(quint16 port, const QString& passphrase = "vomp")
+{
+    ClientOptions o;
+    o.port = port;
+    o.masterKey = deriveMasterKey(passphrase);
+    o.connectTimeoutMs = 3000;
+    o.requestTimeoutMs = 5000;
+    return o;
+}
+
+QByteArray readBytes(TcpStream& s, int n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    s.readExact(b.data(), size_t(n), 3000);
+    return b;
+}
+
+}  // namespace
+
+class TestTransport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void requestsNeedALoggedOnSession();
+    void poolServesManyThreadsWithFiveConnections();
+    void poolWaitTimesOut();
+    void requestTimeOut();
+    void refusalsLeaveOtherClientsServed_data();
+    void refusalsLeaveOtherClientsServed();
+    void wrongPassPhraseIsRefused();
+    void oversizedReplyIsAnError();
+    void clientReconnectsAfterServerRestart();
+
+private:
+    QVariant echo(SimpleClient& c, const QVariant& v) { return c.request("ECHO_SVC", "1", "ECHO", {v}).toList().value(0); }
+    std::unique_ptr<Server> server;
+    std::unique_ptr<ClientConnectionPool> pool;
+    SimpleClient client;
+};
+
+void TestTransport::init()
+{
+    server = std::make_unique<Server>();
+    QVERIFY(server->registerService("ECHO_SVC", "1", [] { return std::make_unique<EchoService>(); }));
+    QVERIFY(!server->registerService("ECHO_SVC", "1", [] { return std::make_unique<EchoService>(); }));
+    ServerOptions so;
+    so.port = 0;
+    so.masterKey = deriveMasterKey("vomp");
+    so.maxFrameBytes = 1 << 20;
+    so.shutdownWaitMs = 2000;
+    server->setOptions(so);
+    server->activate();
+    QVERIFY(server->port() != 0);
+    pool = std::make_unique<ClientConnectionPool>(optionsFor(server->port()));
+    client.setPool(pool.get());
+    client.setSessionToken(client.request("ECHO_SVC", "1", "LOGIN", {"me"}).toByteArray());
+}
+
+void TestTransport::cleanup()
+{
+    client.setPool(nullptr);
+    pool.reset();
+    server.reset();
+}
+
+void TestTransport::requestsNeedALoggedOnSession()
+{
+    QCOMPARE(echo(client, QStringLiteral("hi")), QVariant(QStringLiteral("hi")));
+    SimpleClient anonymous(pool.get());
+    try {
+        anonymous.request("ECHO_SVC", "1", "ECHO", {1});
+        QFAIL("a request without logon was served");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(NotLoggedOn));
+    }
+    SimpleClient forged(pool.get());
+    forged.setSessionToken(QByteArray(32, 'x'));
+    QVERIFY_THROWS_EXCEPTION(MwError, forged.request("ECHO_SVC", "1", "ECHO", {1}));
+    try {
+        client.request("ECHO_SVC", "2", "ECHO", {1});
+        QFAIL("a wrong service version was served");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(UnknownService));
+    }
+    QVERIFY(server->refusedCount() >= 3);
+    QCOMPARE(echo(client, 5), QVariant(5));
+}
+
+void TestTransport::poolServesManyThreadsWithFiveConnections()
+{
+    EchoService::maxBusy = 0;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    const QVariantList back = client.request("ECHO_SVC", "1", "SLEEP", {2, t, i}).toList();
+                    if (back.value(1).toInt() != t || back.value(2).toInt() != i)
+                        ++failures;
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    QCOMPARE(failures.load(), 0);
+    QVERIFY(pool->connectionCount() <= 5);
+    QVERIFY(EchoService::maxBusy.load() <= 5);
+    QVERIFY(EchoService::maxBusy.load() >= 2);
+}
+
+void TestTransport::poolWaitTimesOut()
+{
+    ClientOptions o = optionsFor(server->port());
+    o.maxConnections = 1;
+    ClientConnectionPool one(o);
+    SimpleClient c(&one);
+    c.setSessionToken(client.sessionToken());
+    std::thread slow([&] { c.request("ECHO_SVC", "1", "SLEEP", {600}); });
+    QThread::msleep(150);
+    try {
+        c.request("ECHO_SVC", "1", "ECHO", {1}, 100);
+        QFAIL("the pool handed out a busy connection");
+    } catch (const MwError& e) {
+        QCOMPARE(e.message(), QStringLiteral("No connection could be obtained."));
+    }
+    slow.join();
+    QCOMPARE(c.request("ECHO_SVC", "1", "ECHO", {7}).toList().value(0), QVariant(7));
+}
+
+void TestTransport::requestTimeOut()
+{
+    ClientOptions o = optionsFor(server->port());
+    o.requestTimeoutMs = 200;
+    ClientConnectionPool quick(o);
+    SimpleClient c(&quick);
+    c.setSessionToken(client.sessionToken());
+    try {
+        c.request("ECHO_SVC", "1", "SLEEP", {800});
+        QFAIL("no time-out");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(Timeout));
+    }
+    QCOMPARE(c.request("ECHO_SVC", "1", "ECHO", {3}).toList().value(0), QVariant(3));
+}
+
+void TestTransport::refusalsLeaveOtherClientsServed_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::newRow("tampered frame") << "tamper";
+    QTest::newRow("replayed frame") << "replay";
+    QTest::newRow("oversized frame") << "oversize";
+    QTest::newRow("malformed request") << "malformed";
+    QTest::newRow("other protocol") << "greeting";
+}
+
+void TestTransport::refusalsLeaveOtherClientsServed()
+{
+    QFETCH(QString, attack);
+    const quint64 refusedBefore = server->refusedCount();
+    FrameChannel raw(TcpStream::connectTo("127.0.0.1", server->port(), 3000), 1 << 20);
+    const QByteArray request = encodeRequest(Request{"ECHO_SVC", "1", "ECHO", client.sessionToken(), {1}});
+    if (attack == "greeting") {
+        raw.stream().writeAll("HTTP/1.1 GET /\r\n\r\n" "xxxxxxxxxxxxxx", 32, 3000);
+    } else {
+        raw.handshakeAsClient(deriveMasterKey("vomp"), 3000);
+        if (attack == "tamper") {
+            QByteArray f = raw.sealFrame(request);
+            f[f.size() - 3] = char(f[f.size() - 3] ^ 0x40);
+            raw.stream().writeAll(f.constData(), size_t(f.size()), 3000);
+        } else if (attack == "replay") {
+            const QByteArray f = raw.sealFrame(request);
+            raw.stream().writeAll(f.constData(), size_t(f.size()), 3000);
+            QCOMPARE(decodeReply(raw.receive(3000, 3000)).value.toList().value(0), QVariant(1));
+            raw.stream().writeAll(f.constData(), size_t(f.size()), 3000);
+        } else if (attack == "oversize") {
+            QByteArray header(12, '\0');
+            header[0] = 0x7f;   // announces ~2 GB
+            raw.stream().writeAll(header.constData(), 12, 3000);
+        } else if (attack == "malformed") {
+            raw.send("not a request at all", 3000);
+        }
+    }
+    // The server closes the connection without answering.
+    char byte;
+    QVERIFY_THROWS_EXCEPTION(MwError, raw.stream().readExact(&byte, 1, 3000));
+    QTRY_COMPARE(server->refusedCount(), refusedBefore + 1);
+    QCOMPARE(echo(client, QStringLiteral("still served")), QVariant(QStringLiteral("still served")));
+}
+
+void TestTransport::wrongPassPhraseIsRefused()
+{
+    ClientConnectionPool wrongPool(optionsFor(server->port(), "not vomp"));
+    SimpleClient wrong(&wrongPool);
+    try {
+        wrong.request("ECHO_SVC", "1", "LOGIN", {"intruder"});
+        QFAIL("a client with the wrong pass phrase was served");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+    }
+    QCOMPARE(echo(client, 42), QVariant(42));
+}
+
+void TestTransport::oversizedReplyIsAnError()
+{
+    // Random-looking bytes do not compress, so the reply exceeds the 1 MiB frame limit.
+    try {
+        client.request("ECHO_SVC", "1", "BIG", {2 << 20});
+        QFAIL("a reply above the frame limit was sent");
+    } catch (const MwError& e) {
+        QVERIFY(e.message().contains("size limit"));
+    }
+    QCOMPARE(echo(client, 1), QVariant(1));
+}
+
+void TestTransport::clientReconnectsAfterServerRestart()
+{
+    QCOMPARE(echo(client, 1), QVariant(1));
+    const QByteArray token = client.sessionToken();
+    const quint16 port = server->port();
+    server->deactivate();
+    ServerOptions so = server->options();
+    so.port = port;
+    server->setOptions(so);
+    server->activate();
+    // Sessions end with the server: the pooled connection is reconnected, the old token refused.
+    try {
+        echo(client, 2);
+        QFAIL("an old session survived the restart");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(NotLoggedOn));
+    }
+    client.setSessionToken(client.request("ECHO_SVC", "1", "LOGIN", {"me"}).toByteArray());
+    QVERIFY(client.sessionToken() != token);
+    QCOMPARE(echo(client, 3), QVariant(3));
+}
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "tst_transport.moc"

@@ -1,0 +1,203 @@
+#include "platform/data/Currency.h"
+#include "platform/middleware/Compression.h"
+#include "platform/middleware/FrameCipher.h"
+#include "platform/middleware/Message.h"
+#include "platform/middleware/MwError.h"
+#include "platform/middleware/RowSetCodec.h"
+#include "platform/middleware/WireValue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace orv::mw;
+using orv::data::Currency;
+using orv::data::FieldType;
+
+class TestWire : public QObject {
+    Q_OBJECT
+private slots:
+    void valueRoundTrip_data();
+    void valueRoundTrip();
+    void unsupportedTypeIsRefused();
+    void rowSetRoundTrip();
+    void deltaRoundTrip();
+    void truncatedOrCorruptBytesAreRefused();
+    void frameOpensOnlyOnceInOrderWithTheRightKey();
+    void compressionRoundTripAndLimit();
+};
+
+void TestWire::valueRoundTrip_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("null") << QVariant();
+    QTest::newRow("true") << QVariant(true);
+    QTest::newRow("false") << QVariant(false);
+    QTest::newRow("int") << QVariant(-123456);
+    QTest::newRow("int64 max") << QVariant(std::numeric_limits<qint64>::max());
+    QTest::newRow("int64 min") << QVariant(std::numeric_limits<qint64>::min());
+    QTest::newRow("double") << QVariant(-1.25e-300);
+    QTest::newRow("currency") << QVariant::fromValue(Currency::fromScaled(-123456789012345));
+    QTest::newRow("date") << QVariant(QDate(1899, 12, 30));
+    QTest::newRow("time") << QVariant(QTime(23, 59, 59, 999));
+    QTest::newRow("local date time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30)));
+    QTest::newRow("utc date time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30), Qt::UTC));
+    QTest::newRow("offset date time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30), Qt::OffsetFromUTC, 7 * 3600));
+    QTest::newRow("text") << QVariant(QStringLiteral("Người sử  dụng 'x'"));
+    QTest::newRow("empty text") << QVariant(QString(""));
+    QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01\xff", 3));
+    QTest::newRow("nested list") << QVariant(QVariantList{1, QVariantList{QStringLiteral("PMA_DV2"), 1, 24, QVariant()},
+                                                          QVariantList{}});
+}
+
+void TestWire::valueRoundTrip()
+{
+    QFETCH(QVariant, value);
+    const QVariant back = decodeValue(encodeValue(value));
+    QCOMPARE(back.isValid(), value.isValid());
+    if (value.isValid()) {
+        QCOMPARE(back.typeId(), value.typeId());
+        QCOMPARE(back, value);
+        if (value.typeId() == QMetaType::QDateTime)
+            QCOMPARE(back.toDateTime().offsetFromUtc(), value.toDateTime().offsetFromUtc());
+    }
+}
+
+void TestWire::unsupportedTypeIsRefused()
+{
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, encodeValue(QVariant(QPoint(1, 2))));
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, encodeValue(QVariant(std::numeric_limits<qulonglong>::max())));
+}
+
+void TestWire::rowSetRoundTrip()
+{
+    orv::data::RowSet rs;
+    rs.fields = {{"ID", FieldType::LargeInt, 0, true, "ts_dat", "id"},
+                 {"TEN", FieldType::WideString, 360, false, "ts_dat", "ten"},
+                 {"NGUYEN_GIA", FieldType::Bcd, 0, false, "", ""}};
+    rs.rows.push_back({qint64(1), QStringLiteral("Nhà A"), QVariant::fromValue(Currency::fromUnits(1000))});
+    rs.rows.push_back({qint64(2), QVariant(), QVariant()});
+    const orv::data::RowSet back = decodeRowSet(encodeRowSet(rs));
+    QCOMPARE(back.fields.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(back.fields[i].name, rs.fields[i].name);
+        QCOMPARE(back.fields[i].type, rs.fields[i].type);
+        QCOMPARE(back.fields[i].size, rs.fields[i].size);
+        QCOMPARE(back.fields[i].required, rs.fields[i].required);
+        QCOMPARE(back.fields[i].originTable, rs.fields[i].originTable);
+        QCOMPARE(back.fields[i].originColumn, rs.fields[i].originColumn);
+    }
+    QCOMPARE(back.rows.size(), size_t(2));
+    QCOMPARE(back.rows[0], rs.rows[0]);
+    QVERIFY(!back.rows[1][1].isValid());
+
+    orv::data::RowSet bad = rs;
+    bad.rows[1].removeLast();
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, encodeRowSet(bad));
+}
+
+void TestWire::deltaRoundTrip()
+{
+    orv::data::Delta d;
+    d.tableName = "dmpb";
+    d.fields = {{"MA_DV2", FieldType::WideString, true, true, true}, {"TEN_HIEU", FieldType::WideString, true, false, false}};
+    orv::data::DeltaRow modify;
+    modify.kind = orv::data::DeltaRow::Kind::Modify;
+    modify.values = {QStringLiteral("X2"), QStringLiteral("new")};
+    modify.originals = {QStringLiteral("X1"), QStringLiteral("old")};
+    orv::data::DeltaRow insert;
+    insert.values = {QStringLiteral("Y"), QVariant()};
+    d.rows = {modify, insert};
+    const orv::data::Delta back = decodeDelta(encodeDelta(d));
+    QCOMPARE(back.tableName, d.tableName);
+    QCOMPARE(back.fields.size(), 2);
+    QVERIFY(back.fields[0].inKey && back.fields[0].inWhere && back.fields[0].inUpdate);
+    QVERIFY(!back.fields[1].inKey && !back.fields[1].inWhere && back.fields[1].inUpdate);
+    QCOMPARE(back.rows.size(), 2);
+    QCOMPARE(back.rows[0].kind, orv::data::DeltaRow::Kind::Modify);
+    QCOMPARE(back.rows[0].originals, modify.originals);
+    QCOMPARE(back.rows[1].values, insert.values);
+    QVERIFY(back.rows[1].originals.isEmpty());
+}
+
+void TestWire::truncatedOrCorruptBytesAreRefused()
+{
+    orv::data::RowSet rs;
+    rs.fields = {{"A", FieldType::Integer, 0, false, "", ""}, {"B", FieldType::WideString, 10, false, "", ""}};
+    for (int i = 0; i < 20; ++i)
+        rs.rows.push_back({i, QString::number(i)});
+    const QByteArray rowBytes = encodeRowSet(rs);
+    for (qsizetype n = 0; n < rowBytes.size(); ++n)
+        QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeRowSet(rowBytes.left(n)));
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeRowSet(rowBytes + 'x'));
+
+    const QByteArray request = encodeRequest(Request{"S", "1", "F", "tok", {1, QStringLiteral("x")}});
+    for (qsizetype n = 0; n < request.size(); ++n)
+        QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeRequest(request.left(n)));
+    // Random garbage never crashes a decoder: it decodes or throws.
+    auto* rng = QRandomGenerator::global();
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray junk(int(rng->bounded(64)), Qt::Uninitialized);
+        for (auto& c : junk) c = char(rng->bounded(256));
+        try { decodeValue(junk); } catch (const WireFormatError&) {}
+        try { decodeReply(junk); } catch (const WireFormatError&) {}
+    }
+    // A list claiming more elements than bytes is refused before allocating.
+    QByteArray huge;
+    ByteWriter w(huge);
+    w.u8(12);
+    w.varint(1ull << 40);
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeValue(huge));
+}
+
+void TestWire::frameOpensOnlyOnceInOrderWithTheRightKey()
+{
+    const Key master = deriveMasterKey("vomp");
+    QCOMPARE(deriveMasterKey("vomp"), master);
+    QVERIFY(deriveMasterKey("vomp2") != master);
+    const SessionKeys a = deriveSessionKeys(master, QByteArray(24, 'c'), QByteArray(24, 's'));
+    const SessionKeys b = deriveSessionKeys(master, QByteArray(24, 'c'), QByteArray(24, 't'));
+    QVERIFY(a.clientToServer != b.clientToServer);
+    QVERIFY(a.clientToServer != a.serverToClient);
+
+    FrameSealer sealer(a.clientToServer);
+    const QByteArray f0 = sealer.seal("first");
+    const QByteArray f1 = sealer.seal("second");
+    const auto open = [](FrameOpener& o, const QByteArray& f) { return o.open(f.left(FrameHeaderSize), f.mid(FrameHeaderSize)); };
+
+    FrameOpener inOrder(a.clientToServer);
+    QCOMPARE(open(inOrder, f0), QByteArray("first"));
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, open(inOrder, f0));   // replayed
+    QCOMPARE(open(inOrder, f1), QByteArray("second"));
+
+    FrameOpener reordered(a.clientToServer);
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, open(reordered, f1));
+
+    FrameOpener otherSession(b.clientToServer);
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, open(otherSession, f0));
+
+    for (int pos : {0, 5, FrameHeaderSize, int(f0.size()) - 1}) {
+        QByteArray tampered = f0;
+        tampered[pos] = char(tampered[pos] ^ 0x01);
+        FrameOpener o(a.clientToServer);
+        QVERIFY_THROWS_EXCEPTION(WireFormatError, open(o, tampered));
+    }
+}
+
+void TestWire::compressionRoundTripAndLimit()
+{
+    const QByteArray repetitive = QByteArray("Đơn vị X01 ").repeated(1000);
+    const QByteArray packed = compressFrame(repetitive);
+    QVERIFY(packed.size() < repetitive.size() / 4);
+    QCOMPARE(decompressFrame(packed, repetitive.size()), repetitive);
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decompressFrame(packed, repetitive.size() - 1));
+    QByteArray corrupt = packed;
+    corrupt.truncate(corrupt.size() / 2);
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decompressFrame(corrupt, repetitive.size()));
+    const QByteArray tiny("abc");
+    QCOMPARE(decompressFrame(compressFrame(tiny), 10), tiny);
+}
+
+QTEST_GUILESS_MAIN(TestWire)
+#include "tst_wire.moc"
