@@ -55,7 +55,9 @@ int alignmentFlags(const MemoLook& look)
     }
     if (look.wordWrap)
         flags |= Qt::TextWordWrap;
-    return flags;
+    // Qt would cut the text at the box when the line is a hair taller than it; the
+    // painter's clip decides instead.
+    return flags | Qt::TextDontClip;
 }
 
 void drawHtml(QPainter& p, const QRectF& box, const MemoLook& look, const QFont& font, const QString& text)
@@ -105,8 +107,11 @@ void drawText(QPainter& p, const PreparedItem& item)
             if (look.html) {
                 drawHtml(p, box, look, font, item.text);
             } else {
+                // Stacked Vietnamese marks (Ẫ, Ỗ) rise above the font's ascent: let them
+                // reach a little above the box instead of cutting them off.
+                const double rise = font.pixelSize() * 0.4;
                 p.save();
-                p.setClipRect(r);
+                p.setClipRect(r.adjusted(0, -rise, 0, rise * 0.5));
                 p.drawText(box, alignmentFlags(look), item.text);
                 p.restore();
             }

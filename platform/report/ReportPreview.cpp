@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -181,7 +182,10 @@ void ReportPreview::updateControls()
 
 void ReportPreview::showPage(int page)
 {
+    const int previous = m_page;
     m_page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    if (m_page != previous)
+        m_scroll->verticalScrollBar()->setValue(0);
     const PreparedPage* p = pageCount() > 0 ? &m_report->pages[size_t(m_page)] : nullptr;
     m_view->show(p, m_zoom, m_findPage == m_page ? m_findItem : -1);
     updateControls();

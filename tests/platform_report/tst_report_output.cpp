@@ -1,0 +1,208 @@
+// Output of prepared pages: PDF read back with pdftotext, a page rendered to PNG for the
+// eye, the XLSX export read back, and the modal preview's controls.
+
+#include "ReportTestData.h"
+
+#include "platform/report/Exporters.h"
+#include "platform/report/Fonts.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/support/Screens.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orv::report;
+using namespace reporttest;
+
+namespace {
+
+std::unique_ptr<Report> book(int rows = 300)
+{
+    auto report = std::make_unique<Report>();
+    report->load(fixture(QString()), QStringLiteral("book.xml"));
+    report->bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(assets(rows)));
+    report->bindDataset(QStringLiteral("rBD"), std::make_shared<RowSetDataSource>(changes(rows)));
+    report->linkDetail(QStringLiteral("rBD"), QStringLiteral("rDS"), QStringLiteral("ID_TS"), QStringLiteral("ID_TS"));
+    report->setMemoText(QStringLiteral("txtTITLE"), QStringLiteral("SỔ TÀI SẢN CỐ ĐỊNH"));
+    report->setMemoText(QStringLiteral("txtThongTu"), QStringLiteral("<b><i>Mẫu số 2A</i></b>\n<i>(Ban hành kèm theo Thông tư</i>\nsố 237/2020/TT-KEZ ngày 16/10/2020)</i>"));
+    return report;
+}
+
+QString run(const QString& program, const QStringList& args, int timeoutMs = 60000)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs) || p.exitCode() != 0)
+        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString screensDir()
+{
+    const QString dir = qEnvironmentVariable("ORVAKEZ_SCREENS_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+}  // namespace
+
+class TestReportOutput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fonts::ensureRegistered(); }
+
+    void pdfReadsBack()
+    {
+        QTemporaryDir dir;
+        const auto prepared = book()->prepare();
+        const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+        exportPdf(*prepared, pdf);
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(prepared->pageCount()))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));  // A4 portrait in points
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const QString& expected : {QStringLiteral("SỔ TÀI SẢN CỐ ĐỊNH"), QStringLiteral("Trang 1/%1").arg(prepared->pageCount()),
+                                        QStringLiteral("Máy điều hòa nhiệt độ phòng số 1"), QStringLiteral("Nhóm L8 - Nhóm tài sản số 8"),
+                                        QStringLiteral("Tổng cộng"), QStringLiteral("Mẫu số 2A"), QStringLiteral("Người lập mẫu")})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        // Pages come out in order: the last page holds the summary.
+        const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.last().contains(QStringLiteral("Tổng cộng")) || pages[pages.size() - 2].contains(QStringLiteral("Tổng cộng")));
+    }
+
+    void pdfOfLandscapePageAndUnwritablePath()
+    {
+        auto report = book(20);
+        report->setPageVisible(QStringLiteral("Page1"), false);
+        report->setPageVisible(QStringLiteral("Page2"), true);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("wide.pdf"));
+        exportPdf(*report->prepare(), pdf);
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts (A4)")));
+        QVERIFY_THROWS_EXCEPTION(ReportError, exportPdf(*report->prepare(), dir.filePath(QStringLiteral("none/x.pdf"))));
+    }
+
+    void printerGetsEveryPage()
+    {
+        QTemporaryDir dir;
+        const auto prepared = book(100)->prepare();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printReport(*prepared, printer);
+        QVERIFY(run(QStringLiteral("pdfinfo"), {printer.outputFileName()})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(prepared->pageCount()))));
+    }
+
+    void pageRendersToPng()
+    {
+        const auto prepared = book()->prepare();
+        for (int p : {0, prepared->pageCount() - 1}) {
+            const PreparedPage& page = prepared->pages[size_t(p)];
+            const double ppm = 150 / 25.4;
+            QImage image(int(page.width * ppm), int(page.height * ppm), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            PageRenderer::paint(painter, page, ppm);
+            painter.end();
+            const QString path = screensDir() + QStringLiteral("/report_book_page%1.png").arg(p + 1);
+            QVERIFY(image.save(path));
+            // Ink where the frames of the header are: the left line of the first column.
+            const int x = int(10 * ppm), y = int((p == 0 ? 40 : 15) * ppm);
+            QVERIFY(qGray(image.pixel(x, y)) < 160);
+        }
+    }
+
+    void xlsxKeepsNumbersAsNumbers()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        const auto prepared = book(40)->prepare();
+        exportXlsx(*prepared, path);
+        const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+        const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
+        const QString styles = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")});
+        QVERIFY2(strings.contains(QStringLiteral("SỔ TÀI SẢN CỐ ĐỊNH")) && strings.contains(QStringLiteral("Tổng cộng")), qPrintable(strings.left(300)));
+        // Row 2's cost, 123456789 * 2 / 7 + 0.5 = 35273368.7857..., exact to four places.
+        QVERIFY2(sheet.contains(QStringLiteral("<v>35273368.7857</v>")), qPrintable(sheet.mid(sheet.indexOf(QStringLiteral("3527336")) - 200, 400)));
+        QVERIFY(styles.contains(QStringLiteral("formatCode=\"#,##0;-#,##0;&quot;&quot;\"")));
+        QVERIFY(sheet.contains(QStringLiteral("<mergeCell ")));
+        // The page header appears once, not on every page.
+        QCOMPARE(strings.count(QStringLiteral("Giá trị còn lại")), 1);
+    }
+
+    void previewNavigatesZoomsFindsAndExports()
+    {
+        auto report = book();
+        ReportPreview preview(report->startPreparation());
+        QCOMPARE(preview.zoom(), 1.2);
+        QCOMPARE(preview.currentPage(), 0);
+        QVERIFY(preview.pageCount() >= 1);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_VERIFY(preview.isComplete());
+        const int pages = preview.pageCount();
+        QCOMPARE(pages, report->prepare()->pageCount());
+        preview.findChild<QAction*>(QStringLiteral("actNext"))->trigger();
+        QCOMPARE(preview.currentPage(), 1);
+        preview.findChild<QAction*>(QStringLiteral("actLast"))->trigger();
+        QCOMPARE(preview.currentPage(), pages - 1);
+        preview.findChild<QAction*>(QStringLiteral("actNext"))->trigger();
+        QCOMPARE(preview.currentPage(), pages - 1);
+        preview.findChild<QAction*>(QStringLiteral("actFirst"))->trigger();
+        QCOMPARE(preview.currentPage(), 0);
+        preview.findChild<QAction*>(QStringLiteral("actZoomIn"))->trigger();
+        QVERIFY(qAbs(preview.zoom() - 1.44) < 1e-9);
+        preview.setZoom(1.2);
+        const QSize base = preview.pageView()->size();
+        QVERIFY(qAbs(base.width() - preview.pageView()->logicalDpiX() / 25.4 * 1.2 * 210) < 2);
+
+        QVERIFY(preview.findNext(QStringLiteral("nhóm l8")));
+        const int hit = preview.currentPage();
+        QVERIFY(hit > 0);
+        QVERIFY(preview.findNext(QStringLiteral("Tổng cộng")));
+        QCOMPARE(preview.currentPage(), pages - 1);
+        QVERIFY(!preview.findNext(QStringLiteral("không có chữ này")));
+        QVERIFY(preview.findChild<QLabel*>(QStringLiteral("statusLabel"))->text().startsWith(QStringLiteral("Không tìm thấy")));
+
+        preview.showPage(0);
+        testsupport::saveScreen(&preview, QStringLiteral("report_preview"));
+
+        QTemporaryDir dir;
+        QStringList asked;
+        preview.setSaveChooser([&](const QString& caption, const QString& filter) {
+            asked << caption;
+            return dir.filePath(filter.contains(QLatin1String("pdf")) ? QStringLiteral("p.pdf") : QStringLiteral("p.xlsx"));
+        });
+        preview.findChild<QAction*>(QStringLiteral("actPdf"))->trigger();
+        preview.findChild<QAction*>(QStringLiteral("actXlsx"))->trigger();
+        QCOMPARE(asked, QStringList({QStringLiteral("Xuất ra PDF"), QStringLiteral("Xuất ra Excel")}));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("p.pdf"))).size() > 1000);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("p.xlsx"))).size() > 1000);
+        preview.setSaveChooser([](const QString&, const QString&) { return QString(); });  // cancelled: nothing written
+        preview.findChild<QAction*>(QStringLiteral("actPdf"))->trigger();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void previewOfUnboundDatasetRaisesBeforeShowing()
+    {
+        Report report;
+        report.load(fixture(QString()), QStringLiteral("book.xml"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportPreview(report.startPreparation()));
+    }
+};
+
+QTEST_MAIN(TestReportOutput)
+#include "tst_report_output.moc"
