@@ -1,0 +1,86 @@
+#include "core/server/LogonCheck.h"
+
+#include "platform/middleware/MwError.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+using orv::mw::MwError;
+
+namespace orv::server {
+
+QString LogonCheck::hashPassword(const QString& password)
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium could not be initialised");
+    const QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), size_t(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return QString::fromLatin1(out);
+}
+
+bool LogonCheck::isHashed(const QString& stored)
+{
+    return stored.startsWith(QLatin1String("$argon2id$")) || stored.startsWith(QLatin1String("$argon2i$"));
+}
+
+bool LogonCheck::matches(const QString& password, const QString& stored)
+{
+    const QByteArray typed = password.toUtf8();
+    if (isHashed(stored)) {
+        const QByteArray hash = stored.toLatin1();
+        return crypto_pwhash_str_verify(hash.constData(), typed.constData(), size_t(typed.size())) == 0;
+    }
+    const QByteArray clear = stored.toUtf8();
+    return clear.size() == typed.size() &&
+           sodium_memcmp(clear.constData(), typed.constData(), size_t(typed.size())) == 0;
+}
+
+LogonCheck::Result LogonCheck::check(const QString& unit, const QString& user, const QString& password)
+{
+    PgLease conn = m_pool.acquire();
+    Result out;
+
+    BoundParams unitParam;
+    unitParam.add(unit.toUtf8(), oid::Unknown);
+    const PgResult units = conn->execParams("SELECT * FROM dmdv WHERE ma_dv2 = $1", unitParam);
+    if (units.rows() == 0)
+        throw MwError(orv::mw::LogonUnknownOrganisation, QStringLiteral("Đơn vị ") + unit + QStringLiteral(" không có"));
+    out.unitRow = toRowSet(*conn, units, m_catalog);
+
+    BoundParams userParams;
+    userParams.add(unit.toUtf8(), oid::Unknown);
+    userParams.add(user.toUtf8(), oid::Unknown);
+    const PgResult users =
+        conn->execParams("SELECT * FROM users WHERE ma_dv2 = $1 AND username = $2", userParams);
+    if (users.rows() == 0)
+        throw MwError(orv::mw::LogonUnknownUser,
+                      QStringLiteral("Người sử  dụng ") + user + QStringLiteral(" không có"));
+    orv::data::RowSet userRow = toRowSet(*conn, users, m_catalog);
+    const int passColumn = userRow.indexOf(QStringLiteral("userpass"));
+    const int idColumn = userRow.indexOf(QStringLiteral("userid"));
+    const QString stored = passColumn >= 0 ? userRow.rows[0][passColumn].toString() : QString();
+    if (!matches(password, stored))
+        throw MwError(orv::mw::LogonWrongPassword, QStringLiteral("Mật khẩu không đúng"));
+    out.userId = idColumn >= 0 ? userRow.rows[0][idColumn].toLongLong() : 0;
+
+    if (!isHashed(stored) && idColumn >= 0) {
+        BoundParams rehash;
+        rehash.add(hashPassword(password).toLatin1(), oid::Unknown);
+        rehash.add(QByteArray::number(out.userId), oid::Int8);
+        conn->execParams("UPDATE users SET userpass = $1 WHERE userid = $2", rehash);
+    }
+
+    if (passColumn >= 0) {
+        userRow.fields.removeAt(passColumn);
+        for (auto& row : userRow.rows)
+            row.removeAt(passColumn);
+    }
+    out.userRow = std::move(userRow);
+    return out;
+}
+
+}  // namespace orv::server

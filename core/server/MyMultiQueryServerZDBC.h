@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/server/ServerContext.h"
+
+#include <QString>
+#include <QVariant>
+
+/// Answers the multi-query call: several statements, each with its parameter block and
+/// execution flag, run in order on one pooled connection in one transaction; the reply holds
+/// each opened statement's whole row set (empty for executed ones). Any failure rolls the
+/// transaction back before the connection goes back to the pool, and the call fails whole.
+/// One instance belongs to one service instance; the statement and block are per call.
+class TZkMultiQueryServerZDBC {
+public:
+    QString SessionName;
+    orv::server::PgConnectionPool* ConnectionPool = nullptr;
+    int ConnectionWaitTimeout = 3000;
+    orv::server::ColumnCatalog* Catalog = nullptr;
+    orv::server::RequestTrace* Trace = nullptr;
+
+    /// Arguments: [statements], [parameter blocks], [flags]; returns the array of results.
+    /// Throws orv::mw::MwError (or DbError) with the failing step's text.
+    QVariant DoGetMultiQueryData(const QVariantList& args);
+
+private:
+    QString m_statement;
+    QVariant m_block;
+};

@@ -1,0 +1,130 @@
+#include "core/server/PgConnectionPool.h"
+
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
+namespace orv::server {
+
+PgLease& PgLease::operator=(PgLease&& o) noexcept
+{
+    if (this != &o) {
+        giveBack();
+        m_pool = o.m_pool;
+        m_conn = std::move(o.m_conn);
+    }
+    return *this;
+}
+
+PgLease::~PgLease() { giveBack(); }
+
+void PgLease::giveBack()
+{
+    if (m_pool && m_conn)
+        m_pool->release(std::move(m_conn));
+    m_conn.reset();
+}
+
+void PgLease::begin()
+{
+    try {
+        m_conn->begin();
+    } catch (const DbError&) {
+        if (!m_conn->isBroken())
+            throw;
+        m_conn->reset();
+        m_conn->begin();
+    }
+}
+
+PgConnectionPool::PgConnectionPool(const QString& conninfo, int maxConnections, int defaultWaitMs)
+    : m_conninfo(conninfo), m_max(qMax(1, maxConnections)), m_defaultWaitMs(qMax(1, defaultWaitMs))
+{
+}
+
+PgConnectionPool::~PgConnectionPool() = default;
+
+PgLease PgConnectionPool::acquire(int waitMs)
+{
+    const int wait = waitMs > 0 ? waitMs : m_defaultWaitMs;
+    const QDeadlineTimer deadline(wait);
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        while (!m_idle.empty()) {
+            auto c = std::move(m_idle.back());
+            m_idle.pop_back();
+            if (c->isBroken()) {
+                --m_open;
+                continue;
+            }
+            m_borrowed.emplace_back(c.get(), m_generation);
+            return PgLease(this, std::move(c));
+        }
+        if (m_open < m_max) {
+            ++m_open;
+            const quint64 generation = m_generation;
+            lock.unlock();
+            std::unique_ptr<PgConnection> c;
+            try {
+                c = std::make_unique<PgConnection>(m_conninfo);
+            } catch (...) {
+                lock.relock();
+                --m_open;
+                m_freed.wakeOne();
+                throw;
+            }
+            lock.relock();
+            m_borrowed.emplace_back(c.get(), generation);
+            return PgLease(this, std::move(c));
+        }
+        if (!m_freed.wait(&m_mutex, deadline))
+            throw DbError(QStringLiteral("No free database connection within %1 ms").arg(wait));
+    }
+}
+
+void PgConnectionPool::release(std::unique_ptr<PgConnection> c)
+{
+    c->rollbackQuietly();
+    const bool healthy = !c->isBroken() && c->transactionStatus() == PQTRANS_IDLE;
+    QMutexLocker lock(&m_mutex);
+    auto it = std::find_if(m_borrowed.begin(), m_borrowed.end(),
+                           [&](const auto& b) { return b.first == c.get(); });
+    const bool current = it != m_borrowed.end() && it->second == m_generation;
+    if (it != m_borrowed.end())
+        m_borrowed.erase(it);
+    if (healthy && current) {
+        m_idle.push_back(std::move(c));
+    } else {
+        --m_open;
+        lock.unlock();
+        c.reset();
+        lock.relock();
+    }
+    m_freed.wakeOne();
+}
+
+void PgConnectionPool::closeAll()
+{
+    std::vector<std::unique_ptr<PgConnection>> closing;
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_generation;
+        m_open -= int(m_idle.size());
+        closing.swap(m_idle);
+        m_freed.wakeAll();
+    }
+}
+
+int PgConnectionPool::openCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_open;
+}
+
+int PgConnectionPool::idleCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_idle.size());
+}
+
+}  // namespace orv::server

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/server/PgConnection.h"
+
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <memory>
+#include <vector>
+
+namespace orv::server {
+
+class PgConnectionPool;
+
+/// A connection borrowed from the pool; goes back when the lease ends. Whatever
+/// transaction is still open then is rolled back first, and a broken connection is
+/// dropped so the next borrower gets a new one.
+class PgLease {
+public:
+    PgLease() = default;
+    PgLease(PgConnectionPool* pool, std::unique_ptr<PgConnection> c) : m_pool(pool), m_conn(std::move(c)) {}
+    PgLease(PgLease&&) noexcept = default;
+    PgLease& operator=(PgLease&& o) noexcept;
+    ~PgLease();
+
+    PgConnection& operator*() const { return *m_conn; }
+    PgConnection* operator->() const { return m_conn.get(); }
+    /// Starts a transaction; a connection the server dropped while it was idle in the pool
+    /// is reconnected once first.
+    void begin();
+
+private:
+    void giveBack();
+    PgConnectionPool* m_pool = nullptr;
+    std::unique_ptr<PgConnection> m_conn;
+};
+
+/// A pool of PostgreSQL connections under one role: at most `maxConnections`, made on
+/// demand; a borrower waits up to its wait time for a free one, then gets an error.
+class PgConnectionPool {
+public:
+    PgConnectionPool(const QString& conninfo, int maxConnections = 4080, int defaultWaitMs = 3000);
+    ~PgConnectionPool();
+
+    /// Borrows a connection; `waitMs` 0 means the pool's default wait. Throws DbError when
+    /// none is free in time or a new one cannot be made.
+    PgLease acquire(int waitMs = 0);
+    /// Closes the idle connections; the borrowed ones close when they come back.
+    void closeAll();
+
+    int maxConnections() const { return m_max; }
+    int defaultWaitMs() const { return m_defaultWaitMs; }
+    int openCount() const;
+    int idleCount() const;
+
+private:
+    friend class PgLease;
+    void release(std::unique_ptr<PgConnection> c);
+
+    const QString m_conninfo;
+    const int m_max;
+    const int m_defaultWaitMs;
+    mutable QMutex m_mutex;
+    QWaitCondition m_freed;
+    std::vector<std::unique_ptr<PgConnection>> m_idle;
+    int m_open = 0;
+    quint64 m_generation = 0;
+    std::vector<std::pair<PgConnection*, quint64>> m_borrowed;
+};
+
+}  // namespace orv::server

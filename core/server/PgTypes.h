@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/server/PgConnection.h"
+#include "core/server/QueryParams.h"
+
+#include "platform/data/FieldType.h"
+#include "platform/data/RowSet.h"
+
+#include <QHash>
+#include <QReadWriteLock>
+
+namespace orv::server {
+
+/// libpq type OIDs used here.
+namespace oid {
+constexpr Oid Bool = 16, Bytea = 17, Char = 18, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23,
+              Text = 25, Oid_ = 26, Float4 = 700, Float8 = 701, Bpchar = 1042, Varchar = 1043,
+              Date = 1082, Time = 1083, Timestamp = 1114, TimestampTz = 1184, Numeric = 1700,
+              Uuid = 2950, Unknown = 0;
+}
+
+/// The field type a result column of type `typeOid` gets.
+orv::data::FieldType fieldTypeOf(Oid typeOid);
+
+/// Adds one value to `out` as a typed libpq parameter: the data type names the PostgreSQL
+/// type (text kinds go untyped so the database infers them from their use); with no data
+/// type the value's own type decides.
+void bindValue(BoundParams& out, const QVariant& value, orv::data::FieldType type);
+/// Binds every parameter in order ($1 = the first).
+BoundParams bindParams(const QueryParams& params);
+
+/// Base-table facts of result columns (name, NOT NULL), looked up once per table in the
+/// database catalog and kept. Thread-safe; shared by all connections of one database.
+class ColumnCatalog {
+public:
+    struct Column {
+        QString table;
+        QString column;
+        bool notNull = false;
+    };
+    /// Facts of column `attnum` of table `tableOid`, read through `conn` when not yet known.
+    Column lookup(PgConnection& conn, Oid tableOid, int attnum);
+
+private:
+    QReadWriteLock m_lock;
+    QHash<Oid, QHash<int, Column>> m_tables;
+};
+
+/// The whole result of a query as a row set: field definitions (with origin table and
+/// column and the NOT NULL flag from `catalog`) and every row converted by its type.
+orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog);
+
+}  // namespace orv::server

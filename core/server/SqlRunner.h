@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/server/NamedSql.h"
+#include "core/server/PgConnection.h"
+#include "core/server/QueryParams.h"
+#include "core/server/RequestTrace.h"
+
+#include <QString>
+
+namespace orv::server {
+
+/// One client statement: its text with `:name` turned into `$n`, and its parameters.
+class ClientStatement {
+public:
+    explicit ClientStatement(const QString& text);
+
+    QueryParams& params() { return m_params; }
+    const QString& text() const { return m_text; }
+
+    /// Runs it on `conn` with the current parameter values (trace: text and time only).
+    PgResult run(PgConnection& conn, RequestTrace& trace, const QString& function) const;
+
+private:
+    QString m_text;
+    NamedSql m_parsed;
+    QueryParams m_params;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,191 @@
+#include "core/server/SqlSV.h"
+
+#include "core/server/DeltaResolver.h"
+#include "core/server/LogonCheck.h"
+#include "core/server/PublishedProcedures.h"
+#include "core/server/SqlRunner.h"
+
+#include "platform/middleware/MwError.h"
+#include "platform/middleware/QueryProtocol.h"
+#include "platform/middleware/RowSetCodec.h"
+#include "platform/middleware/Server.h"
+#include "platform/middleware/WireValue.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+using orv::mw::MwError;
+namespace query = orv::mw::query;
+
+namespace {
+
+QString argText(const QVariantList& args, int i, const char* what)
+{
+    if (i >= args.size() || args[i].typeId() != QMetaType::QString)
+        throw MwError(orv::mw::BadRequest, QStringLiteral("Missing %1").arg(QLatin1String(what)));
+    return args[i].toString();
+}
+
+}  // namespace
+
+TZobSqlSv::TZobSqlSv(orv::server::ServerContext& context) : m_context(context)
+{
+    mqServer.SessionName = QStringLiteral("ZOB");
+    mqServer.ConnectionPool = context.appPool;
+    mqServer.ConnectionWaitTimeout = context.waitMs;
+    mqServer.Catalog = &context.catalog;
+    mqServer.Trace = &context.trace;
+}
+
+bool TZobSqlSv::requiresSession(const QString& function) const
+{
+    return function.compare(query::Logon, Qt::CaseInsensitive) != 0;
+}
+
+QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function, const QVariantList& args)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    const auto traceEnd = qScopeGuard([&] { m_context.trace.request(function, timer.nsecsElapsed() / 1000, ok); });
+    QVariant value;
+    try {
+        if (function.compare(QLatin1String("MULTI_QUERYZDBC"), Qt::CaseInsensitive) == 0)
+            value = mqServer.DoGetMultiQueryData(args);
+        else if (function == query::Logon)
+            value = logon(context, args);
+        else if (function == query::Open)
+            value = open(args);
+        else if (function == query::Execute)
+            value = execute(args);
+        else if (function == query::Resolve)
+            value = resolve(args);
+        else if (function == query::StoredProc)
+            value = storedProc(args);
+        else
+            throw MwError(orv::mw::UnknownFunction, QStringLiteral("Unknown function %1 of service %2")
+                                                       .arg(function, QLatin1String(ServiceName)));
+    } catch (const orv::server::DbError& e) {
+        throw MwError(orv::mw::Failed, QString::fromUtf8(e.what()));
+    }
+    ok = true;
+    return value;
+}
+
+QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& args)
+{
+    const QString unit = argText(args, 0, "unit code");
+    const QString user = argText(args, 1, "user name");
+    const QString password = argText(args, 2, "password");
+    orv::server::LogonCheck check(*m_context.ownerPool, m_context.catalog);
+    orv::server::LogonCheck::Result r;
+    try {
+        r = check.check(unit, user, password);
+    } catch (const MwError& e) {
+        qCInfo(lcMwServer, "middleware: logon refused from %s (code %d)", qPrintable(context.peer), e.code());
+        throw;
+    }
+    QVariantMap session;
+    session.insert(QStringLiteral("unit"), unit);
+    session.insert(QStringLiteral("user"), user);
+    session.insert(QStringLiteral("userId"), r.userId);
+    const QByteArray token = context.sessions.open(session);
+    return QVariantList{token, orv::mw::encodeRowSet(r.userRow), orv::mw::encodeRowSet(r.unitRow)};
+}
+
+QVariant TZobSqlSv::open(const QVariantList& args)
+{
+    orv::server::ClientStatement statement(argText(args, 0, "statement"));
+    orv::server::ParseParamArray(statement.params(), args.value(1));
+    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    conn.begin();
+    const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Open);
+    QVariant rows = orv::mw::encodeRowSet(orv::server::toRowSet(*conn, r, m_context.catalog));
+    conn->commit();
+    return rows;
+}
+
+QVariant TZobSqlSv::execute(const QVariantList& args)
+{
+    orv::server::ClientStatement statement(argText(args, 0, "statement"));
+    orv::server::ParseParamArray(statement.params(), args.value(1));
+    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    conn.begin();
+    const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Execute);
+    conn->commit();
+    return QVariant(r.affectedRows());
+}
+
+QVariant TZobSqlSv::resolve(const QVariantList& args)
+{
+    if (args.isEmpty() || !orv::mw::isArray(args[0]))
+        throw MwError(orv::mw::BadRequest, QStringLiteral("RESOLVE expects a list of change logs"));
+    QVector<orv::data::Delta> deltas;
+    for (const QVariant& d : args[0].toList()) {
+        if (d.typeId() != QMetaType::QByteArray)
+            throw MwError(orv::mw::BadRequest, QStringLiteral("A change log is not in binary form"));
+        try {
+            deltas.append(orv::mw::decodeDelta(d.toByteArray()));
+        } catch (const orv::mw::WireFormatError& e) {
+            throw MwError(orv::mw::BadRequest, QStringLiteral("Invalid change log: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    conn.begin();
+    orv::server::DeltaResolver resolver(*conn, m_context.trace);
+    qint64 written = 0;
+    for (const auto& delta : deltas)
+        written += resolver.apply(delta);
+    conn->commit();
+    return QVariant(written);
+}
+
+QVariant TZobSqlSv::storedProc(const QVariantList& args)
+{
+    const QString name = argText(args, 0, "procedure name");
+    const auto spec = orv::server::findProcedure(name);
+    if (!spec) {
+        qCWarning(lcMwServer, "middleware: refused a stored procedure that is not published");
+        throw MwError(orv::mw::NotPublished, QStringLiteral("Stored procedure %1 is not published").arg(name));
+    }
+    QStringList names;
+    if (spec->paramsFromClient) {
+        // The input entries of the block, in its order; their types come with them.
+        const QVariantList block = args.value(1).toList();
+        for (qsizetype k = 1; k < block.size() && block.value(0).toInt() == 1; ++k) {
+            const QVariantList entry = block[k].toList();
+            const int kind = entry.value(1).toInt();
+            if (entry.size() >= 4 && (kind == 0 || kind == 1 || kind == 3))
+                names.append(entry[0].toString());
+        }
+    } else {
+        for (const auto& p : spec->params)
+            names.append(p.first);
+    }
+    orv::server::QueryParams params(names);
+    orv::server::ParseParamArray(params, args.value(1));
+    for (qsizetype i = 0; i < spec->params.size(); ++i)
+        params.items()[i].dataType = spec->params[i].second;
+
+    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    conn.begin();
+    orv::server::BoundParams kindParam;
+    kindParam.add(spec->databaseName.toUtf8(), orv::server::oid::Text);
+    const orv::server::PgResult kind = conn->execParams(
+        "SELECT prokind FROM pg_proc WHERE proname = $1 AND pg_function_is_visible(oid) LIMIT 1", kindParam);
+    QByteArray placeholders;
+    for (int i = 1; i <= names.size(); ++i)
+        placeholders += (i > 1 ? ", $" : "$") + QByteArray::number(i);
+    const bool isProcedure = kind.rows() > 0 && kind.text(0, 0) == QLatin1String("p");
+    const QByteArray sql = (isProcedure ? "CALL " : "SELECT * FROM ") + spec->databaseName.toUtf8() + "(" +
+                           placeholders + ")";
+    QElapsedTimer timer;
+    timer.start();
+    const orv::server::PgResult r = conn->execParams(sql, orv::server::bindParams(params));
+    m_context.trace.statement(query::StoredProc, QString::fromUtf8(sql), timer.nsecsElapsed() / 1000);
+    QVariant rows;
+    if (r.hasTuples() && r.columns() > 0)
+        rows = orv::mw::encodeRowSet(orv::server::toRowSet(*conn, r, m_context.catalog));
+    conn->commit();
+    return rows;
+}

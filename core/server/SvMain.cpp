@@ -1,0 +1,83 @@
+#include "core/server/SvMain.h"
+
+#include "core/server/SqlSV.h"
+
+#include "platform/middleware/MwError.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The logon check needs few connections: logons are rare and short.
+constexpr int OwnerPoolSize = 8;
+
+/// Lists the services a server offers.
+class InventoryService : public orv::mw::Service {
+public:
+    explicit InventoryService(orv::mw::Server& server) : m_server(server) {}
+    QVariant call(orv::mw::CallContext&, const QString& function, const QVariantList&) override
+    {
+        if (function != QLatin1String("SERVICES"))
+            throw orv::mw::MwError(orv::mw::UnknownFunction, QStringLiteral("Unknown function %1").arg(function));
+        return m_server.services();
+    }
+
+private:
+    orv::mw::Server& m_server;
+};
+
+}  // namespace
+
+TMainForm2::TMainForm2(const QString& settingsFile, QObject* parent)
+    : QObject(parent), m_settings(orv::server::ServerSettings::load(settingsFile))
+{
+    setObjectName(QStringLiteral("MainForm2"));
+    AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+TMainForm2::~TMainForm2() { Stop(); }
+
+void TMainForm2::RegSv()
+{
+    if (!reged) {
+        Svr.registerService(QStringLiteral("INVENTORY"), QStringLiteral("1.0"),
+                            [this] { return std::make_unique<InventoryService>(Svr); });
+        Svr.registerService(QLatin1String(TZobSqlSv::ServiceName), QLatin1String(TZobSqlSv::ServiceVersion),
+                            [this] { return std::make_unique<TZobSqlSv>(m_context); });
+        reged = true;
+    }
+    m_context.trace.configure(m_settings.middleware.trace, m_settings.middleware.traceFile);
+}
+
+void TMainForm2::Start()
+{
+    // Reconnect the database: new pools, so a second start never reuses a stale connection.
+    Svr.deactivate();
+    CnnPool = std::make_unique<orv::server::PgConnectionPool>(m_settings.appConninfo(), m_settings.maxConnections,
+                                                              m_settings.connectionWaitMs);
+    m_ownerPool = std::make_unique<orv::server::PgConnectionPool>(m_settings.ownerConninfo(), OwnerPoolSize,
+                                                                  m_settings.connectionWaitMs);
+    // Connect once now, so an unreachable database fails the start rather than the first request.
+    { orv::server::PgLease probe = CnnPool->acquire(); }
+    m_context.appPool = CnnPool.get();
+    m_context.ownerPool = m_ownerPool.get();
+    m_context.waitMs = m_settings.connectionWaitMs;
+
+    orv::mw::ServerOptions options;
+    options.listenAddress = m_settings.middleware.listenAddress;
+    options.port = quint16(m_settings.middleware.port);
+    options.masterKey = orv::mw::deriveMasterKey(m_settings.middleware.passphrase);
+    options.maxFrameBytes = m_settings.middleware.maxFrameBytes;
+    Svr.setOptions(options);
+    RegSv();
+    Svr.activate();
+}
+
+void TMainForm2::Stop()
+{
+    Svr.deactivate();
+    if (CnnPool)
+        CnnPool->closeAll();
+    if (m_ownerPool)
+        m_ownerPool->closeAll();
+}
