@@ -23,7 +23,7 @@ NoticeWindow::NoticeWindow(const QString& text, int extraWidth, int height)
       m_panel(new QLabel(text, this))
 {
     setObjectName(QStringLiteral("NoticeWindow"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     QFont font = this->font();
     font.setBold(true);
     font.setPointSize(12);

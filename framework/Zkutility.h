@@ -8,6 +8,7 @@
 #include "framework/BusyNotice.h"
 #include "framework/MsgBox.h"
 #include "framework/NumberWords.h"
+#include "platform/data/Dataset.h"
 
 #include <QDate>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <functional>
 
 class QWidget;
 class QObject;
@@ -113,3 +115,26 @@ void EnableNamedControls(QObject* Owner, const QStringList& Names, bool Enabled)
 /// Every direct child widget of Container gets Enabled, except labels and the children whose
 /// object name equals the name of one of Except exactly.
 void EnableContainerControls(QWidget* Container, const QList<QWidget*>& Except, bool Enabled);
+
+// --- Datasets ----------------------------------------------------------------------------
+// Exclusion lists name upper-case fields, each followed by ";" ("ID;MA_DV2;"); a field is
+// excluded when its upper-cased name and ";" occur anywhere in the list.
+
+/// True when no field of the current row outside Exclude holds anything: text fields count
+/// when not blank after trimming, numeric fields when not 0; other kinds are not looked at.
+bool IsRecordBlank(const orv::data::Dataset& DataSet, const QString& Exclude);
+
+/// Gives the next key value for CopyRecord's KeyField.
+using RecordKeySource = std::function<QVariant()>;
+
+/// Copies the current row of Source into the current row of Dest (put into edit state).
+/// ByName: field by field by name, skipping excluded fields, missing and auto-increment
+/// targets; text is cut to the target's size, trimmed, and written only when not empty
+/// (converted from TCVN3 when ConvertTcvn3). Otherwise field i to field i, unchanged.
+/// With KeyField, that field of Dest first gets NextKey() (DataError without one).
+/// Returns False when Dest could not be put into edit state; field errors propagate.
+bool CopyRecord(const orv::data::Dataset& Source, orv::data::Dataset& Dest, bool ByName, bool ConvertTcvn3,
+                const QString& Exclude, const QString& KeyField, const RecordKeySource& NextKey = {});
+/// Appends a row to Dest, then CopyRecord.
+bool AppendCopyRecord(const orv::data::Dataset& Source, orv::data::Dataset& Dest, bool ByName, bool ConvertTcvn3,
+                      const QString& Exclude, const QString& KeyField, const RecordKeySource& NextKey = {});

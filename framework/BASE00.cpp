@@ -1,0 +1,89 @@
+#include "framework/BASE00.h"
+
+#include "framework/ExceptionHandler.h"
+#include "framework/GridView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTreeView>
+
+TModalForm::TModalForm(QWidget* owner) : QDialog(owner ? owner : ownerWindow())
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(12);
+    setFont(font);
+    qApp->installEventFilter(this);
+}
+
+TModalForm::~TModalForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+QWidget* TModalForm::ownerWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible() || !active->isEnabled() || active->isMinimized())
+        return nullptr;
+    return active;
+}
+
+bool TModalForm::FormKeyDown(QKeyEvent* key)
+{
+    Q_UNUSED(key);
+    return false;
+}
+
+void TModalForm::selectNextControl(bool forward)
+{
+    QMetaObject::invokeMethod(this, [this, forward] { focusNextPrevChild(forward); }, Qt::QueuedConnection);
+}
+
+int TModalForm::gridContextOf(QWidget* control)
+{
+    for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<QTreeView*>(w))
+            return 2;
+        if (auto* grid = qobject_cast<GridView*>(w))
+            return grid->passesFocusKeys() ? 0 : 1;
+        if (qobject_cast<QTableView*>(w))
+            return 1;
+    }
+    return 0;
+}
+
+bool TModalForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        // Only the first delivery (to the focused control) counts, not its propagation.
+        if (widget->window() == this && widget == (focus ? focus : this)) {
+            bool consumed = false;
+            if (!runGuarded([&] { consumed = FormKeyDown(static_cast<QKeyEvent*>(event)); }))
+                return true;
+            return consumed;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TModalForm::keyPressEvent(QKeyEvent* event)
+{
+    // Esc and Enter belong to the forms' key tables, not to the dialog's default buttons.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TModalForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
