@@ -1,0 +1,307 @@
+#include "core/server/SvMain.h"
+#include "framework/ClientQuery.h"
+#include "framework/MiddlewareLogon.h"
+#include "framework/MyMultiQueryClient.h"
+#include "framework/MykbmMemTable.h"
+
+#include "platform/data/Currency.h"
+#include "platform/middleware/MwError.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using orv::data::Currency;
+using orv::data::FieldType;
+using orv::mw::MwError;
+
+class TestClientDatasets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void memTableParameters();
+    void multiQueryClientRefusesMissingPlumbing();
+    void multiQueryLoadsEachTable();
+    void multiQueryFailureLeavesTablesUntouched();
+    void clientQueryResolvesEditedKey();
+    void refusedResolveKeepsChangeLog();
+    void transactionResolverIsAllOrNothing();
+    void storedProcedureDataset();
+    void logonFailuresAreToldApart_data();
+    void logonFailuresAreToldApart();
+
+private:
+    ClientQuery* newQuery(const QString& sql, const QString& table = {}, const QString& keys = {});
+    std::unique_ptr<testsupport::TestDatabase> db;
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm2> server;
+    std::unique_ptr<orv::mw::ClientConnectionPool> pool;
+    orv::mw::SimpleClient client;
+    QueryConnection connection;
+    orv::mw::StreamFormat format;
+    std::vector<std::unique_ptr<ClientQuery>> queries;
+};
+
+void TestClientDatasets::initTestCase()
+{
+    db = std::make_unique<testsupport::TestDatabase>();
+    db->exec("INSERT INTO dmdv(ma_dv2, ten1, ten2) VALUES ('X01', 'Một', 'Hai');"
+             "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass) VALUES (1, 'X01', 'ADMIN', 'A', 'pw');"
+             "CREATE TABLE cq_pb (ma_dv2 varchar(20) NOT NULL, ma_hieu varchar(20) NOT NULL, ten_hieu varchar(100),"
+             " PRIMARY KEY (ma_dv2, ma_hieu));"
+             "CREATE TABLE cq_line (id bigint PRIMARY KEY, so numeric(18,2) NOT NULL CHECK (so >= 0));"
+             "GRANT SELECT, INSERT, UPDATE, DELETE ON cq_pb, cq_line TO orvakez_app;"
+             "INSERT INTO cq_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2'), ('X02', 'P1', 'Khác');");
+    server = std::make_unique<TMainForm2>(db->writeSettingsFile(dir.filePath("o.conf")));
+    server->Start();
+    orv::mw::ClientOptions o;
+    o.port = server->port();
+    o.masterKey = orv::mw::deriveMasterKey("vomp");
+    pool = std::make_unique<orv::mw::ClientConnectionPool>(o);
+    client.setPool(pool.get());
+    connection.client = &client;
+    MiddlewareLogon::logon(connection, "X01", "ADMIN", "pw");
+}
+
+void TestClientDatasets::cleanupTestCase()
+{
+    queries.clear();
+    server.reset();
+    db.reset();
+}
+
+ClientQuery* TestClientDatasets::newQuery(const QString& sql, const QString& table, const QString& keys)
+{
+    queries.push_back(std::make_unique<ClientQuery>());
+    ClientQuery* q = queries.back().get();
+    q->connection = connection;
+    q->setSql(sql);
+    q->updateTableName = table;
+    q->keyFields = keys;
+    return q;
+}
+
+void TestClientDatasets::memTableParameters()
+{
+    TZkKbmMemTable t;
+    QVERIFY(!t.BuildParamsArray().isValid());
+    t.setSQL({"select * from dmpb", "where ma_dv2 = :PMA_DV2 and id = :PID"});
+    QCOMPARE(t.Params().count(), 2);
+    t.Params().param("pma_dv2").setAsString("X01");
+    const QVariantList block = t.BuildParamsArray().toList();
+    QCOMPARE(block.size(), 3);
+    QCOMPARE(block[0], QVariant(1));
+    QCOMPARE(block[1].toList(), (QVariantList{"PMA_DV2", 1, int(FieldType::String), "X01"}));
+    const QVariantList unset = block[2].toList();
+    QCOMPARE(unset.value(0), QVariant("PID"));
+    QVERIFY(!unset.value(3).isValid());
+
+    t.setSQL({"select * from dmpb where ma_dv2 = :pma_dv2 and nam = :PNAM"});
+    QCOMPARE(t.Params().names(), (QStringList{"pma_dv2", "PNAM"}));
+    QCOMPARE(t.Params().param("PMA_DV2").value(), QVariant("X01"));
+    t.Params().param("PNAM").setAsInteger(2024);
+    t.setSQL(t.SQL());
+    QCOMPARE(t.Params().param("PNAM").value(), QVariant(2024));
+}
+
+void TestClientDatasets::multiQueryClientRefusesMissingPlumbing()
+{
+    TZkKbmMemTable t;
+    t.setSQL({"select 1"});
+    TZkMultiQueryClient mq;
+    mq.ConnectionPool = pool.get();
+    try {
+        mq.GetMultiQueryData({&t});
+        QFAIL("no error");
+    } catch (const MwError& e) {
+        QCOMPARE(e.message(), QStringLiteral("TransportStreamFormat not specified."));
+        QCOMPARE(e.code(), 0xF00004);
+    }
+    mq.TransportStreamFormat = &format;
+    mq.ConnectionPool = nullptr;
+    try {
+        mq.GetMultiQueryData({&t});
+        QFAIL("no error");
+    } catch (const MwError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Connection pool not specified."));
+    }
+}
+
+void TestClientDatasets::multiQueryLoadsEachTable()
+{
+    TZkMultiQueryClient qMDS;
+    qMDS.DbServer = TDbServer::sZDBC;
+    qMDS.TransportStreamFormat = &format;
+    qMDS.Client = &client;
+    qMDS.ConnectionPool = pool.get();
+    TZkKbmMemTable a, b, c;
+    a.setSQL({"select * from cq_pb where ma_dv2 = :PMA_DV2 order by ma_hieu"});
+    a.Params().param("PMA_DV2").setAsString("X01");
+    b.setSQL({"create temporary table cq_tmp on commit drop as select ma_hieu from cq_pb where ma_dv2 = :p"});
+    b.Params().param("p").setAsString("X02");
+    b.setTag(1);
+    c.setSQL({"select count(*) as n from cq_tmp"});
+    QCOMPARE(qMDS.GetMultiQueryData({&a, &b, &c}), QVariant(true));
+    QCOMPARE(a.recordCount(), 2);
+    QCOMPARE(a.fieldByName("TEN_HIEU").asString(), QStringLiteral("Phòng 1"));
+    QCOMPARE(a.findField("ten_hieu")->size(), 100);
+    QVERIFY(!b.isActive());
+    QCOMPARE(b.fieldCount() == 0 || b.recordCount() == 0, true);
+    QCOMPARE(c.fieldByName("n").value().toLongLong(), 1);
+}
+
+void TestClientDatasets::multiQueryFailureLeavesTablesUntouched()
+{
+    TZkMultiQueryClient qMDS;
+    qMDS.DbServer = TDbServer::sZDBC;
+    qMDS.TransportStreamFormat = &format;
+    qMDS.Client = &client;
+    qMDS.ConnectionPool = pool.get();
+    TZkKbmMemTable a, b;
+    a.setSQL({"select ma_hieu from cq_pb order by 1"});
+    b.setSQL({"select 1 as one"});
+    qMDS.GetMultiQueryData({&a, &b});
+    QCOMPARE(a.recordCount(), 3);
+    b.setSQL({"select 1/0 as boom"});
+    try {
+        qMDS.GetMultiQueryData({&a, &b});
+        QFAIL("no error");
+    } catch (const MwError& e) {
+        QCOMPARE(e.message(), QStringLiteral("division by zero"));
+    }
+    QCOMPARE(a.recordCount(), 3);
+    QCOMPARE(b.fieldByName("one").value().toInt(), 1);
+}
+
+void TestClientDatasets::clientQueryResolvesEditedKey()
+{
+    ClientQuery* q = newQuery("select * from cq_pb where ma_dv2 = :PMA_DV2 order by ma_hieu", "cq_pb", "MA_DV2,MA_HIEU");
+    q->params().param("PMA_DV2").setAsString("X01");
+    q->open();
+    QCOMPARE(q->recordCount(), 2);
+    QVERIFY(q->locate("MA_HIEU", "P2"));
+    q->edit();
+    q->fieldByName("MA_HIEU").setAsString("P9");
+    q->fieldByName("TEN_HIEU").setAsString("Phòng 9");
+    q->post();
+    q->append();
+    q->fieldByName("MA_DV2").setAsString("X01");
+    q->fieldByName("MA_HIEU").setAsString("P3");
+    q->post();
+    QVERIFY(q->resolve());
+    QCOMPARE(q->changeCount(), 0);
+    QCOMPARE(db->scalar("select string_agg(ma_hieu || '=' || coalesce(ten_hieu, '-'), ',' order by ma_hieu) from cq_pb where ma_dv2 = 'X01'")
+                 .toString(),
+             QStringLiteral("P1=Phòng 1,P3=-,P9=Phòng 9"));
+    QCOMPARE(db->scalar("select ten_hieu from cq_pb where ma_dv2 = 'X02'").toString(), QStringLiteral("Khác"));
+    QVERIFY(!q->resolve());   // nothing left to send
+}
+
+void TestClientDatasets::refusedResolveKeepsChangeLog()
+{
+    ClientQuery* q = newQuery("select * from cq_pb where ma_dv2 = 'X01' order by ma_hieu", "cq_pb", "MA_DV2;MA_HIEU");
+    q->open();
+    q->first();
+    q->edit();
+    q->fieldByName("MA_HIEU").setAsString("P3");   // already taken
+    q->post();
+    QCOMPARE(q->changeCount(), 1);
+    try {
+        q->resolve();
+        QFAIL("no error");
+    } catch (const MwError& e) {
+        QCOMPARE(e.message(), QStringLiteral("duplicate key value violates unique constraint \"cq_pb_pkey\""));
+    }
+    QCOMPARE(q->changeCount(), 1);
+    QCOMPARE(q->rowStatus(), orv::data::RowStatus::Modified);
+    QCOMPARE(q->fieldByName("MA_HIEU").asString(), QStringLiteral("P3"));
+    q->edit();
+    q->fieldByName("MA_HIEU").setAsString("P4");
+    q->post();
+    QVERIFY(q->resolve());
+    QVERIFY(db->scalar("select 1 from cq_pb where ma_hieu = 'P4'").isValid());
+}
+
+void TestClientDatasets::transactionResolverIsAllOrNothing()
+{
+    ClientQuery* pb = newQuery("select * from cq_pb where ma_dv2 = 'X02'", "cq_pb", "MA_DV2;MA_HIEU");
+    ClientQuery* lines = newQuery("select * from cq_line", "cq_line", "ID");
+    pb->open();
+    lines->open();
+    pb->edit();
+    pb->fieldByName("TEN_HIEU").setAsString("Đổi");
+    pb->post();
+    lines->append();
+    lines->fieldByName("ID").setAsInteger(1);
+    lines->fieldByName("SO").setAsCurrency(Currency::fromUnits(-1));   // refused by the check
+    lines->post();
+    TransactionResolver resolver(connection);
+    QVERIFY_THROWS_EXCEPTION(MwError, resolver.resolve({pb, lines}));
+    QCOMPARE(db->scalar("select ten_hieu from cq_pb where ma_dv2 = 'X02'").toString(), QStringLiteral("Khác"));
+    QCOMPARE(pb->changeCount(), 1);
+    QCOMPARE(lines->changeCount(), 1);
+    lines->edit();
+    lines->fieldByName("SO").setAsCurrency(Currency::fromUnits(5));
+    lines->post();
+    QVERIFY(resolver.resolve({pb, lines}));
+    QCOMPARE(db->scalar("select ten_hieu from cq_pb where ma_dv2 = 'X02'").toString(), QStringLiteral("Đổi"));
+    QCOMPARE(db->scalar("select so from cq_line where id = 1").toString(), QStringLiteral("5.00"));
+    QCOMPARE(pb->changeCount() + lines->changeCount(), 0);
+}
+
+void TestClientDatasets::storedProcedureDataset()
+{
+    ClientStoredProc p;
+    p.connection = connection;
+    p.procedureName = "@XOAHAOMON";
+    p.params().add("PNAM").setAsInteger(2024);
+    p.params().add("PMA_DV2").setAsString("X01");
+    p.execProc();
+    QVERIFY(p.isActive());
+    QCOMPARE(p.recordCount(), 1);
+    p.procedureName = "PSETSVRSEQID";
+    QVERIFY_THROWS_EXCEPTION(MwError, p.execProc());
+}
+
+void TestClientDatasets::logonFailuresAreToldApart_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("passphrase");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unit") << "X09" << "ADMIN" << "pw" << "vomp" << int(LogonFailure::UnknownUnit) << "Đơn vị X09 không có";
+    QTest::newRow("user") << "X01" << "AD" << "pw" << "vomp" << int(LogonFailure::UnknownUser) << "Người sử  dụng AD không có";
+    QTest::newRow("password") << "X01" << "ADMIN" << "pw " << "vomp" << int(LogonFailure::WrongPassword) << "Mật khẩu không đúng";
+    QTest::newRow("connection") << "X01" << "ADMIN" << "pw" << "other" << int(LogonFailure::ConnectionFailed) << "Lỗi kết nối máy chủ";
+}
+
+void TestClientDatasets::logonFailuresAreToldApart()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, passphrase);
+    QFETCH(int, failure);
+    QFETCH(QString, message);
+    orv::mw::ClientOptions o = pool->options();
+    o.masterKey = orv::mw::deriveMasterKey(passphrase);
+    orv::mw::ClientConnectionPool p(o);
+    orv::mw::SimpleClient c(&p);
+    QueryConnection conn;
+    conn.client = &c;
+    try {
+        MiddlewareLogon::logon(conn, unit, user, password);
+        QFAIL("logged on");
+    } catch (const LogonError& e) {
+        QCOMPARE(int(e.failure()), failure);
+        QCOMPARE(e.message(), message);
+    }
+    QVERIFY(c.sessionToken().isEmpty());
+}
+
+QTEST_MAIN(TestClientDatasets)
+#include "tst_client_datasets.moc"
