@@ -1,0 +1,67 @@
+#include "core/OrvakezApplication.h"
+
+#include "framework/DialogPresenter.h"
+#include "framework/ErrorText.h"
+#include "framework/ExceptionHandler.h"
+#include "framework/SilentAbort.h"
+
+OrvakezApplication::OrvakezApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setExceptionHandler(&ShowApplicationError);
+}
+
+OrvakezApplication* OrvakezApplication::instance()
+{
+    return qobject_cast<OrvakezApplication*>(QCoreApplication::instance());
+}
+
+void OrvakezApplication::Terminate()
+{
+    m_terminated = true;
+    quit();
+}
+
+int OrvakezApplication::Run()
+{
+    if (m_terminated)
+        return 0;
+    return exec();
+}
+
+bool OrvakezApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        try {
+            HandleException(std::current_exception());
+        } catch (...) {
+            // The handler itself failed (a box that could not be shown); letting this
+            // escape would end the program.
+            qWarning("The application's exception handler failed");
+        }
+        return false;
+    }
+}
+
+void ShowApplicationError(std::exception_ptr error)
+{
+    try {
+        if (!error)
+            return;
+        std::rethrow_exception(error);
+    } catch (const SilentAbort&) {
+        return;
+    } catch (...) {
+    }
+    ShowPlainMessage(QStringLiteral("ERROR: ") + ErrorText(error), QString(), MsgDlgType::Error,
+                     {MsgDlgBtn::Abort, MsgDlgBtn::Retry, MsgDlgBtn::Ignore});
+}
+
+void TerminateApplication()
+{
+    if (auto* app = OrvakezApplication::instance())
+        app->Terminate();
+    else
+        QCoreApplication::quit();
+}
