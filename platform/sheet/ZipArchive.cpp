@@ -1,0 +1,106 @@
+#include "platform/sheet/ZipArchive.h"
+
+#include "platform/sheet/SheetError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+namespace orv::sheet {
+
+ZipArchive ZipArchive::read(const QString& path)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        throw SheetError(QStringLiteral("Không mở được tệp mẫu %1").arg(path));
+    ZipArchive archive;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > (1u << 30)) {
+            zip_close(zip);
+            throw SheetError(QStringLiteral("Tệp mẫu %1 hỏng").arg(path));
+        }
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        const zip_int64_t got = f ? zip_fread(f, data.data(), st.size) : -1;
+        if (f)
+            zip_fclose(f);
+        if (got != zip_int64_t(st.size)) {
+            zip_close(zip);
+            throw SheetError(QStringLiteral("Tệp mẫu %1 hỏng").arg(path));
+        }
+        archive.m_entries.emplace_back(QString::fromUtf8(st.name), std::move(data));
+    }
+    zip_discard(zip);
+    return archive;
+}
+
+void ZipArchive::writeNew(const QString& path) const
+{
+    if (QFileInfo::exists(path))
+        throw SheetError(QStringLiteral("Tệp %1 đã có, không ghi đè").arg(path));
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!zip)
+        throw SheetError(error == ZIP_ER_EXISTS ? QStringLiteral("Tệp %1 đã có, không ghi đè").arg(path)
+                                                : QStringLiteral("Không tạo được tệp %1").arg(path));
+    for (const auto& [name, data] : m_entries) {
+        zip_source_t* src = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            if (src)
+                zip_source_free(src);
+            zip_discard(zip);
+            throw SheetError(QStringLiteral("Không ghi được tệp %1").arg(path));
+        }
+    }
+    if (zip_close(zip) != 0) {
+        const QString reason = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        throw SheetError(QStringLiteral("Không ghi được tệp %1: %2").arg(path, reason));
+    }
+}
+
+QStringList ZipArchive::names() const
+{
+    QStringList out;
+    for (const auto& e : m_entries)
+        out << e.first;
+    return out;
+}
+
+bool ZipArchive::contains(const QString& name) const
+{
+    for (const auto& e : m_entries)
+        if (e.first == name)
+            return true;
+    return false;
+}
+
+QByteArray ZipArchive::data(const QString& name) const
+{
+    for (const auto& e : m_entries)
+        if (e.first == name)
+            return e.second;
+    return {};
+}
+
+void ZipArchive::set(const QString& name, const QByteArray& data)
+{
+    for (auto& e : m_entries)
+        if (e.first == name) {
+            e.second = data;
+            return;
+        }
+    m_entries.emplace_back(name, data);
+}
+
+void ZipArchive::remove(const QString& name)
+{
+    std::erase_if(m_entries, [&](const auto& e) { return e.first == name; });
+}
+
+}  // namespace orv::sheet
