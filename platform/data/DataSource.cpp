@@ -1,5 +1,9 @@
 #include "platform/data/DataSource.h"
 
+#include "platform/data/FieldDataLink.h"
+
+#include <algorithm>
+
 namespace orv::data {
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
@@ -33,6 +37,16 @@ void DataSource::remember()
     m_knownLayout = m_dataset ? m_dataset->layoutVersion() : -1;
 }
 
+void DataSource::addFieldLink(FieldDataLink* link)
+{
+    if (std::find(m_fieldLinks.begin(), m_fieldLinks.end(), link) == m_fieldLinks.end()) m_fieldLinks.push_back(link);
+}
+
+void DataSource::removeFieldLink(FieldDataLink* link)
+{
+    m_fieldLinks.erase(std::remove(m_fieldLinks.begin(), m_fieldLinks.end(), link), m_fieldLinks.end());
+}
+
 bool DataSource::edit()
 {
     if (!m_dataset || !m_dataset->isActive()) return false;
@@ -53,9 +67,13 @@ void DataSource::datasetEvent(Dataset& dataset, DataEvent event, Field* field)
         emit activeChanged(false);
         emit dataChanged();
         return;
-    case DataEvent::UpdateRecord:
+    case DataEvent::UpdateRecord: {
+        const auto links = m_fieldLinks;
+        for (FieldDataLink* l : links)
+            if (std::find(m_fieldLinks.begin(), m_fieldLinks.end(), l) != m_fieldLinks.end()) l->updateData();
         emit updateRecordRequested();
         return;
+    }
     case DataEvent::FieldChanged:
         emit fieldChanged(field);
         return;

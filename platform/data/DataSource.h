@@ -6,6 +6,8 @@
 
 namespace orv::data {
 
+class FieldDataLink;
+
 /// The link between one dataset and the controls that show it: turns the dataset's
 /// notifications into Qt signals. Controls, navigator bars and grid models connect here,
 /// never to the dataset itself. While the dataset's controls are disabled nothing is
@@ -33,6 +35,11 @@ public:
 
     void datasetEvent(Dataset& dataset, DataEvent event, Field* field) override;
 
+    /// Field links (data-aware editors) write their pending text when the dataset posts.
+    /// They are called directly, so a refused value aborts the post with its DataError.
+    void addFieldLink(FieldDataLink* link);
+    void removeFieldLink(FieldDataLink* link);
+
 signals:
     /// Another dataset (or none) was bound.
     void datasetReplaced();
@@ -53,6 +60,7 @@ private:
     void remember();
 
     Dataset* m_dataset = nullptr;
+    std::vector<FieldDataLink*> m_fieldLinks;
     bool m_autoEdit = true;
     bool m_knownActive = false;
     DatasetState m_knownState = DatasetState::Inactive;
