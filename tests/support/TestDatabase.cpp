@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QThread>
 
 #include <libpq-fe.h>
 
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace testsupport {
 namespace {
@@ -97,8 +99,21 @@ TestDatabase::TestDatabase(const QString& nameHint) : m_settings(PgSettings::loa
                         .arg(quoteConnValue(m_settings.superPassword));
     auto conn = connectOrThrow(admin);
     execOrThrow(conn.get(), QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    execOrThrow(conn.get(), QString("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
-                                .arg(m_name, m_settings.templateName, m_settings.owner));
+    // PostgreSQL refuses to copy a template while any session is connected to it (a test
+    // that inspects the template, or a copy in progress): wait for it to be free again.
+    const QString create = QString("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
+                               .arg(m_name, m_settings.templateName, m_settings.owner);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            execOrThrow(conn.get(), create);
+            return;
+        } catch (const std::runtime_error& e) {
+            if (attempt >= 300 ||
+                std::string_view(e.what()).find("being accessed by other users") == std::string_view::npos)
+                throw;
+            QThread::msleep(100);
+        }
+    }
 }
 
 TestDatabase::~TestDatabase()
