@@ -3,6 +3,8 @@
 
 #include "ReportTestData.h"
 
+#include "platform/data/MemTable.h"
+#include "platform/report/DatasetDataSource.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Report.h"
@@ -400,6 +402,29 @@ private slots:
         } catch (const ReportError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
+    }
+
+    void datasetsBindThroughTheirVisibleRows()
+    {
+        // A memory table with a filter feeds the master band; a detail table's snapshot
+        // is linked by the report itself.
+        orv::data::MemTable master;
+        master.loadRowSet(assets(30));
+        master.setFilter([](const auto& row) { return row.value(QStringLiteral("MA_LTS")).toString() != QLatin1String("L2"); });
+        master.setFiltered(true);
+        orv::data::MemTable detail;
+        detail.loadRowSet(changes(30));
+        detail.first();
+        Report report;
+        report.load(fixture(QString()), QStringLiteral("book.xml"));
+        report.bindDataset(QStringLiteral("rDS"), std::make_shared<DatasetDataSource>(master));
+        report.bindDataset(QStringLiteral("rBD"), DatasetDataSource::snapshot(detail));
+        report.linkDetail(QStringLiteral("rBD"), QStringLiteral("rDS"), QStringLiteral("ID_TS"), QStringLiteral("ID_TS"));
+        const auto r = report.prepare();
+        QCOMPARE(bandTexts(*r, QStringLiteral("MasterData1")).size(), master.recordCount());
+        QVERIFY(master.recordCount() < 30);
+        QVERIFY(!r->dump().contains(QStringLiteral("Nhóm L2 ")));
+        QCOMPARE(bandTexts(*r, QStringLiteral("DetailData1")).size(), 10);  // two each for assets 1, 11, 16, 21, 26 (6 is in L2)
     }
 
     void emptyDataPrintsHeadingsAndBlankTotals()
