@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace orv::report {
 
 using orv::data::Currency;
@@ -112,7 +114,7 @@ QString DisplayFormat::apply(const QVariant& value) const
     if (m_kind == Number) {
         const QString text = formatScaled(*scaled, m_decimals, m_thousands);
         // A value that rounds to zero is zero for the reader too.
-        if (m_hideZero && !text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        if (m_hideZero && std::none_of(text.begin(), text.end(), [](QChar c) { return c >= '1' && c <= '9'; }))
             return {};
         return text;
     }

@@ -3,6 +3,7 @@
 #include "platform/report/Layout.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QSizeF>
 
 namespace orv::report {
@@ -27,6 +28,8 @@ QString substituteFamily(const QString& layoutFamily);
 QFont font(const FontSpec& spec, bool forceBold = false, bool forceItalic = false);
 /// Height in mm that `text` takes in `width` mm with `font` (word-wrapped when `wrap`).
 double textHeight(const QFont& font, const QString& text, double width, bool wrap, bool html);
+/// The same with metrics made once for the font (the fast path of printed rows).
+double textHeight(const QFontMetricsF& metrics, const QFont& font, const QString& text, double width, bool wrap, bool html);
 
 }  // namespace fonts
 }  // namespace orv::report

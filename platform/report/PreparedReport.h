@@ -3,6 +3,7 @@
 #include "platform/report/Layout.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -18,6 +19,7 @@ struct MemoLook {
     QString objectName;
     FontSpec font;
     QFont fonts[4];  ///< plain, bold, italic, bold italic (highlight variants)
+    std::vector<QFontMetricsF> metrics;  ///< of `fonts`, for measuring stretched text
     FrameSpec frame;
     QColor fill;
     HAlign hAlign = HAlign::Left;

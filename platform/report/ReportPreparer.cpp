@@ -580,6 +580,8 @@ private:
         look->fonts[1] = fonts::font(look->font, true, false);
         look->fonts[2] = fonts::font(look->font, false, true);
         look->fonts[3] = fonts::font(look->font, true, true);
+        for (const QFont& f : look->fonts)
+            look->metrics.emplace_back(f);
         look->hAlign = memo.hAlign;
         look->vAlign = memo.vAlign;
         look->wordWrap = memo.wordWrap;
@@ -640,7 +642,7 @@ private:
                     item.fontVariant = quint8((memo.highlightBold ? 1 : 0) + (memo.highlightItalic ? 2 : 0));
                 if (memo.stretch == Stretch::Actual && memo.rotation == 0) {
                     const double inner = std::max(0.0, memo.w - 2 * memo.padding);
-                    const double needed = fonts::textHeight(look->fonts[item.fontVariant], item.text, inner,
+                    const double needed = fonts::textHeight(look->metrics[item.fontVariant], look->fonts[item.fontVariant], item.text, inner,
                                                             memo.wordWrap, memo.html) + 2 * memo.padding;
                     if (needed > item.rect.height())
                         item.rect.setHeight(needed);
