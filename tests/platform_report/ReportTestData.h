@@ -15,13 +15,21 @@ using orv::data::FieldDef;
 using orv::data::FieldType;
 using orv::data::RowSet;
 
+inline FieldDef field(const char* name, FieldType type)
+{
+    FieldDef f;
+    f.name = QString::fromLatin1(name);
+    f.type = type;
+    return f;
+}
+
 inline RowSet assets(int count)
 {
     RowSet rs;
-    rs.fields = {{"ID_TS", FieldType::Integer}, {"MA_LTS", FieldType::String}, {"TEN_LTS", FieldType::String},
-                 {"BAC", FieldType::SmallInt}, {"MA_TAI_SAN", FieldType::String}, {"TEN_TAI_SAN", FieldType::String},
-                 {"NGAY_SD", FieldType::Date}, {"NGUYEN_GIA", FieldType::Currency},
-                 {"GIA_TRI_CON_LAI", FieldType::Currency}};
+    rs.fields = {field("ID_TS", FieldType::Integer), field("MA_LTS", FieldType::String), field("TEN_LTS", FieldType::String),
+                 field("BAC", FieldType::SmallInt), field("MA_TAI_SAN", FieldType::String), field("TEN_TAI_SAN", FieldType::String),
+                 field("NGAY_SD", FieldType::Date), field("NGUYEN_GIA", FieldType::Currency),
+                 field("GIA_TRI_CON_LAI", FieldType::Currency)};
     for (int i = 0; i < count; ++i) {
         const int group = i * 8 / count;
         QString name = QStringLiteral("Máy điều hòa nhiệt độ phòng số %1").arg(i + 1);
@@ -40,8 +48,8 @@ inline RowSet assets(int count)
 inline RowSet changes(int assetCount)
 {
     RowSet rs;
-    rs.fields = {{"ID_TS", FieldType::Integer}, {"DIEN_GIAI", FieldType::String}, {"NGAY", FieldType::Date},
-                 {"SO_TIEN", FieldType::Currency}};
+    rs.fields = {field("ID_TS", FieldType::Integer), field("DIEN_GIAI", FieldType::String), field("NGAY", FieldType::Date),
+                 field("SO_TIEN", FieldType::Currency)};
     for (int i = 0; i < assetCount; i += 5) {
         rs.rows.push_back({i + 1, QStringLiteral("Tăng nguyên giá"), QDate(2024, 3, 1 + i % 28),
                            QVariant::fromValue(Currency::fromScaled(qint64(i) * 10000 + 2500))});
