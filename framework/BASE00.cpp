@@ -54,16 +54,22 @@ int TModalForm::gridContextOf(QWidget* control)
 
 bool TModalForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        // Only the first delivery (to the focused control) counts, not its propagation.
-        if (widget->window() == this && widget == (focus ? focus : this)) {
-            bool consumed = false;
-            if (!runGuarded([&] { consumed = FormKeyDown(static_cast<QKeyEvent*>(event)); }))
-                return true;
-            return consumed;
-        }
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        m_previewed = nullptr;
+    } else if (type == QEvent::KeyPress && watched->isWidgetType()
+               && static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key the control ignores travels on to its parents as the same event: preview it
+        // at its first receiver only.
+        if (key == m_previewed && key->timestamp() == m_previewedAt)
+            return false;
+        m_previewed = key;
+        m_previewedAt = key->timestamp();
+        bool consumed = false;
+        if (!runGuarded([&] { consumed = FormKeyDown(key); }))
+            return true;
+        return consumed;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -36,4 +36,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    const QKeyEvent* m_previewed = nullptr;
+    quint64 m_previewedAt = 0;
 };

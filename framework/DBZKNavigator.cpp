@@ -195,8 +195,10 @@ void TDBZKNavigator::layoutButtons()
 {
     const int n = qMax(1, m_visible.count());
     const bool horizontal = m_orientation == TNavigatorOrientation::noHorizontal;
-    setMinimumSize(horizontal ? QSize(n * kMinButtonWidth, kMinButtonHeight)
-                              : QSize(kMinButtonWidth, n * kMinButtonHeight));
+    // Never smaller than n buttons of 20 by 18 px; a larger minimum set by the form stays.
+    const QSize least = horizontal ? QSize(n * kMinButtonWidth, kMinButtonHeight)
+                                   : QSize(kMinButtonWidth, n * kMinButtonHeight);
+    setMinimumSize(minimumSize().expandedTo(least));
     const int length = horizontal ? width() : height();
     const int each = length / n;
     const int remainder = length % n;
@@ -217,6 +219,12 @@ void TDBZKNavigator::layoutButtons()
         b->setGeometry(horizontal ? QRect(pos, 0, size, height()) : QRect(0, pos, width(), size));
         pos += size;
     }
+}
+
+QSize TDBZKNavigator::sizeHint() const
+{
+    const int n = qMax(1, m_visible.count());
+    return m_orientation == TNavigatorOrientation::noHorizontal ? QSize(n * 56, 50) : QSize(56, n * 50);
 }
 
 // --- enabling rules ---------------------------------------------------------------------
@@ -492,7 +500,7 @@ void TDBZKNavigator::showDoneNotice()
     notice.setObjectName(QStringLiteral("NavigatorDoneNotice"));
     notice.present();
     QThread::msleep(doneNoticeMs());
-    notice.hide();
+    notice.dismiss();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

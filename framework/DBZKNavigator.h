@@ -94,6 +94,8 @@ public:
     /// How long the done notice stays (500 ms).
     static int doneNoticeMs();
 
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -58,8 +58,27 @@ QString NoticeWindow::framedText(const QString& text)
     return QLatin1Char(' ') + t + QLatin1Char(' ');
 }
 
+NoticeWindow::~NoticeWindow()
+{
+    dismiss();
+}
+
+void NoticeWindow::dismiss()
+{
+    if (!isVisible())
+        return;
+    hide();
+    if (m_previousActive && m_previousActive->isVisible() && QApplication::activeWindow() != m_previousActive)
+        m_previousActive->activateWindow();
+}
+
 void NoticeWindow::present()
 {
+    if (!isVisible()) {
+        QWidget* active = QApplication::activeWindow();
+        if (active != this)
+            m_previousActive = active;
+    }
     show();
     raise();
     repaint();

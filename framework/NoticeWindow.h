@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -19,7 +20,11 @@ public:
     /// Brings the window forward, paints it at once, sets the hourglass cursor and lets the
     /// event loop run once, so the notice is on screen before the caller goes on.
     void present();
+    /// Hides the notice and gives the activation back to the window that had it.
+    void dismiss();
+    ~NoticeWindow() override;
 
 private:
     QLabel* m_panel;
+    QPointer<QWidget> m_previousActive;
 };

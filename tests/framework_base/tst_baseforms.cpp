@@ -1,0 +1,389 @@
+#include "framework/Base.h"
+#include "framework/BaseDm.h"
+#include "framework/DBZKNavigator.h"
+#include "framework/GridView.h"
+#include "framework/MySkin_McSkin.h"
+#include "framework/ScriptedDialogPresenter.h"
+#include "framework/baseedit.h"
+#include "framework/cxZkLabel.h"
+#include "platform/data/DbEdit.h"
+#include "tests/framework_base/RecordingTable.h"
+#include "tests/support/Screens.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using orv::data::DataSource;
+using orv::data::DatasetState;
+using orv::data::DbEdit;
+
+namespace {
+
+/// A catalog card the way a business form builds on the data-entry base.
+class CatalogCard : public TbaseEditForm {
+public:
+    RecordingTable table;
+    DataSource source{&table};
+    DbEdit* txtMa_Hieu;
+    DbEdit* txtTen_Hieu;
+    GridView* grid;
+
+    CatalogCard()
+    {
+        setWindowTitle("Danh mục bộ phận sử dụng");
+        auto* layout = new QFormLayout(clientArea());
+        auto* lbMa = new TcxZkLabel(clientArea());
+        lbMa->setText("Mã bộ phận");
+        txtMa_Hieu = new DbEdit(clientArea());
+        txtMa_Hieu->setObjectName("txtMa_Hieu");
+        txtMa_Hieu->setDataSource(&source);
+        txtMa_Hieu->setFieldName("MA_HIEU");
+        txtMa_Hieu->setUpperCase(true);
+        auto* lbTen = new TcxZkLabel(clientArea());
+        lbTen->setText("Tên bộ phận");
+        txtTen_Hieu = new DbEdit(clientArea());
+        txtTen_Hieu->setObjectName("txtTen_Hieu");
+        txtTen_Hieu->setDataSource(&source);
+        txtTen_Hieu->setFieldName("TEN_HIEU");
+        grid = new GridView(clientArea());
+        grid->setModel(new QStandardItemModel(3, 2, grid));
+        layout->addRow(lbMa, txtMa_Hieu);
+        layout->addRow(lbTen, txtTen_Hieu);
+        layout->addRow(grid);
+        table.on.onNewRecord = [](orv::data::Dataset& ds) { ds.fieldByName("ID").setValue(100); };
+        table.openWith(3);
+        DBZKNavigator1()->setDataSource(&source);
+        DBZKNavigator1()->setFocusControl(txtMa_Hieu);
+        FormCreate();
+    }
+};
+
+class UnitList : public TBaseDmForm {
+public:
+    RecordingTable table;
+    UnitList()
+    {
+        SrcDm()->setDataset(&table);
+        table.openWith(3);
+    }
+};
+
+void showActive(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// Types text as a user would, one key a character (Vietnamese letters included).
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(k), mods);
+    QCoreApplication::processEvents();  // the focus moves after the key
+}
+
+}  // namespace
+
+class TestBaseForms : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { script.clear(); installed = std::make_unique<ScopedDialogPresenter>(&script); }
+    void cleanup() { installed.reset(); }
+
+    void editFormDrivenByKeys();
+    void closePromptAnswers_data();
+    void closePromptAnswers();
+    void closeYesWithRefusedSaveStaysOpen();
+    void enterAndArrowsMoveTheFocus();
+    void hiddenOrDisabledButtonsIgnoreTheirKeys();
+    void keyErrorsReachTheErrorDisplay();
+    void escOnClosedDatasetDoesNothing();
+    void gridListClosesWithoutPrompt();
+    void dialogKeys();
+    void ownerRule();
+    void renders();
+
+private:
+    ScriptedDialogPresenter script;
+    std::unique_ptr<ScopedDialogPresenter> installed;
+};
+
+void TestBaseForms::editFormDrivenByKeys()
+{
+    CatalogCard card;
+    showActive(&card);
+    card.txtTen_Hieu->setFocus();
+    key(Qt::Key_F4);  // new record, the cursor goes to the code
+    QCOMPARE(card.table.state(), DatasetState::Insert);
+    QCOMPARE(QApplication::focusWidget(), card.txtMa_Hieu);
+    QTest::keyClicks(card.txtMa_Hieu, "bp09");
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), card.txtTen_Hieu);
+    typeText(card.txtTen_Hieu, "Phòng Tài vụ");
+    key(Qt::Key_F2);  // saved without leaving the field
+    QCOMPARE(card.table.state(), DatasetState::Browse);
+    QCOMPARE(card.table.applied.size(), 1);
+    const orv::data::DeltaRow& row = card.table.applied.first().rows.first();
+    QCOMPARE(row.kind, orv::data::DeltaRow::Kind::Insert);
+    QVERIFY(row.values.contains(QVariant(QStringLiteral("BP09"))));
+    QVERIFY(row.values.contains(QVariant(QStringLiteral("Phòng Tài vụ"))));
+    QCOMPARE(script.notices, QStringList{" Đã thực hiện xong "});
+    QCOMPARE(QApplication::focusWidget(), card.DBZKNavigator1()->GetButtons(nbInsert));
+
+    key(Qt::Key_PageUp);
+    QCOMPARE(card.table.recNo(), 3);
+    key(Qt::Key_F3);
+    QCOMPARE(card.table.state(), DatasetState::Edit);
+    QCOMPARE(QApplication::focusWidget(), card.txtMa_Hieu);
+    QVERIFY(script.messages.isEmpty());
+}
+
+void TestBaseForms::closePromptAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("deltas");
+    QTest::newRow("Cancel stays in edit") << int(mrCancel) << true << "Tên 1" << 0;
+    QTest::newRow("No discards and closes") << int(mrNo) << false << "Tên 1" << 0;
+    QTest::newRow("Yes saves and closes") << int(mrYes) << false << "Tên 1 sửa" << 1;
+}
+
+void TestBaseForms::closePromptAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, open);
+    QFETCH(QString, stored);
+    QFETCH(int, deltas);
+    CatalogCard card;
+    showActive(&card);
+    card.txtTen_Hieu->setFocus();
+    key(Qt::Key_F3);
+    card.txtTen_Hieu->setFocus();
+    card.txtTen_Hieu->end(false);
+    typeText(card.txtTen_Hieu, " sửa");
+    card.txtMa_Hieu->setFocus();  // leaving the field writes the text
+    QCoreApplication::processEvents();
+    script.answer({answer});
+    key(Qt::Key_Escape);
+    QCOMPARE(script.messages.size(), 1);
+    const MessageRequest& prompt = script.messages.first();
+    QCOMPARE(prompt.style, MessageStyle::MsgBox);
+    QCOMPARE(prompt.text, QStringLiteral("Có ghi lại không?"));
+    QCOMPARE(prompt.caption, QStringLiteral("Chú ý"));
+    QCOMPARE(prompt.defaultButton, MsgDlgBtn::Yes);
+    QCOMPARE(prompt.type, MsgDlgType::Confirmation);
+    QCOMPARE(card.isVisible(), open);
+    QCOMPARE(card.table.isEditing(), answer == mrCancel);
+    if (!card.table.isEditing())
+        QCOMPARE(card.table.valueAt(0, "TEN_HIEU").toString(), stored);
+    QCOMPARE(card.table.applied.size(), deltas);
+    if (!open)
+        QCOMPARE(card.result(), int(QDialog::Rejected));
+}
+
+void TestBaseForms::closeYesWithRefusedSaveStaysOpen()
+{
+    CatalogCard card;
+    showActive(&card);
+    card.table.edit();
+    card.table.fieldByName("TEN_HIEU").setValue("Đổi");
+    card.table.refuseWith = "ERROR: value too long";
+    script.answer({mrYes});
+    key(Qt::Key_Escape);
+    QVERIFY(card.isVisible());
+    QCOMPARE(script.messages.size(), 2);  // the prompt, then the refusal
+    QCOMPARE(script.last().text, QStringLiteral("ERROR: value too long"));
+    // Post hidden: Yes closes without saving.
+    TButtonSet visible = card.DBZKNavigator1()->VisibleButtons();
+    card.DBZKNavigator1()->setVisibleButtons(visible.remove(nbPost));
+    script.answer({mrYes});
+    key(Qt::Key_Escape);
+    QVERIFY(!card.isVisible());
+    QVERIFY(card.table.applied.isEmpty());
+}
+
+void TestBaseForms::enterAndArrowsMoveTheFocus()
+{
+    CatalogCard card;
+    showActive(&card);
+    card.txtMa_Hieu->setFocus();
+    key(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), card.txtTen_Hieu);
+    key(Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), card.txtMa_Hieu);
+    key(Qt::Key_Return, Qt::ControlModifier);  // Ctrl+Enter stays
+    QCOMPARE(QApplication::focusWidget(), card.txtMa_Hieu);
+    key(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);  // Ctrl+Shift+Enter moves
+    QCOMPARE(QApplication::focusWidget(), card.txtTen_Hieu);
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(QApplication::focusWidget(), card.grid);
+    // Inside a grid the keys are the grid's.
+    card.grid->setCurrentIndex(card.grid->model()->index(0, 0));
+    key(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), card.grid);
+    QCOMPARE(card.grid->currentIndex().row(), 1);
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), card.grid);
+}
+
+void TestBaseForms::hiddenOrDisabledButtonsIgnoreTheirKeys()
+{
+    CatalogCard card;
+    showActive(&card);
+    int newItems = 0;
+    card.DBZKNavigator1()->OnBtnNewItem = [&](TDBZKNavigator*) { ++newItems; };
+    card.txtMa_Hieu->setFocus();
+    key(Qt::Key_F7);  // NewItem is not shown on this card
+    QCOMPARE(newItems, 0);
+    TButtonSet visible = card.DBZKNavigator1()->VisibleButtons();
+    card.DBZKNavigator1()->setVisibleButtons(visible.insert(nbNewItem));
+    key(Qt::Key_F7);
+    QCOMPARE(newItems, 1);
+    card.DBZKNavigator1()->setDeleteDisabled(true);  // also disables Post, Edit and NewItem
+    key(Qt::Key_F6);
+    key(Qt::Key_F3);
+    key(Qt::Key_F2);
+    QCOMPARE(card.table.recordCount(), 3);
+    QCOMPARE(card.table.state(), DatasetState::Browse);
+    QVERIFY(script.messages.isEmpty());
+    card.DBZKNavigator1()->setDeleteDisabled(false);
+    key(Qt::Key_F6);  // the delete confirmation, answered by its default No
+    QCOMPARE(script.last().text, QStringLiteral("Có chắc chắn xóa không?"));
+    QCOMPARE(card.table.recordCount(), 3);
+}
+
+void TestBaseForms::keyErrorsReachTheErrorDisplay()
+{
+    CatalogCard card;
+    showActive(&card);
+    card.DBZKNavigator1()->OnBtnEdit = [](TDBZKNavigator*) { throw orv::data::DataError("Tài sản đã thanh lý"); };
+    card.txtMa_Hieu->setFocus();
+    key(Qt::Key_F3);
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.last().text, QStringLiteral("Tài sản đã thanh lý"));
+    QVERIFY(card.isVisible());
+    // A value the field refuses stops F2 before the save.
+    card.table.fieldByName("MA_HIEU").onValidate = [](orv::data::Field& f) {
+        if (f.asString() == QLatin1String("XX"))
+            throw orv::data::DataError("Mã không hợp lệ");
+    };
+    key(Qt::Key_F4);
+    QTest::keyClicks(card.txtMa_Hieu, "xx");
+    key(Qt::Key_F2);
+    QVERIFY(card.table.isEditing());
+    QVERIFY(card.table.applied.isEmpty());
+    QCOMPARE(script.last().text, QStringLiteral("Mã không hợp lệ"));
+}
+
+void TestBaseForms::escOnClosedDatasetDoesNothing()
+{
+    CatalogCard card;
+    showActive(&card);
+    card.table.close();
+    card.txtMa_Hieu->setFocus();
+    key(Qt::Key_Escape);
+    QVERIFY(card.isVisible());
+    card.close();  // the window's own close box still closes it
+    QVERIFY(!card.isVisible());
+}
+
+void TestBaseForms::gridListClosesWithoutPrompt()
+{
+    UnitList list;
+    showActive(&list);
+    QCOMPARE(list.GrdBaseDmView()->model()->rowCount(), 3);
+    list.DBZKNavigator1()->GetButtons(nbNext)->setFocus();
+    key(Qt::Key_F3);  // not a key of the grid list
+    QCOMPARE(list.table.state(), DatasetState::Browse);
+    key(Qt::Key_PageDown);
+    QCOMPARE(list.table.recNo(), 2);
+    list.table.edit();
+    list.table.fieldByName("TEN_HIEU").setValue("Đổi");
+    key(Qt::Key_Escape);
+    QVERIFY(!list.isVisible());
+    QVERIFY(script.messages.isEmpty());
+}
+
+void TestBaseForms::dialogKeys()
+{
+    TBaseForm dialog;
+    auto* layout = new QVBoxLayout(dialog.clientArea());
+    auto* tree = new QTreeView(dialog.clientArea());
+    auto* model = new QStandardItemModel(3, 1, tree);
+    tree->setModel(model);
+    auto* after = new QLineEdit(dialog.clientArea());
+    layout->addWidget(tree);
+    layout->addWidget(after);
+    QCOMPARE(dialog.btChapNhan()->text(), QStringLiteral("&Chấp nhận"));
+    QCOMPARE(dialog.btHuyBo()->text(), QStringLiteral("&Quay ra"));
+    showActive(&dialog);
+    tree->setFocus();
+    tree->setCurrentIndex(model->index(0, 0));
+    key(Qt::Key_Down);  // stays in the tree list
+    QCOMPARE(QApplication::focusWidget(), tree);
+    QCOMPARE(tree->currentIndex().row(), 1);
+    key(Qt::Key_Return);  // Enter leaves it
+    QCOMPARE(QApplication::focusWidget(), after);
+    key(Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), tree);
+    key(Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestBaseForms::ownerRule()
+{
+    QWidget main;
+    showActive(&main);
+    {
+        TBaseForm owned;
+        QCOMPARE(owned.parentWidget(), &main);
+    }
+    main.setEnabled(false);
+    {
+        TBaseForm orphan;
+        QCOMPARE(orphan.parentWidget(), nullptr);
+    }
+    main.setEnabled(true);
+    main.showMinimized();
+    {
+        TBaseForm orphan;
+        QCOMPARE(orphan.parentWidget(), nullptr);
+    }
+}
+
+void TestBaseForms::renders()
+{
+    RegisterMySkin(*qApp);
+    CatalogCard card;
+    showActive(&card);
+    card.table.setRecNo(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(card.DBZKNavigator1()->width(), 506);
+    QVERIFY(card.DBZKNavigator1()->geometry().right() < card.width());
+    QVERIFY(!testsupport::saveScreen(&card, "baseedit_catalog_card").isEmpty());
+    UnitList list;
+    showActive(&list);
+    QVERIFY(!testsupport::saveScreen(&list, "basedm_unit_list").isEmpty());
+    UnregisterMySkin(*qApp);
+}
+
+QTEST_MAIN(TestBaseForms)
+#include "tst_baseforms.moc"
