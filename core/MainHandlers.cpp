@@ -36,7 +36,11 @@ void TMainForm::Action23Execute() {}  // removal of the year's wear
 
 // --- "Hệ thống" ---------------------------------------------------------------------------
 
-void TMainForm::htLogonClick() {}  // logon dialog, then the rights walk and the title
+void TMainForm::htLogonClick()
+{
+    if (DoLogon(false))
+        applyLogonTitle();
+}
 
 void TMainForm::htLogoutClick()
 {

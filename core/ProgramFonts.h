@@ -8,6 +8,12 @@
 /// does not have it, and removed again at exit.
 class ProgramFonts {
 public:
+    ProgramFonts() = default;
+    /// Removes the fonts this object registered.
+    ~ProgramFonts() { Remove(); }
+    ProgramFonts(const ProgramFonts&) = delete;
+    ProgramFonts& operator=(const ProgramFonts&) = delete;
+
     /// Face name of the carried font files.
     static QString FamilyName();
 

@@ -2,10 +2,12 @@
 
 #include "core/MenuRights.h"
 #include "core/MenuTree.h"
+#include "core/ProgramFonts.h"
 
 #include <QHash>
 #include <QMainWindow>
 
+#include <exception>
 #include <memory>
 
 class QAction;
@@ -106,8 +108,21 @@ public slots:
     void dxBarButton29Click();
     void dxBarButton28Click();
 
+public:
+    // Start-up, logon and the error handler (MainStartup.cpp).
+    /// Shows the logon dialog; on OK applies the user's rights and returns true. Cancelled:
+    /// ends the program when `TerminateOnCancel`, else disables the menu.
+    bool DoLogon(bool TerminateOnCancel);
+    /// The application's handler of uncaught errors.
+    void AppException(QObject* Sender, std::exception_ptr E);
+    /// The window title after a logon, from the unit's second name line and the year.
+    static QString LogonTitle(const QString& TEN2, int year);
+    bool FFontsAdded = false;
+    QString FProgramVersion;
+
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Menu, toolbar and navigation bar, built from the menu tables (MainMenu.cpp).
@@ -142,4 +157,11 @@ private:
     QHash<QString, QAction*> m_actions;
     QLabel* m_hint = nullptr;
     KeyboardStatePanel* m_keyboardState = nullptr;
+
+    void FormCreate();
+    void FormShow();
+    void WMStartLogon();
+    void applyLogonTitle();
+    bool m_created = false;
+    ProgramFonts m_fonts;
 };
