@@ -80,8 +80,13 @@ TTSDMDF::TTSDMDF(const QString& path, const QString& settingsFile, QObject* pare
 
     setUpDatasets();
     GetserverParmeter();
-    fSvr = new TMainForm2(m_settingsFile, this);
-    fSvr->AppPath = appPath;
+    // A workstation that only works remotely needs no database settings: without them the
+    // embedded server is made when a local-mode logon needs it, and that logon fails.
+    try {
+        createServer();
+    } catch (const std::exception& e) {
+        qWarning("Embedded server not available: %s", e.what());
+    }
     if (!TSDMDF)
         TSDMDF = this;
 }
@@ -89,7 +94,7 @@ TTSDMDF::TTSDMDF(const QString& path, const QString& settingsFile, QObject* pare
 TTSDMDF::~TTSDMDF()
 {
     closeClientQueries();
-    if (SERVLOCAL) {
+    if (SERVLOCAL && fSvr) {
         m_pool->clear();
         kbmMWSimpleClient1.setSessionToken({});
         fSvr->Stop();
@@ -98,6 +103,14 @@ TTSDMDF::~TTSDMDF()
     fSvr = nullptr;
     if (TSDMDF == this)
         TSDMDF = nullptr;
+}
+
+void TTSDMDF::createServer()
+{
+    if (fSvr)
+        return;
+    fSvr = new TMainForm2(m_settingsFile, this);
+    fSvr->AppPath = appPath;
 }
 
 QueryConnection TTSDMDF::Connection()
@@ -320,6 +333,7 @@ bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const 
         if (!address.isEmpty()) {
             m_pool->setServer(address, quint16(m_mwSettings.port));
         } else {
+            createServer();
             SERVLOCAL = true;
             fSvr->Start();
             // The embedded server listens on loopback unless the installation names one

@@ -53,7 +53,8 @@ public:
     /// The installation's public server address, offered first by the logon dialog (empty
     /// when the installation has none).
     QString PublicServerAddress;
-    /// The embedded query server, owned here; started by a local-mode logon.
+    /// The embedded query server, owned here; started by a local-mode logon. Null while the
+    /// installation's settings lack the database part (a workstation that works remotely).
     TMainForm2* fSvr = nullptr;
 
     // --- middleware client ----------------------------------------------------------------
@@ -136,6 +137,7 @@ public:
 
 private:
     void setUpDatasets();
+    void createServer();
     void closeClientQueries();
 
     QRecursiveMutex m_serviceMutex;

@@ -1,10 +1,13 @@
 #include "core/OrvakezApplication.h"
+#include "core/TSDMD.h"
 
 #include "framework/ScriptedDialogPresenter.h"
 #include "framework/SilentAbort.h"
 #include "platform/data/DataError.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,7 +21,21 @@ class TstAppErrors : public QObject {
 private slots:
     void uncaughtErrorsShownAsErrorBox();
     void terminateBeforeLoopSkipsIt();
+    void brokenServerFileEndsTheProgram_data();
+    void brokenServerFileEndsTheProgram();
 };
+
+/// Child mode: creates the data module in `folder` and reports what the user saw.
+static int runDataModuleChild(const QString& folder)
+{
+    ScriptedDialogPresenter presenter;
+    ScopedDialogPresenter scoped(&presenter);
+    TTSDMDF dm(folder, folder + "/orvakez.conf");
+    const bool ended = OrvakezApplication::instance()->Terminated();
+    QTextStream(stdout) << (ended ? "ENDED" : "RUNS") << '|' << presenter.messages.size() << '|'
+                        << presenter.last().text << '|' << presenter.last().caption << Qt::endl;
+    return 0;
+}
 
 void TstAppErrors::uncaughtErrorsShownAsErrorBox()
 {
@@ -67,9 +84,44 @@ void TstAppErrors::terminateBeforeLoopSkipsIt()
     QCOMPARE(child.exitCode(), 7);
 }
 
+void TstAppErrors::brokenServerFileEndsTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no server file
+    QTest::addColumn<QString>("expected");
+    const QString message = QStringLiteral("Thông tin về máy chủ sai, bạn phải lấy lại thông tin máy chủ từ SERVER");
+    QTest::newRow("blank ip") << QByteArray("SERVERIP:\nSERVERPATH:/srv/data\n") << "ENDED|1|" + message + "|Chú ý";
+    QTest::newRow("no path line") << QByteArray("SERVERIP:10.0.0.5\n") << "ENDED|1|" + message + "|Chú ý";
+    QTest::newRow("both filled") << QByteArray("SERVERIP:10.0.0.5\nSERVERPATH:/srv\n") << "RUNS|0||";
+    QTest::newRow("no file") << QByteArray() << "RUNS|0||";
+}
+
+void TstAppErrors::brokenServerFileEndsTheProgram()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QFile conf(dir.path() + "/orvakez.conf");
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[middleware]\nport=0\n");
+    conf.close();
+    if (!content.isEmpty()) {
+        QFile server(dir.path() + "/server.txt");
+        QVERIFY(server.open(QIODevice::WriteOnly));
+        server.write(content);
+    }
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--data-module"), dir.path()});
+    child.start();
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), expected);
+}
+
 int main(int argc, char** argv)
 {
     OrvakezApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--data-module")
+        return runDataModuleChild(QString::fromLocal8Bit(argv[2]));
     if (argc > 1 && QByteArray(argv[1]) == "--terminate-before-loop") {
         app.Terminate();
         QTimer::singleShot(0, [] { ::_exit(3); });  // reached only when the loop ran
