@@ -37,6 +37,14 @@ PgConnPtr connectOrThrow(const QString& conninfo)
     return conn;
 }
 
+// The superuser creates and drops the test databases; tests themselves never use it.
+QString superuserConninfo(const PgSettings& s)
+{
+    return QString("host=%1 port=%2 dbname=postgres user=%3 password=%4")
+        .arg(quoteConnValue(s.host)).arg(s.port)
+        .arg(quoteConnValue(s.superUser)).arg(quoteConnValue(s.superPassword));
+}
+
 void execOrThrow(PGconn* conn, const QString& sql)
 {
     PGresult* res = PQexec(conn, sql.toUtf8().constData());
@@ -93,11 +101,7 @@ TestDatabase::TestDatabase(const QString& nameHint) : m_settings(PgSettings::loa
     hint = hint.toLower().replace(QRegularExpression("[^a-z0-9]+"), "_").left(40);
     m_name = QString("t_%1_%2").arg(hint).arg(QCoreApplication::applicationPid());
 
-    QString admin = QString("host=%1 port=%2 dbname=postgres user=%3 password=%4")
-                        .arg(quoteConnValue(m_settings.host)).arg(m_settings.port)
-                        .arg(quoteConnValue(m_settings.superUser))
-                        .arg(quoteConnValue(m_settings.superPassword));
-    auto conn = connectOrThrow(admin);
+    auto conn = connectOrThrow(superuserConninfo(m_settings));
     execOrThrow(conn.get(), QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     // PostgreSQL refuses to copy a template while any session is connected to it (a test
     // that inspects the template, or a copy in progress): wait for it to be free again.
@@ -119,11 +123,7 @@ TestDatabase::TestDatabase(const QString& nameHint) : m_settings(PgSettings::loa
 TestDatabase::~TestDatabase()
 {
     try {
-        QString admin = QString("host=%1 port=%2 dbname=postgres user=%3 password=%4")
-                            .arg(quoteConnValue(m_settings.host)).arg(m_settings.port)
-                            .arg(quoteConnValue(m_settings.superUser))
-                            .arg(quoteConnValue(m_settings.superPassword));
-        auto conn = connectOrThrow(admin);
+        auto conn = connectOrThrow(superuserConninfo(m_settings));
         execOrThrow(conn.get(), QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     } catch (const std::exception& e) {
         qWarning("could not drop test database %s: %s", qPrintable(m_name), e.what());
