@@ -1,0 +1,3 @@
+#include "framework/DmEditors.h"
+
+void RunCatalogEditor(const CatalogEditRequest&) {}
