@@ -63,6 +63,9 @@ void TMainForm::FormShow()
 
 void TMainForm::WMStartLogon()
 {
+    // Without a data module there is nothing to log on to; the menu stays disabled.
+    if (!TSDMDF)
+        return;
     if (!DoLogon(true))
         return;
     applyLogonTitle();

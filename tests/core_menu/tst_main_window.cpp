@@ -311,9 +311,11 @@ void TestMainWindow::declarationReportsNeedALogon()
 
 void TestMainWindow::noHandlerEntryDoesNothing()
 {
-    w->ApplyMenuRights({}, 1, true);
+    // Showing the window disables the menu until a logon; the rights come after it.
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCoreApplication::processEvents();
+    w->ApplyMenuRights({}, 1, true);
     const QSet<int> before = enabledEntries(*w);
     const QWidgetList windowsBefore = QApplication::topLevelWidgets();
     for (int key : {20, 6, 35, 137, 138, 139}) {
