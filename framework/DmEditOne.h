@@ -2,10 +2,11 @@
 
 #include "framework/CatalogRowDialog.h"
 #include "framework/zkLookup.h"
-class CodeFieldLookup;
+
 namespace Ui { class TDmEditOneForm; }
 
-/// Generic catalog item editor with the group lookup `luNTn` on NHOM_TN and the parent lookup `LuMe` on MA_HIEU1 (both open on F5 and for a blank or unknown code).
+/// Generic catalog item editor with the group lookup `luNTn` on NHOM_TN and the parent
+/// lookup `LuMe` on MA_HIEU1 (both open on F5 and for a blank or unknown code).
 class TDmEditOneForm : public CatalogRowDialog {
     Q_OBJECT
 public:

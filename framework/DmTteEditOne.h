@@ -4,7 +4,8 @@
 
 namespace Ui { class TDmTteEditOneForm; }
 
-/// Editor of a currency row: code (upper case, at most 3 characters), name and the twelve monthly rates.
+/// Editor of a currency row: code (upper case, at most 3 characters), name and the twelve
+/// monthly rates.
 class TDmTteEditOneForm : public CatalogRowDialog {
     Q_OBJECT
 public:

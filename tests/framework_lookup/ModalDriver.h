@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
             m_timer.stop();
             ++m_seen;
             QPointer<D> guard(d);
+            // Keys go to the focused control of the active window, as a user's would.
+            QApplication::setActiveWindow(d);
+            QTest::qWaitForWindowActive(d);
             m_act(d);
             if (guard && guard->isVisible()) guard->reject();
         });
