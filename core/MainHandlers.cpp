@@ -4,12 +4,20 @@
 
 #include "core/main.h"
 
+#include "core/CHONNAM.h"
+#include "core/SYSVAR.h"
+#include "core/TSDMD.h"
+#include "core/USERMNGR.h"
+#include "core/YearlyWear.h"
+
+#include "framework/ExceptionHandler.h"
 #include "framework/MsgBox.h"
 #include "framework/Zkutility.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QSpinBox>
 #include <QUrl>
 
 // --- Actions ----------------------------------------------------------------------------
@@ -19,8 +27,23 @@ void TMainForm::KetThuc()
     close();
 }
 
-void TMainForm::actChonNamExecute() {}      // working-year chooser
-void TMainForm::htThamSoHtClick() {}        // system parameters TSYSVARFORM
+void TMainForm::actChonNamExecute()
+{
+    TChonNamForm dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TSDMDF->M_Nam = qint16(dialog.spnNam()->value());
+    setWindowTitle(LogonTitle(TSDMDF->M_TEN2, TSDMDF->M_Nam));
+}
+
+void TMainForm::htThamSoHtClick()
+{
+    runGuarded([] {
+        TSYSVARFORM form;
+        form.exec();
+    });
+}
+
 void TMainForm::actSaoLuDuLieuExecute() {}  // backup TBackup2Form
 void TMainForm::actSaoCDExecute() {}        // disc backup TBackupCDForm
 
@@ -31,8 +54,15 @@ void TMainForm::actSoTongHopExecute()
 
 void TMainForm::Action11Execute() {}  // other-asset card, new acquisition
 void TMainForm::Action12Execute() {}  // other-asset change browser
-void TMainForm::Action22Execute() {}  // yearly wear calculation
-void TMainForm::Action23Execute() {}  // removal of the year's wear
+void TMainForm::Action22Execute()
+{
+    YearlyWear::Compute(*TSDMDF);
+}
+
+void TMainForm::Action23Execute()
+{
+    runGuarded([] { YearlyWear::Remove(*TSDMDF); });
+}
 
 // --- "Hệ thống" ---------------------------------------------------------------------------
 
@@ -47,7 +77,11 @@ void TMainForm::htLogoutClick()
     DisableMenus();
 }
 
-void TMainForm::mnhtUSERMANClick() {}       // user manager TUSERMNGRFORM
+void TMainForm::mnhtUSERMANClick()
+{
+    runGuarded([] { TUSERMNGRFORM::ShowUserManager(nullptr); });
+}
+
 void TMainForm::HtPhucHoiDuLieuClick() {}   // restore TRestore2Form
 void TMainForm::HtKiemtraCauTrucClick() {}  // structure check TCheckStruForm (local mode only)
 

@@ -4,6 +4,7 @@
 #include "core/server/LogonCheck.h"
 #include "core/server/PublishedProcedures.h"
 #include "core/server/SqlRunner.h"
+#include "core/server/UserAdminService.h"
 
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/QueryProtocol.h"
@@ -58,10 +59,14 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
             value = open(args);
         else if (function == query::Execute)
             value = execute(args);
-        else if (function == query::Resolve)
+        else if (function == query::Resolve) {
+            orv::server::UserAdminService(m_context).checkResolve(context.session, args);
             value = resolve(args);
+        }
         else if (function == query::StoredProc)
             value = storedProc(args);
+        else if (orv::server::UserAdminService::handles(function))
+            value = orv::server::UserAdminService(m_context).call(context.session, function, args);
         else
             throw MwError(orv::mw::UnknownFunction, QStringLiteral("Unknown function %1 of service %2")
                                                        .arg(function, QLatin1String(ServiceName)));

@@ -1,0 +1,86 @@
+#pragma once
+
+// A logged-on run for the core forms' tests: a fresh database with the given rows, the data
+// module on a settings file pointing at it, and a local-mode logon (embedded server on a
+// port the system picks) whose user fills the logon state as the logon dialog does.
+
+#include "core/TSDMD.h"
+
+#include "framework/ScriptedDialogPresenter.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace testsupport {
+
+class CoreSession {
+public:
+    CoreSession(const QString& name, const QString& seedSql) : m_scoped(&presenter)
+    {
+        db = std::make_unique<TestDatabase>(name);
+        db->exec(seedSql);
+        const QString app = m_dir.path() + QLatin1Char('/');
+        dm = std::make_unique<TTSDMDF>(app, db->writeSettingsFile(app + QStringLiteral("orvakez.conf")));
+    }
+    ~CoreSession()
+    {
+        dm.reset();
+        db.reset();
+    }
+
+    /// Logs `user` of `unit` on through the embedded server; throws when refused.
+    void logOn(const QString& unit, const QString& user, const QString& password)
+    {
+        dm->Logon(QString(), unit, user, password);
+        dm->M_MA_DV2 = unit;
+        dm->M_UserName = user;
+        dm->M_UserID = dm->qUserInfo.fieldByName(QStringLiteral("USERID")).asLargeInt();
+        dm->M_UserAdmin = dm->qUserInfo.fieldByName(QStringLiteral("USERADMIN")).asInteger() == 1;
+        dm->M_UserDev = dm->qUserInfo.fieldByName(QStringLiteral("DEV")).asInteger() == 1;
+        dm->M_HO_TEN = dm->qUserInfo.fieldByName(QStringLiteral("HO_TEN")).asString();
+        dm->M_TEN2 = dm->qDonviInfo.fieldByName(QStringLiteral("TEN2")).asString();
+    }
+
+    /// The shown messages' texts, in order.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const MessageRequest& m : presenter.messages)
+            out << m.text;
+        return out;
+    }
+
+    ScriptedDialogPresenter presenter;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TTSDMDF> dm;
+
+private:
+    ScopedDialogPresenter m_scoped;
+    QTemporaryDir m_dir;
+};
+
+/// Runs `act` on the next modal dialog of type T once it is shown (the caller then opens it
+/// with exec()). `act` must close the dialog.
+template <class T>
+void onDialog(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+}  // namespace testsupport
