@@ -45,19 +45,20 @@ QVariant TZkMultiQueryClient::GetMultiQueryData(const QVector<TZkKbmMemTable*>& 
     if (DbServer == TDbServer::sZDBC)
         args.append(QVariant(tags));
 
-    QVariant reply;
+    orv::mw::SimpleClient::SharedReply shared;
     try {
-        reply = carrier.request(QueryService, QueryServiceVersion, FunctionName(DbServer), args, ConnectionWaitTimeout);
+        shared = carrier.requestShared(QueryService, QueryServiceVersion, FunctionName(DbServer), args,
+                                       ConnectionWaitTimeout);
     } catch (const MwError& e) {
         if (e.message() == QLatin1String("No connection could be obtained."))
             throw MwError(ErrNoConnection, e.message());
         throw;
     }
-    if (!orv::mw::isArray(reply))
+    if (!orv::mw::isArray(shared.value))
         throw MwError(ErrNotArray, QStringLiteral("Expected return of an array."));
 
     // Every result is read before any table changes, so a bad element leaves them all as they were.
-    const QVariantList results = reply.toList();
+    const QVariantList results = shared.value.toList();
     std::vector<std::optional<orv::data::RowSet>> loaded(size_t(ADatasets.size()));
     for (qsizetype i = 0; i < ADatasets.size(); ++i) {
         const QVariant element = results.value(i);

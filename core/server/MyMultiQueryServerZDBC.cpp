@@ -5,6 +5,8 @@
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/WireValue.h"
 
+#include <QElapsedTimer>
+
 using orv::mw::MwError;
 
 namespace {
@@ -30,32 +32,52 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args)
     for (qsizetype i = 0; i < statements.size(); ++i)
         result.append(QVariant());
 
-    orv::server::PgLease conn = ConnectionPool->acquire(ConnectionWaitTimeout);
-    conn.begin();
-    try {
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            m_statement = statements[i].toString();
-            m_block = i < blocks.size() ? blocks[i] : QVariant();
-            const int flag = i < flags.size() ? flags[i].toInt() : 0;
-
-            orv::server::ClientStatement statement(m_statement);
-            if (m_block.isValid()) {
-                if (orv::mw::isArray(m_block))
-                    orv::server::ParseParamArray(statement.params(), m_block);
-                else if (m_block.typeId() == QMetaType::QString && m_block.toString() != QLatin1String("*"))
-                    orv::server::ParseParamString(statement.params(), m_block.toString());
-            }
-            const orv::server::PgResult r = statement.run(*conn, *Trace, FunctionName);
-            if (flag == 0)
-                result[i] = orv::mw::encodeRowSet(orv::server::toRowSet(*conn, r, *Catalog));
+    // Every statement's parameters are read first; then the whole transaction goes to the
+    // database in one round trip.
+    std::vector<orv::server::PgConnection::Statement> batch;
+    std::vector<int> flagOf;
+    batch.reserve(size_t(statements.size()));
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        m_statement = statements[i].toString();
+        m_block = i < blocks.size() ? blocks[i] : QVariant();
+        orv::server::ClientStatement statement(m_statement);
+        if (m_block.isValid()) {
+            if (orv::mw::isArray(m_block))
+                orv::server::ParseParamArray(statement.params(), m_block);
+            else if (m_block.typeId() == QMetaType::QString && m_block.toString() != QLatin1String("*"))
+                orv::server::ParseParamString(statement.params(), m_block.toString());
         }
-        conn->commit();
+        batch.push_back({statement.positionalSql(), orv::server::bindParams(statement.params())});
+        flagOf.push_back(i < flags.size() ? flags[i].toInt() : 0);
+    }
+    m_statement.clear();
+    m_block = QVariant();
+
+    orv::server::PgLease conn = ConnectionPool->acquire(ConnectionWaitTimeout);
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<orv::server::PgResult> results;
+    try {
+        bool reached = false;
+        try {
+            results = conn->runTransaction(batch, reached);
+        } catch (const orv::server::DbError&) {
+            // A connection the server dropped while idle in the pool is made again once.
+            if (reached || !conn->isBroken())
+                throw;
+            conn->reset();
+            results = conn->runTransaction(batch, reached);
+        }
     } catch (...) {
         conn->rollbackQuietly();
-        m_statement.clear();
-        m_block = QVariant();
         throw;
     }
+    const qint64 elapsedUs = timer.nsecsElapsed() / 1000;
+    for (const QVariant& text : statements)
+        Trace->statement(FunctionName, text.toString(), elapsedUs);
+    for (size_t i = 0; i < results.size(); ++i)
+        if (flagOf[i] == 0)
+            result[qsizetype(i)] = orv::server::encodeResult(*conn, results[i], *Catalog);
     m_statement.clear();
     m_block = QVariant();
     return result;

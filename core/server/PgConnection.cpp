@@ -1,5 +1,7 @@
 #include "core/server/PgConnection.h"
 
+#include <optional>
+
 namespace orv::server {
 
 qint64 PgResult::affectedRows() const
@@ -77,6 +79,72 @@ PgResult PgConnection::execParams(const QByteArray& sql, const BoundParams& para
     return check(PQexecParams(m_conn, sql.constData(), n, n ? params.types.data() : nullptr,
                               n ? values.data() : nullptr, n ? lengths.data() : nullptr,
                               n ? params.formats.data() : nullptr, 0));
+}
+
+std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>& statements, bool& reachedServer)
+{
+    reachedServer = false;
+    const auto connectionError = [this] { return DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()); };
+    if (PQenterPipelineMode(m_conn) != 1)
+        throw connectionError();
+    struct ExitPipeline {
+        PGconn* c;
+        ~ExitPipeline() { PQexitPipelineMode(c); }
+    } exitPipeline{m_conn};
+
+    const auto send = [&](const QByteArray& sql, const BoundParams* params) {
+        const int n = params ? params->size() : 0;
+        std::vector<const char*> values(static_cast<size_t>(n));
+        std::vector<int> lengths(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            values[size_t(i)] = params->nulls[size_t(i)] ? nullptr : params->values[size_t(i)].constData();
+            lengths[size_t(i)] = int(params->values[size_t(i)].size());
+        }
+        if (PQsendQueryParams(m_conn, sql.constData(), n, n ? params->types.data() : nullptr, n ? values.data() : nullptr,
+                              n ? lengths.data() : nullptr, n ? params->formats.data() : nullptr, 0) != 1)
+            throw connectionError();
+    };
+    static const QByteArray Begin("BEGIN"), Commit("COMMIT");
+    send(Begin, nullptr);
+    for (const Statement& s : statements)
+        send(s.sql, &s.params);
+    send(Commit, nullptr);
+    if (PQpipelineSync(m_conn) != 1)
+        throw connectionError();
+
+    std::vector<PgResult> results;
+    results.reserve(statements.size());
+    std::optional<DbError> firstError;
+    const size_t queries = statements.size() + 2;
+    for (size_t q = 0; q < queries; ++q) {
+        PGresult* r = PQgetResult(m_conn);
+        if (!r)
+            throw connectionError();
+        reachedServer = true;
+        // Each query's results end with a null result.
+        while (PGresult* extra = PQgetResult(m_conn))
+            PQclear(extra);
+        const auto status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_ABORTED) {
+            PQclear(r);
+            continue;
+        }
+        try {
+            PgResult checked = check(r);
+            if (q > 0 && q <= statements.size())
+                results.push_back(std::move(checked));
+        } catch (const DbError& e) {
+            if (!firstError)
+                firstError = e;
+        }
+    }
+    PGresult* sync = PQgetResult(m_conn);
+    if (!sync)
+        throw connectionError();
+    PQclear(sync);
+    if (firstError)
+        throw *firstError;
+    return results;
 }
 
 void PgConnection::rollbackQuietly()

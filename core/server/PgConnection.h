@@ -81,6 +81,17 @@ public:
     /// Runs one statement with parameters; throws DbError with the database's message.
     PgResult execParams(const QByteArray& sql, const BoundParams& params);
 
+    /// One statement of a pipelined transaction.
+    struct Statement {
+        QByteArray sql;
+        BoundParams params;
+    };
+    /// Runs BEGIN, the statements in order and COMMIT in one round trip to the server
+    /// (libpq's pipeline mode) and returns each statement's result. The first failure
+    /// throws its DbError; the transaction is then left failed for the caller to roll back.
+    /// `reachedServer` tells whether any answer came back (false: the connection was dead).
+    std::vector<PgResult> runTransaction(const std::vector<Statement>& statements, bool& reachedServer);
+
     void begin() { exec("BEGIN"); }
     void commit() { exec("COMMIT"); }
     /// Rolls back whatever is open; never throws (a broken connection is left to the pool).

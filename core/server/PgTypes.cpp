@@ -2,6 +2,8 @@
 
 #include "platform/data/Currency.h"
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/RowSetCodec.h"
+#include "platform/middleware/WireValue.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -120,6 +122,48 @@ int parseOffset(const char* p, int len)
     return sign * seconds;
 }
 
+// A numeric's text ("-12.345") as an amount scaled by 10^4, rounded half away from zero;
+// false when it does not fit or is not a plain decimal.
+bool parseScaled(const char* p, int len, qint64& out)
+{
+    int i = 0;
+    bool neg = false;
+    if (i < len && (p[i] == '-' || p[i] == '+')) {
+        neg = p[i] == '-';
+        ++i;
+    }
+    quint64 whole = 0;
+    bool any = false;
+    for (; i < len && p[i] >= '0' && p[i] <= '9'; ++i) {
+        whole = whole * 10 + quint64(p[i] - '0');
+        if (whole > 922337203685477ull)
+            return false;
+        any = true;
+    }
+    quint64 frac = 0;
+    int digitsSeen = 0;
+    bool roundUp = false;
+    if (i < len && p[i] == '.') {
+        for (++i; i < len && p[i] >= '0' && p[i] <= '9'; ++i) {
+            if (digitsSeen < 4)
+                frac = frac * 10 + quint64(p[i] - '0');
+            else if (digitsSeen == 4)
+                roundUp = p[i] >= '5';
+            ++digitsSeen;
+            any = true;
+        }
+    }
+    if (i != len || !any)
+        return false;
+    for (int d = digitsSeen; d < 4; ++d)
+        frac *= 10;
+    const quint64 v = whole * 10000 + frac + (roundUp ? 1 : 0);
+    if (v > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    out = neg ? -qint64(v) : qint64(v);
+    return true;
+}
+
 QVariant convert(Conv conv, const char* p, int len, const char* column)
 {
     switch (conv) {
@@ -139,6 +183,9 @@ QVariant convert(Conv conv, const char* p, int len, const char* column)
     }
     case Conv::Double: return QVariant(QByteArray::fromRawData(p, len).toDouble());
     case Conv::Decimal: {
+        qint64 scaled = 0;
+        if (parseScaled(p, len, scaled))
+            return QVariant::fromValue(orv::data::Currency::fromScaled(scaled));
         const auto c = orv::data::Currency::parse(QString::fromLatin1(p, len));
         if (c)
             return QVariant::fromValue(*c);
@@ -335,14 +382,14 @@ ColumnCatalog::Column ColumnCatalog::lookup(PgConnection& conn, Oid tableOid, in
     return columns.value(attnum);
 }
 
-orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog)
+namespace {
+
+QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCatalog& catalog, std::vector<Conv>& convs)
 {
-    orv::data::RowSet rs;
-    PGresult* r = result.get();
     const int columns = PQnfields(r);
-    const int rows = PQntuples(r);
-    std::vector<Conv> convs(static_cast<size_t>(columns));
-    rs.fields.reserve(columns);
+    convs.assign(static_cast<size_t>(columns), Conv::Text);
+    QVector<orv::data::FieldDef> fields;
+    fields.reserve(columns);
     for (int c = 0; c < columns; ++c) {
         orv::data::FieldDef f;
         f.name = QString::fromUtf8(PQfname(r, c));
@@ -360,8 +407,78 @@ orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCat
             f.originColumn = col.column;
             f.required = col.notNull;
         }
-        rs.fields.append(f);
+        fields.append(f);
     }
+    return fields;
+}
+
+void writeCell(orv::mw::ByteWriter& w, Conv conv, const char* p, int len, const char* column)
+{
+    namespace wire = orv::mw::wire;
+    switch (conv) {
+    case Conv::Text: wire::writeUtf8(w, p, len); return;
+    case Conv::Bool: wire::writeBool(w, len > 0 && p[0] == 't'); return;
+    case Conv::Int32: {
+        qint64 v = 0;
+        if (parseInt64(p, len, v)) { wire::writeInt32(w, qint32(v)); return; }
+        break;
+    }
+    case Conv::Int64: {
+        qint64 v = 0;
+        if (parseInt64(p, len, v)) { wire::writeInt64(w, v); return; }
+        break;
+    }
+    case Conv::Decimal: {
+        qint64 scaled = 0;
+        if (parseScaled(p, len, scaled)) { wire::writeCurrencyScaled(w, scaled); return; }
+        break;
+    }
+    case Conv::Date: {
+        if (len == 10 && p[4] == '-' && p[7] == '-') {
+            const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+            const QDate date(y, m, d);
+            if (y >= 0 && m >= 0 && d >= 0 && date.isValid()) { wire::writeDate(w, date.toJulianDay()); return; }
+        }
+        break;
+    }
+    case Conv::Time: {
+        int end = 0;
+        const QTime t = parseTime(p, len, end);
+        if (t.isValid()) { wire::writeTime(w, t.msecsSinceStartOfDay()); return; }
+        break;
+    }
+    case Conv::Timestamp:
+    case Conv::TimestampTz: {
+        if (len >= 19 && p[4] == '-' && p[7] == '-' && p[10] == ' ') {
+            const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+            const QDate date(y, m, d);
+            int end = 0;
+            const QTime t = parseTime(p + 11, len - 11, end);
+            if (y >= 0 && date.isValid() && t.isValid()) {
+                const bool zoned = conv == Conv::TimestampTz;
+                wire::writeDateTime(w, date.toJulianDay(), t.msecsSinceStartOfDay(), zoned,
+                                    zoned ? parseOffset(p + 11 + end, len - 11 - end) : 0);
+                return;
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+    // The uncommon forms take the general conversion.
+    orv::mw::writeValue(w, convert(conv, p, len, column));
+}
+
+}  // namespace
+
+orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog)
+{
+    orv::data::RowSet rs;
+    PGresult* r = result.get();
+    std::vector<Conv> convs;
+    rs.fields = fieldDefs(conn, r, catalog, convs);
+    const int columns = PQnfields(r);
+    const int rows = PQntuples(r);
     rs.rows.resize(size_t(rows));
     for (int i = 0; i < rows; ++i) {
         QVector<QVariant>& row = rs.rows[size_t(i)];
@@ -373,6 +490,35 @@ orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCat
         }
     }
     return rs;
+}
+
+QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog)
+{
+    PGresult* r = result.get();
+    std::vector<Conv> convs;
+    const QVector<orv::data::FieldDef> fields = fieldDefs(conn, r, catalog, convs);
+    const int columns = PQnfields(r);
+    const int rows = PQntuples(r);
+    qsizetype estimate = 256;
+    for (int c = 0; c < columns && rows > 0; ++c)
+        estimate += qsizetype(rows) * (PQgetlength(r, 0, c) + 3);
+    QByteArray out;
+    out.reserve(estimate);
+    orv::mw::ByteWriter w(out);
+    orv::mw::writeRowSetHeader(w, fields, rows);
+    for (int first = 0; first < rows; first += orv::mw::RowBlockRows) {
+        const int last = qMin(rows, first + orv::mw::RowBlockRows);
+        const qsizetype block = orv::mw::beginRowBlock(out, w, last - first);
+        for (int i = first; i < last; ++i)
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(r, i, c))
+                    orv::mw::wire::writeNull(w);
+                else
+                    writeCell(w, convs[size_t(c)], PQgetvalue(r, i, c), PQgetlength(r, i, c), PQfname(r, c));
+            }
+        orv::mw::endRowBlock(out, block);
+    }
+    return out;
 }
 
 }  // namespace orv::server

@@ -50,4 +50,8 @@ private:
 /// column and the NOT NULL flag from `catalog`) and every row converted by its type.
 orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog);
 
+/// The same row set already in its wire form (RowSetCodec), written straight from the
+/// result's text without building values first: what a reply element carries.
+QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog);
+
 }  // namespace orv::server

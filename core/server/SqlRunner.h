@@ -16,6 +16,8 @@ public:
 
     QueryParams& params() { return m_params; }
     const QString& text() const { return m_text; }
+    /// The text with `$n` in place of the names, as libpq takes it.
+    const QByteArray& positionalSql() const { return m_parsed.sql; }
 
     /// Runs it on `conn` with the current parameter values (trace: text and time only).
     PgResult run(PgConnection& conn, RequestTrace& trace, const QString& function) const;

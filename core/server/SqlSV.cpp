@@ -105,7 +105,7 @@ QVariant TZobSqlSv::open(const QVariantList& args)
     orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
     conn.begin();
     const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Open);
-    QVariant rows = orv::mw::encodeRowSet(orv::server::toRowSet(*conn, r, m_context.catalog));
+    QVariant rows = orv::server::encodeResult(*conn, r, m_context.catalog);
     conn->commit();
     return rows;
 }
@@ -190,7 +190,7 @@ QVariant TZobSqlSv::storedProc(const QVariantList& args)
     m_context.trace.statement(query::StoredProc, QString::fromUtf8(sql), timer.nsecsElapsed() / 1000);
     QVariant rows;
     if (r.hasTuples() && r.columns() > 0)
-        rows = orv::mw::encodeRowSet(orv::server::toRowSet(*conn, r, m_context.catalog));
+        rows = orv::server::encodeResult(*conn, r, m_context.catalog);
     conn->commit();
     return rows;
 }

@@ -123,13 +123,23 @@ public:
     {
         qsizetype n;
         const char* p = bytesView(n);
-        return QByteArray(p, n);
+        return m_share ? QByteArray::fromRawData(p, n) : QByteArray(p, n);
     }
+    /// When on, bytes() returns arrays that point into the data being read (no copy).
+    void setShareBytes(bool on) { m_share = on; }
     QString text()
     {
         qsizetype n;
         const char* p = bytesView(n);
         return QString::fromUtf8(p, n);
+    }
+    /// Steps over `n` bytes and returns where they start.
+    const char* skip(qsizetype n)
+    {
+        need(n);
+        const char* p = m_p;
+        m_p += n;
+        return p;
     }
     /// A count of elements that each take at least one byte: guards against absurd sizes.
     qsizetype count()
@@ -148,6 +158,7 @@ private:
     }
     const char* m_p;
     const char* m_end;
+    bool m_share = false;
 };
 
 }  // namespace orv::mw

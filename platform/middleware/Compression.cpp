@@ -5,6 +5,7 @@
 #include <lz4.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace orv::mw {
 namespace {
@@ -16,24 +17,29 @@ constexpr qsizetype MinCompressSize = 128;
 
 }  // namespace
 
-QByteArray compressFrame(const QByteArray& plain)
+void compressFrameInto(const QByteArray& plain, QByteArray& out)
 {
     if (plain.size() >= MinCompressSize && plain.size() <= LZ4_MAX_INPUT_SIZE) {
         const int bound = LZ4_compressBound(int(plain.size()));
-        QByteArray out(5 + bound, Qt::Uninitialized);
+        out.resize(5 + bound);
         const int n = LZ4_compress_default(plain.constData(), out.data() + 5, int(plain.size()), bound);
         if (n > 0 && n < plain.size() - plain.size() / 16) {
             out[0] = Lz4;
             const auto size = std::uint32_t(plain.size());
             for (int i = 0; i < 4; ++i) out[1 + i] = char(size >> (8 * i));
-            out.truncate(5 + n);
-            return out;
+            out.resize(5 + n);
+            return;
         }
     }
+    out.resize(plain.size() + 1);
+    out[0] = Raw;
+    std::memcpy(out.data() + 1, plain.constData(), size_t(plain.size()));
+}
+
+QByteArray compressFrame(const QByteArray& plain)
+{
     QByteArray out;
-    out.reserve(plain.size() + 1);
-    out.append(Raw);
-    out.append(plain);
+    compressFrameInto(plain, out);
     return out;
 }
 

@@ -68,15 +68,26 @@ QByteArray FrameChannel::sealFrame(const QByteArray& message)
     return m_sealer.seal(compressFrame(message));
 }
 
+void FrameChannel::trim(QByteArray& scratch)
+{
+    constexpr qsizetype KeepBytes = 64ll * 1024 * 1024;
+    if (scratch.capacity() > KeepBytes)
+        scratch = QByteArray();
+}
+
 void FrameChannel::send(const QByteArray& message, int timeoutMs)
 {
-    const QByteArray payload = compressFrame(message);
+    compressFrameInto(message, m_payload);
     // Checked before sealing, so a refused message does not use up a counter value.
-    if (payload.size() > m_maxFrameBytes)
+    if (m_payload.size() > m_maxFrameBytes) {
+        trim(m_payload);
         throw MwError(Failed, QStringLiteral("The message exceeds the frame size limit (%1 bytes)")
                                   .arg(m_maxFrameBytes));
-    const QByteArray frame = m_sealer.seal(payload);
-    m_stream.writeAll(frame.constData(), size_t(frame.size()), timeoutMs);
+    }
+    m_sealer.sealInto(m_payload, m_frame);
+    trim(m_payload);
+    m_stream.writeAll(m_frame.constData(), size_t(m_frame.size()), timeoutMs);
+    trim(m_frame);
 }
 
 QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
@@ -91,10 +102,13 @@ QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
     const qint64 bodySize = qint64(length) - 8;
     if (bodySize > m_maxFrameBytes + FrameTagSize + 5)
         throw WireFormatError("frame above the size limit");
-    QByteArray body = readBytes(m_stream, qsizetype(bodySize), timeoutMs);
-    const QByteArray payload = m_opener.open(header, body);
-    body.clear();
-    return decompressFrame(payload, m_maxFrameBytes);
+    m_body.resize(qsizetype(bodySize));
+    m_stream.readExact(m_body.data(), size_t(bodySize), timeoutMs);
+    m_opener.openInto(header, m_body, m_plain);
+    trim(m_body);
+    QByteArray message = decompressFrame(m_plain, m_maxFrameBytes);
+    trim(m_plain);
+    return message;
 }
 
 }  // namespace orv::mw

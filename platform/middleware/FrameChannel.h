@@ -43,7 +43,12 @@ public:
     void close() { m_stream.close(); }
 
 private:
+    /// Drops a scratch buffer that grew past what is worth keeping between messages.
+    static void trim(QByteArray& scratch);
+
     TcpStream m_stream;
+    // Reused between messages, so a large reply does not fault in fresh memory each time.
+    QByteArray m_payload, m_frame, m_body, m_plain;
     FrameSealer m_sealer;
     FrameOpener m_opener;
     qint64 m_maxFrameBytes = 0;

@@ -55,11 +55,18 @@ SessionKeys deriveSessionKeys(const Key& master, const QByteArray& clientNonce,
 
 QByteArray FrameSealer::seal(const QByteArray& payload)
 {
-    const std::uint64_t counter = m_counter++;
+    QByteArray frame;
+    sealInto(payload, frame);
+    return frame;
+}
+
+void FrameSealer::sealInto(const QByteArray& payload, QByteArray& frame)
+{
     const qsizetype bodySize = payload.size() + FrameTagSize;
     if (std::uint64_t(bodySize) + 8 > 0xffffffffull)
         throw WireFormatError("frame too large");
-    QByteArray frame(FrameHeaderSize + bodySize, Qt::Uninitialized);
+    const std::uint64_t counter = m_counter++;
+    frame.resize(FrameHeaderSize + bodySize);
     auto* h = reinterpret_cast<unsigned char*>(frame.data());
     const auto length = std::uint32_t(bodySize + 8);
     for (int i = 0; i < 4; ++i) h[i] = (unsigned char)(length >> (8 * (3 - i)));
@@ -70,10 +77,16 @@ QByteArray FrameSealer::seal(const QByteArray& payload)
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         h + FrameHeaderSize, &clen, reinterpret_cast<const unsigned char*>(payload.constData()),
         size_t(payload.size()), h, FrameHeaderSize, nullptr, nonce, m_key.data());
-    return frame;
 }
 
 QByteArray FrameOpener::open(const QByteArray& header, const QByteArray& body)
+{
+    QByteArray plain;
+    openInto(header, body, plain);
+    return plain;
+}
+
+void FrameOpener::openInto(const QByteArray& header, const QByteArray& body, QByteArray& plain)
 {
     if (header.size() != FrameHeaderSize || body.size() < FrameTagSize)
         throw WireFormatError("short frame");
@@ -84,7 +97,7 @@ QByteArray FrameOpener::open(const QByteArray& header, const QByteArray& body)
         throw WireFormatError("frame out of sequence (replayed or reordered)");
     unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
     nonceFor(counter, nonce);
-    QByteArray plain(body.size() - FrameTagSize, Qt::Uninitialized);
+    plain.resize(body.size() - FrameTagSize);
     unsigned long long mlen = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr,
@@ -92,7 +105,6 @@ QByteArray FrameOpener::open(const QByteArray& header, const QByteArray& body)
             FrameHeaderSize, nonce, m_key.data()) != 0)
         throw WireFormatError("frame does not open (wrong key or altered)");
     ++m_counter;
-    return plain;
 }
 
 }  // namespace orv::mw

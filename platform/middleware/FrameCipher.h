@@ -36,6 +36,8 @@ public:
     /// The whole frame: 4-byte big-endian length of what follows, 8-byte big-endian counter,
     /// ciphertext with its 16-byte tag.
     QByteArray seal(const QByteArray& payload);
+    /// The same into `frame`, whose allocation is reused when large enough.
+    void sealInto(const QByteArray& payload, QByteArray& frame);
 
 private:
     Key m_key{};
@@ -52,6 +54,8 @@ public:
     /// `header` is the 12 bytes of length and counter, `body` the ciphertext with tag.
     /// Throws WireFormatError when the frame does not open.
     QByteArray open(const QByteArray& header, const QByteArray& body);
+    /// The same into `plain`, whose allocation is reused when large enough.
+    void openInto(const QByteArray& header, const QByteArray& body, QByteArray& plain);
 
 private:
     Key m_key{};

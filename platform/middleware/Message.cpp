@@ -47,17 +47,26 @@ Request decodeRequest(const QByteArray& bytes)
 QByteArray encodeReply(const Reply& r)
 {
     QByteArray out;
+    encodeReplyInto(r, out);
+    return out;
+}
+
+void encodeReplyInto(const Reply& r, QByteArray& out)
+{
+    out.resize(0);
     ByteWriter w(out);
     w.u32(ReplyMagic);
     w.svarint(r.code);
     w.text(r.message);
     writeValue(w, r.value);
-    return out;
 }
 
-Reply decodeReply(const QByteArray& bytes)
+namespace {
+
+Reply decodeReplyWith(const QByteArray& bytes, bool share)
 {
     ByteReader rd(bytes);
+    rd.setShareBytes(share);
     if (rd.u32() != ReplyMagic)
         throw WireFormatError("not a reply");
     Reply r;
@@ -71,5 +80,10 @@ Reply decodeReply(const QByteArray& bytes)
         throw WireFormatError("trailing bytes after a reply");
     return r;
 }
+
+}  // namespace
+
+Reply decodeReply(const QByteArray& bytes) { return decodeReplyWith(bytes, false); }
+Reply decodeReplySharing(const QByteArray& bytes) { return decodeReplyWith(bytes, true); }
 
 }  // namespace orv::mw

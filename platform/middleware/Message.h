@@ -31,7 +31,12 @@ QByteArray encodeRequest(const Request& r);
 Request decodeRequest(const QByteArray& bytes);
 
 QByteArray encodeReply(const Reply& r);
+/// The same into `out`, whose allocation is reused when large enough.
+void encodeReplyInto(const Reply& r, QByteArray& out);
 /// Throws WireFormatError for bytes that are not a reply.
 Reply decodeReply(const QByteArray& bytes);
+/// Like decodeReply, but byte-array values point into `bytes` instead of being copied:
+/// they are valid only while `bytes` lives and is not changed.
+Reply decodeReplySharing(const QByteArray& bytes);
 
 }  // namespace orv::mw

@@ -2,12 +2,18 @@
 
 #include "platform/middleware/WireValue.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace orv::mw {
 namespace {
 
-constexpr std::uint32_t RowSetMagic = 0x3153524f;  // "ORS1"
+constexpr std::uint32_t RowSetMagic = 0x3253524f;  // "ORS2"
 constexpr std::uint32_t DeltaMagic = 0x314c444f;   // "ODL1"
 
 orv::data::FieldType readFieldType(ByteReader& r)
@@ -20,15 +26,11 @@ orv::data::FieldType readFieldType(ByteReader& r)
 
 }  // namespace
 
-QByteArray encodeRowSet(const orv::data::RowSet& rs)
+void writeRowSetHeader(ByteWriter& w, const QVector<orv::data::FieldDef>& fields, qsizetype rowCount)
 {
-    QByteArray out;
-    const qsizetype columns = rs.fields.size();
-    out.reserve(64 + columns * 32 + qsizetype(rs.rows.size()) * columns * 6);
-    ByteWriter w(out);
     w.u32(RowSetMagic);
-    w.varint(std::uint64_t(columns));
-    for (const auto& f : rs.fields) {
+    w.varint(std::uint64_t(fields.size()));
+    for (const auto& f : fields) {
         w.text(f.name);
         w.varint(std::uint64_t(int(f.type)));
         w.varint(std::uint64_t(qMax(0, f.size)));
@@ -36,12 +38,45 @@ QByteArray encodeRowSet(const orv::data::RowSet& rs)
         w.text(f.originTable);
         w.text(f.originColumn);
     }
-    w.varint(std::uint64_t(rs.rows.size()));
-    for (const auto& row : rs.rows) {
-        if (row.size() != columns)
-            throw WireFormatError("a row does not match its field definitions");
-        for (const QVariant& v : row)
-            writeValue(w, v);
+    w.varint(std::uint64_t(rowCount));
+}
+
+qsizetype beginRowBlock(QByteArray& out, ByteWriter& w, qsizetype rows)
+{
+    w.u32(std::uint32_t(rows));
+    const qsizetype start = out.size();
+    w.u32(0);   // byte length, filled in by endRowBlock
+    return start;
+}
+
+void endRowBlock(QByteArray& out, qsizetype start)
+{
+    const std::uint64_t length = std::uint64_t(out.size() - start - 4);
+    if (length > 0xffffffffull)
+        throw WireFormatError("row block too large");
+    for (int i = 0; i < 4; ++i)
+        out[start + i] = char(length >> (8 * i));
+}
+
+QByteArray encodeRowSet(const orv::data::RowSet& rs)
+{
+    QByteArray out;
+    const qsizetype columns = rs.fields.size();
+    out.reserve(64 + columns * 32 + qsizetype(rs.rows.size()) * columns * 6);
+    ByteWriter w(out);
+    const qsizetype rows = qsizetype(rs.rows.size());
+    writeRowSetHeader(w, rs.fields, rows);
+    for (qsizetype first = 0; first < rows; first += RowBlockRows) {
+        const qsizetype last = qMin(rows, first + RowBlockRows);
+        const qsizetype block = beginRowBlock(out, w, last - first);
+        for (qsizetype i = first; i < last; ++i) {
+            const auto& row = rs.rows[size_t(i)];
+            if (row.size() != columns)
+                throw WireFormatError("a row does not match its field definitions");
+            for (const QVariant& v : row)
+                writeValue(w, v);
+        }
+        endRowBlock(out, block);
     }
     return out;
 }
@@ -67,19 +102,72 @@ orv::data::RowSet decodeRowSet(const QByteArray& bytes)
         f.originColumn = r.text();
         rs.fields.append(f);
     }
-    const qsizetype rows = r.count();
-    if (columns == 0 && rows > 0)
-        throw WireFormatError("rows without fields");
-    rs.rows.reserve(size_t(rows));
-    for (qsizetype i = 0; i < rows; ++i) {
-        QVector<QVariant> row;
-        row.reserve(columns);
-        for (qsizetype c = 0; c < columns; ++c)
-            row.append(readValue(r));
-        rs.rows.push_back(std::move(row));
+    const std::uint64_t rowCount = r.varint();
+    if (rowCount > std::uint64_t(std::numeric_limits<int>::max()) || (columns == 0 && rowCount > 0))
+        throw WireFormatError("invalid row count");
+    const qsizetype rows = qsizetype(rowCount);
+
+    // Find the blocks first (cheap: each carries its length), then decode them in parallel.
+    struct Block {
+        qsizetype firstRow, rows;
+        const char* data;
+        qsizetype size;
+    };
+    std::vector<Block> blocks;
+    qsizetype covered = 0;
+    while (covered < rows) {
+        const qsizetype n = qsizetype(r.u32());
+        const qsizetype size = qsizetype(r.u32());
+        if (n <= 0 || n > rows - covered || size > r.remaining() || size < n * columns)
+            throw WireFormatError("invalid row block");
+        const char* data = r.skip(size);
+        blocks.push_back(Block{covered, n, data, size});
+        covered += n;
     }
     if (!r.atEnd())
         throw WireFormatError("trailing bytes after a row set");
+
+    rs.rows.resize(size_t(rows));
+    const auto decodeBlock = [&](const Block& b) {
+        ByteReader br(b.data, b.size);
+        for (qsizetype i = 0; i < b.rows; ++i) {
+            QVector<QVariant>& row = rs.rows[size_t(b.firstRow + i)];
+            row.resize(columns);
+            for (qsizetype c = 0; c < columns; ++c)
+                row[c] = readValue(br);
+        }
+        if (!br.atEnd())
+            throw WireFormatError("trailing bytes in a row block");
+    };
+    const unsigned workers = std::min<unsigned>(unsigned(blocks.size()), std::max(1u, std::thread::hardware_concurrency()));
+    if (workers <= 1) {
+        for (const Block& b : blocks)
+            decodeBlock(b);
+        return rs;
+    }
+    std::atomic<size_t> next{0};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    const auto work = [&] {
+        for (size_t i = next++; i < blocks.size(); i = next++) {
+            try {
+                decodeBlock(blocks[i]);
+            } catch (...) {
+                std::lock_guard lock(errorMutex);
+                if (!error)
+                    error = std::current_exception();
+                next = blocks.size();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
     return rs;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/data/Delta.h"
 #include "platform/data/RowSet.h"
 
+#include "platform/middleware/ByteBuffer.h"
+
 #include <QByteArray>
 
 namespace orv::mw {
@@ -12,6 +14,18 @@ namespace orv::mw {
 /// byte-array element. Decoding checks the structure and throws WireFormatError.
 QByteArray encodeRowSet(const orv::data::RowSet& rows);
 orv::data::RowSet decodeRowSet(const QByteArray& bytes);
+
+/// Rows travel in blocks of this many (the last one shorter), each with its byte length, so
+/// a large row set is decoded by several threads at once.
+constexpr int RowBlockRows = 2048;
+
+/// Writes the start of an encoded row set: the field definitions and the row count. The
+/// caller then writes the rows block by block: beginRowBlock, the block's rows x fields
+/// values (wire::write...) in row order, endRowBlock.
+void writeRowSetHeader(ByteWriter& w, const QVector<orv::data::FieldDef>& fields, qsizetype rowCount);
+/// Starts a block of `rows` rows; returns what endRowBlock needs.
+qsizetype beginRowBlock(QByteArray& out, ByteWriter& w, qsizetype rows);
+void endRowBlock(QByteArray& out, qsizetype start);
 
 /// The binary form of one change log as the resolver receives it.
 QByteArray encodeDelta(const orv::data::Delta& delta);

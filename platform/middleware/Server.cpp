@@ -171,6 +171,7 @@ void Server::serveConnection(int fd)
         qCWarning(lcMwServer, "middleware: refused %s: %s", qPrintable(peer), qPrintable(reason));
     };
     std::map<QString, std::unique_ptr<Service>> instances;
+    QByteArray replyScratch;   // reused: a large reply does not fault in fresh memory each time
 
     try {
         channel.handshakeAsServer(m_options.masterKey, FrameTimeoutMs);
@@ -230,16 +231,18 @@ void Server::serveConnection(int fd)
                 }
             }
             ++m_served;
-            QByteArray bytes;
             try {
-                bytes = encodeReply(reply);
+                encodeReplyInto(reply, replyScratch);
             } catch (const WireFormatError& e) {
-                bytes = encodeReply(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1")
-                                                               .arg(QString::fromUtf8(e.what()))));
+                encodeReplyInto(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1")
+                                                           .arg(QString::fromUtf8(e.what()))),
+                                replyScratch);
             }
             reply = Reply();
             try {
-                channel.send(bytes, FrameTimeoutMs);
+                channel.send(replyScratch, FrameTimeoutMs);
+                if (replyScratch.capacity() > 64ll * 1024 * 1024)
+                    replyScratch = QByteArray();
             } catch (const MwError& e) {
                 if (e.code() != Failed)
                     throw;

@@ -17,8 +17,8 @@ QByteArray SimpleClient::sessionToken() const
     return m_token;
 }
 
-QVariant SimpleClient::request(const QString& service, const QString& version, const QString& function,
-                               const QVariantList& args, int waitMs) const
+QByteArray SimpleClient::roundTrip(const QString& service, const QString& version, const QString& function,
+                                   const QVariantList& args, int waitMs) const
 {
     if (!m_pool)
         throw MwError(ConnectionFailed, QStringLiteral("Connection pool not specified."));
@@ -29,16 +29,40 @@ QVariant SimpleClient::request(const QString& service, const QString& version, c
     } catch (const WireFormatError& e) {
         throw MwError(BadRequest, QStringLiteral("The request cannot be encoded: %1").arg(QString::fromUtf8(e.what())));
     }
-    const QByteArray answer = m_pool->call(bytes, waitMs);
+    return m_pool->call(bytes, waitMs);
+}
+
+namespace {
+
+QVariant valueOf(const QByteArray& answer, bool share)
+{
     Reply reply;
     try {
-        reply = decodeReply(answer);
+        reply = share ? decodeReplySharing(answer) : decodeReply(answer);
     } catch (const WireFormatError& e) {
         throw MwError(ProtocolError, QStringLiteral("Invalid reply from the server: %1").arg(QString::fromUtf8(e.what())));
     }
     if (reply.code != Ok)
         throw MwError(reply.code, reply.message);
     return reply.value;
+}
+
+}  // namespace
+
+QVariant SimpleClient::request(const QString& service, const QString& version, const QString& function,
+                               const QVariantList& args, int waitMs) const
+{
+    return valueOf(roundTrip(service, version, function, args, waitMs), false);
+}
+
+SimpleClient::SharedReply SimpleClient::requestShared(const QString& service, const QString& version,
+                                                      const QString& function, const QVariantList& args,
+                                                      int waitMs) const
+{
+    SharedReply out;
+    out.backing = roundTrip(service, version, function, args, waitMs);
+    out.value = valueOf(out.backing, true);
+    return out;
 }
 
 }  // namespace orv::mw

@@ -27,7 +27,19 @@ public:
     QVariant request(const QString& service, const QString& version, const QString& function,
                      const QVariantList& args, int waitMs = 0) const;
 
+    /// A reply whose byte arrays point into `backing` (no copy of large results); keep the
+    /// object alive while using `value`.
+    struct SharedReply {
+        QByteArray backing;
+        QVariant value;
+    };
+    /// Like request, for replies of large byte arrays read once.
+    SharedReply requestShared(const QString& service, const QString& version, const QString& function,
+                              const QVariantList& args, int waitMs = 0) const;
+
 private:
+    QByteArray roundTrip(const QString& service, const QString& version, const QString& function,
+                         const QVariantList& args, int waitMs) const;
     ClientConnectionPool* m_pool = nullptr;
     mutable QMutex m_mutex;
     QByteArray m_token;

@@ -236,6 +236,31 @@ QVariant decodeValue(const QByteArray& bytes)
     return v;
 }
 
+namespace wire {
+void writeNull(ByteWriter& w) { w.u8(TagNull); }
+void writeBool(ByteWriter& w, bool v) { w.u8(v ? TagTrue : TagFalse); }
+void writeInt32(ByteWriter& w, qint32 v) { w.u8(TagInt32); w.svarint(v); }
+void writeInt64(ByteWriter& w, qint64 v) { w.u8(TagInt64); w.svarint(v); }
+void writeDouble(ByteWriter& w, double v) { w.u8(TagDouble); w.f64(v); }
+void writeCurrencyScaled(ByteWriter& w, qint64 scaled) { w.u8(TagCurrency); w.svarint(scaled); }
+void writeDate(ByteWriter& w, qint64 julianDay) { w.u8(TagDate); w.svarint(julianDay); }
+void writeTime(ByteWriter& w, int msecsOfDay) { w.u8(TagTime); w.varint(std::uint64_t(msecsOfDay)); }
+void writeDateTime(ByteWriter& w, qint64 julianDay, int msecsOfDay, bool hasOffset, int offsetSeconds)
+{
+    w.u8(TagDateTime);
+    w.svarint(julianDay);
+    w.varint(std::uint64_t(msecsOfDay));
+    if (hasOffset) {
+        w.u8(SpecOffset);
+        w.svarint(offsetSeconds);
+    } else {
+        w.u8(SpecLocal);
+    }
+}
+void writeUtf8(ByteWriter& w, const char* data, qsizetype size) { w.u8(TagString); w.bytes(data, size); }
+void writeBytes(ByteWriter& w, const char* data, qsizetype size) { w.u8(TagBytes); w.bytes(data, size); }
+}  // namespace wire
+
 bool isArray(const QVariant& v)
 {
     return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList;

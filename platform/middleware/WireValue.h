@@ -21,4 +21,22 @@ QVariant decodeValue(const QByteArray& bytes);
 /// True when `v` is a list as the wire carries it (QVariantList or QStringList).
 bool isArray(const QVariant& v);
 
+/// Writers of single encoded values, for producers that have the data in another form than
+/// QVariant (a database result); what they write reads back with readValue.
+namespace wire {
+void writeNull(ByteWriter& w);
+void writeBool(ByteWriter& w, bool v);
+void writeInt32(ByteWriter& w, qint32 v);
+void writeInt64(ByteWriter& w, qint64 v);
+void writeDouble(ByteWriter& w, double v);
+void writeCurrencyScaled(ByteWriter& w, qint64 scaled);
+void writeDate(ByteWriter& w, qint64 julianDay);
+void writeTime(ByteWriter& w, int msecsOfDay);
+/// A date and time without zone (local), or at `offsetSeconds` from UTC when `hasOffset`.
+void writeDateTime(ByteWriter& w, qint64 julianDay, int msecsOfDay, bool hasOffset, int offsetSeconds);
+/// Text given as UTF-8.
+void writeUtf8(ByteWriter& w, const char* data, qsizetype size);
+void writeBytes(ByteWriter& w, const char* data, qsizetype size);
+}  // namespace wire
+
 }  // namespace orv::mw

@@ -1,0 +1,298 @@
+// Throughput and load time of the query service against libpq used directly.
+//
+//   scripts/pg start && build-mw/bench/bench_middleware [seconds]
+//
+// (a) 8 client threads for `seconds` (default 10): one request of three parameterised
+//     selects of 20 rows each, through MULTI_QUERYZDBC into memory tables (each thread a
+//     workstation with its own pool of 5), against the same statements through libpq (one
+//     connection per thread, one transaction per request) into the same tables.
+// (b) 100,000 rows of 30 columns into one memory table, through MULTI_QUERYZDBC and through
+//     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
+
+#include "core/server/PgConnection.h"
+#include "core/server/PgTypes.h"
+#include "core/server/ServerSettings.h"
+#include "core/server/SvMain.h"
+#include "framework/MyMultiQueryClient.h"
+#include "framework/MykbmMemTable.h"
+#include "platform/middleware/MwError.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int Threads = 8;
+constexpr int Groups = 200;
+constexpr int BigRows = 100000;
+
+const QStringList SmallSql = {
+    "select id, grp, ten, gia, ngay from bm_small where grp = :pgrp order by id",
+    "select id, grp, ten, gia, ngay from bm_small where grp = :pgrp and gia >= :pgia order by id desc",
+    "select id, grp, ten, gia, ngay from bm_small where grp = :pgrp and ngay <= :pngay order by ten",
+};
+const QString BigSql = "select * from bm_big order by id";
+
+void createData(const testsupport::TestDatabase& db)
+{
+    QString big = "CREATE TABLE bm_big (id bigint PRIMARY KEY";
+    QString fill = "INSERT INTO bm_big SELECT g";
+    for (int i = 1; i <= 10; ++i) { big += QString(", t%1 varchar(40)").arg(i); fill += QString(", 'Tên tài sản ' || g || '/%1'").arg(i); }
+    for (int i = 1; i <= 8; ++i) { big += QString(", n%1 numeric(18,2)").arg(i); fill += QString(", g * %1.25").arg(i); }
+    for (int i = 1; i <= 5; ++i) { big += QString(", i%1 integer").arg(i); fill += QString(", g % %1").arg(i * 97); }
+    for (int i = 1; i <= 3; ++i) { big += QString(", d%1 date").arg(i); fill += QString(", date '2020-01-01' + (g % %1)").arg(i * 300); }
+    big += ", b1 boolean, b2 boolean, ts timestamp)";
+    fill += ", g % 2 = 0, g % 3 = 0, timestamp '2024-01-01 08:00' + g * interval '1 minute' FROM generate_series(1, 100000) g";
+    db.exec("CREATE TABLE bm_small (id bigint PRIMARY KEY, grp integer NOT NULL, ten varchar(100), gia numeric(18,2), ngay date);"
+            "CREATE INDEX bm_small_grp ON bm_small (grp);"
+            "INSERT INTO bm_small SELECT g, g % 200, 'Tài sản số ' || g, g * 1000.5, date '2024-01-01' + (g % 365)"
+            " FROM generate_series(1, 4000) g;" +
+            big + ";" + fill + ";GRANT SELECT ON bm_small, bm_big TO orvakez_app; ANALYZE bm_small; ANALYZE bm_big;");
+}
+
+/// Runs `sql` once through libpq in its own transaction and loads `table`.
+void directLoad(orv::server::PgConnection& conn, orv::server::ColumnCatalog& catalog, const QStringList& sql,
+                const std::vector<orv::server::BoundParams>& params, std::vector<TZkKbmMemTable*> tables)
+{
+    conn.begin();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const orv::server::PgResult r = conn.execParams(sql[int(i)].toUtf8(), params[i]);
+        const orv::data::RowSet rows = orv::server::toRowSet(conn, r, catalog);
+        tables[i]->close();
+        tables[i]->loadRowSet(rows);
+    }
+    conn.commit();
+}
+
+std::vector<orv::server::BoundParams> smallDirectParams(int grp)
+{
+    std::vector<orv::server::BoundParams> p(3);
+    for (auto& b : p) b.add(QByteArray::number(grp), orv::server::oid::Int4);
+    p[1].add("1000", orv::server::oid::Numeric);
+    p[2].add("2024-10-01", orv::server::oid::Date);
+    return p;
+}
+
+QString positional(QString s)
+{
+    return s.replace(":pgrp", "$1").replace(":pgia", "$2").replace(":pngay", "$2");
+}
+
+struct Figures { double rps = 0, p50 = 0, p99 = 0; };
+
+Figures runThreads(int seconds, const std::function<std::function<void(int)>()>& makeWorker)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::vector<double>> latencies(Threads);
+    std::vector<std::thread> threads;
+    QElapsedTimer wall;
+    wall.start();
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            auto work = makeWorker();
+            QElapsedTimer timer;
+            while (!stop.load()) {
+                timer.start();
+                work(int(QRandomGenerator::global()->bounded(Groups)));
+                latencies[size_t(t)].push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    stop = true;
+    for (auto& th : threads) th.join();
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    std::vector<double> all;
+    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+    std::sort(all.begin(), all.end());
+    Figures f;
+    f.rps = double(all.size()) / elapsed;
+    f.p50 = all[all.size() / 2];
+    f.p99 = all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))];
+    return f;
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+orv::mw::ClientOptions clientOptions(quint16 port)
+{
+    orv::mw::ClientOptions o;
+    o.port = port;
+    o.masterKey = orv::mw::deriveMasterKey("vomp");
+    o.requestTimeoutMs = 120000;
+    return o;
+}
+
+/// One measurement in this process; prints "key=value" lines for the parent.
+int child(const QString& which, const QString& conf, int seconds)
+{
+    const orv::server::ServerSettings settings = orv::server::ServerSettings::load(conf);
+    if (which.endsWith("direct")) {
+        if (which == "a-direct") {
+            const QStringList sql{positional(SmallSql[0]), positional(SmallSql[1]), positional(SmallSql[2])};
+            const Figures f = runThreads(seconds, [&] {
+                auto conn = std::make_shared<orv::server::PgConnection>(settings.appConninfo());
+                auto catalog = std::make_shared<orv::server::ColumnCatalog>();
+                auto tables = std::make_shared<std::vector<std::unique_ptr<TZkKbmMemTable>>>();
+                for (int i = 0; i < 3; ++i) tables->push_back(std::make_unique<TZkKbmMemTable>());
+                return std::function<void(int)>([=](int grp) {
+                    directLoad(*conn, *catalog, sql, smallDirectParams(grp), {(*tables)[0].get(), (*tables)[1].get(), (*tables)[2].get()});
+                });
+            });
+            std::printf("rps=%.1f\np50=%.3f\np99=%.3f\n", f.rps, f.p50, f.p99);
+        } else {
+            orv::server::PgConnection conn(settings.appConninfo());
+            orv::server::ColumnCatalog catalog;
+            double best = 1e9;
+            for (int run = 0; run < 3; ++run) {
+                TZkKbmMemTable table;
+                QElapsedTimer t;
+                t.start();
+                directLoad(conn, catalog, {BigSql}, {orv::server::BoundParams()}, {&table});
+                best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+                if (table.recordCount() != BigRows || table.fieldCount() != 30) return 2;
+            }
+            std::printf("ms=%.1f\npeak_kb=%ld\n", best, peakKb());
+        }
+        return 0;
+    }
+
+    TMainForm2 server(conf);
+    server.Start();
+    if (which == "a-mw") {
+        const Figures f = runThreads(seconds, [&] {
+            // Each thread is a workstation: its own pool, client session and tables.
+            auto pool = std::make_shared<orv::mw::ClientConnectionPool>(clientOptions(server.port()));
+            auto client = std::make_shared<orv::mw::SimpleClient>(pool.get());
+            client->setSessionToken(server.server().sessions().open({}));
+            auto format = std::make_shared<orv::mw::StreamFormat>();
+            auto mq = std::make_shared<TZkMultiQueryClient>();
+            mq->DbServer = TDbServer::sZDBC;
+            mq->TransportStreamFormat = format.get();
+            mq->Client = client.get();
+            mq->ConnectionPool = pool.get();
+            auto tables = std::make_shared<std::vector<std::unique_ptr<TZkKbmMemTable>>>();
+            for (int i = 0; i < 3; ++i) {
+                tables->push_back(std::make_unique<TZkKbmMemTable>());
+                tables->back()->setSQL({SmallSql[i]});
+            }
+            // The worker owns everything the multi-query client points to.
+            return std::function<void(int)>([pool, client, format, mq, tables](int grp) {
+                for (auto& t : *tables) t->Params().param("pgrp").setAsInteger(grp);
+                (*tables)[1]->Params().param("pgia").setAsCurrency(orv::data::Currency::fromUnits(1000));
+                (*tables)[2]->Params().param("pngay").setAsDate(QDate(2024, 10, 1));
+                mq->GetMultiQueryData({(*tables)[0].get(), (*tables)[1].get(), (*tables)[2].get()});
+            });
+        });
+        std::printf("rps=%.1f\np50=%.3f\np99=%.3f\n", f.rps, f.p50, f.p99);
+    } else {
+        orv::mw::ClientConnectionPool pool(clientOptions(server.port()));
+        orv::mw::SimpleClient client(&pool);
+        client.setSessionToken(server.server().sessions().open({}));
+        orv::mw::StreamFormat format;
+        TZkMultiQueryClient mq;
+        mq.DbServer = TDbServer::sZDBC;
+        mq.TransportStreamFormat = &format;
+        mq.Client = &client;
+        mq.ConnectionPool = &pool;
+        if (qEnvironmentVariableIsSet("ORV_BENCH_STAGES")) {
+            for (int run = 0; run < 3; ++run) {
+                QElapsedTimer t;
+                t.start();
+                const QVariant reply = client.request("ZOB_QUERY", "kbmMW_1.0", "MULTI_QUERYZDBC",
+                                                      {QVariant(QStringList{BigSql}), QVariant(QVariantList{QVariant()}), QVariant(QVariantList{0})});
+                const double t1 = t.nsecsElapsed() / 1e6;
+                const orv::data::RowSet rs = format.load(reply.toList()[0].toByteArray());
+                const double t2 = t.nsecsElapsed() / 1e6;
+                TZkKbmMemTable table;
+                table.loadRowSet(rs);
+                const double t3 = t.nsecsElapsed() / 1e6;
+                std::fprintf(stderr, "request %.1f decode %.1f load %.1f bytes %lld\n", t1, t2 - t1, t3 - t2,
+                             (long long)reply.toList()[0].toByteArray().size());
+            }
+        }
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            TZkKbmMemTable table;
+            table.setSQL({BigSql});
+            QElapsedTimer t;
+            t.start();
+            mq.GetMultiQueryData({&table});
+            best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+            if (table.recordCount() != BigRows || table.fieldCount() != 30) return 2;
+        }
+        std::printf("ms=%.1f\npeak_kb=%ld\n", best, peakKb());
+    }
+    server.Stop();
+    return 0;
+}
+
+QMap<QString, double> runChild(const QString& which, const QString& conf, int seconds)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {"--child", which, conf, QString::number(seconds)});
+    p.waitForFinished(-1);
+    QMap<QString, double> out;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0) out.insert(QString::fromLatin1(line.left(eq)), line.mid(eq + 1).toDouble());
+    }
+    if (p.exitCode() != 0 || out.isEmpty()) {
+        std::fprintf(stderr, "case %s failed (exit %d)\n", qPrintable(which), p.exitCode());
+        std::exit(1);
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 5 && args[1] == "--child") {
+        try {
+            return child(args[2], args[3], args[4].toInt());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(args[2]), e.what());
+            return 1;
+        }
+    }
+    const int seconds = args.size() > 1 ? std::max(1, args[1].toInt()) : 10;
+    testsupport::TestDatabase db("bench_middleware");
+    createData(db);
+    QTemporaryDir dir;
+    const QString conf = db.writeSettingsFile(dir.filePath("bench.conf"));
+
+    const auto aDirect = runChild("a-direct", conf, seconds);
+    const auto aMw = runChild("a-mw", conf, seconds);
+    std::printf("(a) 3 selects x 20 rows, %d threads, %d s\n", Threads, seconds);
+    std::printf("    libpq direct     : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aDirect["rps"], aDirect["p50"], aDirect["p99"]);
+    std::printf("    MULTI_QUERYZDBC  : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aMw["rps"], aMw["p50"], aMw["p99"]);
+    std::printf("    throughput ratio : %.2f (aim >= 0.60)\n", aMw["rps"] / aDirect["rps"]);
+
+    const auto bDirect = runChild("b-direct", conf, seconds);
+    const auto bMw = runChild("b-mw", conf, seconds);
+    std::printf("(b) 100,000 rows x 30 columns into TZkKbmMemTable (best of 3)\n");
+    std::printf("    libpq direct     : %8.1f ms  peak %7.1f MiB\n", bDirect["ms"], bDirect["peak_kb"] / 1024.0);
+    std::printf("    MULTI_QUERYZDBC  : %8.1f ms  peak %7.1f MiB (client and server in one process)\n", bMw["ms"], bMw["peak_kb"] / 1024.0);
+    std::printf("    time ratio       : %.2f (aim <= 1.50)\n", bMw["ms"] / bDirect["ms"]);
+    return 0;
+}
