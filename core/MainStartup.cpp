@@ -3,6 +3,7 @@
 
 #include "core/main.h"
 
+#include "core/DOIMK.h"
 #include "core/LOGON.h"
 #include "core/OrvakezApplication.h"
 #include "core/ProgramFormats.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QShortcut>
 
 QString TMainForm::LogonTitle(const QString& TEN2, int year)
 {
@@ -28,6 +30,10 @@ void TMainForm::FormCreate()
     setExceptionHandler([this](std::exception_ptr e) { AppException(this, e); });
     FProgramVersion = QCoreApplication::applicationVersion();
     ProgramFormats::Apply();
+    // Ctrl+F12 (Ctrl alone) opens the password list of the current unit for an administrator;
+    // the window takes it wherever the focus stands.
+    auto* passwordList = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12), this);
+    connect(passwordList, &QShortcut::activated, this, [this] { TDOIMKForm::ShowPasswordList(this); });
 }
 
 void TMainForm::showEvent(QShowEvent* event)

@@ -1,3 +1,4 @@
+#include "core/DOIMK.h"
 #include "core/LOGON.h"
 #include "core/OrvakezApplication.h"
 #include "core/RecentEntryEdit.h"
@@ -57,6 +58,7 @@ private slots:
     void title_data();
     void title();
     void startupLogonTitlesTheWindow();
+    void ctrlF12OpensThePasswordListForAnAdministrator();
     void logonFromTheMenuReplacesTheUser();
     void cancelledMenuLogonDisablesTheMenu();
     void cancelledStartupLogonEndsTheProgram();
@@ -150,6 +152,38 @@ void TstMainStartup::startupLogonTitlesTheWindow()
     QCOMPARE(m_presenter.messages.size(), 0);
     m_window->resize(1100, 700);
     testsupport::saveScreen(m_window.get(), QStringLiteral("main_window_after_logon"));
+}
+
+void TstMainStartup::ctrlF12OpensThePasswordListForAnAdministrator()
+{
+    QVERIFY(m_dm->M_UserAdmin);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    int opened = 0;
+    auto closeWhenShown = [&] {
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, &opened] {
+            if (auto* form = qobject_cast<TDOIMKForm*>(QApplication::activeModalWidget())) {
+                ++opened;
+                timer->stop();
+                timer->deleteLater();
+                form->close();
+            }
+        });
+        timer->start();
+        return timer;
+    };
+    QTimer* watcher = closeWhenShown();
+    QTest::keyClick(m_window.get(), Qt::Key_F12, Qt::ControlModifier);
+    QTRY_COMPARE(opened, 1);
+    // Ctrl+Shift+F12 is not the key.
+    watcher = closeWhenShown();
+    QTest::keyClick(m_window.get(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(200);
+    QCOMPARE(opened, 1);
+    watcher->stop();
+    watcher->deleteLater();
 }
 
 void TstMainStartup::logonFromTheMenuReplacesTheUser()
