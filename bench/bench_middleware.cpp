@@ -8,6 +8,8 @@
 //     connection per thread, one transaction per request) into the same tables.
 // (b) 100,000 rows of 30 columns into one memory table, through MULTI_QUERYZDBC and through
 //     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
+//     ORV_BENCH_STAGES=1 also prints, for the middleware case, the time of the request, of
+//     decoding the row set and of loading the table.
 
 #include "core/server/PgConnection.h"
 #include "core/server/PgTypes.h"

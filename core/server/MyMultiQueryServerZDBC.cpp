@@ -75,9 +75,15 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args)
     const qint64 elapsedUs = timer.nsecsElapsed() / 1000;
     for (const QVariant& text : statements)
         Trace->statement(FunctionName, text.toString(), elapsedUs);
+    if (m_results.size() < results.size())
+        m_results.resize(results.size());
     for (size_t i = 0; i < results.size(); ++i)
-        if (flagOf[i] == 0)
-            result[qsizetype(i)] = orv::server::encodeResult(*conn, results[i], *Catalog);
+        if (flagOf[i] == 0) {
+            orv::server::encodeResultInto(*conn, results[i], *Catalog, m_results[i]);
+            result[qsizetype(i)] = m_results[i];
+            if (m_results[i].capacity() > 64ll * 1024 * 1024)
+                m_results[i] = QByteArray();   // the reply holds it; not worth keeping after
+        }
     m_statement.clear();
     m_block = QVariant();
     return result;

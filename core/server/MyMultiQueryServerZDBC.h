@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 /// Answers the multi-query call: several statements, each with its parameter block and
 /// execution flag, run in order on one pooled connection in one transaction; the reply holds
 /// each opened statement's whole row set (empty for executed ones). Any failure rolls the
@@ -25,4 +27,6 @@ public:
 private:
     QString m_statement;
     QVariant m_block;
+    /// One buffer per statement position, reused by later calls once their reply is sent.
+    std::vector<QByteArray> m_results;
 };

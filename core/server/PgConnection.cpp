@@ -1,5 +1,6 @@
 #include "core/server/PgConnection.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace orv::server {
@@ -42,6 +43,7 @@ void PgConnection::configure()
 
 void PgConnection::reset()
 {
+    m_prepared.clear();   // a new session knows none of them
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
@@ -81,6 +83,33 @@ PgResult PgConnection::execParams(const QByteArray& sql, const BoundParams& para
                               n ? params.formats.data() : nullptr, 0));
 }
 
+QByteArray PgConnection::preparedName(const Statement& s, bool& prepare)
+{
+    // Data statements are kept prepared, so repeated requests skip parsing and planning;
+    // other statements (DDL, DO blocks) run unnamed.
+    constexpr int MaxPrepared = 256;
+    prepare = false;
+    const QByteArray head = s.sql.left(16).trimmed().toLower();
+    static const char* const kinds[] = {"select", "with", "insert", "update", "delete", "values"};
+    bool dataStatement = false;
+    for (const char* k : kinds)
+        if (head.startsWith(k)) dataStatement = true;
+    if (!dataStatement)
+        return {};
+    QByteArray key = s.sql;
+    key.append('\0');
+    key.append(reinterpret_cast<const char*>(s.params.types.data()), qsizetype(s.params.types.size() * sizeof(Oid)));
+    const auto it = m_prepared.constFind(key);
+    if (it != m_prepared.constEnd())
+        return *it;
+    if (m_prepared.size() >= MaxPrepared)
+        return {};
+    prepare = true;
+    const QByteArray name = "orv_s" + QByteArray::number(++m_preparedCount);
+    m_prepared.insert(key, name);
+    return name;
+}
+
 std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>& statements, bool& reachedServer)
 {
     reachedServer = false;
@@ -104,19 +133,49 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
                               n ? lengths.data() : nullptr, n ? params->formats.data() : nullptr, 0) != 1)
             throw connectionError();
     };
+    // What each result in the pipeline answers: -1 BEGIN / COMMIT, -2 - k the k-th prepare,
+    // else the statement's index.
+    std::vector<int> answers;
+    std::vector<QByteArray> newlyPrepared;
     static const QByteArray Begin("BEGIN"), Commit("COMMIT");
     send(Begin, nullptr);
-    for (const Statement& s : statements)
-        send(s.sql, &s.params);
+    answers.push_back(-1);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& st = statements[i];
+        bool prepare = false;
+        const QByteArray name = preparedName(st, prepare);
+        if (name.isEmpty()) {
+            send(st.sql, &st.params);
+        } else {
+            const int n = st.params.size();
+            if (prepare) {
+                if (PQsendPrepare(m_conn, name.constData(), st.sql.constData(), n, n ? st.params.types.data() : nullptr) != 1)
+                    throw connectionError();
+                answers.push_back(-2 - int(newlyPrepared.size()));
+                newlyPrepared.push_back(name);
+            }
+            std::vector<const char*> values(static_cast<size_t>(n));
+            std::vector<int> lengths(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                values[size_t(k)] = st.params.nulls[size_t(k)] ? nullptr : st.params.values[size_t(k)].constData();
+                lengths[size_t(k)] = int(st.params.values[size_t(k)].size());
+            }
+            if (PQsendQueryPrepared(m_conn, name.constData(), n, n ? values.data() : nullptr, n ? lengths.data() : nullptr,
+                                    n ? st.params.formats.data() : nullptr, 0) != 1)
+                throw connectionError();
+        }
+        answers.push_back(int(i));
+    }
     send(Commit, nullptr);
+    answers.push_back(-1);
     if (PQpipelineSync(m_conn) != 1)
         throw connectionError();
 
     std::vector<PgResult> results;
     results.reserve(statements.size());
     std::optional<DbError> firstError;
-    const size_t queries = statements.size() + 2;
-    for (size_t q = 0; q < queries; ++q) {
+    std::vector<bool> prepared(newlyPrepared.size(), false);
+    for (const int answer : answers) {
         PGresult* r = PQgetResult(m_conn);
         if (!r)
             throw connectionError();
@@ -131,13 +190,24 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
         }
         try {
             PgResult checked = check(r);
-            if (q > 0 && q <= statements.size())
+            if (answer >= 0)
                 results.push_back(std::move(checked));
+            else if (answer <= -2)
+                prepared[size_t(-2 - answer)] = true;
         } catch (const DbError& e) {
             if (!firstError)
                 firstError = e;
         }
     }
+    // A prepare that failed or was skipped after a failure is not known to the server
+    // (prepared statements outlive a rolled-back transaction, so the others stay).
+    for (size_t k = 0; k < newlyPrepared.size(); ++k)
+        if (!prepared[k])
+            for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+                if (it.value() == newlyPrepared[k]) {
+                    m_prepared.erase(it);
+                    break;
+                }
     PGresult* sync = PQgetResult(m_conn);
     if (!sync)
         throw connectionError();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <libpq-fe.h>
@@ -101,7 +102,13 @@ public:
     void reset();
 
 private:
+    /// Name of the prepared statement for `sql` with these parameter types: existing, or
+    /// to be prepared (`prepare` set); empty when the statement is not kept prepared.
+    QByteArray preparedName(const Statement& s, bool& prepare);
+
     PgResult check(PGresult* r);
+    QHash<QByteArray, QByteArray> m_prepared;   // sql + types -> statement name
+    quint64 m_preparedCount = 0;
     void configure();
     PGconn* m_conn = nullptr;
 };

@@ -494,6 +494,13 @@ orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCat
 
 QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog)
 {
+    QByteArray out;
+    encodeResultInto(conn, result, catalog, out);
+    return out;
+}
+
+void encodeResultInto(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog, QByteArray& out)
+{
     PGresult* r = result.get();
     std::vector<Conv> convs;
     const QVector<orv::data::FieldDef> fields = fieldDefs(conn, r, catalog, convs);
@@ -502,7 +509,7 @@ QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalo
     qsizetype estimate = 256;
     for (int c = 0; c < columns && rows > 0; ++c)
         estimate += qsizetype(rows) * (PQgetlength(r, 0, c) + 3);
-    QByteArray out;
+    out.resize(0);
     out.reserve(estimate);
     orv::mw::ByteWriter w(out);
     orv::mw::writeRowSetHeader(w, fields, rows);
@@ -518,7 +525,6 @@ QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalo
             }
         orv::mw::endRowBlock(out, block);
     }
-    return out;
 }
 
 }  // namespace orv::server

@@ -53,5 +53,7 @@ orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCat
 /// The same row set already in its wire form (RowSetCodec), written straight from the
 /// result's text without building values first: what a reply element carries.
 QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog);
+/// The same into `out`, whose allocation is reused when large enough and not shared.
+void encodeResultInto(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog, QByteArray& out);
 
 }  // namespace orv::server

@@ -45,21 +45,30 @@ QByteArray compressFrame(const QByteArray& plain)
 
 QByteArray decompressFrame(const QByteArray& framed, qint64 maxSize)
 {
+    QByteArray out;
+    decompressFrameInto(framed, maxSize, out);
+    return out;
+}
+
+void decompressFrameInto(const QByteArray& framed, qint64 maxSize, QByteArray& out)
+{
     if (framed.isEmpty())
         throw WireFormatError("empty frame payload");
-    if (framed[0] == Raw)
-        return framed.mid(1);
+    if (framed[0] == Raw) {
+        out.resize(framed.size() - 1);
+        std::memcpy(out.data(), framed.constData() + 1, size_t(framed.size() - 1));
+        return;
+    }
     if (framed[0] != Lz4 || framed.size() < 5)
         throw WireFormatError("unknown frame compression");
     std::uint32_t size = 0;
     for (int i = 0; i < 4; ++i) size |= std::uint32_t(std::uint8_t(framed[1 + i])) << (8 * i);
     if (qint64(size) > maxSize || size > std::uint32_t(LZ4_MAX_INPUT_SIZE))
         throw WireFormatError("decompressed frame above the size limit");
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    out.resize(qsizetype(size));
     const int n = LZ4_decompress_safe(framed.constData() + 5, out.data(), int(framed.size() - 5), int(size));
     if (n < 0 || std::uint32_t(n) != size)
         throw WireFormatError("corrupt compressed frame");
-    return out;
 }
 
 }  // namespace orv::mw

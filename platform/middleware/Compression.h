@@ -12,5 +12,7 @@ void compressFrameInto(const QByteArray& plain, QByteArray& out);
 /// Reverses compressFrame; refuses a stated size above `maxSize` or any inconsistency
 /// (WireFormatError).
 QByteArray decompressFrame(const QByteArray& framed, qint64 maxSize);
+/// The same into `out`, whose allocation is reused when large enough and not shared.
+void decompressFrameInto(const QByteArray& framed, qint64 maxSize, QByteArray& out);
 
 }  // namespace orv::mw

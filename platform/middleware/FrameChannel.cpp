@@ -106,8 +106,10 @@ QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
     m_stream.readExact(m_body.data(), size_t(bodySize), timeoutMs);
     m_opener.openInto(header, m_body, m_plain);
     trim(m_body);
-    QByteArray message = decompressFrame(m_plain, m_maxFrameBytes);
+    decompressFrameInto(m_plain, m_maxFrameBytes, m_message);
     trim(m_plain);
+    const QByteArray message = m_message;
+    trim(m_message);
     return message;
 }
 

@@ -33,7 +33,8 @@ public:
     void send(const QByteArray& message, int timeoutMs);
     /// Reads, opens and decompresses one message. A frame above the size limit, out of
     /// sequence or altered throws WireFormatError; the connection must then be dropped.
-    /// `idleTimeoutMs` bounds the wait for the frame to start, `timeoutMs` the rest.
+    /// `idleTimeoutMs` bounds the wait for the frame to start, `timeoutMs` the rest. The
+    /// returned array shares a buffer the channel reuses once the caller has let it go.
     QByteArray receive(int idleTimeoutMs, int timeoutMs);
 
     /// The frame `send` would write, consuming the next counter (for tests of the refusals).
@@ -48,7 +49,7 @@ private:
 
     TcpStream m_stream;
     // Reused between messages, so a large reply does not fault in fresh memory each time.
-    QByteArray m_payload, m_frame, m_body, m_plain;
+    QByteArray m_payload, m_frame, m_body, m_plain, m_message;
     FrameSealer m_sealer;
     FrameOpener m_opener;
     qint64 m_maxFrameBytes = 0;

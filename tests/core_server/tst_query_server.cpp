@@ -353,8 +353,15 @@ void TestQueryServer::multiQueryFailureRollsBackAndReleases()
     QCOMPARE(db->scalar("select count(*) from pg_stat_activity where datname = current_database()"
                         " and usename = 'orvakez_app' and state like 'idle in transaction%'").toInt(),
              0);
-    // The released connection serves the next call normally.
-    QCOMPARE(decodeRowSet(admin->multi({"select 1 as x"}, {QVariant()}, {0})[0].toByteArray()).rows[0][0], QVariant(1));
+    // The released connection serves the next calls normally, the failed one again included.
+    QCOMPARE(admin->errorCode([&] {
+                 admin->multi({"insert into mq_log(v) values ('lost')", "select * from no_such_table"}, {QVariant(), QVariant()}, {1, 0});
+             }),
+             int(Failed));
+    const QVariantList ok = admin->multi({"insert into mq_log(v) values ('lost')", "select count(*) as n from mq_log"},
+                                         {QVariant(), QVariant()}, {1, 0});
+    QCOMPARE(decodeRowSet(ok[1].toByteArray()).rows[0][0], QVariant(qint64(1)));
+    db->exec("DELETE FROM mq_log");
 }
 
 void TestQueryServer::multiQueryRefusesMalformedCalls()

@@ -22,6 +22,7 @@ private slots:
     void valueRoundTrip();
     void unsupportedTypeIsRefused();
     void rowSetRoundTrip();
+    void largeRowSetInBlocks();
     void deltaRoundTrip();
     void truncatedOrCorruptBytesAreRefused();
     void frameOpensOnlyOnceInOrderWithTheRightKey();
@@ -95,6 +96,27 @@ void TestWire::rowSetRoundTrip()
     orv::data::RowSet bad = rs;
     bad.rows[1].removeLast();
     QVERIFY_THROWS_EXCEPTION(WireFormatError, encodeRowSet(bad));
+}
+
+void TestWire::largeRowSetInBlocks()
+{
+    // Several row blocks, decoded in parallel, come back in order; a fault in a late block fails
+    // the whole decode.
+    orv::data::RowSet rs;
+    rs.fields = {{"N", FieldType::Integer, 0, false, "", ""}, {"T", FieldType::WideString, 0, false, "", ""}};
+    const int rows = RowBlockRows * 3 + 17;
+    for (int i = 0; i < rows; ++i)
+        rs.rows.push_back({i, i % 7 ? QVariant(QString::number(i)) : QVariant()});
+    const QByteArray bytes = encodeRowSet(rs);
+    const orv::data::RowSet back = decodeRowSet(bytes);
+    QCOMPARE(back.rows.size(), size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        QVERIFY2(back.rows[size_t(i)] == rs.rows[size_t(i)], qPrintable(QString::number(i)));
+    QByteArray corrupt = bytes;
+    // The last row is Int32 tag, 2-byte varint, String tag, length, 4 digits: 9 bytes.
+    QCOMPARE(rs.rows.back()[1].toString().size(), 4);
+    corrupt[corrupt.size() - 9] = char(0x7f);   // an unknown tag in the last block
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeRowSet(corrupt));
 }
 
 void TestWire::deltaRoundTrip()
