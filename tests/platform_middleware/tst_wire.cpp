@@ -104,7 +104,7 @@ void TestWire::largeRowSetInBlocks()
     // the whole decode.
     orv::data::RowSet rs;
     rs.fields = {{"N", FieldType::Integer, 0, false, "", ""}, {"T", FieldType::WideString, 0, false, "", ""}};
-    const int rows = RowBlockRows * 3 + 17;
+    const int rows = RowBlockRows * 3 + 18;
     for (int i = 0; i < rows; ++i)
         rs.rows.push_back({i, i % 7 ? QVariant(QString::number(i)) : QVariant()});
     const QByteArray bytes = encodeRowSet(rs);
