@@ -10,7 +10,7 @@ namespace orv::server {
 /// roles, the column catalog and the request trace.
 struct ServerContext {
     PgConnectionPool* appPool = nullptr;     ///< client SQL, under the application role
-    PgConnectionPool* ownerPool = nullptr;   ///< the logon check, under the owner role
+    PgConnectionPool* ownerPool = nullptr;   ///< the logon check and writes to the user tables
     int waitMs = 3000;                       ///< wait for a free database connection
     ColumnCatalog catalog;
     RequestTrace trace;

@@ -135,7 +135,19 @@ QVariant TZobSqlSv::resolve(const QVariantList& args)
             throw MwError(orv::mw::BadRequest, QStringLiteral("Invalid change log: %1").arg(QString::fromUtf8(e.what())));
         }
     }
-    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    // Only the owner role may write the user and rights tables, so that a client's own SQL
+    // cannot; their change logs were checked against the administrator rules before this.
+    // Passwords never travel in a change log, also not under the owner role.
+    bool guarded = false;
+    for (const auto& delta : deltas) {
+        if (orv::server::UserWriteRules::guardedTable(delta.tableName) == orv::server::UserWriteRules::Table::None)
+            continue;
+        guarded = true;
+        for (const auto& field : delta.fields)
+            if (field.name.compare(QLatin1String("userpass"), Qt::CaseInsensitive) == 0)
+                throw MwError(orv::mw::Failed, QStringLiteral("Passwords are set only through the password request"));
+    }
+    orv::server::PgLease conn = (guarded ? m_context.ownerPool : m_context.appPool)->acquire(m_context.waitMs);
     conn.begin();
     orv::server::DeltaResolver resolver(*conn, m_context.trace);
     qint64 written = 0;

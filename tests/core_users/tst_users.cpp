@@ -76,6 +76,7 @@ private slots:
     void passwordRequestRefusesAStoredPasswordColumn();
     void serverRules_data();
     void serverRules();
+    void clientSqlCannotWriteTheUserTables();
 
 private:
     QString stored(qint64 userId, const char* column = "userpass") const
@@ -440,7 +441,7 @@ void TstUsers::serverRules_data()
                                         << "Changes of the user table must find their rows by USERID";
     QTest::newRow("a password in a change log") << true
         << "SELECT userid, CAST(NULL AS varchar(100)) AS userpass FROM users WHERE userid = :id" << "USERS" << "USERID"
-        << qint64(102) << "USERPASS" << QVariant("clear") << "permission denied for table users";
+        << qint64(102) << "USERPASS" << QVariant("clear") << "Passwords are set only through the password request";
     QTest::newRow("another unit's rights") << true << rights << "UMENU" << "USERID;ID" << qint64(201) << "ENABLED" << QVariant(0)
                                            << "Menu rights may be changed only for users of the administrator's unit";
     QTest::newRow("administrator edits a user") << true << users << "USERS" << "USERID" << qint64(102) << "HO_TEN" << QVariant("Lan Anh") << "";
@@ -502,6 +503,32 @@ void TstUsers::serverRules()
         QCOMPARE(after, before);
     else
         QVERIFY(after != before || field == "ENABLED");
+}
+
+void TstUsers::clientSqlCannotWriteTheUserTables()
+{
+    // Statements of a client's own go around the administrator rules of the change logs, so
+    // the database refuses them any write to the user and rights tables.
+    const QString before = s->db->scalar("SELECT md5(string_agg(row_to_json(u)::text, '|' ORDER BY userid)) FROM users u").toString()
+                           + s->db->scalar("SELECT md5(string_agg(row_to_json(m)::text, '|' ORDER BY userid, id)) FROM umenu m").toString();
+    for (const char* sql : {"UPDATE users SET useradmin = 1 WHERE userid = 102",
+                            "INSERT INTO users (userid, ma_dv2, username, useradmin) VALUES (999, 'DV01', 'X', 1)",
+                            "DELETE FROM umenu WHERE userid = 102",
+                            "UPDATE umenu SET enabled = 1"}) {
+        ClientQuery q;
+        q.connection = s->dm->Connection();
+        q.setSql(QString::fromLatin1(sql));
+        QString refused;
+        try {
+            q.execSQL();
+        } catch (const orv::mw::MwError& e) {
+            refused = e.message();
+        }
+        QVERIFY2(refused.contains("permission denied"), sql);
+    }
+    const QString after = s->db->scalar("SELECT md5(string_agg(row_to_json(u)::text, '|' ORDER BY userid)) FROM users u").toString()
+                          + s->db->scalar("SELECT md5(string_agg(row_to_json(m)::text, '|' ORDER BY userid, id)) FROM umenu m").toString();
+    QCOMPARE(after, before);
 }
 
 QTEST_MAIN(TstUsers)
