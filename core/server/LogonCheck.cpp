@@ -34,7 +34,10 @@ bool LogonCheck::matches(const QString& password, const QString& stored)
         const QByteArray hash = stored.toLatin1();
         return crypto_pwhash_str_verify(hash.constData(), typed.constData(), size_t(typed.size())) == 0;
     }
+    // An account without a stored password has none to match: it cannot log on.
     const QByteArray clear = stored.toUtf8();
+    if (clear.isEmpty())
+        return false;
     return clear.size() == typed.size() &&
            sodium_memcmp(clear.constData(), typed.constData(), size_t(typed.size())) == 0;
 }

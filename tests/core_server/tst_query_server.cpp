@@ -152,7 +152,8 @@ void TestQueryServer::initTestCase()
              "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass, useradmin) VALUES"
              " (1, 'X01', 'ADMIN', 'Quản trị', 'secret', 1),"
              " (2, 'X01', 'KT', 'Kế toán', '" + orv::server::LogonCheck::hashPassword("mật khẩu") + "', 0),"
-             " (3, 'X01', 'OLD', 'Người cũ', 'clear pw', 0);"
+             " (3, 'X01', 'OLD', 'Người cũ', 'clear pw', 0),"
+             " (4, 'X01', 'NOPASS', 'Chưa có mật khẩu', NULL, 0), (5, 'X01', 'EMPTY', 'Mật khẩu rỗng', '', 0);"
              "CREATE TABLE mq_item (id bigint PRIMARY KEY, ma_dv2 varchar(20) NOT NULL, ten varchar(100) UNIQUE,"
              " gia numeric(18,2), ngay date);"
              "CREATE TABLE mq_log (v text);"
@@ -190,6 +191,8 @@ void TestQueryServer::logonChecksUnitUserAndPassword_data()
     QTest::newRow("wrong clear password") << "X01" << "ADMIN" << "Secret" << int(LogonWrongPassword) << "Mật khẩu không đúng";
     QTest::newRow("wrong hashed password") << "X01" << "KT" << "mat khau" << int(LogonWrongPassword) << "Mật khẩu không đúng";
     QTest::newRow("hashed password") << "X01" << "KT" << "mật khẩu" << 0 << "";
+    QTest::newRow("no stored password") << "X01" << "NOPASS" << "" << int(LogonWrongPassword) << "Mật khẩu không đúng";
+    QTest::newRow("empty stored password") << "X01" << "EMPTY" << "" << int(LogonWrongPassword) << "Mật khẩu không đúng";
 }
 
 void TestQueryServer::logonChecksUnitUserAndPassword()
