@@ -41,12 +41,7 @@ void TBaseDmForm::DBZKNavigator1BtnClose()
 
 bool TBaseDmForm::clickIfAvailable(int button)
 {
-    const auto b = TZKNavigateBtn(button);
-    TDBZKNavigator* bar = ui->DBZKNavigator1;
-    if (!bar->VisibleButtons().contains(b) || !bar->GetButtons(b)->isEnabled())
-        return false;
-    bar->BtnClick(b);
-    return true;
+    return ui->DBZKNavigator1->ClickIfAvailable(TZKNavigateBtn(button));
 }
 
 bool TBaseDmForm::FormKeyDown(QKeyEvent* key)

@@ -333,6 +333,14 @@ NavNotifyEvent& TDBZKNavigator::eventOf(TZKNavigateBtn b)
     Q_UNREACHABLE();
 }
 
+bool TDBZKNavigator::ClickIfAvailable(TZKNavigateBtn index)
+{
+    if (!VisibleButtons().contains(index) || !GetButtons(index)->isEnabled())
+        return false;
+    BtnClick(index);
+    return true;
+}
+
 void TDBZKNavigator::BtnClick(TZKNavigateBtn index)
 {
     // An action may close and free the form that holds the bar.

@@ -83,6 +83,9 @@ public:
     TZKNavButton* GetButtons(TZKNavigateBtn index) const { return m_buttons[index]; }
     /// The click flow of one button; exceptions of the actions reach the caller.
     virtual void BtnClick(TZKNavigateBtn index);
+    /// Clicks the button only when it is shown and enabled (what the forms' keys do);
+    /// returns whether it was clicked.
+    bool ClickIfAvailable(TZKNavigateBtn index);
     /// Asks "Có ghi lại không?" while the dataset is being edited or inserted; Yes saves,
     /// No cancels the edits. Returns the answer, 0 when nothing was being edited.
     int CheckEdit();

@@ -46,12 +46,7 @@ void TbaseEditForm::DBZKNavigator1BtnClose()
 
 bool TbaseEditForm::clickIfAvailable(int button)
 {
-    const auto b = TZKNavigateBtn(button);
-    TDBZKNavigator* bar = ui->DBZKNavigator1;
-    if (!bar->VisibleButtons().contains(b) || !bar->GetButtons(b)->isEnabled())
-        return false;
-    bar->BtnClick(b);
-    return true;
+    return ui->DBZKNavigator1->ClickIfAvailable(TZKNavigateBtn(button));
 }
 
 bool TbaseEditForm::FormKeyDown(QKeyEvent* key)
