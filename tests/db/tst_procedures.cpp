@@ -139,7 +139,11 @@ private Q_SLOTS:
         QVERIFY(!app.exec("UPDATE users SET userpass = 'x' WHERE userid = 7"));
         QVERIFY(!app.exec("INSERT INTO users (ma_dv2, username, userpass) VALUES ('U1', 'B', 'x')"));
         QCOMPARE(app.scalar("SELECT username FROM users WHERE userid = 7"), QString("KT"));
-        QVERIFY2(app.exec("UPDATE users SET ho_ten = 'Lê Văn A' WHERE userid = 7"), qPrintable(app.error()));
+        // Users and rights are written by the query service under the owner role only, after
+        // it has checked the administrator rules; the application role reads them.
+        QVERIFY(!app.exec("UPDATE users SET ho_ten = 'Lê Văn A' WHERE userid = 7"));
+        QVERIFY(!app.exec("DELETE FROM umenu"));
+        QVERIFY2(app.exec("SELECT userid, enabled FROM umenu"), qPrintable(app.error()));
         // The forms' other tables are open to it.
         QVERIFY2(app.exec("INSERT INTO dmpb (ma_dv2, ma_hieu, id) VALUES ('U1', 'PB9', nextval('g_id'))"),
                  qPrintable(app.error()));
