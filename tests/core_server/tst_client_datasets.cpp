@@ -7,7 +7,7 @@
 #include "platform/data/Currency.h"
 #include "platform/middleware/MwError.h"
 
-#include "tests/support/TestDatabase.h"
+#include "tests/support/QueryService.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,11 +34,10 @@ private slots:
 
 private:
     ClientQuery* newQuery(const QString& sql, const QString& table = {}, const QString& keys = {});
-    std::unique_ptr<testsupport::TestDatabase> db;
-    QTemporaryDir dir;
-    std::unique_ptr<TMainForm2> server;
-    std::unique_ptr<orv::mw::ClientConnectionPool> pool;
-    orv::mw::SimpleClient client;
+    std::unique_ptr<testsupport::QueryService> service;
+    testsupport::TestDatabase* db = nullptr;
+    orv::mw::ClientConnectionPool* pool = nullptr;
+    orv::mw::SimpleClient* client = nullptr;
     QueryConnection connection;
     orv::mw::StreamFormat format;
     std::vector<std::unique_ptr<ClientQuery>> queries;
@@ -46,30 +45,22 @@ private:
 
 void TestClientDatasets::initTestCase()
 {
-    db = std::make_unique<testsupport::TestDatabase>();
-    db->exec("INSERT INTO dmdv(ma_dv2, ten1, ten2) VALUES ('X01', 'Một', 'Hai');"
-             "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass) VALUES (1, 'X01', 'ADMIN', 'A', 'pw');"
-             "CREATE TABLE cq_pb (ma_dv2 varchar(20) NOT NULL, ma_hieu varchar(20) NOT NULL, ten_hieu varchar(100),"
-             " PRIMARY KEY (ma_dv2, ma_hieu));"
-             "CREATE TABLE cq_line (id bigint PRIMARY KEY, so numeric(18,2) NOT NULL CHECK (so >= 0));"
-             "GRANT SELECT, INSERT, UPDATE, DELETE ON cq_pb, cq_line TO orvakez_app;"
-             "INSERT INTO cq_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2'), ('X02', 'P1', 'Khác');");
-    server = std::make_unique<TMainForm2>(db->writeSettingsFile(dir.filePath("o.conf")));
-    server->Start();
-    orv::mw::ClientOptions o;
-    o.port = server->port();
-    o.masterKey = orv::mw::deriveMasterKey("vomp");
-    pool = std::make_unique<orv::mw::ClientConnectionPool>(o);
-    client.setPool(pool.get());
-    connection.client = &client;
-    MiddlewareLogon::logon(connection, "X01", "ADMIN", "pw");
+    service = std::make_unique<testsupport::QueryService>(
+        "CREATE TABLE cq_pb (ma_dv2 varchar(20) NOT NULL, ma_hieu varchar(20) NOT NULL, ten_hieu varchar(100),"
+        " PRIMARY KEY (ma_dv2, ma_hieu));"
+        "CREATE TABLE cq_line (id bigint PRIMARY KEY, so numeric(18,2) NOT NULL CHECK (so >= 0));"
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON cq_pb, cq_line TO orvakez_app;"
+        "INSERT INTO cq_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2'), ('X02', 'P1', 'Khác');");
+    db = &service->db;
+    pool = service->pool.get();
+    client = &service->client;
+    connection = service->connection;
 }
 
 void TestClientDatasets::cleanupTestCase()
 {
     queries.clear();
-    server.reset();
-    db.reset();
+    service.reset();
 }
 
 ClientQuery* TestClientDatasets::newQuery(const QString& sql, const QString& table, const QString& keys)
@@ -111,7 +102,7 @@ void TestClientDatasets::multiQueryClientRefusesMissingPlumbing()
     TZkKbmMemTable t;
     t.setSQL({"select 1"});
     TZkMultiQueryClient mq;
-    mq.ConnectionPool = pool.get();
+    mq.ConnectionPool = pool;
     try {
         mq.GetMultiQueryData({&t});
         QFAIL("no error");
@@ -134,8 +125,8 @@ void TestClientDatasets::multiQueryLoadsEachTable()
     TZkMultiQueryClient qMDS;
     qMDS.DbServer = TDbServer::sZDBC;
     qMDS.TransportStreamFormat = &format;
-    qMDS.Client = &client;
-    qMDS.ConnectionPool = pool.get();
+    qMDS.Client = client;
+    qMDS.ConnectionPool = pool;
     TZkKbmMemTable a, b, c;
     a.setSQL({"select * from cq_pb where ma_dv2 = :PMA_DV2 order by ma_hieu"});
     a.Params().param("PMA_DV2").setAsString("X01");
@@ -157,8 +148,8 @@ void TestClientDatasets::multiQueryFailureLeavesTablesUntouched()
     TZkMultiQueryClient qMDS;
     qMDS.DbServer = TDbServer::sZDBC;
     qMDS.TransportStreamFormat = &format;
-    qMDS.Client = &client;
-    qMDS.ConnectionPool = pool.get();
+    qMDS.Client = client;
+    qMDS.ConnectionPool = pool;
     TZkKbmMemTable a, b;
     a.setSQL({"select ma_hieu from cq_pb order by 1"});
     b.setSQL({"select 1 as one"});

@@ -1,10 +1,8 @@
 // A data-entry form over a real client query: the navigator's save reaches PostgreSQL through
 // the query service before the form says it is done, and a refused save leaves the form's
 // changes in place.
-#include "core/server/SvMain.h"
 #include "framework/ClientQuery.h"
 #include "framework/DBZKNavigator.h"
-#include "framework/MiddlewareLogon.h"
 #include "framework/ScriptedDialogPresenter.h"
 #include "framework/baseedit.h"
 
@@ -12,11 +10,10 @@
 #include "platform/data/DbEdit.h"
 
 #include "tests/support/Screens.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/QueryService.h"
 
 #include <QApplication>
 #include <QFormLayout>
-#include <QTemporaryDir>
 #include <QTest>
 
 using orv::data::DataSource;
@@ -79,11 +76,8 @@ private slots:
     void refusedSaveKeepsTheEditAndShowsNoNotice();
 
 private:
-    std::unique_ptr<testsupport::TestDatabase> db;
-    QTemporaryDir dir;
-    std::unique_ptr<TMainForm2> server;
-    std::unique_ptr<orv::mw::ClientConnectionPool> pool;
-    orv::mw::SimpleClient client;
+    std::unique_ptr<testsupport::QueryService> service;
+    testsupport::TestDatabase* db = nullptr;
     QueryConnection connection;
     ScriptedDialogPresenter script;
     std::unique_ptr<ScopedDialogPresenter> installed;
@@ -92,28 +86,18 @@ private:
 void TestNavigatorSave::initTestCase()
 {
     installed = std::make_unique<ScopedDialogPresenter>(&script);
-    db = std::make_unique<testsupport::TestDatabase>();
-    db->exec("INSERT INTO dmdv(ma_dv2, ten1, ten2) VALUES ('X01', 'Một', 'Hai');"
-             "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass) VALUES (1, 'X01', 'ADMIN', 'A', 'pw');"
-             "CREATE TABLE sv_pb (ma_dv2 varchar(20) NOT NULL, ma_hieu varchar(20) NOT NULL,"
-             " ten_hieu varchar(100) CHECK (ten_hieu <> 'Cấm'), PRIMARY KEY (ma_dv2, ma_hieu));"
-             "GRANT SELECT, INSERT, UPDATE, DELETE ON sv_pb TO orvakez_app;"
-             "INSERT INTO sv_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2');");
-    server = std::make_unique<TMainForm2>(db->writeSettingsFile(dir.filePath("o.conf")));
-    server->Start();
-    orv::mw::ClientOptions o;
-    o.port = server->port();
-    o.masterKey = orv::mw::deriveMasterKey("vomp");
-    pool = std::make_unique<orv::mw::ClientConnectionPool>(o);
-    client.setPool(pool.get());
-    connection.client = &client;
-    MiddlewareLogon::logon(connection, "X01", "ADMIN", "pw");
+    service = std::make_unique<testsupport::QueryService>(
+        "CREATE TABLE sv_pb (ma_dv2 varchar(20) NOT NULL, ma_hieu varchar(20) NOT NULL,"
+        " ten_hieu varchar(100) CHECK (ten_hieu <> 'Cấm'), PRIMARY KEY (ma_dv2, ma_hieu));"
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON sv_pb TO orvakez_app;"
+        "INSERT INTO sv_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2');");
+    db = &service->db;
+    connection = service->connection;
 }
 
 void TestNavigatorSave::cleanupTestCase()
 {
-    server.reset();
-    db.reset();
+    service.reset();
     installed.reset();
 }
 

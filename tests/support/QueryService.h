@@ -1,0 +1,48 @@
+#pragma once
+
+// A private database, the embedded query service over it and a client logged on to it as the
+// administrator of unit X01, for tests that read and write through the service as the forms
+// do. Header-only: a test that includes it links orv_framework and orv_core_server.
+
+#include "core/server/SvMain.h"
+#include "framework/ClientQuery.h"
+#include "framework/MiddlewareLogon.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+struct QueryService {
+    TestDatabase db;
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm2> server;
+    std::unique_ptr<orv::mw::ClientConnectionPool> pool;
+    orv::mw::SimpleClient client;
+    QueryConnection connection;
+
+    /// `seedSql` runs as the owner before the service starts (tables a test creates must be
+    /// granted to the application role there).
+    explicit QueryService(const QString& seedSql = {})
+    {
+        db.exec("INSERT INTO dmdv(ma_dv2, ten1, ten2) VALUES ('X01', 'Đơn vị một', 'Một');"
+                "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass) VALUES (1, 'X01', 'ADMIN', 'A', 'pw');");
+        if (!seedSql.isEmpty())
+            db.exec(seedSql);
+        server = std::make_unique<TMainForm2>(db.writeSettingsFile(dir.filePath("o.conf")));
+        server->Start();
+        orv::mw::ClientOptions o;
+        o.port = server->port();
+        o.masterKey = orv::mw::deriveMasterKey("vomp");
+        pool = std::make_unique<orv::mw::ClientConnectionPool>(o);
+        client.setPool(pool.get());
+        connection.client = &client;
+        MiddlewareLogon::logon(connection, "X01", "ADMIN", "pw");
+    }
+
+    ~QueryService() { server.reset(); }
+};
+
+}  // namespace testsupport
