@@ -5,9 +5,12 @@
 #   (sub-folders that have their own CMakeLists.txt excluded). Include paths start at
 #   the source root, so code includes "platform/data/Dataset.h".
 #
-# orv_add_tests([LIBS <targets>...])
-#   One Qt Test executable per tst_*.cpp in the calling folder, registered with CTest,
-#   run offscreen against the private PostgreSQL cluster.
+# orv_add_tests([LIBS <targets>...] [SOURCES <files>...] [DATABASE <tst_names>...])
+#   One Qt Test executable per tst_*.cpp in the calling folder, registered with CTest and run
+#   offscreen. A test named under DATABASE (its file name without .cpp) links the database
+#   part of the test support and requires the private PostgreSQL cluster (fixture `pg`, label
+#   `database`); every other test links only the part without the database and runs without
+#   the cluster (label `pure`), so `ctest -L pure` needs no PostgreSQL at all.
 
 function(_orv_collect_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -41,19 +44,30 @@ function(orv_add_library name)
 endfunction()
 
 function(orv_add_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;DATABASE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" prefix "${rel}")
+  # A misspelt name would quietly run a database test without its cluster.
+  foreach(name IN LISTS ARG_DATABASE)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp")
+      message(FATAL_ERROR "orv_add_tests: DATABASE names ${name}, but there is no ${name}.cpp here")
+    endif()
+  endforeach()
   foreach(src IN LISTS tests)
     get_filename_component(base "${src}" NAME_WE)
     set(target "${prefix}_${base}")
     add_executable(${target} "${src}" ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE orv_testsupport Qt6::Test ${ARG_LIBS})
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES
-      FIXTURES_REQUIRED pg
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVAKEZ_PG_ENV=${PROJECT_SOURCE_DIR}/var/pg.env;ORVAKEZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVAKEZ_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
+    set(env "QT_QPA_PLATFORM=offscreen;ORVAKEZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVAKEZ_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
+    if(base IN_LIST ARG_DATABASE)
+      target_link_libraries(${target} PRIVATE orv_testsupport_db Qt6::Test ${ARG_LIBS})
+      set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED pg LABELS database
+        ENVIRONMENT "${env};ORVAKEZ_PG_ENV=${PROJECT_SOURCE_DIR}/var/pg.env")
+    else()
+      target_link_libraries(${target} PRIVATE orv_testsupport Qt6::Test ${ARG_LIBS})
+      set_tests_properties(${target} PROPERTIES LABELS pure ENVIRONMENT "${env}")
+    endif()
+    set_tests_properties(${target} PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

@@ -9,9 +9,9 @@
 #include "framework/GridView.h"
 #include "framework/MsgBox.h"
 
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 
 #include "ui_DOIMK.h"
 

@@ -6,10 +6,10 @@
 #include "framework/ErrorText.h"
 #include "framework/MsgBox.h"
 
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbCheckBox.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbCheckBox.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "ui_EDITUSER.h"
 

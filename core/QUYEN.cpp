@@ -7,7 +7,7 @@
 #include "framework/MsgBox.h"
 
 #include "platform/data/DataSource.h"
-#include "platform/data/DatasetTreeModel.h"
+#include "platform/data/widgets/DatasetTreeModel.h"
 #include "platform/middleware/MwError.h"
 
 #include "ui_QUYEN.h"

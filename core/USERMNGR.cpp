@@ -14,7 +14,7 @@
 #include "framework/MsgBox.h"
 
 #include "platform/data/DataSource.h"
-#include "platform/data/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 
 #include "ui_USERMNGR.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/DBZKNavigator.h"
 #include "framework/GridView.h"
-#include "platform/data/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 #include "ui_BaseDm.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "framework/CatalogRowDialog.h"
 
 #include "framework/SilentAbort.h"
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 
 #include <QHash>
 #include <QPointer>

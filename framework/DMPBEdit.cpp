@@ -2,9 +2,9 @@
 
 #include "framework/ClientQuery.h"
 #include "framework/RemoteMemTable.h"
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "ui_DMPBEdit.h"
 

@@ -1,6 +1,6 @@
 #include "framework/DmCtEditOne.h"
 
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "ui_DmCtEditOne.h"
 

@@ -7,10 +7,10 @@
 #include "framework/ExceptionHandler.h"
 #include "framework/MsgBox.h"
 #include "framework/SilentAbort.h"
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbDateEdit.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 #include "platform/data/Params.h"
 
 #include "ui_DmCtgsEditOne.h"

@@ -1,7 +1,7 @@
 #include "framework/DmDtttEditOne.h"
 
-#include "platform/data/DbCheckBox.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbCheckBox.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "ui_DmDtttEditOne.h"
 

@@ -3,10 +3,10 @@
 #include "framework/CodeFieldLookup.h"
 #include "framework/MsgBox.h"
 #include "framework/SilentAbort.h"
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbComboBox.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbComboBox.h"
+#include "platform/data/widgets/DbEdit.h"
 #include "platform/data/Params.h"
 
 #include "ui_DmDtttEditTwo.h"

@@ -1,8 +1,8 @@
 #include "framework/DmEditOne.h"
 
 #include "framework/CodeFieldLookup.h"
-#include "platform/data/DbCheckBox.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbCheckBox.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "ui_DmEditOne.h"
 

@@ -1,7 +1,7 @@
 #include "framework/DmTteEditOne.h"
 
-#include "platform/data/DbEdit.h"
-#include "platform/data/DbNumberEdit.h"
+#include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 
 #include "ui_DmTteEditOne.h"
 

@@ -6,7 +6,7 @@
 #include "framework/ExceptionHandler.h"
 #include "framework/GridView.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 
 #include "ui_ZkLookupForm.h"
 

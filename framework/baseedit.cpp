@@ -3,7 +3,7 @@
 #include "framework/DBZKNavigator.h"
 #include "framework/MsgBox.h"
 #include "framework/SilentAbort.h"
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "ui_baseedit.h"
 
 #include <QApplication>

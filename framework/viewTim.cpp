@@ -2,7 +2,7 @@
 
 #include "framework/GridView.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 
 #include "ui_viewTim.h"
 

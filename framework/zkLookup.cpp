@@ -1,7 +1,7 @@
 #include "framework/zkLookup.h"
 
 #include "framework/ZkLookupForm.h"
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/Field.h"
 
 #include <QMetaProperty>

@@ -12,10 +12,10 @@
 #include "framework/GridView.h"
 #include "framework/MiddlewareLogon.h"
 
-#include "platform/data/DatasetTableModel.h"
-#include "platform/data/DatasetTreeModel.h"
-#include "platform/data/DbCheckBox.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTreeModel.h"
+#include "platform/data/widgets/DbCheckBox.h"
+#include "platform/data/widgets/DbEdit.h"
 #include "platform/middleware/MwError.h"
 
 #include "tests/core_users/CoreSession.h"

@@ -6,7 +6,7 @@
 #include "framework/ScriptedDialogPresenter.h"
 #include "framework/baseedit.h"
 #include "framework/cxZkLabel.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 #include "tests/framework_base/RecordingTable.h"
 #include "tests/support/Screens.h"
 

@@ -10,7 +10,7 @@
 #include "framework/ZOBMemTable.h"
 #include "framework/ZkLookupForm.h"
 #include "framework/ZkMemTableEh.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 #include "platform/middleware/RowSetCodec.h"
 #include "tests/framework_lookup/CatalogServer.h"
 #include "tests/framework_lookup/ModalDriver.h"

@@ -3,7 +3,7 @@
 #include "framework/ScriptedDialogPresenter.h"
 #include "framework/ZkLookupForm.h"
 #include "framework/zkLookup.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 #include "platform/data/MemTable.h"
 #include "tests/framework_lookup/CatalogServer.h"
 #include "tests/framework_lookup/ModalDriver.h"

@@ -7,7 +7,7 @@
 #include "framework/baseedit.h"
 
 #include "platform/data/DataSource.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "tests/support/Screens.h"
 #include "tests/support/QueryService.h"

@@ -2,7 +2,8 @@
 
 // A private database, the embedded query service over it and a client logged on to it as the
 // administrator of unit X01, for tests that read and write through the service as the forms
-// do. Header-only: a test that includes it links orv_framework and orv_core_server.
+// do. Header-only: a test that includes it links orv_framework and orv_core_server and is
+// named under DATABASE in its folder's orv_add_tests.
 
 #include "core/server/SvMain.h"
 #include "framework/ClientQuery.h"

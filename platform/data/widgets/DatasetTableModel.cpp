@@ -1,7 +1,7 @@
-#include "platform/data/DatasetTableModel.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 
-#include "platform/data/CursorSync.h"
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/CursorSync.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataError.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/ValueFormat.h"

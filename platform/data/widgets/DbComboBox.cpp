@@ -1,4 +1,4 @@
-#include "platform/data/DbComboBox.h"
+#include "platform/data/widgets/DbComboBox.h"
 
 #include "platform/data/DataError.h"
 #include "platform/data/FieldValue.h"

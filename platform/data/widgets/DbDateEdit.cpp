@@ -1,4 +1,4 @@
-#include "platform/data/DbDateEdit.h"
+#include "platform/data/widgets/DbDateEdit.h"
 
 #include "platform/data/DataError.h"
 #include "platform/data/ValueFormat.h"

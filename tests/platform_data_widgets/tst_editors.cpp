@@ -1,11 +1,11 @@
 #include "platform/data/DataError.h"
-#include "platform/data/DbCheckBox.h"
-#include "platform/data/DbComboBox.h"
-#include "platform/data/DbDateEdit.h"
-#include "platform/data/DbEdit.h"
-#include "platform/data/DbLabel.h"
-#include "platform/data/DbMemo.h"
-#include "platform/data/DbNumberEdit.h"
+#include "platform/data/widgets/DbCheckBox.h"
+#include "platform/data/widgets/DbComboBox.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbLabel.h"
+#include "platform/data/widgets/DbMemo.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 #include "platform/data/MemTable.h"
 
 #include <QLineEdit>

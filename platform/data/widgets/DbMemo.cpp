@@ -1,4 +1,4 @@
-#include "platform/data/DbMemo.h"
+#include "platform/data/widgets/DbMemo.h"
 
 #include "platform/data/DataError.h"
 

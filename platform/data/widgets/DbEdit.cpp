@@ -1,4 +1,4 @@
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 
 namespace orv::data {
 

@@ -1,4 +1,4 @@
-#include "platform/data/DbNumberEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 
 #include "platform/data/DataError.h"
 #include "platform/data/ValueFormat.h"

@@ -1,4 +1,4 @@
-#include "platform/data/DbLabel.h"
+#include "platform/data/widgets/DbLabel.h"
 
 namespace orv::data {
 

@@ -1,4 +1,4 @@
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "platform/data/CursorSync.h"
+#include "platform/data/widgets/CursorSync.h"
 
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
 

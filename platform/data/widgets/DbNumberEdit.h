@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/DbLineEditBase.h"
+#include "platform/data/widgets/DbLineEditBase.h"
 
 namespace orv::data {
 

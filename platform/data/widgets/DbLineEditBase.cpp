@@ -1,4 +1,4 @@
-#include "platform/data/DbLineEditBase.h"
+#include "platform/data/widgets/DbLineEditBase.h"
 
 #include "platform/data/DataError.h"
 

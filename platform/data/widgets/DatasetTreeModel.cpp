@@ -1,6 +1,6 @@
-#include "platform/data/DatasetTreeModel.h"
+#include "platform/data/widgets/DatasetTreeModel.h"
 
-#include "platform/data/CursorSync.h"
+#include "platform/data/widgets/CursorSync.h"
 #include "platform/data/FieldValue.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "platform/data/DbCheckBox.h"
+#include "platform/data/widgets/DbCheckBox.h"
 
 #include "platform/data/DataError.h"
 #include "platform/data/FieldValue.h"
