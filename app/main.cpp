@@ -7,7 +7,7 @@
 #include "core/TSDMD.h"
 #include "core/main.h"
 
-#include "framework/ExceptionHandler.h"
+#include "framework/messages/ExceptionHandler.h"
 
 #include <memory>
 

@@ -15,8 +15,8 @@
 #include "core/server/PgTypes.h"
 #include "core/server/ServerSettings.h"
 #include "core/server/SvMain.h"
-#include "framework/MyMultiQueryClient.h"
-#include "framework/MykbmMemTable.h"
+#include "framework/client/MyMultiQueryClient.h"
+#include "framework/client/MykbmMemTable.h"
 #include "platform/middleware/MwError.h"
 
 #include "tests/support/TestDatabase.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Base.h"
+#include "framework/forms/Base.h"
 
 class QSpinBox;
 namespace Ui { class TChonNamPanel; }

@@ -3,11 +3,11 @@
 #include "core/TSDMD.h"
 #include "core/UserAdminRequests.h"
 
-#include "framework/DBZKNavigator.h"
-#include "framework/DialogPresenter.h"
-#include "framework/ErrorText.h"
-#include "framework/GridView.h"
-#include "framework/MsgBox.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/messages/DialogPresenter.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/lists/GridView.h"
+#include "framework/messages/MsgBox.h"
 
 #include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"

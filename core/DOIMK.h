@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/BaseDm.h"
-#include "framework/ClientQuery.h"
+#include "framework/forms/BaseDm.h"
+#include "framework/client/ClientQuery.h"
 
 class QLineEdit;
 namespace Ui { class TDOIMKPanel; }

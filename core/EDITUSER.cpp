@@ -3,8 +3,8 @@
 #include "core/UserAdminRequests.h"
 #include "core/UserEditorChecks.h"
 
-#include "framework/ErrorText.h"
-#include "framework/MsgBox.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/MsgBox.h"
 
 #include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"

@@ -10,9 +10,9 @@
 #include "core/USERMNGR.h"
 #include "core/YearlyWear.h"
 
-#include "framework/ExceptionHandler.h"
-#include "framework/MsgBox.h"
-#include "framework/Zkutility.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/MsgBox.h"
+#include "framework/utility/Zkutility.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -10,7 +10,7 @@
 #include "core/StartupFiles.h"
 #include "core/TSDMD.h"
 
-#include "framework/ExceptionHandler.h"
+#include "framework/messages/ExceptionHandler.h"
 
 #include "ui_main.h"
 

@@ -1,9 +1,9 @@
 #include "core/OrvakezApplication.h"
 
-#include "framework/DialogPresenter.h"
-#include "framework/ErrorText.h"
-#include "framework/ExceptionHandler.h"
-#include "framework/SilentAbort.h"
+#include "framework/messages/DialogPresenter.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/SilentAbort.h"
 
 OrvakezApplication::OrvakezApplication(int& argc, char** argv) : QApplication(argc, argv)
 {

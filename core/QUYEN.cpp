@@ -2,9 +2,9 @@
 
 #include "core/CheckColumnDelegate.h"
 
-#include "framework/ClientQuery.h"
-#include "framework/ErrorText.h"
-#include "framework/MsgBox.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/MsgBox.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DatasetTreeModel.h"

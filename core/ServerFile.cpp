@@ -1,6 +1,6 @@
 #include "core/ServerFile.h"
 
-#include "framework/Zkutility.h"
+#include "framework/utility/Zkutility.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -5,9 +5,9 @@
 #include "core/ServerFile.h"
 #include "core/server/SvMain.h"
 
-#include "framework/MiddlewareLogon.h"
-#include "framework/MsgBox.h"
-#include "framework/Zkutility.h"
+#include "framework/client/MiddlewareLogon.h"
+#include "framework/messages/MsgBox.h"
+#include "framework/utility/Zkutility.h"
 
 #include <QDate>
 #include <QHostAddress>

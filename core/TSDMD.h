@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ClientQuery.h"
-#include "framework/MyMultiQueryClient.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/client/MyMultiQueryClient.h"
 
 #include "platform/middleware/ClientConnectionPool.h"
 #include "platform/middleware/MiddlewareSettings.h"

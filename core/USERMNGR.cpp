@@ -8,10 +8,10 @@
 #include "core/UMenuSync.h"
 #include "core/UserEditorChecks.h"
 
-#include "framework/DBZKNavigator.h"
-#include "framework/ErrorText.h"
-#include "framework/GridView.h"
-#include "framework/MsgBox.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/lists/GridView.h"
+#include "framework/messages/MsgBox.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DatasetTableModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/BaseDm.h"
+#include "framework/forms/BaseDm.h"
 
 #include "platform/data/MemTable.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/TSDMD.h"
 
-#include "framework/ErrorText.h"
-#include "framework/MsgBox.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/MsgBox.h"
 
 #include <QDate>
 

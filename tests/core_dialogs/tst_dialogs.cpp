@@ -4,7 +4,7 @@
 #include "core/main.h"
 #include "core/server/SvMain.h"
 
-#include "framework/ExceptionHandler.h"
+#include "framework/messages/ExceptionHandler.h"
 
 #include "tests/core_users/CoreSession.h"
 #include "tests/support/Screens.h"

@@ -3,7 +3,7 @@
 #include "core/TSDMD.h"
 #include "core/server/SvMain.h"
 
-#include "framework/ScriptedDialogPresenter.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
 #include "tests/support/Screens.h"
 #include "tests/support/TestDatabase.h"
 

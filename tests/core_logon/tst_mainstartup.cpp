@@ -5,8 +5,8 @@
 #include "core/TSDMD.h"
 #include "core/main.h"
 
-#include "framework/ExceptionHandler.h"
-#include "framework/ScriptedDialogPresenter.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
 #include "tests/support/Screens.h"
 #include "tests/support/TestDatabase.h"
 

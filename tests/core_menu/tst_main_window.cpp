@@ -4,8 +4,8 @@
 #include "core/MenuRights.h"
 #include "core/NavigationBar.h"
 #include "core/main.h"
-#include "framework/ScriptedDialogPresenter.h"
-#include "framework/Zkutility.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
+#include "framework/utility/Zkutility.h"
 #include "tests/support/Screens.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "core/server/SvMain.h"
-#include "framework/ClientQuery.h"
-#include "framework/MiddlewareLogon.h"
-#include "framework/MyMultiQueryClient.h"
-#include "framework/MykbmMemTable.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/client/MiddlewareLogon.h"
+#include "framework/client/MyMultiQueryClient.h"
+#include "framework/client/MykbmMemTable.h"
 
 #include "platform/data/Currency.h"
 #include "platform/middleware/MwError.h"

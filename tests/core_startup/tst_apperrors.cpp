@@ -1,8 +1,8 @@
 #include "core/OrvakezApplication.h"
 #include "core/TSDMD.h"
 
-#include "framework/ScriptedDialogPresenter.h"
-#include "framework/SilentAbort.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
+#include "framework/messages/SilentAbort.h"
 #include "platform/data/DataError.h"
 
 #include <QFile>

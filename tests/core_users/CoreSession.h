@@ -6,7 +6,7 @@
 
 #include "core/TSDMD.h"
 
-#include "framework/ScriptedDialogPresenter.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>

@@ -8,9 +8,9 @@
 #include "core/server/LogonCheck.h"
 #include "core/server/SvMain.h"
 
-#include "framework/DBZKNavigator.h"
-#include "framework/GridView.h"
-#include "framework/MiddlewareLogon.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/lists/GridView.h"
+#include "framework/client/MiddlewareLogon.h"
 
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "platform/data/widgets/DatasetTreeModel.h"

@@ -1,4 +1,4 @@
-#include "framework/NumberWords.h"
+#include "framework/utility/NumberWords.h"
 
 #include <QtTest>
 

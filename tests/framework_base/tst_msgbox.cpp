@@ -1,9 +1,9 @@
-#include "framework/BusyNotice.h"
-#include "framework/MsgBoxDialog.h"
-#include "framework/NoticeWindow.h"
-#include "framework/ScriptedDialogPresenter.h"
-#include "framework/ShowMsg.h"
-#include "framework/Zkutility.h"
+#include "framework/messages/BusyNotice.h"
+#include "framework/messages/MsgBoxDialog.h"
+#include "framework/messages/NoticeWindow.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
+#include "framework/navigator/ShowMsg.h"
+#include "framework/utility/Zkutility.h"
 #include "tests/support/Screens.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "framework/Zkutility.h"
+#include "framework/utility/Zkutility.h"
 #include "platform/data/DataError.h"
 #include "platform/data/MemTable.h"
 

@@ -1,7 +1,7 @@
-#include "framework/ScriptedDialogPresenter.h"
-#include "framework/SilentAbort.h"
-#include "framework/Wait.h"
-#include "framework/ZkWait1.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
+#include "framework/messages/SilentAbort.h"
+#include "framework/messages/Wait.h"
+#include "framework/messages/ZkWait1.h"
 #include "platform/data/DataError.h"
 #include "tests/support/Screens.h"
 

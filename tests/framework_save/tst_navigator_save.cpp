@@ -1,10 +1,10 @@
 // A data-entry form over a real client query: the navigator's save reaches PostgreSQL through
 // the query service before the form says it is done, and a refused save leaves the form's
 // changes in place.
-#include "framework/ClientQuery.h"
-#include "framework/DBZKNavigator.h"
-#include "framework/ScriptedDialogPresenter.h"
-#include "framework/baseedit.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
+#include "framework/forms/baseedit.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbEdit.h"

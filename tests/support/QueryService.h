@@ -6,8 +6,8 @@
 // named under DATABASE in its folder's orv_add_tests.
 
 #include "core/server/SvMain.h"
-#include "framework/ClientQuery.h"
-#include "framework/MiddlewareLogon.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/client/MiddlewareLogon.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>

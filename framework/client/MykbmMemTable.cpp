@@ -1,0 +1,5 @@
+#include "framework/client/MykbmMemTable.h"
+
+#include "framework/client/ParamsBlock.h"
+
+QVariant TZkKbmMemTable::BuildParamsArray() const { return BuildParamsBlock(params()); }

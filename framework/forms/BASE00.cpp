@@ -1,0 +1,95 @@
+#include "framework/forms/BASE00.h"
+
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/lists/GridView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTreeView>
+
+TModalForm::TModalForm(QWidget* owner) : QDialog(owner ? owner : ownerWindow())
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(12);
+    setFont(font);
+    qApp->installEventFilter(this);
+}
+
+TModalForm::~TModalForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+QWidget* TModalForm::ownerWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible() || !active->isEnabled() || active->isMinimized())
+        return nullptr;
+    return active;
+}
+
+bool TModalForm::FormKeyDown(QKeyEvent* key)
+{
+    Q_UNUSED(key);
+    return false;
+}
+
+void TModalForm::selectNextControl(bool forward)
+{
+    QMetaObject::invokeMethod(this, [this, forward] { focusNextPrevChild(forward); }, Qt::QueuedConnection);
+}
+
+int TModalForm::gridContextOf(QWidget* control)
+{
+    for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<QTreeView*>(w))
+            return 2;
+        if (auto* grid = qobject_cast<GridView*>(w))
+            return grid->passesFocusKeys() ? 0 : 1;
+        if (qobject_cast<QTableView*>(w))
+            return 1;
+    }
+    return 0;
+}
+
+bool TModalForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        m_previewed = nullptr;
+    } else if (type == QEvent::KeyPress && watched->isWidgetType()
+               && static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key the control ignores travels on to its parents as the same event: preview it
+        // at its first receiver only.
+        if (key == m_previewed && key->timestamp() == m_previewedAt)
+            return false;
+        m_previewed = key;
+        m_previewedAt = key->timestamp();
+        bool consumed = false;
+        if (!runGuarded([&] { consumed = FormKeyDown(key); }))
+            return true;
+        return consumed;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TModalForm::keyPressEvent(QKeyEvent* event)
+{
+    // Esc and Enter belong to the forms' key tables, not to the dialog's default buttons.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TModalForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}

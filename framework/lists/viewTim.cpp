@@ -1,0 +1,54 @@
+#include "framework/lists/viewTim.h"
+
+#include "framework/lists/GridView.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/widgets/DatasetTableModel.h"
+
+#include "ui_viewTim.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TViewTimForm::TViewTimForm(QWidget* owner)
+    : TBaseForm(owner), ui(new Ui::TViewTimForm), m_src1(new orv::data::DataSource(this)),
+      m_src2(new orv::data::DataSource(this))
+{
+    setObjectName(QStringLiteral("TViewTimForm"));
+    m_src1->setObjectName(QStringLiteral("dsSrc1"));
+    m_src2->setObjectName(QStringLiteral("dsSrc2"));
+    auto* host = new QVBoxLayout(clientArea());
+    host->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(clientArea());
+    ui->setupUi(content);
+    host->addWidget(content);
+    btChapNhan()->hide();
+    setWindowTitle(QString());
+    resize(718, 461);
+    setWindowState(Qt::WindowMaximized);
+    for (auto [view, src] : {std::pair{ui->GrdView1, m_src1}, std::pair{ui->GrdView2, m_src2}}) {
+        auto* model = new orv::data::DatasetTableModel(src, this);
+        model->bindView(view);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setEmptyText(QStringLiteral("<Không có dữ liệu>"));
+        view->setTextElideMode(Qt::ElideRight);
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+}
+
+TViewTimForm::~TViewTimForm()
+{
+    delete ui;
+}
+
+QFrame* TViewTimForm::Grd1() const { return ui->Grd1; }
+QFrame* TViewTimForm::Grd2() const { return ui->Grd2; }
+GridView* TViewTimForm::GrdView1() const { return ui->GrdView1; }
+GridView* TViewTimForm::GrdView2() const { return ui->GrdView2; }
+
+void TViewTimForm::showGrd1Only()
+{
+    ui->Grd2->hide();
+    ui->Grd1->setMinimumHeight(0);
+    ui->Grd1->setMaximumHeight(QWIDGETSIZE_MAX);
+}

@@ -1,0 +1,128 @@
+#include "framework/messages/Wait.h"
+
+#include "framework/messages/DialogPresenter.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/SilentAbort.h"
+#include "framework/messages/ZkWait1.h"
+#include "framework/messages/ZkWait2.h"
+#include "framework/messages/ZkWait3.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+QMutex g_runningMutex;
+QThread* g_running = nullptr;  // the thread of the operation that runs at present
+
+void setRunning(QThread* thread)
+{
+    QMutexLocker lock(&g_runningMutex);
+    g_running = thread;
+}
+
+// Runs `call` on the main thread and returns when it has run.
+template <typename F>
+void onMainThread(QObject* mainObject, F call)
+{
+    if (QThread::currentThread() == mainObject->thread())
+        call();
+    else
+        QMetaObject::invokeMethod(mainObject, call, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace
+
+TWait::TWait(const QString& Content, int Style)
+{
+    switch (Style) {
+    case 1:
+        m_wait1 = new TFrmZkWait1;
+        m_wait1->setContent(Content);
+        break;
+    case 2:
+        m_wait2 = new TFrmZkWait2;
+        m_wait2->setContent(Content);
+        break;
+    case 3:
+        m_wait3 = new TFrmZkWait3;
+        m_wait3->setContent(Content);
+        break;
+    default:
+        break;
+    }
+}
+
+TWait::~TWait()
+{
+    delete m_wait1;
+    delete m_wait2;
+    delete m_wait3;
+}
+
+void TWait::SetContent(const QString& Content)
+{
+    if (m_wait1)
+        onMainThread(m_wait1, [w = m_wait1, Content] { w->setContent(Content); });
+}
+
+void TWait::SetContent3(const QString& Content)
+{
+    if (m_wait3)
+        onMainThread(m_wait3, [w = m_wait3, Content] { w->setContent(Content); });
+}
+
+void TWait::RequestStop()
+{
+    QMutexLocker lock(&g_runningMutex);
+    if (g_running)
+        g_running->requestInterruption();
+}
+
+void TWait::Start1(std::function<void()> Process) &&
+{
+    if (!m_wait1) {
+        m_wait1 = new TFrmZkWait1;
+        m_wait1->setContent(QStringLiteral("Đang thực hiện..."));
+    }
+    // Receives the thread's calls on the main thread; posted calls die with it.
+    QObject mainSide;
+    QEventLoop loop;
+    std::atomic<bool> ended{false};
+    bool failed = false;
+
+    QThread* thread = QThread::create([&] {
+        try {
+            Process();
+        } catch (const SilentAbort&) {
+            failed = true;  // already shown by whoever raised it
+        } catch (...) {
+            failed = true;
+            const QString text = ErrorText(std::current_exception());
+            QMetaObject::invokeMethod(&mainSide, [text] {
+                ShowPlainMessage(text, QString(), MsgDlgType::Error, {MsgDlgBtn::OK});
+            }, Qt::BlockingQueuedConnection);
+        }
+        ended = true;
+        QMetaObject::invokeMethod(&mainSide, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    setRunning(thread);
+    m_wait1->setWindowModality(Qt::ApplicationModal);
+    m_wait1->show();
+    thread->start();
+    if (!ended)
+        loop.exec(QEventLoop::DialogExec);
+    thread->wait();
+    setRunning(nullptr);
+    delete thread;
+    m_wait1->hide();
+    // The queued quit may still be pending when the loop was never entered.
+    QCoreApplication::removePostedEvents(&mainSide);
+    if (failed)
+        throw SilentAbort();
+}

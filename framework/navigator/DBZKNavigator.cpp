@@ -1,0 +1,549 @@
+#include "framework/navigator/DBZKNavigator.h"
+
+#include "framework/messages/DialogPresenter.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/forms/FrameworkResources.h"
+#include "framework/messages/NoticeWindow.h"
+#include "framework/navigator/ShowMsg.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QThread>
+
+using orv::data::Dataset;
+using orv::data::DatasetState;
+
+namespace {
+
+constexpr int kMinButtonWidth = 20;
+constexpr int kMinButtonHeight = 18;
+
+bool canTakeFocus(QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+
+}  // namespace
+
+TDBZKNavigator::TDBZKNavigator(QWidget* parent) : QFrame(parent), m_visible(defaultVisibleButtons())
+{
+    setFrameShape(QFrame::NoFrame);
+    resize(241, 25);
+    for (int i = 0; i < kNavButtonCount; ++i) {
+        const auto b = TZKNavigateBtn(i);
+        auto* button = new TZKNavButton(b, this);
+        const QPixmap glyph = frameworkPixmap(QStringLiteral("navigator/") + QString::fromLatin1(navButtonInfo(b).glyphBase)
+                                              + QLatin1Char('E'));
+        if (!glyph.isNull())
+            button->setIcon(QIcon(glyph));
+        button->resize(kMinButtonWidth, kMinButtonHeight);
+        button->setVisible(m_visible.contains(b));
+        button->installEventFilter(this);
+        connect(button, &QToolButton::clicked, this, [this, b] { runGuarded([&] { BtnClick(b); }); });
+        m_buttons[b] = button;
+    }
+    applyHints();
+    applyCaptions();
+    layoutButtons();
+    openCloseRule();
+}
+
+TDBZKNavigator::~TDBZKNavigator()
+{
+    for (const auto& c : m_sourceConnections)
+        disconnect(c);
+}
+
+TButtonSet TDBZKNavigator::defaultVisibleButtons()
+{
+    return {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbClose};
+}
+
+int TDBZKNavigator::doneNoticeMs()
+{
+    return 500;
+}
+
+// --- binding and settings --------------------------------------------------------------
+
+void TDBZKNavigator::setDataSource(orv::data::DataSource* source)
+{
+    for (const auto& c : m_sourceConnections)
+        disconnect(c);
+    m_sourceConnections.clear();
+    m_source = source;
+    if (source) {
+        using orv::data::DataSource;
+        m_sourceConnections << connect(source, &DataSource::activeChanged, this, [this] { openCloseRule(); })
+                            << connect(source, &DataSource::datasetReplaced, this, [this] { openCloseRule(); })
+                            << connect(source, &DataSource::dataChanged, this, [this] { recordRule(); })
+                            << connect(source, &DataSource::layoutChanged, this, [this] { recordRule(); })
+                            << connect(source, &DataSource::recordScrolled, this, [this] { recordRule(); })
+                            << connect(source, &DataSource::recordChanged, this, [this] { recordRule(); })
+                            << connect(source, &DataSource::stateChanged, this, [this] { editRule(); })
+                            << connect(source, &QObject::destroyed, this, [this] { openCloseRule(); });
+    }
+    openCloseRule();
+}
+
+void TDBZKNavigator::setVisibleButtons(TButtonSet buttons)
+{
+    m_visible = buttons;
+    for (int i = 0; i < kNavButtonCount; ++i)
+        m_buttons[i]->setVisible(buttons.contains(TZKNavigateBtn(i)));
+    layoutButtons();
+}
+
+void TDBZKNavigator::setDeleteDisabled(bool on)
+{
+    m_deleteDisabled = on;
+    recordRule();
+}
+
+void TDBZKNavigator::setInsertDisabled(bool on)
+{
+    m_insertDisabled = on;
+    recordRule();
+}
+
+void TDBZKNavigator::setPostDisabled(bool on)
+{
+    m_postDisabled = on;
+    recordRule();
+}
+
+void TDBZKNavigator::setCaptions(const QStringList& captions)
+{
+    m_captions = captions;
+    applyCaptions();
+}
+
+void TDBZKNavigator::setHints(const QStringList& hints)
+{
+    m_hints = hints;
+    applyHints();
+}
+
+QString TDBZKNavigator::hintOf(TZKNavigateBtn b) const
+{
+    return m_buttons[b]->statusTip();
+}
+
+void TDBZKNavigator::setShowCaption(bool on)
+{
+    m_showCaption = on;
+    applyCaptions();
+}
+
+void TDBZKNavigator::setLayout(TNavGlyphLayout layout)
+{
+    if (layout == m_glyphLayout)
+        return;
+    m_glyphLayout = layout;
+    applyGlyphLayout();
+}
+
+void TDBZKNavigator::setOrientation(TNavigatorOrientation orientation)
+{
+    m_orientation = orientation;
+    layoutButtons();
+}
+
+void TDBZKNavigator::applyCaptions()
+{
+    for (int i = 0; i < kNavButtonCount; ++i) {
+        QString caption = QString::fromUtf8(navButtonInfo(TZKNavigateBtn(i)).caption);
+        if (i < m_captions.size() && !m_captions[i].isEmpty())
+            caption = m_captions[i];
+        m_buttons[i]->setText(m_showCaption ? caption : QString());
+    }
+}
+
+void TDBZKNavigator::applyHints()
+{
+    for (int i = 0; i < kNavButtonCount; ++i) {
+        QString hint = QString::fromUtf8(navButtonInfo(TZKNavigateBtn(i)).hint);
+        if (i < m_hints.size() && !m_hints[i].isEmpty())
+            hint = m_hints[i];
+        m_buttons[i]->setStatusTip(hint);
+    }
+}
+
+void TDBZKNavigator::applyGlyphLayout()
+{
+    Qt::ToolButtonStyle style = Qt::ToolButtonTextUnderIcon;
+    if (m_glyphLayout == TNavGlyphLayout::GlyphLeft || m_glyphLayout == TNavGlyphLayout::GlyphRight)
+        style = Qt::ToolButtonTextBesideIcon;
+    const Qt::LayoutDirection direction =
+        m_glyphLayout == TNavGlyphLayout::GlyphRight ? Qt::RightToLeft : Qt::LeftToRight;
+    for (TZKNavButton* b : m_buttons) {
+        b->setToolButtonStyle(style);
+        b->setLayoutDirection(direction);
+    }
+}
+
+// --- layout -----------------------------------------------------------------------------
+
+void TDBZKNavigator::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    layoutButtons();
+}
+
+void TDBZKNavigator::layoutButtons()
+{
+    const int n = qMax(1, m_visible.count());
+    const bool horizontal = m_orientation == TNavigatorOrientation::noHorizontal;
+    // Never smaller than n buttons of 20 by 18 px; a larger minimum set by the form stays.
+    const QSize least = horizontal ? QSize(n * kMinButtonWidth, kMinButtonHeight)
+                                   : QSize(kMinButtonWidth, n * kMinButtonHeight);
+    setMinimumSize(minimumSize().expandedTo(least));
+    const int length = horizontal ? width() : height();
+    const int each = length / n;
+    const int remainder = length % n;
+    // Spread the remaining pixels evenly over the visible buttons.
+    int counter = n / 2;
+    int pos = 0;
+    for (TZKNavButton* b : m_buttons) {
+        if (!m_visible.contains(b->index())) {
+            b->setGeometry(horizontal ? QRect(width() + 1, 0, each, height()) : QRect(0, height() + 1, width(), each));
+            continue;
+        }
+        int size = each;
+        counter -= remainder;
+        if (counter < 0) {
+            counter += n;
+            ++size;
+        }
+        b->setGeometry(horizontal ? QRect(pos, 0, size, height()) : QRect(0, pos, width(), size));
+        pos += size;
+    }
+}
+
+QSize TDBZKNavigator::sizeHint() const
+{
+    const int n = qMax(1, m_visible.count());
+    return m_orientation == TNavigatorOrientation::noHorizontal ? QSize(n * 56, 50) : QSize(56, n * 50);
+}
+
+// --- enabling rules ---------------------------------------------------------------------
+
+bool TDBZKNavigator::dataActive() const
+{
+    const Dataset* ds = dataset();
+    return isEnabled() && ds && ds->isActive();
+}
+
+void TDBZKNavigator::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        openCloseRule();
+}
+
+void TDBZKNavigator::openCloseRule()
+{
+    if (dataActive()) {
+        recordRule();
+        editRule();
+        return;
+    }
+    for (int i = 0; i < kNavButtonCount; ++i)
+        if (i != nbNewItem && i != nbClose)
+            m_buttons[i]->setEnabled(false);
+    m_buttons[nbClose]->setEnabled(true);
+    m_bookmark = 0;
+}
+
+void TDBZKNavigator::recordRule()
+{
+    if (!dataActive()) {
+        openCloseRule();
+        return;
+    }
+    const Dataset* ds = dataset();
+    const bool modifiable = ds->canModify();
+    const bool up = !ds->bof();
+    const bool down = !ds->eof();
+    m_buttons[nbFirst]->setEnabled(up);
+    m_buttons[nbPrior]->setEnabled(up);
+    m_buttons[nbNext]->setEnabled(down);
+    m_buttons[nbLast]->setEnabled(down);
+    const bool canDelete = modifiable && !m_deleteDisabled && !(ds->bof() && ds->eof());
+    m_buttons[nbDelete]->setEnabled(canDelete);
+    m_buttons[nbInsert]->setEnabled(modifiable && !m_insertDisabled);
+    m_buttons[nbSearch]->setEnabled(true);
+    m_buttons[nbSetBookmark]->setEnabled(true);
+    m_buttons[nbGotoBookMark]->setEnabled(m_bookmark != 0);
+    m_buttons[nbClose]->setEnabled(true);
+    for (TZKNavigateBtn b : {nbBatch, nbPost, nbNewItem, nbEdit, nbList, nbPrint, nbPhuCap, nbGiamTru, nbTNKhac})
+        m_buttons[b]->setEnabled(canDelete);
+}
+
+void TDBZKNavigator::editRule()
+{
+    if (!dataActive()) {
+        openCloseRule();
+        return;
+    }
+    const Dataset* ds = dataset();
+    const bool modifiable = ds->canModify();
+    const bool editing = ds->isEditing();
+    const bool canDelete = m_buttons[nbDelete]->isEnabled();
+    // InsertDisabled holds here too, so a state change cannot bring Insert back.
+    m_buttons[nbInsert]->setEnabled(modifiable && !m_insertDisabled);
+    m_buttons[nbCancel]->setEnabled(modifiable && editing);
+    m_buttons[nbRefresh]->setEnabled(modifiable && !editing);
+    for (TZKNavigateBtn b : {nbPost, nbEdit, nbList, nbPrint, nbExpXML, nbPrintPreview, nbCopyRecord, nbBatch,
+                             nbPhuCap, nbGiamTru, nbTNKhac})
+        m_buttons[b]->setEnabled(canDelete);
+}
+
+// --- click flow -------------------------------------------------------------------------
+
+NavNotifyEvent& TDBZKNavigator::eventOf(TZKNavigateBtn b)
+{
+    switch (b) {
+    case nbPhuCap: return OnBtnPhuCap;
+    case nbGiamTru: return OnBtnGiamTru;
+    case nbTNKhac: return OnBtnTNKhac;
+    case nbFirst: return OnBtnFirst;
+    case nbPrior: return OnBtnPrior;
+    case nbNext: return OnBtnNext;
+    case nbLast: return OnBtnLast;
+    case nbCopyRecord: return OnBtnCopyRecord;
+    case nbBatch: return OnBtnBatch;
+    case nbInsert: return OnBtnInsert;
+    case nbNewItem: return OnBtnNewItem;
+    case nbEdit: return OnBtnEdit;
+    case nbDelete: return OnBtnDelete;
+    case nbPost: return OnBtnPost;
+    case nbCancel: return OnBtnCancel;
+    case nbRefresh: return OnBtnRefresh;
+    case nbList: return OnBtnList;
+    case nbSearch: return OnBtnSearch;
+    case nbPrintPreview: return OnBtnPrintPreview;
+    case nbPrint: return OnBtnPrint;
+    case nbExpXML: return OnBtnExpXML;
+    case nbClose: return OnBtnClose;
+    case nbSetBookmark: return OnBtnSetBookmark;
+    case nbGotoBookMark: return OnBtnGotoBookmark;
+    }
+    Q_UNREACHABLE();
+}
+
+bool TDBZKNavigator::ClickIfAvailable(TZKNavigateBtn index)
+{
+    if (!VisibleButtons().contains(index) || !GetButtons(index)->isEnabled())
+        return false;
+    BtnClick(index);
+    return true;
+}
+
+void TDBZKNavigator::BtnClick(TZKNavigateBtn index)
+{
+    // An action may close and free the form that holds the bar.
+    const QPointer<TDBZKNavigator> self(this);
+    if (dataset() && dataset()->isActive()) {
+        if (BeforeAction)
+            BeforeAction(this, index);
+        NavNotifyEvent& event = eventOf(index);
+        switch (index) {
+        case nbPhuCap: case nbGiamTru: case nbTNKhac: case nbList: case nbSearch:
+        case nbPrintPreview: case nbPrint: case nbExpXML:
+            if (CheckEdit() != mrCancel && event)
+                event(this);
+            break;
+        case nbFirst: case nbPrior: case nbNext: case nbLast: case nbCopyRecord: case nbBatch: case nbInsert:
+            if (CheckEdit() != mrCancel) {
+                if (event)
+                    event(this);
+                else
+                    defaultAction(index);
+            }
+            break;
+        case nbNewItem:
+            if (event)
+                event(this);
+            break;
+        case nbEdit: case nbDelete: case nbPost: case nbCancel: case nbRefresh:
+        case nbSetBookmark: case nbGotoBookMark:
+            if (event)
+                event(this);
+            else
+                defaultAction(index);
+            break;
+        case nbClose:
+            if (event) {
+                event(this);
+            } else if (CheckEdit() != mrCancel) {
+                if (QWidget* form = parentWidget(); form && form->isWindow())
+                    form->close();
+            }
+            break;
+        }
+        if (!self)
+            return;
+        if (AfterAction) {
+            editRule();
+            AfterAction(this, index);
+            editRule();
+        }
+    }
+    if (OnClick) {
+        OnClick(this, index);
+        editRule();
+    }
+}
+
+void TDBZKNavigator::defaultAction(TZKNavigateBtn b)
+{
+    Dataset* ds = dataset();
+    switch (b) {
+    case nbFirst: ds->first(); break;
+    case nbPrior: ds->prior(); break;
+    case nbNext: ds->next(); break;
+    case nbLast: ds->last(); break;
+    case nbInsert:
+        ds->append();
+        focusAfterEdit();
+        break;
+    case nbEdit:
+        ds->edit();
+        focusAfterEdit();
+        break;
+    case nbDelete: defaultDelete(); break;
+    case nbPost: defaultSave(); break;
+    case nbCancel: ds->cancel(); break;
+    case nbRefresh: ds->refresh(); break;
+    case nbSetBookmark:
+        m_bookmark = ds->bookmark();
+        m_buttons[nbGotoBookMark]->setEnabled(m_bookmark != 0);
+        break;
+    case nbGotoBookMark:
+        if (m_bookmark != 0) {
+            const orv::data::Bookmark target = m_bookmark;
+            m_bookmark = 0;
+            ds->gotoBookmark(target);
+            m_buttons[nbGotoBookMark]->setEnabled(false);
+        }
+        break;
+    default:
+        // Copy and Batch have no action of their own: every form showing them assigns one.
+        break;
+    }
+}
+
+void TDBZKNavigator::focusAfterEdit()
+{
+    if (canTakeFocus(m_focusControl))
+        m_focusControl->setFocus(Qt::OtherFocusReason);
+}
+
+int TDBZKNavigator::CheckEdit()
+{
+    Dataset* ds = dataset();
+    if (!ds || !ds->isEditing())
+        return 0;
+    m_lastAnswer = TShowMsgForm::Execute(MsgDlgBtn::Yes, QStringLiteral("Có ghi lại không?"), MsgDlgType::Confirmation,
+                                         {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel}, QStringLiteral("Chú ý"));
+    if (m_lastAnswer == mrYes) {
+        if (OnBtnPost)
+            OnBtnPost(this);
+        else
+            defaultSave();
+    } else if (m_lastAnswer == mrNo) {
+        if (OnDataCancel)
+            OnDataCancel(this);
+        else
+            ds->cancel();
+    }
+    return m_lastAnswer;
+}
+
+void TDBZKNavigator::defaultSave()
+{
+    Dataset* ds = dataset();
+    if (!ds->isEditing())
+        ds->edit();
+    ds->post();
+    // The row is only local until the change log has been applied (a client query sends
+    // it to the server here); a refusal leaves the log as it was and reaches the caller.
+    ds->applyUpdates();
+    showDoneNotice();
+    if (canTakeFocus(m_buttons[nbInsert]))
+        m_buttons[nbInsert]->setFocus(Qt::OtherFocusReason);
+}
+
+void TDBZKNavigator::defaultDelete()
+{
+    if (ConfirmDelete) {
+        const int answer = TShowMsgForm::Execute(MsgDlgBtn::No, QStringLiteral("Có chắc chắn xóa không?"),
+                                                 MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No},
+                                                 QStringLiteral("Chú ý"));
+        if (answer != mrYes)
+            return;
+    }
+    Dataset* ds = dataset();
+    const orv::data::Bookmark row = ds->bookmark();
+    const bool wasInsert = ds->state() == DatasetState::Insert;
+    ds->deleteRecord();
+    if (wasInsert)
+        return;  // only an unsaved new row was dropped
+    try {
+        ds->applyUpdates();
+    } catch (...) {
+        // The store refused: the row comes back, as it still is in the database.
+        ds->revertRow(row);
+        throw;
+    }
+}
+
+void TDBZKNavigator::showDoneNotice()
+{
+    const QString text = NoticeWindow::framedText(QStringLiteral("Đã thực hiện xong"));
+    dialogPresenter().noticeShown(text);
+    NoticeWindow notice(text, 40, 20);
+    notice.setObjectName(QStringLiteral("NavigatorDoneNotice"));
+    notice.present();
+    QThread::msleep(doneNoticeMs());
+    notice.dismiss();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+// --- keyboard on the bar ----------------------------------------------------------------
+
+bool TDBZKNavigator::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<TZKNavButton*>(watched);
+    if (button && button->parent() == this) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) {
+            m_focused = button->index();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Left || key == Qt::Key_Right) {
+                m_focused = button->index();
+                moveFocusBy(key == Qt::Key_Left ? -1 : 1);
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TDBZKNavigator::moveFocusBy(int step)
+{
+    int i = m_focused;
+    for (int tries = 0; tries < kNavButtonCount; ++tries) {
+        i += step;
+        if (i < 0 || i >= kNavButtonCount)
+            return;
+        if (m_visible.contains(TZKNavigateBtn(i))) {
+            m_focused = TZKNavigateBtn(i);
+            m_buttons[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
