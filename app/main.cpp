@@ -1,6 +1,9 @@
-// The program: formats, one instance, the application object, the data module, the main
-// window, the message loop.
+// The program: formats, one instance, the application object, the forms' openers, the data
+// module, the main window, the message loop.
 
+#include "batch/BatchOpeners.h"
+#include "changes/ChangesOpeners.h"
+#include "core/OpenerRegistry.h"
 #include "core/OrvakezApplication.h"
 #include "core/ProgramFormats.h"
 #include "core/SingleInstance.h"
@@ -8,12 +11,34 @@
 #include "core/main.h"
 
 #include "framework/messages/ExceptionHandler.h"
+#include "maintenance/MaintenanceOpeners.h"
+#include "register/RegisterOpeners.h"
+#include "reports/ReportsOpeners.h"
+#include "summary/SummaryOpeners.h"
+#include "tools/ToolsOpeners.h"
 
 #include <memory>
 
 #ifndef ORVAKEZ_VERSION
 #define ORVAKEZ_VERSION "0.0"
 #endif
+
+namespace {
+
+/// Every business library adds its forms' openers; the main menu finds them by key.
+void registerOpeners()
+{
+    OpenerRegistry& registry = OpenerRegistry::instance();
+    registerRegisterOpeners(registry);
+    registerChangesOpeners(registry);
+    registerBatchOpeners(registry);
+    registerReportsOpeners(registry);
+    registerSummaryOpeners(registry);
+    registerToolsOpeners(registry);
+    registerMaintenanceOpeners(registry);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -26,6 +51,7 @@ int main(int argc, char* argv[])
     SingleInstance instance;
     if (!instance.Claim())
         return 0;  // the running instance was brought to the front
+    registerOpeners();
 
     std::unique_ptr<TTSDMDF> dataModule;
     try {

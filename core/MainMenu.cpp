@@ -1,5 +1,5 @@
 // Builds the main window's menu bar, toolbar, navigation bar and status bar from the menu
-// tables, and connects every entry to its handler slot.
+// tables, and connects every entry to what its row opens.
 
 #include "core/KeyboardStatePanel.h"
 #include "core/NavigationBar.h"
@@ -24,18 +24,6 @@ QFont barFont(const QFont& base)
     f.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(13);
     return f;
-}
-
-/// Runs `slot` of `target` when `source` emits triggered(), with `source` as sender().
-void connectHandler(QObject* source, QObject* target, const QByteArray& slot)
-{
-    const QByteArray signature = slot + "()";
-    if (target->metaObject()->indexOfSlot(signature.constData()) < 0) {
-        qWarning("main window: no handler slot %s", signature.constData());
-        return;
-    }
-    const QByteArray member = QByteArray("1") + signature;  // the SLOT() form, so sender() is the entry
-    QObject::connect(source, SIGNAL(triggered()), target, member.constData());
 }
 
 void markItem(QAction* action, const MenuItemDef& item)
@@ -77,8 +65,9 @@ void TMainForm::buildActions()
         const QStyle::StandardPixmap glyph = glyphOf(def.name);
         if (glyph != QStyle::SP_CustomBase)
             action->setIcon(style()->standardIcon(glyph));
-        if (!def.handler.isEmpty())
-            connectHandler(action, this, def.handler);
+        if (!def.opener.isEmpty())
+            connect(action, &QAction::triggered, this,
+                    [this, &def] { runOpener(def.opener, def.openerCaption, def.args); });
         m_actions.insert(def.name, action);
     }
 }
@@ -116,8 +105,9 @@ void TMainForm::buildMenu()
         markItem(entry, item);
         m_items.insert(item.key, entry);
 
-        if (!item.handler.isEmpty())
-            connectHandler(entry, this, item.handler);
+        if (!item.opener.isEmpty())
+            connect(entry, &QAction::triggered, this,
+                    [this, &item] { runOpener(item.opener, item.openerCaption(), item.args); });
         if (QAction* bound = m_actions.value(item.action))
             connect(entry, &QAction::triggered, bound, &QAction::trigger);
     }

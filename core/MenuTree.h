@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QByteArray>
+#include "core/OpenerRegistry.h"
+
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 /// One entry of the main menu: a sub-menu or a plain item.
@@ -25,12 +27,24 @@ struct MenuItemDef {
     QString caption;    ///< exactly as the menu shows it (padding included)
     int parentKey = 0;  ///< MenuTree::kTopLevel for an entry placed on the menu bar itself
     unsigned flags = 0;
-    QByteArray handler;  ///< slot of the main window run when chosen; empty: does nothing
+    /// What the entry opens: an opener key (core/OpenerKeys.h); empty: does nothing.
+    QString opener;
+    OpenerArgs args;    ///< what the entry hands its opener
+    /// How the caption handed to the opener comes from the entry's caption.
+    enum class Title : std::uint8_t {
+        Entry,           ///< the entry's caption
+        EntryWithClass,  ///< the entry's caption followed by the suffix of args.assetClass
+        EntryUpper,      ///< the entry's caption in upper case (the report menu's title)
+        FormOwn,         ///< empty: the form keeps its own caption
+    };
+    Title title = Title::Entry;
     QString action;      ///< action the item runs and carries along; empty: none
 
     bool has(Flag f) const { return (flags & f) != 0; }
     bool isSubMenu() const { return has(SubMenu); }
     int tag() const { return has(Tag999) ? 999 : 0; }
+    /// The caption the entry hands its opener.
+    QString openerCaption() const;
 };
 
 /// One action of the main window: a command shared by a menu item, toolbar buttons and
@@ -38,7 +52,9 @@ struct MenuItemDef {
 struct ActionDef {
     QString name;
     QString caption;
-    QByteArray handler;  ///< slot of the main window; empty: does nothing
+    QString opener;      ///< opener key (core/OpenerKeys.h); empty: does nothing
+    OpenerArgs args;
+    QString openerCaption;  ///< the caption handed to the opener; empty: the form's own
     /// The menu item whose enabled state the action follows (the item bound to it, or the
     /// item that opens the same form); kNoItem when no item stands for it.
     int followsKey = 0;

@@ -22,6 +22,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
     windowFont.setPixelSize(12);
     setFont(windowFont);
 
+    registerCommands();
     buildActions();
     buildMenu();
     buildToolBar();
@@ -76,19 +77,4 @@ bool TMainForm::event(QEvent* event)
         return true;
     }
     return QMainWindow::event(event);
-}
-
-QString TMainForm::itemCaption() const
-{
-    auto* item = qobject_cast<QAction*>(sender());
-    return item && item->property("rightsKey").isValid() ? item->text() : QString();
-}
-
-QString TMainForm::assetCaption(int PHAN_LOAI) const
-{
-    switch (PHAN_LOAI) {
-    case 1: return itemCaption() + QStringLiteral(" - Tài sản đặc biệt");
-    case 2: return itemCaption() + QStringLiteral(" - Tài sản chuyên dùng");
-    default: return itemCaption() + QStringLiteral(" - Tài sản quản lý");
-    }
 }

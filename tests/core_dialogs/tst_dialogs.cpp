@@ -140,7 +140,7 @@ void TstDialogs::yearChooserChangesTheTitle()
         d->spnNam()->setValue(2022);
         d->btHuyBo()->click();
     });
-    main.actChonNamExecute();
+    main.mainAction(QStringLiteral("actChonNam"))->trigger();
     QCOMPARE(s->dm->M_Nam, qint16(2019));
     QCOMPARE(main.windowTitle(), title);
 
@@ -151,7 +151,7 @@ void TstDialogs::yearChooserChangesTheTitle()
         testsupport::saveScreen(d, QStringLiteral("chonnam"));
         d->btChapNhan()->click();
     });
-    main.actChonNamExecute();
+    main.mainAction(QStringLiteral("actChonNam"))->trigger();
     QCOMPARE(s->dm->M_Nam, qint16(2022));
     QCOMPARE(main.windowTitle(), QStringLiteral("QUẢN LÝ TÀI SẢN CÔNG TRONG LUNT. SỞ TÀI CHÍNH TỈNH BÌNH SƠN. NĂM 2022"));
 }
@@ -160,8 +160,8 @@ void TstDialogs::wearComputedTwiceThenRemoved()
 {
     s->dm->M_Nam = 2022;
     TMainForm main;
-    main.Action22Execute();
-    main.Action22Execute();
+    main.mainAction(QStringLiteral("Action22"))->trigger();
+    main.mainAction(QStringLiteral("Action22"))->trigger();
     QCOMPARE(s->shown(), (QStringList{QStringLiteral("Đã tính hao mòn xong!"), QStringLiteral("Đã tính hao mòn xong!")}));
     QCOMPARE(s->presenter.last().caption, QStringLiteral("Chú ý"));
     QCOMPARE(s->db->scalar("SELECT string_agg(id_ts || ':' || nam || ':' || so_hm, ',' ORDER BY id_ts) FROM haomon").toString(),
@@ -169,15 +169,15 @@ void TstDialogs::wearComputedTwiceThenRemoved()
 
     // Another year's rows stay when this year's are removed.
     s->dm->M_Nam = 2021;
-    main.Action22Execute();
+    main.mainAction(QStringLiteral("Action22"))->trigger();
     s->dm->M_Nam = 2022;
     s->presenter.clear();
-    main.Action23Execute();
+    main.mainAction(QStringLiteral("Action23"))->trigger();
     QCOMPARE(s->shown(), QStringList{QStringLiteral("Đã thực hiện xong!")});
     QCOMPARE(s->db->scalar("SELECT count(*) FROM haomon WHERE nam = 2022").toInt(), 0);
     QCOMPARE(s->db->scalar("SELECT count(*) FROM haomon WHERE nam = 2021").toInt(), 2);
     // A year without rows: the same message.
-    main.Action23Execute();
+    main.mainAction(QStringLiteral("Action23"))->trigger();
     QCOMPARE(s->shown().size(), 2);
     QCOMPARE(s->shown().last(), QStringLiteral("Đã thực hiện xong!"));
 }

@@ -189,7 +189,7 @@ void TstMainStartup::ctrlF12OpensThePasswordListForAnAdministrator()
 void TstMainStartup::logonFromTheMenuReplacesTheUser()
 {
     whenLogonShows([](TLogonForm& form) { fillAndAccept(form, "DV01", "KETOAN", "ketoan2026"); });
-    m_window->htLogonClick();
+    m_window->menuItem(29)->trigger();  // "Vào chương trình"
     QCOMPARE(m_dm->M_UserName, QStringLiteral("KETOAN"));
     QVERIFY(!m_dm->M_UserAdmin);
     QVERIFY(m_window->windowTitle().startsWith("QUẢN LÝ TÀI SẢN CÔNG TRONG LUNT. SỞ TÀI CHÍNH"));

@@ -74,7 +74,7 @@ void TestMenuRights::tableIsConsistent()
             const MenuItemDef* parent = tree().find(item.parentKey);
             QVERIFY2(parent && parent->isSubMenu(), qPrintable(item.name));
         }
-        QVERIFY2(item.handler.isEmpty() || item.action.isEmpty(), qPrintable(item.name));
+        QVERIFY2(item.opener.isEmpty() || item.action.isEmpty(), qPrintable(item.name));
     }
     QCOMPARE(tree().items().size(), std::size_t(keys.size()));
 

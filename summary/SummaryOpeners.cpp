@@ -1,0 +1,11 @@
+#include "summary/SummaryOpeners.h"
+
+#include "core/OpenerKeys.h"
+#include "core/OpenerRegistry.h"
+
+// A form of this folder is reached from the main menu once its opener is added here:
+//     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
+void registerSummaryOpeners(OpenerRegistry& registry)
+{
+    Q_UNUSED(registry);
+}

@@ -1,0 +1,11 @@
+#include "tools/ToolsOpeners.h"
+
+#include "core/OpenerKeys.h"
+#include "core/OpenerRegistry.h"
+
+// A form of this folder is reached from the main menu once its opener is added here:
+//     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
+void registerToolsOpeners(OpenerRegistry& registry)
+{
+    Q_UNUSED(registry);
+}
