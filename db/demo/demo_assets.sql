@@ -27,25 +27,28 @@ INSERT INTO dmdt2 (ma_dv2, ma_hieu, ten_hieu)
 SELECT u.ma_dv2, d.ma_hieu, d.ten_hieu FROM demo_units u CROSS JOIN (VALUES
     ('NV01', 'Nhiệm vụ thường xuyên'), ('NV02', 'Nhiệm vụ không thường xuyên')) AS d(ma_hieu, ten_hieu);
 
--- One row per asset: unit, kind (1 land, 2 house, 3 vehicle, 4 other), class and the amounts.
+-- One row per asset: unit, kind (1 land, 2 house, 3 vehicle, 4 other), class, the amounts and
+-- the asset's number within its unit and kind.
 CREATE TEMP TABLE demo_asset ON COMMIT DROP AS
-SELECT g.i,
-       900000000 + g.i AS id,
-       (ARRAY['DV01', 'DV0101', 'DV0102', 'DV010201', 'DV0103'])[1 + g.i % 5] AS ma_dv2,
-       CASE WHEN g.i % 10 = 0 THEN 1 WHEN g.i % 10 IN (1, 2) THEN 2 WHEN g.i % 10 IN (3, 4) THEN 3 ELSE 4 END AS kind,
-       1 + (g.i / 10) % 3 AS phan_loai,
-       make_date(2015 + (g.i * 7) % 12, 1 + (g.i * 5) % 12, 1 + (g.i * 3) % 28) AS in_use,
-       ((g.i * 7919) % 90 + 10) * 1000000::numeric AS cost,
-       'PB0' || (1 + g.i % 4) AS ma_pb,
-       CASE WHEN g.i % 3 = 0 THEN 'SD0' || (1 + g.i % 4) END AS ma_dvsd
-  FROM generate_series(1, :assets) AS g(i);
-ALTER TABLE demo_asset ADD COLUMN loai_sl integer, ADD COLUMN residual numeric, ADD COLUMN ma_ts0 bigint;
-UPDATE demo_asset SET loai_sl = CASE WHEN extract(year FROM in_use) >= 2025 THEN 1 ELSE 2 END,
-       residual = CASE WHEN extract(year FROM in_use) >= 2025 THEN cost
-                       ELSE round(cost * (20 + (i * 13) % 80) / 100) END;
-UPDATE demo_asset a SET ma_ts0 = n.rn
-  FROM (SELECT i, row_number() OVER (PARTITION BY ma_dv2, kind ORDER BY i) AS rn FROM demo_asset) n
- WHERE n.i = a.i;
+SELECT b.*,
+       CASE WHEN extract(year FROM b.in_use) >= 2025 THEN 1 ELSE 2 END AS loai_sl,
+       CASE WHEN extract(year FROM b.in_use) >= 2025 THEN b.cost
+            ELSE round(b.cost * (20 + (b.i * 13) % 80) / 100) END AS residual,
+       row_number() OVER (PARTITION BY b.ma_dv2, b.kind ORDER BY b.i) AS ma_ts0
+  FROM (SELECT g.i,
+               900000000 + g.i AS id,
+               (ARRAY['DV01', 'DV0101', 'DV0102', 'DV010201', 'DV0103'])[1 + g.i % 5] AS ma_dv2,
+               CASE WHEN g.i % 10 = 0 THEN 1 WHEN g.i % 10 IN (1, 2) THEN 2 WHEN g.i % 10 IN (3, 4) THEN 3 ELSE 4 END AS kind,
+               1 + (g.i / 10) % 3 AS phan_loai,
+               make_date(2015 + (g.i * 7) % 12, 1 + (g.i * 5) % 12, 1 + (g.i * 3) % 28) AS in_use,
+               ((g.i::bigint * 7919) % 90 + 10) * 1000000::numeric AS cost,
+               'PB0' || (1 + g.i % 4) AS ma_pb,
+               CASE WHEN g.i % 3 = 0 THEN 'SD0' || (1 + g.i % 4) END AS ma_dvsd
+          FROM generate_series(1, :assets) AS g(i)) b;
+-- The inserts below join these rows with the departments: statistics let the planner size
+-- those joins from the real shares of each kind instead of default guesses.
+ANALYZE demo_asset;
+ANALYZE dmpb;
 
 INSERT INTO ts_dat (id, ma_dv2, phan_loai, loai_sl, so_ct, ngay_ct, dien_giai, ma_loai_tai_san, ten_tai_san,
                     ma_tai_san, ma_ts0, ma_pb, id_pb, ma_dvsd, ma_ly_do, dia_chi, ma_tinh, ma_huyen, ma_dia_ban,
@@ -145,6 +148,7 @@ SELECT a.*, c.loai_bien_dong, c.ngay, c.seq
   ) AS c(loai_bien_dong, ngay, seq, wanted)
  WHERE c.wanted AND (a.kind <> 1 OR c.loai_bien_dong IN (2, 7, 5))
    AND c.ngay >= coalesce(CASE WHEN a.loai_sl = 1 THEN a.in_use END, DATE '2000-01-01');
+ANALYZE demo_change;
 
 INSERT INTO bd_dat (ma_dv2, id0, id_ts, phan_loai, loai_bien_dong, so_ct, ngay_bien_dong, ma_ly_do, dien_giai,
                     ma_pb, id_pb, gia_tri, dien_tich)
@@ -211,8 +215,9 @@ INSERT INTO ctpn_d (ma_dv2, id, id0, ma_pb, ma_ccdc, sl, vat, gia0, tien0, tien_
 SELECT h.ma_dv2, h.id, h.id + 5000000, 'PB02', 'DC002', 5, 10, 1000000, 5000000, 500000, 1100000, 5500000
   FROM ctpn_h h WHERE h.ma_dv2 IN (SELECT ma_dv2 FROM demo_units);
 
--- Identifiers handed out from here on lie above the demo's fixed ones.
-SELECT psetsvrseqid(940000000) \g /dev/null
+-- Identifiers handed out from here on lie above the demo's fixed ones (the change rows' reach
+-- 910000000 + 10 * :assets).
+SELECT psetsvrseqid(greatest(940000000, 910000100 + 10::bigint * :assets)) \g /dev/null
 
 -- The yearly wear of 2025 and 2026 for every demo unit.
 SELECT ptinhhaomon(DATE '2025-12-31', ma_dv2), ptinhhaomon(DATE '2026-12-31', ma_dv2) FROM demo_units \g /dev/null

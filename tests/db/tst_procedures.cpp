@@ -19,6 +19,30 @@ QString otherAsset(qint64 id, const QString& unit, qint64 number, const QString&
         .arg(id).arg(unit).arg(number).arg(type).arg(cost).arg(residual);
 }
 
+/// Statements that load unit `unit` as a restore does, in one go: `count` other assets, houses
+/// and vehicles (ids from `firstId`), value increases, earlier wear and depreciation.
+QString loadUnit(const QString& unit, qint64 firstId, int count)
+{
+    const QString cards =
+        "INSERT INTO %1 (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0, nguyen_gia,"
+        " gia_tri_con_lai, thoi_gian_su_dung)"
+        " SELECT %2 + i, '%3', 3, 2, '%4', 'X' || i, i, 10000000, 9000000, DATE '2020-05-01'"
+        " FROM generate_series(1, %5) i;";
+    QString sql = cards.arg("ts_khac").arg(firstId).arg(unit, "50101").arg(count) +
+                  cards.arg("ts_nha").arg(firstId + count).arg(unit, "20101").arg(count) +
+                  cards.arg("ts_oto").arg(firstId + 2 * count).arg(unit, "30102").arg(count);
+    sql += QString("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia)"
+                   " SELECT '%1', %2 + i, 2, DATE '2025-03-01', 1000 FROM generate_series(1, %3, 2) i;"
+                   "INSERT INTO bd_nha (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia)"
+                   " SELECT '%1', %2 + %3 + i, 3, DATE '2025-03-01', 1000 FROM generate_series(1, %3, 2) i;"
+                   "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm)"
+                   " SELECT '%1', %2 + i, 2024, 100000 FROM generate_series(1, 3 * %3) i;"
+                   "INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh)"
+                   " SELECT '%1', %2 + i, 2025, 6, 5000 FROM generate_series(1, 3 * %3, 3) i;")
+               .arg(unit).arg(firstId).arg(count);
+    return sql;
+}
+
 }  // namespace
 
 class ProceduresTest : public QObject {
@@ -60,30 +84,70 @@ private Q_SLOTS:
         m_db->exec(otherAsset(5, "U1", 5, "50101", 10000000, 9000000));   // disposed in 2025
         m_db->exec(otherAsset(6, "U2", 1, "50101", 10000000, 9000000));   // other unit
         m_db->exec(otherAsset(7, "U1", 6, "50101", 10000000, 9000000));   // in use only from 2026
+        m_db->exec(otherAsset(8, "U1", 7, "50101", 10000000, 2500000));   // depreciated: capped at 1,500,000
         m_db->exec("UPDATE ts_khac SET ngung_hm = true WHERE id = 4;"
                    "UPDATE ts_khac SET thoi_gian_su_dung = DATE '2026-02-01' WHERE id = 7");
         m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong) VALUES ('U1', 5, 5, '2025-06-30')");
         // A value increase before the year end raises the cost the rate applies to.
         m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns)"
                    " VALUES ('U1', 3, 2, '2025-03-01', 800000, 800000)");
+        // Depreciation up to the year's last month uses the residual up; a later month does not.
+        m_db->exec("INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh) VALUES ('U1', 8, 2025, 6, 1000000),"
+                   " ('U1', 8, 2026, 1, 700000)");
 
         for (int run = 0; run < 2; ++run)
-            QCOMPARE(m_db->scalar("SELECT ptinhhaomon(DATE '2025-12-31', 'U1')").toString(), QString("3"));
+            QCOMPARE(m_db->scalar("SELECT ptinhhaomon(DATE '2025-12-31', 'U1')").toString(), QString("4"));
         QCOMPARE(m_db->scalar("SELECT string_agg(id_ts || '=' || so_hm::bigint || '@' || tl_hm, ',' ORDER BY id_ts)"
                               " FROM haomon WHERE ma_dv2 = 'U1' AND nam = 2025").toString(),
-                 QString("1=2000000@20,2=500000@20,3=1100000@12.5"));
+                 QString("1=2000000@20,2=500000@20,3=1100000@12.5,8=1500000@20"));
         QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE ma_dv2 = 'U2'").toString(), QString("0"));
 
-        // The next year wears what the previous one left: asset 2 is worn out.
+        // The next year wears what the previous one left: assets 2 and 8 are worn out.
         QCOMPARE(m_db->scalar("SELECT ptinhhaomon(DATE '2026-12-31', 'U1')").toString(), QString("3"));
         QCOMPARE(m_db->scalar("SELECT string_agg(id_ts::text, ',' ORDER BY id_ts) FROM haomon"
                               " WHERE ma_dv2 = 'U1' AND nam = 2026").toString(),
                  QString("1,3,7"));
 
-        QCOMPARE(m_db->scalar("SELECT pxoahaomon(2025, 'U1')").toString(), QString("3"));
+        QCOMPARE(m_db->scalar("SELECT pxoahaomon(2025, 'U1')").toString(), QString("4"));
         QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE nam = 2025").toString(), QString("0"));
         QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE nam = 2026").toString(), QString("3"));
         QCOMPARE(m_db->scalar("SELECT pxoahaomon(2025, 'U1')").toString(), QString("0"));
+    }
+
+    // A unit just restored, or loaded in the same transaction, has no statistics of its own:
+    // the planner then expects one row of it. The wear must not turn that into a nested loop
+    // over the per-asset sums (one pass over the sums for every card).
+    void wearPlanHasNoNestedLoopWithoutStatistics_data()
+    {
+        QTest::addColumn<bool>("otherUnitAnalysed");
+        QTest::newRow("tables never analysed") << false;
+        QTest::newRow("analysed before the unit came") << true;
+    }
+
+    void wearPlanHasNoNestedLoopWithoutStatistics()
+    {
+        QFETCH(bool, otherUnitAnalysed);
+        PgSession owner(m_db->ownerConninfo());
+        if (otherUnitAnalysed) {
+            QVERIFY2(owner.exec(loadUnit("U0", 1000000, 300)), qPrintable(owner.error()));
+            QVERIFY2(owner.exec("ANALYZE ts_khac, ts_nha, ts_oto, bd_khac, bd_nha, haomon, khauhao"), qPrintable(owner.error()));
+        }
+        QVERIFY(owner.exec("BEGIN"));
+        QVERIFY2(owner.exec(loadUnit("U1", 2000000, 1500)), qPrintable(owner.error()));
+        QCOMPARE(owner.scalar("SELECT count(*) FROM pg_stats WHERE tablename = 'ts_khac' AND attname = 'ma_dv2'"
+                              " AND 'U1' = ANY (most_common_vals::text::text[])"), QString("0"));
+
+        const QString plan = owner.scalar("EXPLAIN (FORMAT JSON) SELECT * FROM orv_wear_rows(DATE '2025-12-31', 'U1')");
+        QVERIFY2(plan.contains("\"Aggregate\""), qPrintable(plan));
+        QVERIFY2(!plan.contains("Nested Loop"), qPrintable(plan));
+
+        // Other assets 20 % of 10,000,000 (750 of them raised by 1,000), houses 1.25 % (750
+        // lowered by 1,000: 124,987.5 rounds up), vehicles 10 %; no residual runs short.
+        QCOMPARE(owner.scalar("SELECT ptinhhaomon(DATE '2025-12-31', 'U1')"), QString("4500"));
+        QCOMPARE(owner.scalar("SELECT sum(so_hm) FROM haomon WHERE ma_dv2 = 'U1' AND nam = 2025"),
+                 QString::number(750LL * 2000000 + 750LL * 2000200 + 750LL * 125000 + 750LL * 124988 +
+                                 1500LL * 1000000));
+        QVERIFY(owner.exec("ROLLBACK"));
     }
 
     void sequenceNeverMovesBackwards()
@@ -166,6 +230,38 @@ private Q_SLOTS:
         QVERIFY(!app.exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong) VALUES ('U2', 1, 4)"));
         QVERIFY(!app.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 99, 2025, 1)"));
         QVERIFY(!app.exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong) VALUES ('U1', 1, 6)"));
+    }
+
+    void wearAndDepreciationRowsFollowTheirAssets()
+    {
+        for (qint64 id = 1; id <= 4; ++id)
+            m_db->exec(otherAsset(id, "U1", id, "50101", 1000, 900));
+        m_db->exec(otherAsset(5, "U2", 1, "50101", 1000, 900));
+        PgSession app(m_db->appConninfo());
+        // One wrong row refuses the whole statement, whichever row it is.
+        QVERIFY(!app.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 1, 2025, 1), ('U1', 5, 2025, 1),"
+                          " ('U1', 2, 2025, 1)"));
+        QVERIFY(app.error().contains("Tài sản 5 của đơn vị U1 không có"));
+        QVERIFY(!app.exec("INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh) VALUES ('U1', 98, 2025, 1, 1)"));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon").toString(), QString("0"));
+
+        QVERIFY2(app.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) SELECT 'U1', id, 2025, 1 FROM ts_khac"
+                          " WHERE ma_dv2 = 'U1';"
+                          "INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh) SELECT ma_dv2, id, 2025, 1, 1"
+                          " FROM ts_khac;"
+                          "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U2', 5, 2025, 1)"),
+                 qPrintable(app.error()));
+        // A row moved to a unit that does not hold its asset is refused too.
+        QVERIFY(!app.exec("UPDATE haomon SET ma_dv2 = 'U2' WHERE id_ts = 3"));
+        QVERIFY(!app.exec("UPDATE khauhao SET id_ts = 97 WHERE id_ts = 3"));
+        QVERIFY2(app.exec("UPDATE haomon SET so_hm = 2"), qPrintable(app.error()));
+
+        // Assets deleted together take their own rows, and only theirs.
+        QVERIFY2(app.exec("DELETE FROM ts_khac WHERE id IN (1, 3)"), qPrintable(app.error()));
+        QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || ':' || id_ts, ',' ORDER BY ma_dv2, id_ts) FROM haomon").toString(),
+                 QString("U1:2,U1:4,U2:5"));
+        QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || ':' || id_ts, ',' ORDER BY ma_dv2, id_ts) FROM khauhao").toString(),
+                 QString("U1:2,U1:4,U2:5"));
     }
 
     void assetNumberIsUniquePerUnitAndTable_data()
