@@ -22,6 +22,8 @@ public:
     /// First column of every row of `sql` (empty on error).
     QStringList column(const QString& sql);
     QString scalar(const QString& sql);
+    /// The server process of this session (what a session binding names).
+    int backendPid() const { return PQbackendPID(m_conn.get()); }
 
 private:
     struct Finish {

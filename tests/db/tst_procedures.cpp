@@ -43,6 +43,16 @@ QString loadUnit(const QString& unit, qint64 firstId, int count)
     return sql;
 }
 
+/// Binds `app`'s session to unit `unit` and user `userId`, as the query service does before it
+/// lends a connection: the unit rules then show it the rows of that unit and those below it.
+void bindSession(const TestDatabase& db, const PgSession& app, const QString& unit, qint64 userId = 0)
+{
+    db.exec(QString("SELECT orv_bind_backend(%1, '%2', %3)").arg(app.backendPid()).arg(unit).arg(userId));
+}
+
+/// Units U1 and U2 below U0.
+const char* const UnitTree = "INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('U0', NULL), ('U1', 'U0'), ('U2', 'U0')";
+
 }  // namespace
 
 class ProceduresTest : public QObject {
@@ -72,6 +82,28 @@ private Q_SLOTS:
                  QString("X,Y,Z"));
         QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM pdmdvfull('S')").toString(),
                  QString("S"));
+        // The units a session of each unit sees follow the same walk, also after a change.
+        m_db->exec("UPDATE dmdv SET ma_me = NULL WHERE ma_dv2 = 'X'");
+        QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || '=' || array_to_string(units, ',', ''), ' ' ORDER BY ma_dv2)"
+                              " FROM (SELECT ma_dv2, ARRAY(SELECT unnest(units) ORDER BY 1) units FROM orv_unit_subtree) s")
+                     .toString(),
+                 QString("S=S X=X,Y,Z Y=Y,Z Z=Z"));
+    }
+
+    void everyTableOfAUnitIsUnderTheUnitRules()
+    {
+        // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with
+        // the reader's rights and policies.
+        QCOMPARE(m_db->scalar("SELECT string_agg(c.relname, ',') FROM pg_class c"
+                              " JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public'"
+                              " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'ma_dv2'"
+                              " WHERE c.relkind = 'r' AND c.relname NOT IN ('dmdv', 'orv_session_binding', 'orv_unit_subtree') AND NOT (c.relrowsecurity AND EXISTS"
+                              "  (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = 'unit_rows'))"),
+                 QVariant());
+        QCOMPARE(m_db->scalar("SELECT string_agg(c.relname, ',') FROM pg_class c"
+                              " JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public'"
+                              " WHERE c.relkind = 'v' AND NOT coalesce('security_invoker=true' = ANY (c.reloptions), false)"),
+                 QVariant());
     }
 
     void wearIsOneRowPerAssetAndYearAndNeverMoreThanTheResidual()
@@ -158,10 +190,22 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar("SELECT psetsvrseqid(900000)").toString(), QString("900000"));
         QCOMPARE(m_db->scalar("SELECT nextval('g_id')").toString(), QString("900001"));
 
-        // The application role may move it forward through the procedure, not by itself.
+        // The application role may move it forward through the procedure, not by itself, and
+        // only for an administrator, never past the identifiers present by more than a margin.
+        m_db->exec(QString(UnitTree) + ";INSERT INTO users (userid, ma_dv2, username, useradmin) VALUES"
+                   " (7, 'U1', 'QT', 1), (8, 'U1', 'KT', 0), (9, 'U2', 'QT2', 1)");
         PgSession app(m_db->appConninfo());
-        QVERIFY(app.exec("SELECT psetsvrseqid(950000)"));
+        bindSession(*m_db, app, "U1", 8);
+        QVERIFY(!app.exec("SELECT psetsvrseqid(950000)"));
+        QVERIFY2(app.error().contains("Only an administrator"), qPrintable(app.error()));
+        bindSession(*m_db, app, "U1", 9);   // an administrator of another unit
+        QVERIFY(!app.exec("SELECT psetsvrseqid(950000)"));
+        bindSession(*m_db, app, "U1", 7);
+        QVERIFY2(app.exec("SELECT psetsvrseqid(950000)"), qPrintable(app.error()));
+        QVERIFY(!app.exec("SELECT psetsvrseqid(9223372036854775807)"));
+        QVERIFY(app.error().contains("at most"));
         QVERIFY(!app.exec("SELECT setval('g_id', 1)"));
+        QCOMPARE(m_db->scalar("SELECT last_value FROM g_id").toString(), QString("950000"));
     }
 
     void unitRemovalTakesOnlyThatUnitsRows()
@@ -195,9 +239,10 @@ private Q_SLOTS:
 
     void applicationRoleNeverReadsPasswords()
     {
-        m_db->exec("INSERT INTO users (userid, ma_dv2, username, userpass) VALUES (7, 'U1', 'KT', 'secret')");
+        m_db->exec(QString(UnitTree) + ";INSERT INTO users (userid, ma_dv2, username, userpass) VALUES (7, 'U1', 'KT', 'secret')");
         PgSession app(m_db->appConninfo());
         QVERIFY2(app.ok(), qPrintable(app.error()));
+        bindSession(*m_db, app, "U1", 7);
         QVERIFY(!app.exec("SELECT userpass FROM users"));
         QVERIFY(app.error().contains("permission denied"));
         QVERIFY(!app.exec("UPDATE users SET userpass = 'x' WHERE userid = 7"));
@@ -220,7 +265,9 @@ private Q_SLOTS:
         m_db->exec(otherAsset(2, "U1", 2, "50101", 1000, 900));
         m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong) VALUES ('U1', 1, 7, '2025-01-01')");
         m_db->exec("SELECT ptinhhaomon(DATE '2025-12-31', 'U1')");
+        m_db->exec(UnitTree);
         PgSession app(m_db->appConninfo());
+        bindSession(*m_db, app, "U0");
         QVERIFY(!app.exec("DELETE FROM ts_khac WHERE id = 1"));
         QVERIFY(app.error().contains("bd_khac"));
         // Without changes the asset goes, and its wear with it.
@@ -285,8 +332,9 @@ private Q_SLOTS:
         QFETCH(QString, second);
         QFETCH(bool, accepted);
         m_db->exec("INSERT INTO ts_khac (id, ma_dv2, phan_loai, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts)"
-                   " VALUES (1, 'U1', 3, '50101', '3400000005', 5, 1)");
+                   " VALUES (1, 'U1', 3, '50101', '3400000005', 5, 1);" + QString(UnitTree));
         PgSession app(m_db->appConninfo());
+        bindSession(*m_db, app, "U0");
         QCOMPARE(app.exec(second), accepted);
     }
 
