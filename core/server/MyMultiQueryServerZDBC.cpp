@@ -15,9 +15,9 @@ const QString FunctionName = QStringLiteral("MULTI_QUERYZDBC");
 
 }  // namespace
 
-QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args)
+QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, const orv::server::SessionUser& who)
 {
-    if (!ConnectionPool || !Catalog || !Trace)
+    if (!ConnectionPool || !Context || !Catalog || !Trace)
         throw MwError(orv::mw::Failed, QStringLiteral("Connection pool not specified."));
     if (args.isEmpty() || !orv::mw::isArray(args[0]))
         throw MwError(orv::mw::BadRequest, QStringLiteral("MULTI_QUERYZDBC expects an array of statements"));
@@ -53,7 +53,7 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args)
     m_statement.clear();
     m_block = QVariant();
 
-    orv::server::PgLease conn = ConnectionPool->acquire(ConnectionWaitTimeout);
+    orv::server::PgLease conn = Context->lendTo(who);
     QElapsedTimer timer;
     timer.start();
     std::vector<orv::server::PgResult> results;
@@ -65,7 +65,7 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args)
             // A connection the server dropped while idle in the pool is made again once.
             if (reached || !conn->isBroken())
                 throw;
-            conn->reset();
+            conn.reconnect();
             results = conn->runTransaction(batch, reached);
         }
     } catch (...) {

@@ -16,13 +16,16 @@ class TZkMultiQueryServerZDBC {
 public:
     QString SessionName;
     orv::server::PgConnectionPool* ConnectionPool = nullptr;
+    /// Lends `ConnectionPool`'s connections bound to the calling session.
+    orv::server::ServerContext* Context = nullptr;
     int ConnectionWaitTimeout = 3000;
     orv::server::ColumnCatalog* Catalog = nullptr;
     orv::server::RequestTrace* Trace = nullptr;
 
     /// Arguments: [statements], [parameter blocks], [flags]; returns the array of results.
-    /// Throws orv::mw::MwError (or DbError) with the failing step's text.
-    QVariant DoGetMultiQueryData(const QVariantList& args);
+    /// The statements see the rows of `who`'s units. Throws orv::mw::MwError (or DbError)
+    /// with the failing step's text.
+    QVariant DoGetMultiQueryData(const QVariantList& args, const orv::server::SessionUser& who);
 
 private:
     QString m_statement;

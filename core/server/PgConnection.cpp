@@ -1,7 +1,6 @@
 #include "core/server/PgConnection.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace orv::server {
 
@@ -16,16 +15,44 @@ QString PgResult::text(int row, int column) const
     return QString::fromUtf8(PQgetvalue(get(), row, column), PQgetlength(get(), row, column));
 }
 
+namespace {
+
+// Start values of every session. A session's RESET ALL returns to them; the search path keeps
+// temporary objects behind the schema's own tables.
+const char* const SessionOptions =
+    "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c default_transaction_isolation=read\\ committed "
+    "-c search_path=public,pg_temp";
+
+// Command tags of client statements that leave nothing in the session beyond their transaction.
+bool isPlainCommand(const char* tag)
+{
+    static const char* const plain[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "CALL", "SHOW", "EXPLAIN"};
+    if (!tag || !*tag)
+        return true;   // an empty query
+    const QByteArray word = QByteArray(tag).split(' ').value(0);
+    for (const char* p : plain)
+        if (word == p)
+            return true;
+    return false;
+}
+
+constexpr const char* UnknownPreparedStatement = "26000";
+
+}  // namespace
+
 PgConnection::PgConnection(const QString& conninfo)
 {
-    m_conn = PQconnectdb(conninfo.toUtf8().constData());
+    // The settings' string first; the later keywords override what it might say.
+    const QByteArray info = conninfo.toUtf8();
+    const char* keywords[] = {"dbname", "client_encoding", "options", nullptr};
+    const char* values[] = {info.constData(), "UTF8", SessionOptions, nullptr};
+    m_conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
         throw DbError(message);
     }
-    configure();
 }
 
 PgConnection::~PgConnection()
@@ -34,20 +61,19 @@ PgConnection::~PgConnection()
         PQfinish(m_conn);
 }
 
-void PgConnection::configure()
-{
-    PQsetClientEncoding(m_conn, "UTF8");
-    exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; "
-         "SET default_transaction_isolation = 'read committed'");
-}
-
 void PgConnection::reset()
 {
     m_prepared.clear();   // a new session knows none of them
+    m_binding.clear();    // nor is it bound
+    m_sessionChanged = false;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
-    configure();
+}
+
+DbError PgConnection::connectionError() const
+{
+    return DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
 }
 
 PgResult PgConnection::check(PGresult* r)
@@ -57,7 +83,7 @@ PgResult PgConnection::check(PGresult* r)
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
         return result;
     if (!r)
-        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        throw connectionError();
     const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     QString message = primary ? QString::fromUtf8(primary)
@@ -81,6 +107,20 @@ PgResult PgConnection::execParams(const QByteArray& sql, const BoundParams& para
     return check(PQexecParams(m_conn, sql.constData(), n, n ? params.types.data() : nullptr,
                               n ? values.data() : nullptr, n ? lengths.data() : nullptr,
                               n ? params.formats.data() : nullptr, 0));
+}
+
+void PgConnection::noteClientCommand(const PgResult& result)
+{
+    if (!isPlainCommand(PQcmdStatus(result.get())))
+        m_sessionChanged = true;
+}
+
+void PgConnection::resetSession()
+{
+    // Also drops our prepared statements, temporary objects, listeners and session locks.
+    exec("DISCARD ALL");
+    m_prepared.clear();
+    m_sessionChanged = false;
 }
 
 QByteArray PgConnection::preparedName(const Statement& s, bool& prepare)
@@ -110,49 +150,49 @@ QByteArray PgConnection::preparedName(const Statement& s, bool& prepare)
     return name;
 }
 
-std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>& statements, bool& reachedServer)
+void PgConnection::forgetPrepared(const QByteArray& name)
 {
-    reachedServer = false;
-    const auto connectionError = [this] { return DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()); };
-    if (PQenterPipelineMode(m_conn) != 1)
-        throw connectionError();
-    struct ExitPipeline {
-        PGconn* c;
-        ~ExitPipeline() { PQexitPipelineMode(c); }
-    } exitPipeline{m_conn};
-
-    const auto send = [&](const QByteArray& sql, const BoundParams* params) {
-        const int n = params ? params->size() : 0;
-        std::vector<const char*> values(static_cast<size_t>(n));
-        std::vector<int> lengths(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            values[size_t(i)] = params->nulls[size_t(i)] ? nullptr : params->values[size_t(i)].constData();
-            lengths[size_t(i)] = int(params->values[size_t(i)].size());
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+        if (it.value() == name) {
+            m_prepared.erase(it);
+            return;
         }
-        if (PQsendQueryParams(m_conn, sql.constData(), n, n ? params->types.data() : nullptr, n ? values.data() : nullptr,
-                              n ? lengths.data() : nullptr, n ? params->formats.data() : nullptr, 0) != 1)
-            throw connectionError();
-    };
-    // What each result in the pipeline answers: -1 BEGIN / COMMIT, -2 - k the k-th prepare,
-    // else the statement's index.
-    std::vector<int> answers;
-    std::vector<QByteArray> newlyPrepared;
-    static const QByteArray Begin("BEGIN"), Commit("COMMIT");
-    send(Begin, nullptr);
-    answers.push_back(-1);
+}
+
+void PgConnection::sendQuery(const QByteArray& sql, const BoundParams* params)
+{
+    const int n = params ? params->size() : 0;
+    std::vector<const char*> values(static_cast<size_t>(n));
+    std::vector<int> lengths(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        values[size_t(i)] = params->nulls[size_t(i)] ? nullptr : params->values[size_t(i)].constData();
+        lengths[size_t(i)] = int(params->values[size_t(i)].size());
+    }
+    if (PQsendQueryParams(m_conn, sql.constData(), n, n ? params->types.data() : nullptr, n ? values.data() : nullptr,
+                          n ? lengths.data() : nullptr, n ? params->formats.data() : nullptr, 0) != 1)
+        throw connectionError();
+}
+
+PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& statements)
+{
+    using Kind = PipelineStep::Kind;
+    static const QByteArray Begin("BEGIN"), Commit("COMMIT"), ResetAll("RESET ALL");
+    Pipeline pipeline;
+    sendQuery(Begin, nullptr);
+    pipeline.steps.push_back({Kind::Control});
     for (size_t i = 0; i < statements.size(); ++i) {
         const Statement& st = statements[i];
         bool prepare = false;
         const QByteArray name = preparedName(st, prepare);
         if (name.isEmpty()) {
-            send(st.sql, &st.params);
+            sendQuery(st.sql, &st.params);
         } else {
             const int n = st.params.size();
             if (prepare) {
                 if (PQsendPrepare(m_conn, name.constData(), st.sql.constData(), n, n ? st.params.types.data() : nullptr) != 1)
                     throw connectionError();
-                answers.push_back(-2 - int(newlyPrepared.size()));
-                newlyPrepared.push_back(name);
+                pipeline.steps.push_back({Kind::Prepare, pipeline.newlyPrepared.size()});
+                pipeline.newlyPrepared.push_back(name);
             }
             std::vector<const char*> values(static_cast<size_t>(n));
             std::vector<int> lengths(static_cast<size_t>(n));
@@ -164,18 +204,25 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
                                     n ? st.params.formats.data() : nullptr, 0) != 1)
                 throw connectionError();
         }
-        answers.push_back(int(i));
+        pipeline.steps.push_back({Kind::Statement, i});
     }
-    send(Commit, nullptr);
-    answers.push_back(-1);
+    // Settings a statement changed for the session end with the request.
+    for (const QByteArray* control : {&Commit, &ResetAll}) {
+        sendQuery(*control, nullptr);
+        pipeline.steps.push_back({Kind::Control});
+    }
     if (PQpipelineSync(m_conn) != 1)
         throw connectionError();
+    return pipeline;
+}
 
+std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bool& reachedServer,
+                                                    std::optional<DbError>& firstError)
+{
+    using Kind = PipelineStep::Kind;
     std::vector<PgResult> results;
-    results.reserve(statements.size());
-    std::optional<DbError> firstError;
-    std::vector<bool> prepared(newlyPrepared.size(), false);
-    for (const int answer : answers) {
+    std::vector<bool> prepared(pipeline.newlyPrepared.size(), false);
+    for (const PipelineStep& step : pipeline.steps) {
         PGresult* r = PQgetResult(m_conn);
         if (!r)
             throw connectionError();
@@ -183,17 +230,18 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
         // Each query's results end with a null result.
         while (PGresult* extra = PQgetResult(m_conn))
             PQclear(extra);
-        const auto status = PQresultStatus(r);
-        if (status == PGRES_PIPELINE_ABORTED) {
+        if (PQresultStatus(r) == PGRES_PIPELINE_ABORTED) {
             PQclear(r);
             continue;
         }
         try {
             PgResult checked = check(r);
-            if (answer >= 0)
+            if (step.kind == Kind::Statement) {
+                noteClientCommand(checked);
                 results.push_back(std::move(checked));
-            else if (answer <= -2)
-                prepared[size_t(-2 - answer)] = true;
+            } else if (step.kind == Kind::Prepare) {
+                prepared[step.index] = true;
+            }
         } catch (const DbError& e) {
             if (!firstError)
                 firstError = e;
@@ -201,20 +249,43 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
     }
     // A prepare that failed or was skipped after a failure is not known to the server
     // (prepared statements outlive a rolled-back transaction, so the others stay).
-    for (size_t k = 0; k < newlyPrepared.size(); ++k)
+    for (size_t k = 0; k < pipeline.newlyPrepared.size(); ++k)
         if (!prepared[k])
-            for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
-                if (it.value() == newlyPrepared[k]) {
-                    m_prepared.erase(it);
-                    break;
-                }
+            forgetPrepared(pipeline.newlyPrepared[k]);
     PGresult* sync = PQgetResult(m_conn);
     if (!sync)
         throw connectionError();
     PQclear(sync);
-    if (firstError)
-        throw *firstError;
     return results;
+}
+
+std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>& statements, bool& reachedServer)
+{
+    reachedServer = false;
+    for (int attempt = 0;; ++attempt) {
+        std::optional<DbError> firstError;
+        std::vector<PgResult> results;
+        {
+            if (PQenterPipelineMode(m_conn) != 1)
+                throw connectionError();
+            struct ExitPipeline {
+                PGconn* c;
+                ~ExitPipeline() { PQexitPipelineMode(c); }
+            } exitPipeline{m_conn};
+            const Pipeline pipeline = sendPipeline(statements);
+            results = collectPipeline(pipeline, reachedServer, firstError);
+        }
+        if (!firstError)
+            return results;
+        // A client's DEALLOCATE took statements this connection keeps prepared: nothing was
+        // committed, so prepare them again and run the transaction once more.
+        if (attempt == 0 && firstError->sqlState() == UnknownPreparedStatement) {
+            rollbackQuietly();
+            m_prepared.clear();
+            continue;
+        }
+        throw *firstError;
+    }
 }
 
 void PgConnection::rollbackQuietly()

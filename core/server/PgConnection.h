@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orv::server {
@@ -64,7 +65,8 @@ struct BoundParams {
     int size() const { return int(values.size()); }
 };
 
-/// One connection to PostgreSQL: UTF-8, ISO dates, read committed.
+/// One connection to PostgreSQL: UTF-8, ISO dates, read committed, the schema's search path.
+/// These are the session's start values, so RESET ALL returns to them.
 class PgConnection {
 public:
     /// Connects; throws DbError with libpq's message.
@@ -76,6 +78,8 @@ public:
     PGconn* raw() const { return m_conn; }
     bool isBroken() const { return PQstatus(m_conn) != CONNECTION_OK; }
     PGTransactionStatusType transactionStatus() const { return PQtransactionStatus(m_conn); }
+    /// The server process of this connection (what a session binding names).
+    int backendPid() const { return PQbackendPID(m_conn); }
 
     /// Runs a command without parameters; throws DbError.
     PgResult exec(const char* sql);
@@ -87,29 +91,64 @@ public:
         QByteArray sql;
         BoundParams params;
     };
-    /// Runs BEGIN, the statements in order and COMMIT in one round trip to the server
-    /// (libpq's pipeline mode) and returns each statement's result. The first failure
-    /// throws its DbError; the transaction is then left failed for the caller to roll back.
-    /// `reachedServer` tells whether any answer came back (false: the connection was dead).
+    /// Runs BEGIN, the client's statements in order, COMMIT and RESET ALL in one round trip
+    /// to the server (libpq's pipeline mode) and returns each statement's result. The first
+    /// failure throws its DbError; the transaction is then left failed for the caller to roll
+    /// back. A statement kept prepared that the session no longer knows is prepared again and
+    /// the transaction run once more. `reachedServer` tells whether any answer came back
+    /// (false: the connection was dead).
     std::vector<PgResult> runTransaction(const std::vector<Statement>& statements, bool& reachedServer);
 
     void begin() { exec("BEGIN"); }
     void commit() { exec("COMMIT"); }
+    /// Commits a transaction that ran client statements and sets back every setting they
+    /// changed, in one round trip.
+    void commitClientWork() { exec("COMMIT; RESET ALL"); }
     /// Rolls back whatever is open; never throws (a broken connection is left to the pool).
     void rollbackQuietly();
+
+    /// Records what a client statement's command tag says: anything but a plain query or
+    /// data change (SET, DISCARD, DEALLOCATE, PREPARE, LISTEN, CREATE, DO ...) may leave
+    /// state in the session for its next user.
+    void noteClientCommand(const PgResult& result);
+    /// True when a client statement may have left state in the session since the last reset.
+    bool sessionChanged() const { return m_sessionChanged; }
+    /// Returns the session to the state it was made in (DISCARD ALL); throws DbError.
+    void resetSession();
+
+    /// The session this connection was last bound to (empty: none); see SessionBinder.
+    const QByteArray& binding() const { return m_binding; }
+    void setBinding(const QByteArray& binding) { m_binding = binding; }
 
     /// Reconnects with the same settings (after the server dropped the connection).
     void reset();
 
 private:
+    /// What each result of a pipeline answers.
+    struct PipelineStep {
+        enum class Kind { Control, Prepare, Statement } kind;
+        size_t index = 0;   ///< the statement, or the prepared name in `newlyPrepared`
+    };
+    struct Pipeline {
+        std::vector<PipelineStep> steps;
+        std::vector<QByteArray> newlyPrepared;
+    };
     /// Name of the prepared statement for `sql` with these parameter types: existing, or
     /// to be prepared (`prepare` set); empty when the statement is not kept prepared.
     QByteArray preparedName(const Statement& s, bool& prepare);
+    void sendQuery(const QByteArray& sql, const BoundParams* params);
+    Pipeline sendPipeline(const std::vector<Statement>& statements);
+    /// Reads the pipeline's results; the statements' results in order, or the first error.
+    std::vector<PgResult> collectPipeline(const Pipeline& pipeline, bool& reachedServer,
+                                          std::optional<DbError>& firstError);
+    void forgetPrepared(const QByteArray& name);
+    DbError connectionError() const;
 
     PgResult check(PGresult* r);
     QHash<QByteArray, QByteArray> m_prepared;   // sql + types -> statement name
     quint64 m_preparedCount = 0;
-    void configure();
+    bool m_sessionChanged = false;
+    QByteArray m_binding;
     PGconn* m_conn = nullptr;
 };
 

@@ -12,6 +12,7 @@ PgLease& PgLease::operator=(PgLease&& o) noexcept
         giveBack();
         m_pool = o.m_pool;
         m_conn = std::move(o.m_conn);
+        m_onReconnect = std::move(o.m_onReconnect);
     }
     return *this;
 }
@@ -32,9 +33,16 @@ void PgLease::begin()
     } catch (const DbError&) {
         if (!m_conn->isBroken())
             throw;
-        m_conn->reset();
+        reconnect();
         m_conn->begin();
     }
+}
+
+void PgLease::reconnect()
+{
+    m_conn->reset();
+    if (m_onReconnect)
+        m_onReconnect(*m_conn);
 }
 
 PgConnectionPool::PgConnectionPool(const QString& conninfo, int maxConnections, int defaultWaitMs)
@@ -44,12 +52,19 @@ PgConnectionPool::PgConnectionPool(const QString& conninfo, int maxConnections, 
 
 PgConnectionPool::~PgConnectionPool() = default;
 
-PgLease PgConnectionPool::acquire(int waitMs)
+PgLease PgConnectionPool::acquire(int waitMs, const QByteArray& binding)
 {
     const int wait = waitMs > 0 ? waitMs : m_defaultWaitMs;
     const QDeadlineTimer deadline(wait);
     QMutexLocker lock(&m_mutex);
     for (;;) {
+        if (!binding.isEmpty()) {
+            // The most recently returned connection of the same session, if any.
+            const auto same = std::find_if(m_idle.rbegin(), m_idle.rend(),
+                                           [&](const auto& c) { return c->binding() == binding; });
+            if (same != m_idle.rend())
+                std::iter_swap(same, m_idle.rbegin());
+        }
         while (!m_idle.empty()) {
             auto c = std::move(m_idle.back());
             m_idle.pop_back();
@@ -85,7 +100,14 @@ PgLease PgConnectionPool::acquire(int waitMs)
 void PgConnectionPool::release(std::unique_ptr<PgConnection> c)
 {
     c->rollbackQuietly();
-    const bool healthy = !c->isBroken() && c->transactionStatus() == PQTRANS_IDLE;
+    bool healthy = !c->isBroken() && c->transactionStatus() == PQTRANS_IDLE;
+    if (healthy && c->sessionChanged()) {
+        try {
+            c->resetSession();
+        } catch (const DbError&) {
+            healthy = false;
+        }
+    }
     QMutexLocker lock(&m_mutex);
     auto it = std::find_if(m_borrowed.begin(), m_borrowed.end(),
                            [&](const auto& b) { return b.first == c.get(); });

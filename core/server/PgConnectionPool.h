@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWaitCondition>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace orv::server {
 class PgConnectionPool;
 
 /// A connection borrowed from the pool; goes back when the lease ends. Whatever
-/// transaction is still open then is rolled back first, and a broken connection is
-/// dropped so the next borrower gets a new one.
+/// transaction is still open then is rolled back first, a session that a client statement
+/// changed is reset, and a broken connection (or one that cannot be reset) is dropped so the
+/// next borrower gets a new one.
 class PgLease {
 public:
     PgLease() = default;
@@ -29,11 +31,16 @@ public:
     /// Starts a transaction; a connection the server dropped while it was idle in the pool
     /// is reconnected once first.
     void begin();
+    /// Reconnects (the server dropped the connection) and runs the reconnect hook.
+    void reconnect();
+    /// Runs after every reconnect: what the lender set up on the session (its binding).
+    void setReconnectHook(std::function<void(PgConnection&)> hook) { m_onReconnect = std::move(hook); }
 
 private:
     void giveBack();
     PgConnectionPool* m_pool = nullptr;
     std::unique_ptr<PgConnection> m_conn;
+    std::function<void(PgConnection&)> m_onReconnect;
 };
 
 /// A pool of PostgreSQL connections under one role: at most `maxConnections`, made on
@@ -43,9 +50,10 @@ public:
     PgConnectionPool(const QString& conninfo, int maxConnections = 4080, int defaultWaitMs = 3000);
     ~PgConnectionPool();
 
-    /// Borrows a connection; `waitMs` 0 means the pool's default wait. Throws DbError when
-    /// none is free in time or a new one cannot be made.
-    PgLease acquire(int waitMs = 0);
+    /// Borrows a connection; `waitMs` 0 means the pool's default wait. An idle connection
+    /// last bound to `binding` is preferred, so it need not be bound again. Throws DbError
+    /// when none is free in time or a new one cannot be made.
+    PgLease acquire(int waitMs = 0, const QByteArray& binding = {});
     /// Closes the idle connections; the borrowed ones close when they come back.
     void closeAll();
 

@@ -3,6 +3,7 @@
 #include "core/server/PgConnectionPool.h"
 #include "core/server/PgTypes.h"
 #include "core/server/RequestTrace.h"
+#include "core/server/SessionUser.h"
 
 namespace orv::server {
 
@@ -11,9 +12,22 @@ namespace orv::server {
 struct ServerContext {
     PgConnectionPool* appPool = nullptr;     ///< client SQL, under the application role
     PgConnectionPool* ownerPool = nullptr;   ///< the logon check and writes to the user tables
+    QByteArray quotedAppRole = "\"orvakez_app\"";   ///< the role of `appPool`'s connections, quoted
     int waitMs = 3000;                       ///< wait for a free database connection
     ColumnCatalog catalog;
     RequestTrace trace;
+
+    /// A connection of the application role bound to `who`: the database shows its
+    /// statements only the rows of `who`'s units. Throws DbError.
+    PgLease lendTo(const SessionUser& who);
+    /// A connection of the owner role, bound to `who` for the statements it runs as the
+    /// application role (SET ROLE). Throws DbError.
+    PgLease lendOwnerTo(const SessionUser& who);
+
+private:
+    /// Binds `conn`'s backend to `who` unless it already is, through `binder` (a connection
+    /// of the owner role, which alone writes bindings).
+    static void bind(PgConnection& conn, PgConnection& binder, const SessionUser& who);
 };
 
 }  // namespace orv::server

@@ -16,6 +16,7 @@ PgResult ClientStatement::run(PgConnection& conn, RequestTrace& trace, const QSt
     QElapsedTimer timer;
     timer.start();
     PgResult r = conn.execParams(m_parsed.sql, bindParams(m_params));
+    conn.noteClientCommand(r);
     trace.statement(function, m_text, timer.nsecsElapsed() / 1000);
     return r;
 }

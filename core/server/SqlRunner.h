@@ -19,7 +19,8 @@ public:
     /// The text with `$n` in place of the names, as libpq takes it.
     const QByteArray& positionalSql() const { return m_parsed.sql; }
 
-    /// Runs it on `conn` with the current parameter values (trace: text and time only).
+    /// Runs it on `conn` with the current parameter values (trace: text and time only), and
+    /// notes on `conn` what its command tag says of the session.
     PgResult run(PgConnection& conn, RequestTrace& trace, const QString& function) const;
 
 private:

@@ -1,8 +1,9 @@
 #include "core/server/SqlSV.h"
 
-#include "core/server/DeltaResolver.h"
+#include "core/server/ClientNames.h"
 #include "core/server/LogonCheck.h"
 #include "core/server/PublishedProcedures.h"
+#include "core/server/ResolveRequest.h"
 #include "core/server/SqlRunner.h"
 #include "core/server/UserAdminService.h"
 
@@ -34,6 +35,7 @@ TZobSqlSv::TZobSqlSv(orv::server::ServerContext& context) : m_context(context)
     mqServer.SessionName = QStringLiteral("ZOB");
     mqServer.ConnectionPool = context.appPool;
     mqServer.ConnectionWaitTimeout = context.waitMs;
+    mqServer.Context = &context;
     mqServer.Catalog = &context.catalog;
     mqServer.Trace = &context.trace;
 }
@@ -50,21 +52,20 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
     bool ok = false;
     const auto traceEnd = qScopeGuard([&] { m_context.trace.request(function, timer.nsecsElapsed() / 1000, ok); });
     QVariant value;
+    const orv::server::SessionUser who = orv::server::SessionUser::fromSession(context.session);
     try {
         if (function.compare(QLatin1String("MULTI_QUERYZDBC"), Qt::CaseInsensitive) == 0)
-            value = mqServer.DoGetMultiQueryData(args);
+            value = mqServer.DoGetMultiQueryData(args, who);
         else if (function == query::Logon)
             value = logon(context, args);
         else if (function == query::Open)
-            value = open(args);
+            value = open(who, args);
         else if (function == query::Execute)
-            value = execute(args);
-        else if (function == query::Resolve) {
-            orv::server::UserAdminService(m_context).checkResolve(context.session, args);
-            value = resolve(args);
-        }
+            value = execute(who, args);
+        else if (function == query::Resolve)
+            value = resolve(who, args);
         else if (function == query::StoredProc)
-            value = storedProc(args);
+            value = storedProc(who, args);
         else if (orv::server::UserAdminService::handles(function))
             value = orv::server::UserAdminService(m_context).call(context.session, function, args);
         else
@@ -82,6 +83,14 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
     const QString unit = argText(args, 0, "unit code");
     const QString user = argText(args, 1, "user name");
     const QString password = argText(args, 2, "password");
+    // A name the database would read differently (cut at a NUL) is no unit or user of it.
+    using orv::server::ClientNames;
+    if (!ClientNames::acceptable(unit, ClientNames::MaxUnitCode))
+        throw MwError(orv::mw::LogonUnknownOrganisation,
+                      QStringLiteral("Đơn vị ") + ClientNames::printable(unit) + QStringLiteral(" không có"));
+    if (!ClientNames::acceptable(user, ClientNames::MaxUserName))
+        throw MwError(orv::mw::LogonUnknownUser,
+                      QStringLiteral("Người sử  dụng ") + ClientNames::printable(user) + QStringLiteral(" không có"));
     orv::server::LogonCheck check(*m_context.ownerPool, m_context.catalog);
     orv::server::LogonCheck::Result r;
     try {
@@ -98,30 +107,30 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
     return QVariantList{token, orv::mw::encodeRowSet(r.userRow), orv::mw::encodeRowSet(r.unitRow)};
 }
 
-QVariant TZobSqlSv::open(const QVariantList& args)
+QVariant TZobSqlSv::open(const orv::server::SessionUser& who, const QVariantList& args)
 {
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
-    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    orv::server::PgLease conn = m_context.lendTo(who);
     conn.begin();
     const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Open);
     QVariant rows = orv::server::encodeResult(*conn, r, m_context.catalog);
-    conn->commit();
+    conn->commitClientWork();
     return rows;
 }
 
-QVariant TZobSqlSv::execute(const QVariantList& args)
+QVariant TZobSqlSv::execute(const orv::server::SessionUser& who, const QVariantList& args)
 {
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
-    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    orv::server::PgLease conn = m_context.lendTo(who);
     conn.begin();
     const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Execute);
-    conn->commit();
+    conn->commitClientWork();
     return QVariant(r.affectedRows());
 }
 
-QVariant TZobSqlSv::resolve(const QVariantList& args)
+QVariant TZobSqlSv::resolve(const orv::server::SessionUser& who, const QVariantList& args)
 {
     if (args.isEmpty() || !orv::mw::isArray(args[0]))
         throw MwError(orv::mw::BadRequest, QStringLiteral("RESOLVE expects a list of change logs"));
@@ -135,31 +144,13 @@ QVariant TZobSqlSv::resolve(const QVariantList& args)
             throw MwError(orv::mw::BadRequest, QStringLiteral("Invalid change log: %1").arg(QString::fromUtf8(e.what())));
         }
     }
-    // Only the owner role may write the user and rights tables, so that a client's own SQL
-    // cannot; their change logs were checked against the administrator rules before this.
-    // Passwords never travel in a change log, also not under the owner role.
-    bool guarded = false;
-    for (const auto& delta : deltas) {
-        if (orv::server::UserWriteRules::guardedTable(delta.tableName) == orv::server::UserWriteRules::Table::None)
-            continue;
-        guarded = true;
-        for (const auto& field : delta.fields)
-            if (field.name.compare(QLatin1String("userpass"), Qt::CaseInsensitive) == 0)
-                throw MwError(orv::mw::Failed, QStringLiteral("Passwords are set only through the password request"));
-    }
-    orv::server::PgLease conn = (guarded ? m_context.ownerPool : m_context.appPool)->acquire(m_context.waitMs);
-    conn.begin();
-    orv::server::DeltaResolver resolver(*conn, m_context.trace);
-    qint64 written = 0;
-    for (const auto& delta : deltas)
-        written += resolver.apply(delta);
-    conn->commit();
-    return QVariant(written);
+    return QVariant(orv::server::ResolveRequest(m_context, who).run(deltas));
 }
 
-QVariant TZobSqlSv::storedProc(const QVariantList& args)
+QVariant TZobSqlSv::storedProc(const orv::server::SessionUser& who, const QVariantList& args)
 {
     const QString name = argText(args, 0, "procedure name");
+    orv::server::ClientNames::require(name, orv::server::ClientNames::MaxProcedureName, "procedure name");
     const auto spec = orv::server::findProcedure(name);
     if (!spec) {
         qCWarning(lcMwServer, "middleware: refused a stored procedure that is not published");
@@ -184,7 +175,7 @@ QVariant TZobSqlSv::storedProc(const QVariantList& args)
     for (qsizetype i = 0; i < spec->params.size(); ++i)
         params.items()[i].dataType = spec->params[i].second;
 
-    orv::server::PgLease conn = m_context.appPool->acquire(m_context.waitMs);
+    orv::server::PgLease conn = m_context.lendTo(who);
     conn.begin();
     orv::server::BoundParams kindParam;
     kindParam.add(spec->databaseName.toUtf8(), orv::server::oid::Text);
@@ -203,6 +194,6 @@ QVariant TZobSqlSv::storedProc(const QVariantList& args)
     QVariant rows;
     if (r.hasTuples() && r.columns() > 0)
         rows = orv::server::encodeResult(*conn, r, m_context.catalog);
-    conn->commit();
+    conn->commitClientWork();
     return rows;
 }

@@ -7,7 +7,8 @@
 
 /// The query service "ZOB_QUERY": logon, client queries and statements, change-log
 /// resolution, the published stored procedures and the multi-query function. Client SQL
-/// runs under the application role; only the logon check uses the owner role.
+/// runs under the application role on a connection bound to the session's unit; the logon
+/// check and the writes to the user tables use the owner role.
 class TZobSqlSv : public orv::mw::Service {
 public:
     static constexpr const char* ServiceName = "ZOB_QUERY";
@@ -20,10 +21,10 @@ public:
 
 private:
     QVariant logon(orv::mw::CallContext& context, const QVariantList& args);
-    QVariant open(const QVariantList& args);
-    QVariant execute(const QVariantList& args);
-    QVariant resolve(const QVariantList& args);
-    QVariant storedProc(const QVariantList& args);
+    QVariant open(const orv::server::SessionUser& who, const QVariantList& args);
+    QVariant execute(const orv::server::SessionUser& who, const QVariantList& args);
+    QVariant resolve(const orv::server::SessionUser& who, const QVariantList& args);
+    QVariant storedProc(const orv::server::SessionUser& who, const QVariantList& args);
 
     orv::server::ServerContext& m_context;
     TZkMultiQueryServerZDBC mqServer;

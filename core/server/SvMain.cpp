@@ -62,6 +62,7 @@ void TMainForm2::Start()
     m_context.appPool = CnnPool.get();
     m_context.ownerPool = m_ownerPool.get();
     m_context.waitMs = m_settings.connectionWaitMs;
+    m_context.quotedAppRole = '"' + m_settings.appUser.toUtf8().replace('"', "\"\"") + '"';
 
     orv::mw::ServerOptions options;
     options.listenAddress = m_settings.middleware.listenAddress;

@@ -61,59 +61,6 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
-/// Reads one change log by field name, with the resolver's view of which rows it finds and
-/// which fields it writes.
-class DeltaReader {
-public:
-    explicit DeltaReader(const Delta& delta) : m_delta(delta) {}
-
-    int indexOf(const char* name) const
-    {
-        for (int i = 0; i < m_delta.fields.size(); ++i)
-            if (m_delta.fields[i].name.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-    /// The names (lower case) the resolver finds rows by: the key fields, else the where fields.
-    QSet<QString> lookupFields() const
-    {
-        QSet<QString> keys, where;
-        for (const auto& f : m_delta.fields) {
-            if (f.inKey)
-                keys.insert(f.name.trimmed().toLower());
-            if (f.inWhere)
-                where.insert(f.name.trimmed().toLower());
-        }
-        return keys.isEmpty() ? where : keys;
-    }
-    static QVariant value(const DeltaRow& row, int i)
-    {
-        return i >= 0 && i < row.values.size() ? row.values[i] : QVariant();
-    }
-    static QVariant original(const DeltaRow& row, int i)
-    {
-        return i >= 0 && i < row.originals.size() ? row.originals[i] : value(row, i);
-    }
-    /// True when the resolver's UPDATE writes field `i` of this row.
-    bool written(const DeltaRow& row, int i) const
-    {
-        if (i < 0 || !m_delta.fields[i].inUpdate)
-            return false;
-        if (m_delta.fields[i].inKey)
-            return true;
-        const QVariant v = value(row, i), o = original(row, i);
-        return !(v == o && v.isValid() == o.isValid());
-    }
-    /// True when an INSERT writes field `i` with a value.
-    bool inserted(const DeltaRow& row, int i) const
-    {
-        return i >= 0 && m_delta.fields[i].inUpdate && value(row, i).isValid();
-    }
-
-private:
-    const Delta& m_delta;
-};
-
 qint64 idOf(const QVariant& v)
 {
     bool ok = false;
@@ -123,26 +70,25 @@ qint64 idOf(const QVariant& v)
     return id;
 }
 
-void checkUsers(PgConnection& conn, const UserFacts& who, const Delta& delta, bool viaSaveUser)
+void checkUsers(PgConnection& conn, const UserFacts& who, const ChangeLogPlan& d, bool viaSaveUser)
 {
-    const DeltaReader d(delta);
-    if (d.lookupFields() != QSet<QString>{QStringLiteral("userid")})
+    if (d.lookupColumns() != QSet<QString>{QStringLiteral("userid")})
         refuse(QStringLiteral("Changes of the user table must find their rows by USERID"));
-    const int fId = d.indexOf("userid"), fUnit = d.indexOf("ma_dv2"), fAdmin = d.indexOf("useradmin"),
-              fDev = d.indexOf("dev");
+    const int fId = d.fieldOf(QLatin1String("userid")), fUnit = d.fieldOf(QLatin1String("ma_dv2")),
+              fAdmin = d.fieldOf(QLatin1String("useradmin")), fDev = d.fieldOf(QLatin1String("dev"));
 
-    for (const DeltaRow& row : delta.rows) {
+    for (const DeltaRow& row : d.delta().rows) {
         if (row.kind == DeltaRow::Kind::Insert) {
             if (!who.admin || !viaSaveUser)
                 refuse(QStringLiteral("Only an administrator adds users, together with their password"));
-            idOf(DeltaReader::value(row, fId));
-            if (!d.inserted(row, fUnit) || DeltaReader::value(row, fUnit).toString() != who.unit)
+            idOf(ChangeLogPlan::value(row, fId));
+            if (!d.inserts(row, fUnit) || ChangeLogPlan::value(row, fUnit).toString() != who.unit)
                 refuse(QStringLiteral("A new user must belong to the administrator's unit"));
-            if (d.inserted(row, fDev) && !sameValue(DeltaReader::value(row, fDev), 0))
+            if (d.inserts(row, fDev) && !sameValue(ChangeLogPlan::value(row, fDev), 0))
                 refuse(QStringLiteral("A protected account cannot be created"));
             continue;
         }
-        const qint64 targetId = idOf(DeltaReader::original(row, fId));
+        const qint64 targetId = idOf(ChangeLogPlan::original(row, fId));
         const std::optional<UserFacts> target = lookUpUser(conn, targetId);
         const bool deleting = row.kind == DeltaRow::Kind::Delete;
         const QString& refusal = deleting ? kNotDeletable : kNotEditable;
@@ -155,25 +101,24 @@ void checkUsers(PgConnection& conn, const UserFacts& who, const Delta& delta, bo
         }
         if (!who.admin && target->userId != who.userId)
             refuse(refusal);
-        if (!sameValue(DeltaReader::value(row, fId), targetId))
+        if (!sameValue(ChangeLogPlan::value(row, fId), targetId))
             refuse(QStringLiteral("The USERID of a user cannot be changed"));
-        if (d.written(row, fUnit) && DeltaReader::value(row, fUnit).toString() != target->unit)
+        if (d.updates(row, fUnit) && ChangeLogPlan::value(row, fUnit).toString() != target->unit)
             refuse(QStringLiteral("A user cannot be moved to another unit"));
-        if (d.written(row, fDev) && !sameValue(DeltaReader::value(row, fDev), target->dev ? 1 : 0))
+        if (d.updates(row, fDev) && !sameValue(ChangeLogPlan::value(row, fDev), target->dev ? 1 : 0))
             refuse(refusal);
-        if (!who.admin && d.written(row, fAdmin) && !sameValue(DeltaReader::value(row, fAdmin), target->admin ? 1 : 0))
+        if (!who.admin && d.updates(row, fAdmin) && !sameValue(ChangeLogPlan::value(row, fAdmin), target->admin ? 1 : 0))
             refuse(QStringLiteral("Only an administrator changes the administrator flag"));
     }
 }
 
-void checkUMenu(PgConnection& conn, const UserFacts& who, const Delta& delta)
+void checkUMenu(PgConnection& conn, const UserFacts& who, const ChangeLogPlan& d)
 {
-    const DeltaReader d(delta);
     if (!who.admin)
         refuse(QStringLiteral("Only an administrator changes menu rights"));
-    if (d.lookupFields() != QSet<QString>{QStringLiteral("userid"), QStringLiteral("id")})
+    if (d.lookupColumns() != QSet<QString>{QStringLiteral("userid"), QStringLiteral("id")})
         refuse(QStringLiteral("Changes of menu rights must find their rows by USERID and ID"));
-    const int fUser = d.indexOf("userid");
+    const int fUser = d.fieldOf(QLatin1String("userid"));
     QSet<qint64> allowed;
     const auto checkUser = [&](qint64 userId) {
         if (allowed.contains(userId))
@@ -183,12 +128,12 @@ void checkUMenu(PgConnection& conn, const UserFacts& who, const Delta& delta)
             refuse(QStringLiteral("Menu rights may be changed only for users of the administrator's unit"));
         allowed.insert(userId);
     };
-    for (const DeltaRow& row : delta.rows) {
+    for (const DeltaRow& row : d.delta().rows) {
         if (row.kind != DeltaRow::Kind::Insert)
-            checkUser(idOf(DeltaReader::original(row, fUser)));
+            checkUser(idOf(ChangeLogPlan::original(row, fUser)));
         if (row.kind != DeltaRow::Kind::Delete) {
-            const qint64 newUser = idOf(DeltaReader::value(row, fUser));
-            if (row.kind == DeltaRow::Kind::Modify && !sameValue(newUser, DeltaReader::original(row, fUser)))
+            const qint64 newUser = idOf(ChangeLogPlan::value(row, fUser));
+            if (row.kind == DeltaRow::Kind::Modify && !sameValue(newUser, ChangeLogPlan::original(row, fUser)))
                 refuse(QStringLiteral("A menu right cannot be moved to another user"));
             checkUser(newUser);
         }
@@ -232,39 +177,30 @@ Delta decodeOne(const QVariant& v)
 
 }  // namespace
 
-SessionUser SessionUser::fromSession(const QVariantMap& session)
+UserWriteRules::Table UserWriteRules::guardedTable(const ChangeLogPlan& plan)
 {
-    SessionUser s;
-    s.unit = session.value(QStringLiteral("unit")).toString();
-    s.userId = session.value(QStringLiteral("userId")).toLongLong();
-    return s;
-}
-
-UserWriteRules::Table UserWriteRules::guardedTable(const QString& tableName)
-{
-    QString name = tableName.trimmed();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name = name.mid(dot + 1).trimmed();
-    name.remove(QLatin1Char('"'));
-    name = name.toLower();
-    if (name == QLatin1String("users"))
+    if (plan.isPublicTable(QLatin1String("users")))
         return Table::Users;
-    if (name == QLatin1String("umenu"))
+    if (plan.isPublicTable(QLatin1String("umenu")))
         return Table::UMenu;
     return Table::None;
 }
 
-void UserWriteRules::check(PgConnection& conn, const SessionUser& who, const Delta& delta, bool viaSaveUser)
+void UserWriteRules::check(PgConnection& conn, const SessionUser& who, const ChangeLogPlan& plan, bool viaSaveUser)
 {
-    const Table table = guardedTable(delta.tableName);
-    if (table == Table::None || delta.isEmpty())
+    const Table table = guardedTable(plan);
+    if (table == Table::None)
+        return;
+    // Passwords never travel in a change log, also not to the owner role, which may write them.
+    if (plan.fieldOf(QLatin1String("userpass")) >= 0)
+        refuse(QStringLiteral("Passwords are set only through the password request"));
+    if (plan.delta().isEmpty())
         return;
     const UserFacts facts = sessionFacts(conn, who);
     if (table == Table::Users)
-        checkUsers(conn, facts, delta, viaSaveUser);
+        checkUsers(conn, facts, plan, viaSaveUser);
     else
-        checkUMenu(conn, facts, delta);
+        checkUMenu(conn, facts, plan);
 }
 
 bool UserAdminService::handles(const QString& function)
@@ -282,53 +218,26 @@ QVariant UserAdminService::call(const QVariantMap& session, const QString& funct
     throw MwError(orv::mw::UnknownFunction, QStringLiteral("Unknown function %1").arg(function));
 }
 
-void UserAdminService::checkResolve(const QVariantMap& session, const QVariantList& args)
-{
-    if (args.isEmpty() || !orv::mw::isArray(args[0]))
-        return;  // the query service refuses the shape itself
-    const SessionUser who = SessionUser::fromSession(session);
-    std::optional<PgLease> conn;
-    for (const QVariant& v : args[0].toList()) {
-        if (v.typeId() != QMetaType::QByteArray)
-            continue;
-        Delta delta;
-        try {
-            delta = orv::mw::decodeDelta(v.toByteArray());
-        } catch (const orv::mw::WireFormatError&) {
-            continue;  // refused by the query service
-        }
-        if (UserWriteRules::guardedTable(delta.tableName) == UserWriteRules::Table::None)
-            continue;
-        if (!conn)
-            conn.emplace(m_context.appPool->acquire(m_context.waitMs));
-        UserWriteRules::check(**conn, who, delta);
-    }
-}
-
 QVariant UserAdminService::saveUser(const SessionUser& who, const QVariantList& args)
 {
     const Delta delta = decodeOne(args.value(0));
-    if (UserWriteRules::guardedTable(delta.tableName) != UserWriteRules::Table::Users)
-        throw MwError(orv::mw::BadRequest, QStringLiteral("%1 takes a change log of the user table").arg(SaveUser));
     const bool withPassword = args.value(1).isValid();
     const QString password = withPassword ? passwordArg(args.value(1)) : QString();
     if (withPassword && (delta.rows.size() != 1 || delta.rows[0].kind == DeltaRow::Kind::Delete))
         throw MwError(orv::mw::BadRequest, QStringLiteral("A password goes with one added or edited user"));
 
     // This log is written under the owner role, which may write USERPASS: only the hash made
-    // here goes there. (Under the application role the database refuses USERPASS itself.)
-    if (DeltaReader(delta).indexOf("userpass") >= 0)
-        refuse(QStringLiteral("Passwords are set only through the password request"));
-
-    PgLease conn = m_context.ownerPool->acquire(m_context.waitMs);
+    // here goes there; the rules refuse a log that names the column itself.
+    PgLease conn = m_context.lendOwnerTo(who);
     conn.begin();
-    UserWriteRules::check(*conn, who, delta, withPassword);
+    const ChangeLogPlan plan = ChangeLogPlan::read(*conn, delta);
+    if (UserWriteRules::guardedTable(plan) != UserWriteRules::Table::Users)
+        throw MwError(orv::mw::BadRequest, QStringLiteral("%1 takes a change log of the user table").arg(SaveUser));
+    UserWriteRules::check(*conn, who, plan, withPassword);
     DeltaResolver resolver(*conn, m_context.trace);
-    const qint64 written = resolver.apply(delta);
-    if (withPassword) {
-        const DeltaReader d(delta);
-        storePassword(*conn, idOf(DeltaReader::value(delta.rows[0], d.indexOf("userid"))), password);
-    }
+    const qint64 written = resolver.apply(plan);
+    if (withPassword)
+        storePassword(*conn, idOf(ChangeLogPlan::value(delta.rows[0], plan.fieldOf(QLatin1String("userid")))), password);
     conn->commit();
     return QVariant(written);
 }
@@ -341,7 +250,7 @@ QVariant UserAdminService::setPassword(const SessionUser& who, const QVariantLis
         throw MwError(orv::mw::BadRequest, QStringLiteral("%1 expects a USERID").arg(SetPassword));
     const QString password = passwordArg(args.value(1));
 
-    PgLease conn = m_context.ownerPool->acquire(m_context.waitMs);
+    PgLease conn = m_context.lendOwnerTo(who);
     conn.begin();
     const UserFacts facts = sessionFacts(*conn, who);
     const std::optional<UserFacts> target = lookUpUser(*conn, userId);

@@ -1,22 +1,14 @@
 #pragma once
 
+#include "core/server/ChangeLogPlan.h"
 #include "core/server/PgConnection.h"
 #include "core/server/ServerContext.h"
-
-#include "platform/data/Delta.h"
+#include "core/server/SessionUser.h"
 
 #include <QLatin1String>
 #include <QVariant>
 
 namespace orv::server {
-
-/// Who a request comes from, as its session's logon recorded it.
-struct SessionUser {
-    QString unit;
-    qint64 userId = 0;
-
-    static SessionUser fromSession(const QVariantMap& session);
-};
 
 /// The rules for writes to the user table and the menu rights, checked on the server so that
 /// no client can step around the user manager:
@@ -29,16 +21,18 @@ struct SessionUser {
 ///   refuses it itself);
 /// - only an administrator writes UMENU rows, and only those of users of his unit.
 /// Rows are identified by USERID (USERS) and by USERID and ID (UMENU); a change log that
-/// finds its rows by other fields is refused.
+/// finds its rows by other fields is refused. The rules read a change log through its plan,
+/// the reading the resolver writes.
 class UserWriteRules {
 public:
     enum class Table { None, Users, UMenu };
-    /// The guarded table a change log names (schema and quotes ignored), or None.
-    static Table guardedTable(const QString& tableName);
+    /// The guarded table a planned change log writes, or None.
+    static Table guardedTable(const ChangeLogPlan& plan);
 
-    /// Throws orv::mw::MwError when the change log breaks a rule. `viaSaveUser`: the log came
-    /// with a password, which is what allows a new user. Reads on `conn`.
-    static void check(PgConnection& conn, const SessionUser& who, const orv::data::Delta& delta,
+    /// Throws orv::mw::MwError when the change log breaks a rule (a log that writes USERPASS
+    /// always does). `viaSaveUser`: the log came with a password, which is what allows a new
+    /// user. Reads on `conn`, in the caller's transaction.
+    static void check(PgConnection& conn, const SessionUser& who, const ChangeLogPlan& plan,
                       bool viaSaveUser = false);
 };
 
@@ -60,9 +54,6 @@ public:
     explicit UserAdminService(ServerContext& context) : m_context(context) {}
 
     QVariant call(const QVariantMap& session, const QString& function, const QVariantList& args);
-    /// Refuses a RESOLVE request (its arguments as they came) whose change logs write USERS
-    /// or UMENU against the rules; logs of other tables pass unchecked.
-    void checkResolve(const QVariantMap& session, const QVariantList& args);
 
 private:
     QVariant saveUser(const SessionUser& who, const QVariantList& args);

@@ -325,14 +325,16 @@ void TstLogon::systemVariables()
     QCOMPARE(m_dm->GetSysvar("ten_kt"), QStringLiteral("lower"));
     QCOMPARE(m_dm->GetSysvar("TEN"), QString());
     QCOMPARE(m_dm->GetSysvar("MISSING"), QString());
-    // Open stays open: another unit's value only after a close.
+    // Open stays open: another unit's value only after a close, and never one of a unit that
+    // is not below the logged-on one, whatever the client asks for.
     const QString unit = m_dm->M_MA_DV2;
     m_dm->M_MA_DV2 = "DV02";
     QCOMPARE(m_dm->GetSysvar("TEN_KT"), QStringLiteral("Lê Văn Kế"));
     m_dm->qdSysvar.close();
-    QCOMPARE(m_dm->GetSysvar("TEN_KT"), QStringLiteral("Other unit"));
+    const QString otherUnits = m_dm->GetSysvar("TEN_KT");
     m_dm->M_MA_DV2 = unit;
     m_dm->qdSysvar.close();
+    QCOMPARE(otherUnits, QString());
 }
 
 void TstLogon::sharedCatalogsFollowTheUnit()

@@ -31,7 +31,7 @@ using testsupport::onDialog;
 namespace {
 
 const char* const Seed =
-    "INSERT INTO dmdv (ma_dv2, ten1, ten2) VALUES ('DV01', 'Ủy ban', 'Sở Tài chính'), ('DV02', 'Sở', 'Trường');"
+    "INSERT INTO dmdv (ma_dv2, ten1, ten2, ma_me) VALUES ('DV01', 'Ủy ban', 'Sở Tài chính', NULL), ('DV02', 'Sở', 'Trường', 'DV01');"
     "INSERT INTO users (userid, ma_dv2, username, ho_ten, userpass, useradmin, dev) VALUES "
     " (101, 'DV01', 'QUANTRI', 'Nguyễn Văn Quản', 'quantri2026', 1, 0),"
     " (102, 'DV01', 'KETOAN', 'Trần Thị Lan', 'ketoan2026', 0, 0),"
@@ -444,6 +444,40 @@ void TstUsers::serverRules_data()
         << qint64(102) << "USERPASS" << QVariant("clear") << "Passwords are set only through the password request";
     QTest::newRow("another unit's rights") << true << rights << "UMENU" << "USERID;ID" << qint64(201) << "ENABLED" << QVariant(0)
                                            << "Menu rights may be changed only for users of the administrator's unit";
+    // A field is the column its name maps to, however the name is spelt: quoted, in other
+    // case, with blanks around it; two fields naming one column refuse the whole log.
+    // `column` read under the name `alias` (beside its own name when `repeated`).
+    const auto aliased = [](const QString& column, const QString& alias, bool repeated = false) {
+        QStringList columns{"userid", "ma_dv2", "username", "ho_ten", "useradmin", "usergroup", "dev"};
+        const QString spelt = QStringLiteral("%1 AS \"%2\"").arg(column, QString(alias).replace("\"", "\"\""));
+        columns.replace(columns.indexOf(column), repeated ? column + ", " + spelt : spelt);
+        return QStringLiteral("SELECT %1 FROM users WHERE userid = :id").arg(columns.join(", "));
+    };
+    const QString notAdmin = QStringLiteral("Only an administrator changes the administrator flag");
+    for (const QString& spelling : {QStringLiteral("\"useradmin\""), QStringLiteral("UserAdmin"), QStringLiteral(" useradmin ")})
+        QTest::newRow(qPrintable("clerk sets " + spelling)) << false << aliased("useradmin", spelling) << "USERS" << "USERID"
+                                                           << qint64(102) << spelling << QVariant(1) << notAdmin;
+    QTest::newRow("clerk sets a repeated useradmin") << false << aliased("useradmin", "\"useradmin\"", true) << "USERS" << "USERID"
+        << qint64(102) << "\"useradmin\"" << QVariant(1) << "Fields useradmin and \"useradmin\" both name column useradmin of table users";
+    QTest::newRow("clerk sets a quoted dev") << false << aliased("dev", "\"DEV\"") << "USERS" << "USERID" << qint64(102)
+                                             << "\"DEV\"" << QVariant(1) << noEdit;
+    QTest::newRow("administrator protects with a padded dev") << true << aliased("dev", " Dev ") << "USERS" << "USERID"
+                                                              << qint64(102) << " Dev " << QVariant(1) << noEdit;
+    QTest::newRow("a quoted password in a change log") << true
+        << "SELECT userid, CAST(NULL AS varchar(100)) AS \"\"\"UserPass\"\"\" FROM users WHERE userid = :id" << "USERS" << "USERID"
+        << qint64(102) << "\"UserPass\"" << QVariant("clear") << "Passwords are set only through the password request";
+    QTest::newRow("a padded password in a change log") << true
+        << "SELECT userid, CAST(NULL AS varchar(100)) AS \" userpass\" FROM users WHERE userid = :id" << "USERS" << "USERID"
+        << qint64(102) << " userpass" << QVariant("clear") << "Passwords are set only through the password request";
+    QTest::newRow("clerk changes a quoted userid") << false << aliased("userid", "\"userid\"") << "USERS" << "\"userid\""
+                                                   << qint64(102) << "\"userid\"" << QVariant(qint64(999))
+                                                   << "The USERID of a user cannot be changed";
+    QTest::newRow("rows found by a repeated userid") << true << "SELECT userid, userid AS \"\"\"userid\"\"\", ho_ten FROM users WHERE userid = :id"
+        << "USERS" << "USERID" << qint64(102) << "HO_TEN" << QVariant("X") << "Fields userid and \"userid\" both name column userid of table users";
+    QTest::newRow("clerk moves himself with a mixed-case unit") << false << aliased("ma_dv2", "Ma_Dv2") << "USERS" << "USERID"
+        << qint64(102) << "Ma_Dv2" << QVariant("DV02") << "A user cannot be moved to another unit";
+    QTest::newRow("administrator moves a user with a padded unit") << true << aliased("ma_dv2", "ma_dv2 ") << "USERS" << "USERID"
+        << qint64(102) << "ma_dv2 " << QVariant("DV02") << "A user cannot be moved to another unit";
     QTest::newRow("administrator edits a user") << true << users << "USERS" << "USERID" << qint64(102) << "HO_TEN" << QVariant("Lan Anh") << "";
     QTest::newRow("administrator changes rights") << true << rights << "UMENU" << "USERID;ID" << qint64(102) << "ENABLED" << QVariant(1) << "";
 }

@@ -1,0 +1,173 @@
+#include "core/server/ChangeLogPlan.h"
+
+#include "core/server/ClientNames.h"
+#include "core/server/PgTypes.h"
+#include "platform/middleware/MwError.h"
+
+#include <QHash>
+
+using orv::data::Delta;
+using orv::data::DeltaRow;
+using orv::mw::MwError;
+
+namespace orv::server {
+namespace {
+
+QByteArray quoteIdent(PgConnection& conn, const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    char* q = PQescapeIdentifier(conn.raw(), utf8.constData(), size_t(utf8.size()));
+    if (!q)
+        throw DbError(QString::fromUtf8(PQerrorMessage(conn.raw())).trimmed());
+    QByteArray out(q);
+    PQfreemem(q);
+    return out;
+}
+
+/// The one rule a client's name is read by: blanks around it dropped, then double quotes.
+QString unquote(QString s)
+{
+    s = s.trimmed();
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+        s = s.mid(1, s.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return s;
+}
+
+struct CatalogTable {
+    QString oid, schema, name;
+};
+
+CatalogTable findTable(PgConnection& conn, const QString& requested)
+{
+    QString schema, table = requested.trimmed();
+    const qsizetype dot = table.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        schema = unquote(table.left(dot));
+        table = unquote(table.mid(dot + 1));
+    } else {
+        table = unquote(table);
+    }
+    if (table.isEmpty())
+        throw MwError(orv::mw::BadRequest, QStringLiteral("The change log names no table"));
+    BoundParams p;
+    p.add(table.toUtf8(), oid::Text);
+    QByteArray sql =
+        "SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'p', 'v', 'f') AND lower(c.relname) = lower($1) ";
+    if (schema.isEmpty()) {
+        sql += "AND pg_table_is_visible(c.oid) ";
+    } else {
+        p.add(schema.toUtf8(), oid::Text);
+        sql += "AND lower(n.nspname) = lower($2) ";
+    }
+    sql += "ORDER BY (c.relname = $1) DESC LIMIT 1";
+    const PgResult t = conn.execParams(sql, p);
+    if (t.rows() == 0)
+        throw MwError(orv::mw::Failed, QStringLiteral("Table %1 does not exist").arg(requested));
+    return CatalogTable{t.text(0, 0), t.text(0, 1), t.text(0, 2)};
+}
+
+/// Lower-case column name -> catalog name; an exact spelling wins over another column that
+/// differs only in case.
+QHash<QString, QString> columnsOf(PgConnection& conn, const QString& tableOid)
+{
+    BoundParams cp;
+    cp.add(tableOid.toUtf8(), oid::Oid_);
+    const PgResult cols = conn.execParams(
+        "SELECT attname FROM pg_attribute WHERE attrelid = $1 AND attnum > 0 AND NOT attisdropped", cp);
+    QHash<QString, QString> columns;
+    for (int i = 0; i < cols.rows(); ++i) {
+        const QString name = cols.text(i, 0);
+        const QString key = name.toLower();
+        if (!columns.contains(key) || name == key)
+            columns.insert(key, name);
+    }
+    return columns;
+}
+
+}  // namespace
+
+ChangeLogPlan ChangeLogPlan::read(PgConnection& conn, const Delta& delta)
+{
+    ClientNames::require(delta.tableName, ClientNames::MaxTableName, "table name");
+    for (const auto& f : delta.fields)
+        ClientNames::require(f.name, ClientNames::MaxFieldName, "field name");
+
+    ChangeLogPlan plan;
+    plan.m_delta = delta;
+    const CatalogTable table = findTable(conn, delta.tableName);
+    plan.m_schema = table.schema;
+    plan.m_table = table.name;
+    plan.m_quotedTable = quoteIdent(conn, table.schema) + '.' + quoteIdent(conn, table.name);
+
+    const QHash<QString, QString> columns = columnsOf(conn, table.oid);
+    QHash<QString, int> fieldOfColumn;
+    for (int i = 0; i < delta.fields.size(); ++i) {
+        const QString& name = delta.fields[i].name;
+        const auto it = columns.constFind(unquote(name).toLower());
+        if (it == columns.constEnd())
+            throw MwError(orv::mw::Failed, QStringLiteral("Field %1 does not exist in table %2").arg(name, table.name));
+        if (fieldOfColumn.contains(*it))
+            throw MwError(orv::mw::Failed, QStringLiteral("Fields %1 and %2 both name column %3 of table %4")
+                                               .arg(delta.fields[fieldOfColumn.value(*it)].name, name, *it, table.name));
+        fieldOfColumn.insert(*it, i);
+        plan.m_columns.append(*it);
+        plan.m_quotedColumns.append(quoteIdent(conn, *it));
+    }
+    for (int i = 0; i < delta.fields.size(); ++i)
+        if (delta.fields[i].inKey)
+            plan.m_lookup.append(i);
+    if (plan.m_lookup.isEmpty())
+        for (int i = 0; i < delta.fields.size(); ++i)
+            if (delta.fields[i].inWhere)
+                plan.m_lookup.append(i);
+    return plan;
+}
+
+bool ChangeLogPlan::isPublicTable(QLatin1String name) const
+{
+    return m_schema == QLatin1String("public") && m_table == name;
+}
+
+int ChangeLogPlan::fieldOf(QLatin1String column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QSet<QString> ChangeLogPlan::lookupColumns() const
+{
+    QSet<QString> out;
+    for (const int f : m_lookup)
+        out.insert(m_columns[f].toLower());
+    return out;
+}
+
+QVariant ChangeLogPlan::value(const DeltaRow& row, int field)
+{
+    return field >= 0 && field < row.values.size() ? row.values[field] : QVariant();
+}
+
+QVariant ChangeLogPlan::original(const DeltaRow& row, int field)
+{
+    return field >= 0 && field < row.originals.size() ? row.originals[field] : value(row, field);
+}
+
+bool ChangeLogPlan::inserts(const DeltaRow& row, int field) const
+{
+    return field >= 0 && m_delta.fields[field].inUpdate && value(row, field).isValid();
+}
+
+bool ChangeLogPlan::updates(const DeltaRow& row, int field) const
+{
+    if (field < 0 || !m_delta.fields[field].inUpdate)
+        return false;
+    if (m_delta.fields[field].inKey)
+        return true;
+    const QVariant v = value(row, field), o = original(row, field);
+    return !(v == o && v.isValid() == o.isValid());
+}
+
+}  // namespace orv::server

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/server/ServerContext.h"
+#include "core/server/SessionUser.h"
+
+#include "platform/data/Delta.h"
+
+#include <QVector>
+
+namespace orv::server {
+
+/// Writes the change logs of one resolve request in one transaction on one connection:
+/// every log is planned, the logs of the user and rights tables are checked against the
+/// administrator rules and written under the owner role, the only role that may write them,
+/// and every other log is written under the application role, so the database's unit rules
+/// hold for it. Without a log of those two tables the whole request runs on a connection of
+/// the application role.
+class ResolveRequest {
+public:
+    ResolveRequest(ServerContext& context, const SessionUser& who) : m_context(context), m_who(who) {}
+
+    /// Returns the number of rows written. Throws orv::mw::MwError or DbError; nothing is
+    /// written then.
+    qint64 run(const QVector<orv::data::Delta>& deltas);
+
+private:
+    ServerContext& m_context;
+    SessionUser m_who;
+};
+
+}  // namespace orv::server
