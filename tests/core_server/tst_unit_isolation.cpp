@@ -1,0 +1,386 @@
+// What one logged-on user can reach through the real query service: the rows of his own unit
+// and of the units below it, nothing of his parent or siblings; no way out of the application
+// role; the published procedures within his rights; a pooled connection that comes back to
+// the next user as it was lent; names that the database would read differently, refused.
+#include "core/server/SqlSV.h"
+#include "core/server/SvMain.h"
+
+#include "platform/data/Delta.h"
+#include "platform/middleware/ClientConnectionPool.h"
+#include "platform/middleware/MwError.h"
+#include "platform/middleware/QueryProtocol.h"
+#include "platform/middleware/RowSetCodec.h"
+#include "platform/middleware/SimpleClient.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orv::mw;
+using orv::data::Delta;
+using orv::data::DeltaRow;
+using orv::data::FieldType;
+
+namespace {
+
+// TINH above DV01 and DV02; DV0101 below DV01. One administrator and one clerk in DV01.
+const char* const Seed =
+    "INSERT INTO dmdv (ma_dv2, ma_me, ten2) VALUES ('TINH', NULL, 'Tỉnh'), ('DV01', 'TINH', 'Sở Tài chính'),"
+    " ('DV02', 'TINH', 'Sở Giáo dục'), ('DV0101', 'DV01', 'Trung tâm');"
+    "INSERT INTO users (userid, ma_dv2, username, userpass, useradmin) VALUES"
+    " (101, 'DV01', 'QUANTRI', 'pw', 1), (102, 'DV01', 'KETOAN', 'pw', 0), (201, 'DV02', 'QUANTRI', 'pw', 1),"
+    " (301, 'DV0101', 'QUANTRI', 'pw', 1), (401, 'TINH', 'QUANTRI', 'pw', 1);"
+    "INSERT INTO dmpb (ma_dv2, ma_hieu, ten_hieu) SELECT u, 'PB01', 'Phòng ' || u"
+    " FROM unnest(ARRAY['TINH', 'DV01', 'DV02', 'DV0101']) u;"
+    "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts)"
+    " SELECT g, CASE WHEN g % 2 = 0 THEN 'DV0101' ELSE 'DV02' END, 3, 2, '50101', '34' || g, g, 1"
+    " FROM generate_series(1, 6) g;";
+
+const QString Svc = QString::fromLatin1(TZobSqlSv::ServiceName);
+const QString Ver = QString::fromLatin1(TZobSqlSv::ServiceVersion);
+const QString Units = QStringLiteral("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM dmpb");
+
+/// One workstation logged on as `user` of `unit`.
+struct Workstation {
+    Workstation(quint16 port, const QString& unit, const QString& user)
+    {
+        ClientOptions o;
+        o.port = port;
+        o.masterKey = deriveMasterKey("vomp");
+        pool = std::make_unique<ClientConnectionPool>(o);
+        client.setPool(pool.get());
+        client.setSessionToken(call(query::Logon, {unit, user, "pw"}).toList().value(0).toByteArray());
+    }
+    QVariant call(const QString& function, const QVariantList& args) { return client.request(Svc, Ver, function, args); }
+    QString scalar(const QString& sql)
+    {
+        const orv::data::RowSet rows = decodeRowSet(call(query::Open, {sql, QVariant()}).toByteArray());
+        return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
+    }
+    qint64 execute(const QString& sql) { return call(query::Execute, {sql, QVariant()}).toLongLong(); }
+    QString multiScalar(const QString& sql)
+    {
+        const QVariantList r = call("MULTI_QUERYZDBC", {QVariant(QStringList{sql}), QVariant(QVariantList{QVariant()}),
+                                                        QVariant(QVariantList{0})}).toList();
+        const orv::data::RowSet rows = decodeRowSet(r.value(0).toByteArray());
+        return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
+    }
+    /// The error text of `f`, empty when it succeeded.
+    static QString refusal(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const MwError& e) {
+            return e.message().isEmpty() ? QStringLiteral("(refused)") : e.message();
+        }
+        return {};
+    }
+    std::unique_ptr<ClientConnectionPool> pool;
+    SimpleClient client;
+};
+
+QVariant block(const QString& name, FieldType type, const QVariant& value)
+{
+    return QVariantList{1, QVariant(QVariantList{name, 1, int(type), value})};
+}
+
+/// A change log of USERS that sets USERADMIN of `userId`, under the table name `table`.
+QByteArray makeAdministrator(const QString& table, qint64 userId, const QString& adminField = "USERADMIN")
+{
+    Delta d;
+    d.tableName = table;
+    d.fields = {{"USERID", FieldType::LargeInt, true, false, true}, {adminField, FieldType::SmallInt, true, false, false}};
+    DeltaRow r;
+    r.kind = DeltaRow::Kind::Modify;
+    r.values = {userId, 1};
+    r.originals = {userId, 0};
+    d.rows = {r};
+    return encodeDelta(d);
+}
+
+}  // namespace
+
+class TestUnitIsolation : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_server.reset(); m_db.reset(); }
+
+    void eachUserSeesHisUnitAndTheUnitsBelow_data();
+    void eachUserSeesHisUnitAndTheUnitsBelow();
+    void siblingChangesNoRowOfAnotherUnit();
+    void clientSqlCannotLeaveTheApplicationRole_data();
+    void clientSqlCannotLeaveTheApplicationRole();
+    void unitRemovalOnlyByAnAdministratorOfTheUnitOrAbove();
+    void sequenceCannotBeMovedToItsEnd();
+    void theNextUserOfAConnectionGetsItAsItWasLent_data();
+    void theNextUserOfAConnectionGetsItAsItWasLent();
+    void aStatementDeallocatedMidRequestIsPreparedAgain();
+    void namesWithControlCharactersAreRefused();
+    void aUsersLogNextToAnotherTableUnderAHiddenNameWritesNothing();
+
+private:
+    QString usersDigest() const
+    {
+        return m_db->scalar("SELECT md5(string_agg(row_to_json(u)::text, '|' ORDER BY userid)) FROM users u").toString();
+    }
+    std::unique_ptr<testsupport::TestDatabase> m_db;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm2> m_server;
+};
+
+void TestUnitIsolation::initTestCase()
+{
+    m_db = std::make_unique<testsupport::TestDatabase>(QStringLiteral("unit_isolation"));
+    m_db->exec(QString::fromUtf8(Seed));
+    m_server = std::make_unique<TMainForm2>(m_db->writeSettingsFile(m_dir.filePath("o.conf")));
+    m_server->Start();
+}
+
+void TestUnitIsolation::eachUserSeesHisUnitAndTheUnitsBelow_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("assetUnits");
+    QTest::newRow("the top unit sees all") << "TINH" << "DV01,DV0101,DV02,TINH" << "DV0101,DV02";
+    QTest::newRow("a superior unit sees its subordinate") << "DV01" << "DV01,DV0101" << "DV0101";
+    QTest::newRow("a subordinate never its parent") << "DV0101" << "DV0101" << "DV0101";
+    QTest::newRow("a sibling never the other") << "DV02" << "DV02" << "DV02";
+}
+
+void TestUnitIsolation::eachUserSeesHisUnitAndTheUnitsBelow()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, units);
+    QFETCH(QString, assetUnits);
+    Workstation w(m_server->port(), unit, "QUANTRI");
+    QCOMPARE(w.scalar(Units), units);
+    QCOMPARE(w.multiScalar(Units), units);
+    // Views read with the reader's rules too.
+    QCOMPARE(w.scalar("SELECT string_agg(DISTINCT ma_dv2, ',') FROM ts_all"), assetUnits);
+}
+
+void TestUnitIsolation::siblingChangesNoRowOfAnotherUnit()
+{
+    const QString before = m_db->scalar("SELECT string_agg(ma_dv2 || ten_hieu, ',' ORDER BY ma_dv2) FROM dmpb").toString();
+    Workstation sibling(m_server->port(), "DV02", "QUANTRI");
+    QCOMPARE(sibling.scalar("SELECT count(*) FROM dmpb WHERE ma_dv2 = 'DV01'"), QString("0"));
+    QCOMPARE(sibling.execute("UPDATE dmpb SET ten_hieu = 'x' WHERE ma_dv2 = 'DV01'"), qint64(0));
+    QCOMPARE(sibling.execute("DELETE FROM dmpb WHERE ma_dv2 <> 'DV02'"), qint64(0));
+    QVERIFY(Workstation::refusal([&] { sibling.execute("INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('DV01', 'PB09')"); })
+                .contains("row-level security"));
+    QVERIFY(Workstation::refusal([&] { sibling.execute("UPDATE dmpb SET ma_dv2 = 'DV01' WHERE ma_dv2 = 'DV02'"); })
+                .contains("row-level security"));
+    // A change log finds no row of another unit either.
+    Delta d;
+    d.tableName = "DMPB";
+    d.fields = {{"MA_DV2", FieldType::WideString, true, false, true}, {"MA_HIEU", FieldType::WideString, true, false, true},
+                {"TEN_HIEU", FieldType::WideString, true, false, false}};
+    DeltaRow r;
+    r.kind = DeltaRow::Kind::Modify;
+    r.values = {"DV01", "PB01", "x"};
+    r.originals = {"DV01", "PB01", "Phòng DV01"};
+    d.rows = {r};
+    QCOMPARE(Workstation::refusal([&] { sibling.call(query::Resolve, {QVariant(QVariantList{encodeDelta(d)})}); }),
+             QString("Record not found or changed by another user (table dmpb)"));
+    QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || ten_hieu, ',' ORDER BY ma_dv2) FROM dmpb").toString(), before);
+}
+
+void TestUnitIsolation::clientSqlCannotLeaveTheApplicationRole_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");   // part of the database's text; empty: runs, changes nothing
+    QTest::newRow("set role") << "SET ROLE orvakez_owner" << "permission denied to set role";
+    QTest::newRow("role by set_config") << "SELECT set_config('role', 'orvakez_owner', false)" << "permission denied to set role";
+    QTest::newRow("write a binding") << "INSERT INTO orv_session_binding VALUES (pg_backend_pid(), now(), 'TINH', 401)"
+                                     << "permission denied";
+    QTest::newRow("bind itself") << "SELECT orv_bind_backend(pg_backend_pid(), 'TINH', 401)" << "permission denied";
+    QTest::newRow("a setting named like a binding") << "SELECT set_config('orv.ma_dv2', 'TINH', false)" << "";
+    QTest::newRow("create a function") << "CREATE FUNCTION public.orv_x() RETURNS int LANGUAGE sql AS 'SELECT 1'"
+                                       << "permission denied for schema public";
+    QTest::newRow("read a server file") << "SELECT pg_read_file('/etc/passwd')" << "permission denied";
+    QTest::newRow("run a program") << "COPY (SELECT 1) TO PROGRAM 'id'" << "must be superuser";
+    QTest::newRow("two commands") << "SELECT 1; UPDATE dmpb SET ten_hieu = 'x'" << "multiple commands";
+}
+
+void TestUnitIsolation::clientSqlCannotLeaveTheApplicationRole()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    Workstation clerk(m_server->port(), "DV02", "QUANTRI");
+    const QString said = Workstation::refusal([&] { clerk.scalar(sql); });
+    if (refusal.isEmpty())
+        QCOMPARE(said, QString());
+    else
+        QVERIFY2(said.contains(refusal), qPrintable(said));
+    QCOMPARE(clerk.scalar(Units), QString("DV02"));
+    QCOMPARE(clerk.scalar("SELECT current_user"), QString("orvakez_app"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM dmpb WHERE ten_hieu = 'x'").toString(), QString("0"));
+}
+
+void TestUnitIsolation::unitRemovalOnlyByAnAdministratorOfTheUnitOrAbove()
+{
+    const auto remove = [&](Workstation& w, const QString& unit) {
+        return Workstation::refusal([&] { w.call(query::StoredProc, {"PDELLALLDV", block("PMA_DV2", FieldType::WideString, unit)}); });
+    };
+    const QString assets = "SELECT string_agg(ma_dv2 || ':' || n, ',' ORDER BY ma_dv2) FROM"
+                           " (SELECT ma_dv2, count(*) n FROM ts_khac GROUP BY ma_dv2) s";
+    const QString before = m_db->scalar(assets).toString();
+    Workstation clerk(m_server->port(), "DV01", "KETOAN");
+    QVERIFY(remove(clerk, "DV0101").contains("Only an administrator"));
+    // Also as a plain statement, around the published call.
+    QVERIFY(Workstation::refusal([&] { clerk.scalar("SELECT pdellalldv('DV0101')"); }).contains("Only an administrator"));
+    Workstation admin(m_server->port(), "DV01", "QUANTRI");
+    QVERIFY(remove(admin, "DV02").contains("own or a superior unit"));
+    QCOMPARE(m_db->scalar(assets).toString(), before);
+    // The restore of a subordinate unit's backup starts here.
+    QCOMPARE(remove(admin, "DV0101"), QString());
+    QCOMPARE(m_db->scalar(assets).toString(), QString("DV02:3"));
+}
+
+void TestUnitIsolation::sequenceCannotBeMovedToItsEnd()
+{
+    const QString before = m_db->scalar("SELECT last_value FROM g_id").toString();
+    const QVariant largest = QVariant(std::numeric_limits<qint64>::max());
+    Workstation admin(m_server->port(), "DV01", "QUANTRI");
+    QVERIFY(Workstation::refusal([&] { admin.call(query::StoredProc, {"@SETSVRSEQID", block("PNEWVALUE", FieldType::LargeInt, largest)}); })
+                .contains("at most"));
+    Workstation clerk(m_server->port(), "DV01", "KETOAN");
+    QVERIFY(Workstation::refusal([&] { clerk.call(query::StoredProc, {"@SETSVRSEQID", block("PNEWVALUE", FieldType::LargeInt, 5000000)}); })
+                .contains("Only an administrator"));
+    QCOMPARE(m_db->scalar("SELECT last_value FROM g_id").toString(), before);
+    // A move within the margin, as a restore makes it, still works.
+    const qint64 target = before.toLongLong() + 1000;
+    admin.call(query::StoredProc, {"@SETSVRSEQID", block("PNEWVALUE", FieldType::LargeInt, target)});
+    QCOMPARE(m_db->scalar("SELECT last_value FROM g_id").toString(), QString::number(target));
+}
+
+void TestUnitIsolation::theNextUserOfAConnectionGetsItAsItWasLent_data()
+{
+    QTest::addColumn<QString>("poison");
+    QTest::newRow("a temporary table over an asset table") << "CREATE TEMP TABLE ts_khac AS SELECT * FROM ts_khac WHERE false";
+    QTest::newRow("a temporary table by statement") << "CREATE TEMP TABLE dmpb (ma_dv2 varchar(20))";
+    QTest::newRow("search path") << "SET search_path = pg_catalog";
+    QTest::newRow("search path by function") << "SELECT set_config('search_path', 'pg_catalog', false)";
+    QTest::newRow("read only") << "SET default_transaction_read_only = on";
+    QTest::newRow("prepared statements gone") << "DEALLOCATE ALL";
+    QTest::newRow("a prepared statement of its own") << "PREPARE orv_mine AS SELECT 1";
+    QTest::newRow("a block") << "DO $$ BEGIN PERFORM set_config('statement_timeout', '1', false); END $$";
+}
+
+void TestUnitIsolation::theNextUserOfAConnectionGetsItAsItWasLent()
+{
+    QFETCH(QString, poison);
+    // Requests one after the other share the server's one idle connection.
+    Workstation next(m_server->port(), "TINH", "QUANTRI");
+    Workstation clerk(m_server->port(), "DV02", "QUANTRI");
+    const QString count = "SELECT count(*) FROM ts_khac";
+    const QString expected = m_db->scalar(count).toString();
+    for (int i = 0; i < 12; ++i)   // enough statements kept prepared for any name a client takes
+        next.multiScalar(QStringLiteral("SELECT count(*) + %1 FROM dmdv").arg(i));
+    QCOMPARE(next.multiScalar(count), expected);
+    const QString pid = next.scalar("SELECT pg_backend_pid()::text");
+
+    QCOMPARE(Workstation::refusal([&] { clerk.execute(poison); }), QString());
+    QCOMPARE(clerk.scalar("SELECT pg_backend_pid()::text"), pid);
+
+    QCOMPARE(next.scalar("SELECT pg_backend_pid()::text"), pid);
+    QCOMPARE(next.multiScalar(count), expected);
+    QCOMPARE(next.scalar(count), expected);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(next.multiScalar(QStringLiteral("SELECT count(*) + %1 FROM dmdv").arg(i)), QString::number(4 + i));
+    QCOMPARE(next.scalar("SHOW search_path"), QString("public,pg_temp"));
+    QCOMPARE(next.scalar("SHOW default_transaction_read_only"), QString("off"));
+    QCOMPARE(next.scalar("SHOW statement_timeout"), QString("0"));
+    QCOMPARE(next.execute("UPDATE dmpb SET ten_hieu = ten_hieu WHERE ma_dv2 = 'TINH'"), qint64(1));
+}
+
+void TestUnitIsolation::aStatementDeallocatedMidRequestIsPreparedAgain()
+{
+    Workstation w(m_server->port(), "DV02", "QUANTRI");
+    const QString count = "SELECT count(*) FROM dmpb";
+    QCOMPARE(w.multiScalar(count), QString("1"));   // now kept prepared on the connection
+    const QVariantList r = w.call("MULTI_QUERYZDBC", {QVariant(QStringList{"DEALLOCATE ALL", count}),
+                                                      QVariant(QVariantList{QVariant(), QVariant()}), QVariant(QVariantList{1, 0})})
+                               .toList();
+    const orv::data::RowSet counted = decodeRowSet(r.value(1).toByteArray());
+    QCOMPARE(counted.rows.size(), size_t(1));
+    QCOMPARE(counted.rows[0].value(0).toString(), QString("1"));
+    QCOMPARE(w.multiScalar(count), QString("1"));
+}
+
+void TestUnitIsolation::namesWithControlCharactersAreRefused()
+{
+    ClientOptions o;
+    o.port = m_server->port();
+    o.masterKey = deriveMasterKey("vomp");
+    ClientConnectionPool pool(o);
+    SimpleClient client(&pool);
+    const auto logonCode = [&](const QString& unit, const QString& user) {
+        try {
+            client.request(Svc, Ver, query::Logon, {unit, user, "pw"});
+        } catch (const MwError& e) {
+            return e.code();
+        }
+        return 0;
+    };
+    QCOMPARE(logonCode(QString("DV01") + QChar(0) + "zz", "QUANTRI"), int(LogonUnknownOrganisation));
+    QCOMPARE(logonCode(QString("DV01\tzz"), "QUANTRI"), int(LogonUnknownOrganisation));
+    QCOMPARE(logonCode(QString(21, QChar('D')), "QUANTRI"), int(LogonUnknownOrganisation));
+    QCOMPARE(logonCode("DV01", QString("QUANTRI") + QChar(0)), int(LogonUnknownUser));
+    QCOMPARE(logonCode("DV01", "QUANTRI"), 0);
+
+    Workstation admin(m_server->port(), "DV01", "QUANTRI");
+    QVERIFY(Workstation::refusal([&] {
+                admin.call(query::StoredProc, {QVariant(QString("PDELLALLDV") + QChar(0) + "x"), block("PMA_DV2", FieldType::WideString, "DV0101")});
+            }).contains("Invalid procedure name"));
+}
+
+void TestUnitIsolation::aUsersLogNextToAnotherTableUnderAHiddenNameWritesNothing()
+{
+    const QString before = usersDigest();
+    const QString versions = m_db->scalar("SELECT count(*) FROM schema_version").toString();
+    Workstation clerk(m_server->port(), "DV01", "KETOAN");
+    Delta emptyUsers;
+    emptyUsers.tableName = "USERS";
+    emptyUsers.fields = {{"USERID", FieldType::LargeInt, true, false, true}};
+    const QByteArray empty = encodeDelta(emptyUsers);
+    for (const QByteArray& hidden : {makeAdministrator(QString("users") + QChar(0) + "x", 102),
+                                     makeAdministrator(QString("public.users\n"), 102),
+                                     makeAdministrator("USERS", 102, QString("USERADMIN") + QChar(0) + "x")}) {
+        QVERIFY(Workstation::refusal([&] { clerk.call(query::Resolve, {QVariant(QVariantList{empty, hidden})}); })
+                    .contains("control characters"));
+    }
+    // The same log under the table's own name meets the administrator rules.
+    QCOMPARE(Workstation::refusal([&] { clerk.call(query::Resolve, {QVariant(QVariantList{empty, makeAdministrator("users", 102)})}); }),
+             QString("Only an administrator changes the administrator flag"));
+    // Only the user tables are written under the owner role: beside a checked USERS log, a log
+    // of another table runs under the application role, which may not write it.
+    Delta version;
+    version.tableName = "schema_version";
+    version.fields = {{"VERSION", FieldType::Integer, true, false, true}, {"NAME", FieldType::WideString, true, false, false}};
+    DeltaRow add;
+    add.kind = DeltaRow::Kind::Insert;
+    add.values = {999, "x"};
+    version.rows = {add};
+    Workstation admin(m_server->port(), "DV01", "QUANTRI");
+    Delta ownName;
+    ownName.tableName = "USERS";
+    ownName.fields = {{"USERID", FieldType::LargeInt, true, false, true}, {"HO_TEN", FieldType::WideString, true, false, false}};
+    DeltaRow rename;
+    rename.kind = DeltaRow::Kind::Modify;
+    rename.values = {101, "Quản trị"};
+    rename.originals = {101, QVariant()};
+    ownName.rows = {rename};
+    QVERIFY(Workstation::refusal([&] { admin.call(query::Resolve, {QVariant(QVariantList{encodeDelta(ownName), encodeDelta(version)})}); })
+                .contains("permission denied"));
+    QCOMPARE(usersDigest(), before);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM schema_version").toString(), versions);
+    // Alone, the checked log is written.
+    QCOMPARE(admin.call(query::Resolve, {QVariant(QVariantList{encodeDelta(ownName)})}).toLongLong(), qint64(1));
+    QCOMPARE(m_db->scalar("SELECT ho_ten FROM users WHERE userid = 101").toString(), QString("Quản trị"));
+}
+
+QTEST_MAIN(TestUnitIsolation)
+#include "tst_unit_isolation.moc"
