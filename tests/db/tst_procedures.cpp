@@ -284,7 +284,9 @@ private Q_SLOTS:
         for (qint64 id = 1; id <= 4; ++id)
             m_db->exec(otherAsset(id, "U1", id, "50101", 1000, 900));
         m_db->exec(otherAsset(5, "U2", 1, "50101", 1000, 900));
+        m_db->exec(UnitTree);
         PgSession app(m_db->appConninfo());
+        bindSession(*m_db, app, "U0");
         // One wrong row refuses the whole statement, whichever row it is.
         QVERIFY(!app.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 1, 2025, 1), ('U1', 5, 2025, 1),"
                           " ('U1', 2, 2025, 1)"));
