@@ -6,6 +6,8 @@
 //     selects of 20 rows each, through MULTI_QUERYZDBC into memory tables (each thread a
 //     workstation with its own pool of 5), against the same statements through libpq (one
 //     connection per thread, one transaction per request) into the same tables.
+// (c) (a) over the rows of one unit read by a session of the unit above it, with the unit
+//     rules (row-level security bound to the session) and without them: their throughput ratio.
 // (b) 100,000 rows of 30 columns into one memory table, through MULTI_QUERYZDBC and through
 //     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
 //     ORV_BENCH_STAGES=1 also prints, for the middleware case, the time of the request, of
@@ -62,6 +64,23 @@ void createData(const testsupport::TestDatabase& db)
             "INSERT INTO bm_small SELECT g, g % 200, 'Tài sản số ' || g, g * 1000.5, date '2024-01-01' + (g % 365)"
             " FROM generate_series(1, 4000) g;" +
             big + ";" + fill + ";GRANT SELECT ON bm_small, bm_big TO orvakez_app; ANALYZE bm_small; ANALYZE bm_big;");
+    // The same rows as rows of one unit, once under the unit rules and once without them.
+    db.exec("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('BM00', NULL), ('BM01', 'BM00'), ('BM02', 'BM00');"
+            "CREATE TABLE bm_unit_open (ma_dv2 varchar(20) NOT NULL, LIKE bm_small INCLUDING ALL);"
+            "INSERT INTO bm_unit_open SELECT 'BM01', * FROM bm_small;"
+            "CREATE TABLE bm_unit (LIKE bm_unit_open INCLUDING ALL);"
+            "INSERT INTO bm_unit SELECT * FROM bm_unit_open;"
+            "SELECT orv_isolate_unit_rows('bm_unit');"
+            "GRANT SELECT ON bm_unit, bm_unit_open TO orvakez_app; ANALYZE bm_unit; ANALYZE bm_unit_open;");
+}
+
+/// The small statements over `table` in place of bm_small.
+QStringList smallSqlOver(const QString& table)
+{
+    QStringList out;
+    for (const QString& sql : SmallSql)
+        out.append(QString(sql).replace("bm_small", table));
+    return out;
 }
 
 /// Runs `sql` once through libpq in its own transaction and loads `table`.
@@ -177,12 +196,21 @@ int child(const QString& which, const QString& conf, int seconds)
 
     TMainForm2 server(conf);
     server.Start();
-    if (which == "a-mw") {
+    if (which.startsWith("a-mw")) {
+        // a-mw: bm_small; a-mw-unit / a-mw-unit-open: the rows of unit BM01 with and without
+        // the unit rules, read by a session of BM00 (the unit above it), as a consolidation does.
+        const bool unitCase = which != "a-mw";
+        const QStringList sqlTexts = !unitCase ? SmallSql : smallSqlOver(which == "a-mw-unit" ? "bm_unit" : "bm_unit_open");
+        QVariantMap session;
+        if (unitCase) {
+            session.insert("unit", "BM00");
+            session.insert("userId", 1);
+        }
         const Figures f = runThreads(seconds, [&] {
             // Each thread is a workstation: its own pool, client session and tables.
             auto pool = std::make_shared<orv::mw::ClientConnectionPool>(clientOptions(server.port()));
             auto client = std::make_shared<orv::mw::SimpleClient>(pool.get());
-            client->setSessionToken(server.server().sessions().open({}));
+            client->setSessionToken(server.server().sessions().open(session));
             auto format = std::make_shared<orv::mw::StreamFormat>();
             auto mq = std::make_shared<TZkMultiQueryClient>();
             mq->DbServer = TDbServer::sZDBC;
@@ -192,7 +220,7 @@ int child(const QString& which, const QString& conf, int seconds)
             auto tables = std::make_shared<std::vector<std::unique_ptr<TZkKbmMemTable>>>();
             for (int i = 0; i < 3; ++i) {
                 tables->push_back(std::make_unique<TZkKbmMemTable>());
-                tables->back()->setSQL({SmallSql[i]});
+                tables->back()->setSQL({sqlTexts[i]});
             }
             // The worker owns everything the multi-query client points to.
             return std::function<void(int)>([pool, client, format, mq, tables](int grp) {
@@ -289,6 +317,22 @@ int main(int argc, char** argv)
     std::printf("    libpq direct     : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aDirect["rps"], aDirect["p50"], aDirect["p99"]);
     std::printf("    MULTI_QUERYZDBC  : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aMw["rps"], aMw["p50"], aMw["p99"]);
     std::printf("    throughput ratio : %.2f (aim >= 0.60)\n", aMw["rps"] / aDirect["rps"]);
+
+    // The cost of the unit rules: the same request over the same rows, without and with them,
+    // each case twice in turn so that the machine's load falls on both alike.
+    QMap<QString, double> open, isolated;
+    for (int round = 0; round < 2; ++round) {
+        const auto o = runChild("a-mw-unit-open", conf, seconds);
+        const auto u = runChild("a-mw-unit", conf, seconds);
+        for (const char* k : {"rps", "p50", "p99"}) {
+            open[k] += o[k] / 2;
+            isolated[k] += u[k] / 2;
+        }
+    }
+    std::printf("(c) (a) over one unit's rows read by its superior unit, 2 x %d s each, alternating\n", seconds);
+    std::printf("    without unit rules: %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", open["rps"], open["p50"], open["p99"]);
+    std::printf("    with unit rules   : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", isolated["rps"], isolated["p50"], isolated["p99"]);
+    std::printf("    throughput ratio  : %.3f (aim >= 0.95)\n", isolated["rps"] / open["rps"]);
 
     const auto bDirect = runChild("b-direct", conf, seconds);
     const auto bMw = runChild("b-mw", conf, seconds);
