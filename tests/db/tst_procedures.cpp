@@ -311,6 +311,13 @@ private Q_SLOTS:
                  QString("U1:2,U1:4,U2:5"));
         QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || ':' || id_ts, ',' ORDER BY ma_dv2, id_ts) FROM khauhao").toString(),
                  QString("U1:2,U1:4,U2:5"));
+
+        // A temporary table named like an asset table does not stand in for it.
+        PgSession shadow(m_db->appConninfo());
+        QVERIFY2(shadow.exec("CREATE TEMP TABLE ts_khac (id bigint, ma_dv2 varchar(20));"
+                             "INSERT INTO ts_khac VALUES (96, 'U1')"), qPrintable(shadow.error()));
+        QVERIFY(!shadow.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 96, 2025, 1)"));
+        QVERIFY(shadow.error().contains("Tài sản 96"));
     }
 
     void assetNumberIsUniquePerUnitAndTable_data()
