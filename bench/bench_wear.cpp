@@ -79,6 +79,7 @@ public:
         cost->cpu = cpuBefore < 0 || cpuAfter < 0 ? -1 : cpuAfter - cpuBefore;
         return v;
     }
+    int backendPid() const { return m_backendPid; }
 
 private:
     double backendCpu() const
@@ -128,15 +129,16 @@ void loadDemo(const testsupport::TestDatabase& db, int assets)
 }
 
 /// The wear of 2026 for every unit, then the same rows written by a bare INSERT ... SELECT,
-/// `rounds` times; each starts from a vacuumed wear table with the year's rows removed.
-void wearAgainstBareInsert(Session& s, int rounds)
+/// `rounds` times, both in session `s`; each starts from a wear table that `owner` vacuumed,
+/// with the year's rows removed. `s` holds the demo load's rows of the year in expected_wear.
+void wearAgainstBareInsert(Session& s, Session& owner, int rounds)
 {
     const QString expectedRows = s.scalar("SELECT count(*) FROM expected_wear");
     for (int round = 1; round <= rounds; ++round) {
         Cost removal, wear, bareDelete, bareInsert;
-        s.exec("VACUUM haomon");
+        owner.exec("VACUUM haomon");
         const QString removed = s.timed("SELECT sum(pxoahaomon(2026, ma_dv2)) FROM dmdv", &removal);
-        s.exec("VACUUM haomon");
+        owner.exec("VACUUM haomon");
         const QString written = s.timed("SELECT sum(ptinhhaomon(DATE '2026-12-31', ma_dv2)) FROM dmdv", &wear);
         if (written != expectedRows || removed != expectedRows)
             fail(QString("the wear wrote %1 rows and removed %2, the demo load %3").arg(written, removed, expectedRows));
@@ -147,7 +149,7 @@ void wearAgainstBareInsert(Session& s, int rounds)
         if (differing != "0")
             fail(differing + " wear rows differ from the demo load's");
         s.timed("WITH d AS (DELETE FROM haomon WHERE nam = 2026 RETURNING 1) SELECT count(*) FROM d", &bareDelete);
-        s.exec("VACUUM haomon");
+        owner.exec("VACUUM haomon");
         s.timed("WITH i AS (INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm, tl_hm) SELECT * FROM expected_wear"
                 " RETURNING 1) SELECT count(*) FROM i", &bareInsert);
         std::printf("  round %d: wear of %s rows %s, bare insert %s: ratio %s\n", round, qPrintable(written),
@@ -205,8 +207,20 @@ int main(int argc, char** argv)
             std::printf("%s (%s column statistics on %s), load average %s:\n",
                         analysed ? "analysed" : "never analysed", qPrintable(statistics), WearTables,
                         qPrintable(loadAverage()));
-            wearAgainstBareInsert(s, rounds);
+            wearAgainstBareInsert(s, s, rounds);
             otherFunctions(s);
+        }
+        // Where units are kept apart by row-level security, once more as the query service runs
+        // it: the application role, its connection bound to the top unit's administrator.
+        if (s.scalar("SELECT to_regproc('orv_bind_backend') IS NOT NULL") == "t") {
+            Session service(db.appConninfo());
+            s.exec(QString("SELECT orv_bind_backend(%1, 'DV01', userid) FROM users WHERE ma_dv2 = 'DV01'"
+                           " AND username = 'QUANTRI'").arg(service.backendPid()));
+            service.exec("CREATE TEMP TABLE expected_wear AS SELECT ma_dv2, id_ts, nam, so_hm, tl_hm FROM haomon"
+                         " WHERE nam = 2026");
+            std::printf("analysed, application role under row-level security, load average %s:\n",
+                        qPrintable(loadAverage()));
+            wearAgainstBareInsert(service, s, rounds);
         }
     } catch (const std::exception& e) {
         fail(e.what());
