@@ -102,5 +102,13 @@ ALTER FUNCTION orv_lock_wear(varchar, integer) SET search_path = public, pg_temp
 ALTER FUNCTION ptinhhaomon(date, varchar) SET search_path = public, pg_temp;
 ALTER FUNCTION pxoahaomon(integer, varchar) SET search_path = public, pg_temp;
 ALTER FUNCTION pcheckchuan(integer, varchar) SET search_path = public, pg_temp;
-ALTER FUNCTION orv_check_wear_asset() SET search_path = public, pg_temp;
-ALTER FUNCTION orv_delete_wear_of_asset() SET search_path = public, pg_temp;
+-- The row triggers of the wear rows, where a database still has them: migration 021 replaces
+-- them by statement triggers (and 022 gives those the same path), and a database that took 021
+-- before this migration no longer holds them.
+DO $$
+BEGIN
+    IF to_regprocedure('orv_check_wear_asset()') IS NOT NULL THEN
+        ALTER FUNCTION orv_check_wear_asset() SET search_path = public, pg_temp;
+        ALTER FUNCTION orv_delete_wear_of_asset() SET search_path = public, pg_temp;
+    END IF;
+END $$;

@@ -312,9 +312,12 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || ':' || id_ts, ',' ORDER BY ma_dv2, id_ts) FROM khauhao").toString(),
                  QString("U1:2,U1:4,U2:5"));
 
-        // A temporary table named like an asset table does not stand in for it.
+        // A temporary table named like an asset table does not stand in for it, even on the
+        // path of a session that puts its temporary tables first.
         PgSession shadow(m_db->appConninfo());
-        QVERIFY2(shadow.exec("CREATE TEMP TABLE ts_khac (id bigint, ma_dv2 varchar(20));"
+        bindSession(*m_db, shadow, "U0");
+        QVERIFY2(shadow.exec("SET search_path = pg_temp, public;"
+                             "CREATE TEMP TABLE ts_khac (id bigint, ma_dv2 varchar(20));"
                              "INSERT INTO ts_khac VALUES (96, 'U1')"), qPrintable(shadow.error()));
         QVERIFY(!shadow.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 96, 2025, 1)"));
         QVERIFY(shadow.error().contains("Tài sản 96"));
