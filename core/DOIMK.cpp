@@ -43,11 +43,6 @@ public:
     }
 };
 
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
 }  // namespace
 
 TDOIMKForm::TDOIMKForm(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TDOIMKPanel)
@@ -143,7 +138,7 @@ void TDOIMKForm::DBZKNavigator1BtnPost()
         const QString password = qdDOIMK.fieldByName(QStringLiteral("USERPASS")).asString().trimmed();
         if (password.isEmpty()) {
             qdDOIMK.cancel();
-            attention(QStringLiteral("Chưa nhập mật khẩu"));
+            Attention(QStringLiteral("Chưa nhập mật khẩu"));
             return;
         }
         UserAdminRequests::SetPassword(qdDOIMK.connection, qdDOIMK.fieldByName(QStringLiteral("USERID")).asLargeInt(),
@@ -153,7 +148,7 @@ void TDOIMKForm::DBZKNavigator1BtnPost()
         qdDOIMK.post();
         qdDOIMK.mergeChangeLog();
     } catch (...) {
-        attention(ErrorText(std::current_exception()));
+        Attention(ErrorText(std::current_exception()));
         return;
     }
     ShowPlainMessage(QStringLiteral("Đã thực hiện xong!"));

@@ -17,15 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
-}  // namespace
-
 TEditUserForm::TEditUserForm(ClientQuery& users, bool editing, bool loggedOnIsAdmin, QWidget* owner)
     : TBaseForm(owner), ui(new Ui::TEditUserPanel), m_users(users), m_source(new orv::data::DataSource(&users, this)),
       m_editing(editing)
@@ -79,7 +70,7 @@ void TEditUserForm::btChapNhanClick()
         // The text still being typed counts.
         orv::data::postFocusedEditValue();
     } catch (...) {
-        attention(ErrorText(std::current_exception()));
+        Attention(ErrorText(std::current_exception()));
         return;
     }
     UserEditorInput input;
@@ -90,7 +81,7 @@ void TEditUserForm::btChapNhanClick()
     input.editing = m_editing;
     const UserEditorChecks::Verdict verdict = UserEditorChecks::check(input);
     if (!verdict.accepted()) {
-        attention(verdict.message);
+        Attention(verdict.message);
         switch (verdict.focus) {
         case UserEditorChecks::Box::UserName: ui->txtUSERNAME->setFocus(); break;
         case UserEditorChecks::Box::FullName: ui->txtHo_Ten->setFocus(); break;
@@ -103,7 +94,7 @@ void TEditUserForm::btChapNhanClick()
     } catch (...) {
         // A refused save (a user name the unit has already, a rule of the server) is shown;
         // the row stays as typed so it can be corrected or dropped with "Quay ra".
-        attention(ErrorText(std::current_exception()));
+        Attention(ErrorText(std::current_exception()));
         ui->txtUSERNAME->setFocus();
         return;
     }

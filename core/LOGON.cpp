@@ -1,5 +1,6 @@
 #include "core/LOGON.h"
 
+#include "core/LogonChecks.h"
 #include "core/RecentEntryEdit.h"
 #include "core/StartupFiles.h"
 #include "core/TSDMD.h"
@@ -35,11 +36,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
-
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
 
 }  // namespace
 
@@ -114,19 +110,16 @@ void TLogonForm::WMStartLogon()
 
 void TLogonForm::btChapNhanClick()
 {
-    if (ui->txtMA_DV2->text().isEmpty()) {
-        attention(QStringLiteral("Chưa nhập mã đơn vị sử dụng ngân sách"));
-        ui->txtMA_DV2->setFocus();
-        return;
-    }
-    if (ui->txtTen->text().isEmpty()) {
-        attention(QStringLiteral("Chưa chọn tên người sử dụng"));
-        ui->txtTen->setFocus();
-        return;
-    }
-    if (ui->txtMatKhau->text().trimmed().isEmpty()) {
-        attention(QStringLiteral("Chưa nhập mật khẩu"));
-        ui->txtMatKhau->setFocus();
+    const LogonChecks::Verdict verdict =
+        LogonChecks::check({ui->txtMA_DV2->text(), ui->txtTen->text(), ui->txtMatKhau->text()});
+    if (!verdict.accepted()) {
+        Attention(verdict.message);
+        switch (verdict.focus) {
+        case LogonChecks::Box::Unit: ui->txtMA_DV2->setFocus(); break;
+        case LogonChecks::Box::User: ui->txtTen->setFocus(); break;
+        case LogonChecks::Box::Password: ui->txtMatKhau->setFocus(); break;
+        case LogonChecks::Box::None: break;
+        }
         return;
     }
     // The boxes keep every text entered, also those of failed attempts.
@@ -146,13 +139,6 @@ void TLogonForm::btChapNhanClick()
     if (!ok)
         return;
 
-    TTSDMDF& dm = *TSDMDF;
-    dm.M_UserName = user;
-    dm.M_MA_DV2 = unit;
-    dm.M_UserAdmin = dm.qUserInfo.fieldByName(QStringLiteral("USERADMIN")).asInteger() == 1;
-    dm.M_UserDev = dm.qUserInfo.fieldByName(QStringLiteral("DEV")).asInteger() == 1;
-    dm.M_HO_TEN = dm.qUserInfo.fieldByName(QStringLiteral("HO_TEN")).asString();
-    dm.M_UserID = dm.qUserInfo.fieldByName(QStringLiteral("USERID")).asLargeInt();
     accept();
     saveLists();
 }

@@ -67,8 +67,7 @@ void TMainForm::showUserGuide()
 {
     const QString guide = AppDir() + QStringLiteral("HDSD/HDSD.PDF");
     if (!QFileInfo::exists(guide)) {
-        MsgBox(MsgDlgBtn::OK, QStringLiteral("File: ") + AppDir() + QStringLiteral("HDSD/HDSD.PDF không có!"),
-               MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+        Attention(QStringLiteral("File: ") + AppDir() + QStringLiteral("HDSD/HDSD.PDF không có!"));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))

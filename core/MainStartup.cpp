@@ -80,10 +80,7 @@ void TMainForm::WMStartLogon()
 
 void TMainForm::applyLogonTitle()
 {
-    TTSDMDF& dm = *TSDMDF;
-    dm.M_TEN1 = dm.qDonviInfo.fieldByName(QStringLiteral("TEN1")).asString();
-    dm.M_TEN2 = dm.qDonviInfo.fieldByName(QStringLiteral("TEN2")).asString();
-    setWindowTitle(LogonTitle(dm.M_TEN2, dm.M_Nam));
+    setWindowTitle(LogonTitle(TSDMDF->M_TEN2, TSDMDF->M_Nam));
 }
 
 bool TMainForm::DoLogon(bool TerminateOnCancel)

@@ -17,15 +17,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
-}  // namespace
-
 TQuyenForm::TQuyenForm(ClientQuery& qdUMenu, QWidget* owner)
     : TBaseForm(owner), ui(new Ui::TQuyenPanel), m_rights(qdUMenu), m_source(new orv::data::DataSource(this))
 {
@@ -95,7 +86,7 @@ void TQuyenForm::toggle(const QModelIndex& index)
     } catch (...) {
         if (m_rights.isEditing())
             m_rights.cancel();
-        attention(ErrorText(std::current_exception()));
+        Attention(ErrorText(std::current_exception()));
         return;
     }
     const QModelIndex again = m_model->indexOfRow(row, index.column());
@@ -108,10 +99,10 @@ void TQuyenForm::btChapNhanClick()
         m_rights.applyUpdates();
     } catch (const orv::mw::MwError& e) {
         // The service wrote none of the changes.
-        attention(QStringLiteral("Có lỗi trong cập nhật dữ liệu") + QLatin1Char('\n') + e.message());
+        Attention(QStringLiteral("Có lỗi trong cập nhật dữ liệu") + QLatin1Char('\n') + e.message());
         return;
     } catch (...) {
-        attention(ErrorText(std::current_exception()));
+        Attention(ErrorText(std::current_exception()));
         return;
     }
     done(QDialog::Accepted);

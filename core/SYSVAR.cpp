@@ -15,11 +15,6 @@
 
 namespace {
 
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
 void requireText(const QString& VARTYPE)
 {
     // Only text keys are edited here.
@@ -104,10 +99,10 @@ void TSYSVARFORM::btChapNhanClick()
         // "Chấp nhận" sends them again.
         if (qdSysvar.isEditing())
             qdSysvar.cancel();
-        attention(ErrorText(std::current_exception()));
+        Attention(ErrorText(std::current_exception()));
         return;
     }
-    attention(QStringLiteral("Đã thực hiện xong"));
+    Attention(QStringLiteral("Đã thực hiện xong"));
 }
 
 void TSYSVARFORM::done(int result)

@@ -44,11 +44,6 @@ void setUp(ClientQuery& query, const char* sql, const char* keyFields = "", cons
     query.updateTableName = QString::fromUtf8(table);
 }
 
-void showAttention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
 }  // namespace
 
 QString TTSDMDF::LogonFailedText()
@@ -244,8 +239,7 @@ bool TTSDMDF::GetserverParmeter()
     if (file.broken) {
         serverip.clear();
         serverpath.clear();
-        MsgBox(MsgDlgBtn::OK, ServerFile::BrokenMessage(), MsgDlgType::Warning, {MsgDlgBtn::OK},
-               QStringLiteral("Chú ý"));
+        Attention(ServerFile::BrokenMessage());
         TerminateApplication();
         return false;
     }
@@ -325,6 +319,24 @@ QString TTSDMDF::GetSysvar(const QString& Value)
     return result;
 }
 
+void TTSDMDF::fillSession(const QString& unit, const QString& user)
+{
+    const bool admin = qUserInfo.fieldByName(QStringLiteral("USERADMIN")).asInteger() == 1;
+    const bool dev = qUserInfo.fieldByName(QStringLiteral("DEV")).asInteger() == 1;
+    const QString fullName = qUserInfo.fieldByName(QStringLiteral("HO_TEN")).asString();
+    const qint64 userId = qUserInfo.fieldByName(QStringLiteral("USERID")).asLargeInt();
+    const QString ten1 = qDonviInfo.fieldByName(QStringLiteral("TEN1")).asString();
+    const QString ten2 = qDonviInfo.fieldByName(QStringLiteral("TEN2")).asString();
+    M_MA_DV2 = unit;
+    M_UserName = user;
+    M_UserAdmin = admin;
+    M_UserDev = dev;
+    M_HO_TEN = fullName;
+    M_UserID = userId;
+    M_TEN1 = ten1;
+    M_TEN2 = ten2;
+}
+
 bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const QString& fUserName,
                     const QString& fPassword)
 {
@@ -359,10 +371,11 @@ bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const 
         qUserInfo.loadRowSet(reply.userRow);
         if (qDonviInfo.isEmpty() || qUserInfo.isEmpty())
             throw std::runtime_error("The logon reply holds no unit or user row");
+        fillSession(fMa_Dv2, fUserName);
         return true;
     } catch (const LogonError& e) {
         if (e.failure() != LogonFailure::ConnectionFailed)
-            showAttention(e.message());
+            Attention(e.message());
         else if (!e.detail().isEmpty())
             qWarning("Logon: %s", qPrintable(e.detail()));
     } catch (const std::exception& e) {

@@ -124,8 +124,10 @@ public:
 
     /// Connects to the query service (starting the embedded server first when the address
     /// is blank) and logs the unit and user on. A refused unit, user or password shows its
-    /// message; every failure then throws std::runtime_error "Lỗi kết nối máy chủ". On
-    /// success `qDonviInfo` and `qUserInfo` hold the unit's and the user's rows.
+    /// message; every failure then throws std::runtime_error "Lỗi kết nối máy chủ" and
+    /// leaves the session as it was. On success `qDonviInfo` and `qUserInfo` hold the unit's
+    /// and the user's rows and the session is filled from them (fillSession): the one place
+    /// the logon dialog, the main window and the tests get the logged-on state from.
     bool Logon(const QString& fServerAdress, const QString& fMa_Dv2, const QString& fUserName,
                const QString& fPassword);
 
@@ -136,6 +138,10 @@ public:
     static QString LogonFailedText();
 
 private:
+    /// The session state from the reply rows: the unit and user as logged on, the user's id,
+    /// full name and rights flags, the unit's two title lines. All or nothing: a reply that
+    /// lacks a field throws before anything changes.
+    void fillSession(const QString& unit, const QString& user);
     void setUpDatasets();
     void createServer();
     void closeClientQueries();

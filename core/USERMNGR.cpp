@@ -25,14 +25,9 @@
 
 namespace {
 
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
 void showError()
 {
-    attention(ErrorText(std::current_exception()));
+    Attention(ErrorText(std::current_exception()));
 }
 
 }  // namespace
@@ -216,7 +211,7 @@ void TUSERMNGRFORM::DBZKNavigator1BtnEdit()
         qdUSERS.fieldByName(QStringLiteral("DEV")).asInteger() == 1,
         qdUSERS.fieldByName(QStringLiteral("USERNAME")).asString(), m_loggedOnIsAdmin, TSDMDF->M_UserName);
     if (!refusal.isEmpty()) {
-        attention(refusal);
+        Attention(refusal);
         return;
     }
     qdUSERS.edit();
@@ -231,7 +226,7 @@ void TUSERMNGRFORM::DBZKNavigator1BtnDelete()
         return;
     const QString refusal = UserEditorChecks::deleteRefusal(qdUSERS.fieldByName(QStringLiteral("DEV")).asInteger() == 1);
     if (!refusal.isEmpty()) {
-        attention(refusal);
+        Attention(refusal);
         return;
     }
     if (MsgBox(MsgDlgBtn::Yes, QStringLiteral("Có chắc chắn xóa không?"), MsgDlgType::Confirmation,

@@ -67,7 +67,7 @@ int TDmCtgsEditOneForm::catalogYear() const
 
 bool TDmCtgsEditOneForm::refuse(const QString& text, QWidget* field)
 {
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+    Attention(text);
     QTimer::singleShot(0, field, [field] { field->setFocus(); });
     return false;
 }

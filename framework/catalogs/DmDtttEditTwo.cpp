@@ -77,7 +77,7 @@ void TDmDtttEditTwoForm::taiChosen()
 
 bool TDmDtttEditTwoForm::refuse(const QString& text, QWidget* field)
 {
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+    Attention(text);
     QTimer::singleShot(0, field, [field] { field->setFocus(); });
     return false;
 }

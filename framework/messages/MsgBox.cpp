@@ -52,3 +52,8 @@ int MsgBox(MsgDlgBtn DefaultButton, const QString& Text, MsgDlgType DlgType,
     return MessageDialog(Caption, Text, DlgType, Buttons, 0, 0, 0, DefaultButton,
                          DialogPosition::ScreenCenter);
 }
+
+void Attention(const QString& Text)
+{
+    MsgBox(MsgDlgBtn::OK, Text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+}

@@ -57,6 +57,10 @@ const MsgBoxButtonSpec* msgBoxButtonOrder(int* count);
 int MsgBox(MsgDlgBtn DefaultButton, const QString& Text, MsgDlgType DlgType,
            MsgDlgButtons Buttons, const QString& Caption);
 
+/// The warning every form shows for a refused input or a finished step: "Chú ý" with OK
+/// only (MsgBox with a warning icon).
+void Attention(const QString& Text);
+
 /// Where a message box window goes on the screen.
 enum class DialogPosition : std::uint8_t { Designed, ScreenCenter };
 

@@ -221,6 +221,9 @@ void TstLogon::localLogonFillsTheDataModule()
     QCOMPARE(m_dm->M_HO_TEN, QStringLiteral("Nguyễn Văn Quản"));
     QVERIFY(m_dm->M_UserAdmin);
     QVERIFY(!m_dm->M_UserDev);
+    QCOMPARE(m_dm->M_TEN2, QStringLiteral("Sở Tài chính tỉnh Bình Sơn"));
+    QCOMPARE(m_dm->M_TEN1, m_dm->qDonviInfo.fieldByName("TEN1").asString());
+    QVERIFY(!m_dm->M_TEN1.isEmpty());
     QVERIFY(m_dm->qDonviInfo.isActive());
     QCOMPARE(m_dm->qDonviInfo.fieldByName("TEN2").asString(), QStringLiteral("Sở Tài chính tỉnh Bình Sơn"));
     QCOMPARE(m_dm->qUserInfo.fieldByName("USERNAME").asString(), QStringLiteral("QUANTRI"));
@@ -267,6 +270,15 @@ void TstLogon::secondLocalLogonInTheSameRun()
     QCOMPARE(m_dm->M_UserID, qint64(101));
     QVERIFY(m_dm->M_UserAdmin);
     QVERIFY(m_dm->fSvr->reged);
+
+    // A refused attempt leaves the session of the last logon whole.
+    m_presenter.clear();
+    QCOMPARE(logOn(QString(), "DV01", "KETOAN", "wrong"), -1);
+    QCOMPARE(m_dm->M_UserName, QStringLiteral("QUANTRI"));
+    QCOMPARE(m_dm->M_UserID, qint64(101));
+    QCOMPARE(m_dm->M_TEN2, QStringLiteral("Sở Tài chính tỉnh Bình Sơn"));
+    // The refused attempt ended the old session on the wire; the tests below need one.
+    QCOMPARE(logOn(QString(), "DV01", "QUANTRI", AdminPassword), int(QDialog::Accepted));
 }
 
 void TstLogon::developerMarkerFocusesTheUnitBox()

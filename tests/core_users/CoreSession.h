@@ -2,7 +2,7 @@
 
 // A logged-on run for the core forms' tests: a fresh database with the given rows, the data
 // module on a settings file pointing at it, and a local-mode logon (embedded server on a
-// port the system picks) whose user fills the logon state as the logon dialog does.
+// port the system picks) through the data module's own logon, which fills the session.
 
 #include "core/TSDMD.h"
 
@@ -39,13 +39,6 @@ public:
     void logOn(const QString& unit, const QString& user, const QString& password)
     {
         dm->Logon(QString(), unit, user, password);
-        dm->M_MA_DV2 = unit;
-        dm->M_UserName = user;
-        dm->M_UserID = dm->qUserInfo.fieldByName(QStringLiteral("USERID")).asLargeInt();
-        dm->M_UserAdmin = dm->qUserInfo.fieldByName(QStringLiteral("USERADMIN")).asInteger() == 1;
-        dm->M_UserDev = dm->qUserInfo.fieldByName(QStringLiteral("DEV")).asInteger() == 1;
-        dm->M_HO_TEN = dm->qUserInfo.fieldByName(QStringLiteral("HO_TEN")).asString();
-        dm->M_TEN2 = dm->qDonviInfo.fieldByName(QStringLiteral("TEN2")).asString();
     }
 
     /// The shown messages' texts, in order.
