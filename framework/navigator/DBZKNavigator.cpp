@@ -1,5 +1,7 @@
 #include "framework/navigator/DBZKNavigator.h"
 
+#include "framework/navigator/NavigatorRules.h"
+
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/forms/FrameworkResources.h"
@@ -242,18 +244,40 @@ void TDBZKNavigator::changeEvent(QEvent* event)
         openCloseRule();
 }
 
+namespace {
+
+NavigatorState stateOf(const Dataset* ds, bool active, bool deleteDisabled, bool insertDisabled, bool bookmark)
+{
+    NavigatorState s;
+    s.active = active;
+    if (active) {
+        s.modifiable = ds->canModify();
+        s.bof = ds->bof();
+        s.eof = ds->eof();
+        s.editing = ds->isEditing();
+    }
+    s.deleteDisabled = deleteDisabled;
+    s.insertDisabled = insertDisabled;
+    s.hasBookmark = bookmark;
+    return s;
+}
+
+void applyRule(const std::array<TZKNavButton*, kNavButtonCount>& buttons, const NavigatorRuleResult& r)
+{
+    for (int i = 0; i < kNavButtonCount; ++i)
+        if (r.decided.contains(TZKNavigateBtn(i)))
+            buttons[i]->setEnabled(r.enabled.contains(TZKNavigateBtn(i)));
+}
+
+}  // namespace
+
 void TDBZKNavigator::openCloseRule()
 {
-    if (dataActive()) {
-        recordRule();
-        editRule();
-        return;
-    }
-    for (int i = 0; i < kNavButtonCount; ++i)
-        if (i != nbNewItem && i != nbClose)
-            m_buttons[i]->setEnabled(false);
-    m_buttons[nbClose]->setEnabled(true);
-    m_bookmark = 0;
+    const bool active = dataActive();
+    applyRule(m_buttons, NavigatorRules::openClose(
+                         stateOf(dataset(), active, m_deleteDisabled, m_insertDisabled, m_bookmark != 0)));
+    if (!active)
+        m_bookmark = 0;
 }
 
 void TDBZKNavigator::recordRule()
@@ -262,23 +286,8 @@ void TDBZKNavigator::recordRule()
         openCloseRule();
         return;
     }
-    const Dataset* ds = dataset();
-    const bool modifiable = ds->canModify();
-    const bool up = !ds->bof();
-    const bool down = !ds->eof();
-    m_buttons[nbFirst]->setEnabled(up);
-    m_buttons[nbPrior]->setEnabled(up);
-    m_buttons[nbNext]->setEnabled(down);
-    m_buttons[nbLast]->setEnabled(down);
-    const bool canDelete = modifiable && !m_deleteDisabled && !(ds->bof() && ds->eof());
-    m_buttons[nbDelete]->setEnabled(canDelete);
-    m_buttons[nbInsert]->setEnabled(modifiable && !m_insertDisabled);
-    m_buttons[nbSearch]->setEnabled(true);
-    m_buttons[nbSetBookmark]->setEnabled(true);
-    m_buttons[nbGotoBookMark]->setEnabled(m_bookmark != 0);
-    m_buttons[nbClose]->setEnabled(true);
-    for (TZKNavigateBtn b : {nbBatch, nbPost, nbNewItem, nbEdit, nbList, nbPrint, nbPhuCap, nbGiamTru, nbTNKhac})
-        m_buttons[b]->setEnabled(canDelete);
+    applyRule(m_buttons, NavigatorRules::record(
+                         stateOf(dataset(), true, m_deleteDisabled, m_insertDisabled, m_bookmark != 0)));
 }
 
 void TDBZKNavigator::editRule()
@@ -287,17 +296,8 @@ void TDBZKNavigator::editRule()
         openCloseRule();
         return;
     }
-    const Dataset* ds = dataset();
-    const bool modifiable = ds->canModify();
-    const bool editing = ds->isEditing();
-    const bool canDelete = m_buttons[nbDelete]->isEnabled();
-    // InsertDisabled holds here too, so a state change cannot bring Insert back.
-    m_buttons[nbInsert]->setEnabled(modifiable && !m_insertDisabled);
-    m_buttons[nbCancel]->setEnabled(modifiable && editing);
-    m_buttons[nbRefresh]->setEnabled(modifiable && !editing);
-    for (TZKNavigateBtn b : {nbPost, nbEdit, nbList, nbPrint, nbExpXML, nbPrintPreview, nbCopyRecord, nbBatch,
-                             nbPhuCap, nbGiamTru, nbTNKhac})
-        m_buttons[b]->setEnabled(canDelete);
+    applyRule(m_buttons, NavigatorRules::edit(
+                         stateOf(dataset(), true, m_deleteDisabled, m_insertDisabled, m_bookmark != 0)));
 }
 
 // --- click flow -------------------------------------------------------------------------
