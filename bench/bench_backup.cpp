@@ -12,7 +12,7 @@
 // The ratio (a) / (b) is the figure that counts.
 
 #include "core/TSDMD.h"
-#include "framework/ScriptedDialogPresenter.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
 #include "maintenance/BackupTables.h"
 #include "maintenance/backup2.h"
 

@@ -1,6 +1,6 @@
 #include "maintenance/ArchiveBackup.h"
 
-#include "framework/ClientQuery.h"
+#include "framework/client/ClientQuery.h"
 
 #include "platform/data/DataFile.h"
 #include "platform/zip/ZipWriter.h"

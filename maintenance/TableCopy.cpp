@@ -1,7 +1,7 @@
 #include "maintenance/TableCopy.h"
 
 #include "core/TSDMD.h"
-#include "framework/ClientQuery.h"
+#include "framework/client/ClientQuery.h"
 
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"

@@ -4,12 +4,12 @@
 #include "maintenance/BackupTables.h"
 
 #include "core/TSDMD.h"
-#include "framework/DialogPresenter.h"
-#include "framework/ErrorText.h"
-#include "framework/ExceptionHandler.h"
-#include "framework/MsgBox.h"
-#include "framework/Wait.h"
-#include "framework/Zkutility.h"
+#include "framework/messages/DialogPresenter.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/MsgBox.h"
+#include "framework/messages/Wait.h"
+#include "framework/utility/Zkutility.h"
 
 #include "ui_backup2.h"
 

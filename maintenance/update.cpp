@@ -6,10 +6,10 @@
 
 #include "core/InstallationSettings.h"
 #include "core/TSDMD.h"
-#include "framework/DialogPresenter.h"
-#include "framework/ErrorText.h"
-#include "framework/ExceptionHandler.h"
-#include "framework/MsgBox.h"
+#include "framework/messages/DialogPresenter.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/MsgBox.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
 
@@ -59,8 +59,9 @@ TUpdForm::TUpdForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TUpdPanel)
     setWindowTitle(QStringLiteral("Kiểm tra phiên bản mới "));
     programVersion = QStringLiteral(ORVAKEZ_PROGRAM_VERSION);
     programFile = TSDMDF->appPath + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // The updater is a shell script written at start-up without the execute bit.
     startDetached = [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments, QFileInfo(program).path());
+        return QProcess::startDetached(QStringLiteral("/bin/sh"), QStringList{program} + arguments, QFileInfo(program).path());
     };
     quit = closeMainWindowAndQuit;
     m_settings = UpdateSettings::read(InstallationSettingsFile(TSDMDF->appPath));

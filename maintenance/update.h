@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Base.h"
+#include "framework/forms/Base.h"
 #include "maintenance/FileDownload.h"
 #include "maintenance/UpdateSettings.h"
 

@@ -4,8 +4,11 @@
 // invalid folder is refused.
 
 #include "maintenance/BackupTables.h"
+#include "maintenance/MaintenanceOpeners.h"
 #include "maintenance/backup2.h"
 
+#include "core/OpenerKeys.h"
+#include "core/OpenerRegistry.h"
 #include "platform/data/DataFile.h"
 #include "tests/core_users/CoreSession.h"
 #include "tests/support/Screens.h"
@@ -102,6 +105,7 @@ private slots:
     void fullBackupOfOneUnit();
     void refusedTableLeavesTheOlderArchive();
     void invalidFolderIsRefused();
+    void menuEntryOpensTheBackup();
 
 private:
     QStringList logLines(TBackup2Form& form) const { return form.mLog()->toPlainText().split('\n', Qt::SkipEmptyParts); }
@@ -237,6 +241,26 @@ void TestBackup2::invalidFolderIsRefused()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.txtPath()));
     QVERIFY(form.mLog()->toPlainText().isEmpty());
     testsupport::saveScreen(&form, "maintenance_backup2_form");
+}
+
+void TestBackup2::menuEntryOpensTheBackup()
+{
+    OpenerRegistry registry;
+    registerMaintenanceOpeners(registry);
+    QString title, ok, path;
+    int mode = 0;
+    testsupport::onDialog<TBackup2Form>([&](TBackup2Form* form) {
+        title = form->windowTitle();
+        ok = form->btChapNhan()->text();
+        mode = form->BRType;
+        path = form->txtPath()->text();
+        form->reject();
+    });
+    QVERIFY(registry.open(OpenerKey::Backup, QString(), {}));
+    QCOMPARE(title, QString("Sao lưu dữ liệu"));
+    QCOMPARE(ok, QString("&Sao lưu"));
+    QCOMPARE(mode, 1);
+    QCOMPARE(path, QDir::toNativeSeparators(QDir::homePath()));
 }
 
 QTEST_MAIN(TestBackup2)
