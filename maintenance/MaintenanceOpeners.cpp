@@ -1,11 +1,30 @@
 #include "maintenance/MaintenanceOpeners.h"
 
+#include "maintenance/backup2.h"
+#include "maintenance/update.h"
+
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 
-// A form of this folder is reached from the main menu once its opener is added here:
-//     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
+#include <QPushButton>
+
 void registerMaintenanceOpeners(OpenerRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QString::fromLatin1(OpenerKey::Backup), [](const QString&, const OpenerArgs&) { OpenArchiveBackup(); });
+    registry.add(QString::fromLatin1(OpenerKey::OnlineUpdate), [](const QString&, const OpenerArgs&) { OpenOnlineUpdate(); });
+}
+
+void OpenArchiveBackup(QWidget* owner)
+{
+    TBackup2Form form(owner);
+    form.BRType = 1;
+    form.setWindowTitle(QStringLiteral("Sao lưu dữ liệu"));
+    form.btChapNhan()->setText(QStringLiteral("&Sao lưu"));
+    form.exec();
+}
+
+void OpenOnlineUpdate(QWidget* owner)
+{
+    TUpdForm form(owner);
+    form.exec();
 }

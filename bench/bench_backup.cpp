@@ -1,0 +1,137 @@
+// The archive backup of one unit against pg_dump of the same rows.
+//
+//   scripts/pg start && build/bench/bench_backup [assets]
+//
+// A fresh database gets the demo installation with `assets` assets (default 500,000; the demo
+// spreads them over five units, so DV01 holds a fifth with their changes and wear). Then:
+// (a) the backup of DV01 through its form in local mode (embedded query service, as a
+//     workstation runs it), timed from OK to the last log line; archive size; peak memory of
+//     the process;
+// (b) a copy of the database without the four other units (PDELLALLDV), and
+//     `pg_dump --data-only -Fc` of the same 20 tables: time, dump size, peak memory.
+// The ratio (a) / (b) is the figure that counts.
+
+#include "core/TSDMD.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
+#include "maintenance/BackupTables.h"
+#include "maintenance/backup2.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void run(const QString& program, const QStringList& args, const QStringList& env = {})
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : env)
+        e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int assets = argc > 1 ? std::atoi(argv[1]) : 500000;
+    try {
+        const QString source = QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath("..");
+        testsupport::TestDatabase db("bench_backup");
+        std::printf("loading the demo installation with %d assets...\n", assets);
+        std::fflush(stdout);
+        run(source + "/scripts/demo-data", {"--database", db.name(), "--assets", QString::number(assets)});
+        db.exec("ANALYZE");
+        for (const char* t : {"ts_dat", "ts_nha", "ts_oto", "ts_khac", "bd_dat", "bd_nha", "bd_oto", "bd_khac", "haomon", "khauhao"})
+            std::printf("  DV01 %-8s %10lld rows\n", t,
+                        db.scalar(QString("SELECT count(*) FROM %1 WHERE ma_dv2 = 'DV01'").arg(t)).toLongLong());
+
+        // (a) the backup through the form
+        QTemporaryDir work;
+        const QString appDir = work.filePath("app/");
+        QDir().mkpath(appDir);
+        const long before = peakKb();
+        qint64 backupMs = 0, archiveBytes = 0;
+        {
+            ScriptedDialogPresenter presenter;
+            ScopedDialogPresenter scoped(&presenter);
+            TTSDMDF dm(appDir, db.writeSettingsFile(appDir + "orvakez.conf"));
+            dm.Logon(QString(), "DV01", "QUANTRI", "quantri2026");
+            dm.M_MA_DV2 = "DV01";
+            TBackup2Form form;
+            form.txtPath()->setText(work.filePath("out"));
+            form.show();
+            QElapsedTimer timer;
+            timer.start();
+            form.btChapNhan()->click();
+            backupMs = timer.elapsed();
+            if (!form.mLog()->toPlainText().endsWith(QString::fromUtf8("Đã thực hiện xong!")))
+                throw std::runtime_error("the backup did not finish: " + presenter.last().text.toStdString());
+            archiveBytes = QFileInfo(work.filePath("out/TSKEZDV01.Z")).size();
+        }
+        const long backupPeak = peakKb();
+
+        // (b) pg_dump of the same rows in a copy without the other units
+        const QString copy = db.name() + "_dv01";
+        const auto& s = db.settings();
+        const QStringList superEnv = {"PGHOST=" + s.host, "PGPORT=" + QString::number(s.port), "PGUSER=" + s.superUser,
+                                      "PGPASSWORD=" + s.superPassword};
+        const QStringList pgEnv = {"PGHOST=" + s.host, "PGPORT=" + QString::number(s.port), "PGUSER=" + s.owner,
+                                   "PGPASSWORD=" + s.ownerPassword};
+        run("psql", {"-X", "-q", "-d", "postgres", "-c", "DROP DATABASE IF EXISTS " + copy}, superEnv);
+        run("psql", {"-X", "-q", "-d", "postgres", "-c",
+                     "CREATE DATABASE " + copy + " TEMPLATE " + db.name() + " OWNER " + s.owner}, superEnv);
+        run("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", copy, "-c",
+                     "SELECT pdellalldv(ma_dv2) FROM dmdv WHERE ma_dv2 <> 'DV01'; VACUUM ANALYZE;"},
+            pgEnv);
+        QStringList dumpArgs = {"--data-only", "-Fc", "-f", work.filePath("dv01.dump"), "-d", copy};
+        for (const BackupTable& t : backupTables())
+            dumpArgs << "-t" << t.table.toLower();
+        const QString timeFile = work.filePath("dump.time");
+        QElapsedTimer timer;
+        timer.start();
+        run("/usr/bin/time", QStringList{"-f", "%M", "-o", timeFile, "pg_dump"} + dumpArgs, pgEnv);
+        const qint64 dumpMs = timer.elapsed();
+        QFile tf(timeFile);
+        tf.open(QIODevice::ReadOnly);
+        const long dumpPeak = tf.readAll().trimmed().toLong();
+        const qint64 dumpBytes = QFileInfo(work.filePath("dv01.dump")).size();
+        run("psql", {"-X", "-q", "-d", "postgres", "-c", "DROP DATABASE " + copy}, superEnv);
+
+        std::printf("(a) backup of DV01 : %8lld ms  archive %7.1f MiB  peak %7.1f MiB (process before: %.1f MiB)\n",
+                    backupMs, archiveBytes / 1048576.0, backupPeak / 1024.0, before / 1024.0);
+        std::printf("(b) pg_dump -Fc    : %8lld ms  dump    %7.1f MiB  peak %7.1f MiB\n", dumpMs, dumpBytes / 1048576.0,
+                    dumpPeak / 1024.0);
+        std::printf("ratio (a)/(b)      : %.2f (aim <= 1.5)\n", double(backupMs) / double(dumpMs));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_backup: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "maintenance/ArchiveBackup.h"
+
+#include "framework/client/ClientQuery.h"
+
+#include "platform/data/DataFile.h"
+#include "platform/zip/ZipWriter.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+ArchiveBackup::ArchiveBackup(const QString& folder) : m_work(QDir(folder).filePath(QStringLiteral(".TSKEZ-XXXXXX")))
+{
+    if (!m_work.isValid())
+        throw std::runtime_error(QStringLiteral("Không tạo được thư mục tạm trong %1: %2")
+                                     .arg(folder, m_work.errorString())
+                                     .toStdString());
+    m_packer = std::make_unique<orv::zip::PackQueue>(m_work.path());
+}
+
+ArchiveBackup::~ArchiveBackup()
+{
+    m_packer.reset();  // the packing threads end before their folder goes
+}
+
+void ArchiveBackup::exportTable(ClientQuery& query, const QString& sql, const QString& unit, const QString& fileName)
+{
+    query.close();
+    query.setSql(sql);
+    query.params().param(QStringLiteral("PMA_DV2")).setValue(unit);
+    query.open();
+    const QString path = m_work.filePath(fileName);
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
+        orv::data::datafile::write(query, file);
+        if (!file.commit())
+            throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
+    }
+    query.close();
+    m_packer->add(fileName, path);
+}
+
+void ArchiveBackup::writeArchive(const QString& path, const QStringList& order)
+{
+    QSaveFile archive(path);
+    if (!archive.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, archive.errorString()).toStdString());
+    orv::zip::ZipWriter writer(archive);
+    m_packer->writeTo(writer, order);
+    writer.finish();
+    if (!archive.commit())
+        throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, archive.errorString()).toStdString());
+}

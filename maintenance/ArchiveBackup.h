@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/zip/PackQueue.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ClientQuery;
+
+/// The work of the archive backup without its window: each table of the unit into a ".data"
+/// file of a private work folder (packed on worker threads as soon as it is written), then the
+/// archive written under a temporary name and put in place only when complete. An older
+/// archive and the user's own files are never touched before that.
+class ArchiveBackup {
+public:
+    /// `folder`: where the archive goes (the work folder is made inside it, on the same disc).
+    /// Throws std::runtime_error when the work folder cannot be made.
+    explicit ArchiveBackup(const QString& folder);
+    ~ArchiveBackup();
+
+    /// Fills `query` with `sql` for the unit `unit` (`PMA_DV2`), writes its rows into the work
+    /// folder as `fileName` and queues it for packing. Throws the query's or the file's error.
+    void exportTable(ClientQuery& query, const QString& sql, const QString& unit, const QString& fileName);
+
+    /// Waits for the packing and writes the archive `path` with the entries in `order`; an
+    /// existing file of that name is replaced only once the new archive is complete. Throws
+    /// ZipError or std::runtime_error.
+    void writeArchive(const QString& path, const QStringList& order);
+
+private:
+    QTemporaryDir m_work;
+    std::unique_ptr<orv::zip::PackQueue> m_packer;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+
+class QIODevice;
+
+namespace orv::data {
+
+class Dataset;
+
+/// The ".data" table file: a dataset's field definitions and rows as the memory-table pack's
+/// CSV stream writes them, so that readers of that format load it. Not the plain CSV of Csv.h.
+///
+/// UTF-8 without byte-order mark, every line ending in CR LF:
+///   "@@FILE VERSION@@","251"
+///   "@@TABLEDEF START@@"
+///   one line per data field, its text in double quotes (inner quotes doubled):
+///     NAME=Type,size,"label","",display width[,REQ][,RO][,INV],Data,""
+///   "@@INDEXDEF START@@" and "@@INDEXDEF END@@" (a dataset here defines no index)
+///   "@@TABLEDEF END@@"
+///   the header: each field name in double quotes, each followed by a comma
+///   one line per row: each value followed by a comma; NULL is nothing, any other value is in
+///   double quotes with inner quotes doubled.
+///
+/// Values: texts with CR as "%c", LF as "%n", NUL as "%0" and '%' as "%%"; Boolean "True" /
+/// "False"; floats and decimals through a double by formatNumber; dates "dd/mm/yyyy", times
+/// "HH:nn:ss", date-times both (the time left out at midnight); bytes in 6-bit groups
+/// (encodeBinary); integers in decimal digits. Calculated and lookup fields are left out; a
+/// filter or master link of the dataset does not hide rows.
+namespace datafile {
+
+/// Writes `dataset` (open) into `out`; throws DataError when the device refuses a write.
+void write(const Dataset& dataset, QIODevice& out);
+/// The whole file as bytes.
+QByteArray encode(const Dataset& dataset);
+
+/// A float as the file writes it: at most 15 significant digits, '.' as decimal mark, no
+/// thousands separator; fixed notation ("1234.5", "0.00001") when the rounded value has at
+/// most 15 digits before the point and is at least 0.00001 in magnitude (or is 0), else the
+/// exponent form: the digits with a point after the first, "E", "-" only for a negative
+/// exponent, no leading zeros ("1E-6", "-1.23456789012346E15"). "NAN", "INF", "-INF".
+QByteArray formatNumber(double value);
+/// Bytes as one bit stream, least significant bit of the first byte first, in groups of six
+/// bits (the last filled up with zeros), each written as the character of code 32 + group:
+/// n bytes give (4n + 2) / 3 characters.
+QByteArray encodeBinary(const QByteArray& bytes);
+/// The name of a field type in the definition lines ("String", "BCD", "FMTBcd", "LargeInt").
+const char* typeName(int fieldType);
+
+}  // namespace datafile
+}  // namespace orv::data

@@ -1,0 +1,219 @@
+// The ZIP writer and reader with LZMA entries, checked against an independent reader and
+// writer (Python's zipfile): what we write it reads, what it writes we read, and damaged or
+// hostile archives are refused.
+
+#include "platform/zip/PackQueue.h"
+#include "platform/zip/ZipError.h"
+#include "platform/zip/ZipReader.h"
+#include "platform/zip/ZipWriter.h"
+#include "tests/support/ZipCheck.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orv::zip;
+
+namespace {
+
+QByteArray sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(data), data.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Contents that exercise the coder: empty, tiny, repetitive text past several blocks, noise.
+QList<QPair<QString, QByteArray>> sampleFiles()
+{
+    QByteArray text;
+    for (int i = 0; i < 120000; ++i)
+        text += "\"" + QByteArray::number(i) + "\",\"Nhà làm việc số " + QByteArray::number(i % 97).toUpper() + "\",\r\n";
+    QByteArray noise(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    QRandomGenerator gen(42);
+    for (char& c : noise)
+        c = char(gen.bounded(256));
+    return {{"empty.data", {}}, {"one.data", "x"}, {"ts_dat.data", text}, {"noise.bin", noise},
+            {"thư mục/bảng.data", "tiếng Việt"}};
+}
+
+}  // namespace
+
+class TestZip : public QObject {
+    Q_OBJECT
+private slots:
+    void pythonReadsWhatWeWrite_data();
+    void pythonReadsWhatWeWrite();
+    void packQueueKeepsTheOrder();
+    void weReadWhatPythonWrites();
+    void damagedArchivesAreRefused_data();
+    void damagedArchivesAreRefused();
+    void symbolicLinksAreRecognised();
+};
+
+void TestZip::pythonReadsWhatWeWrite_data()
+{
+    QTest::addColumn<bool>("zip64");
+    QTest::newRow("plain") << false;
+    QTest::newRow("zip64 records") << true;
+}
+
+void TestZip::pythonReadsWhatWeWrite()
+{
+    QFETCH(bool, zip64);
+    QTemporaryDir dir;
+    const auto files = sampleFiles();
+    const QString archive = dir.filePath("TSKEZX01.Z");
+    {
+        QSaveFile out(archive);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        ZipWriter writer(out);
+        writer.setAlwaysZip64(zip64);
+        for (const auto& [name, data] : files) {
+            const QString src = dir.filePath(QString::number(qHash(name)));
+            writeFile(src, data);
+            writer.addFile(name, src);
+        }
+        writer.finish();
+        QVERIFY(out.commit());
+    }
+    const auto listed = testsupport::pythonZipList(archive);
+    QCOMPARE(listed.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        QCOMPARE(listed[i].name, files[i].first);
+        QCOMPARE(listed[i].method, 14);
+        QVERIFY(listed[i].flags & 2);  // end marker
+        QCOMPARE(listed[i].size, files[i].second.size());
+        QCOMPARE(listed[i].sha256, sha(files[i].second));
+    }
+    // Text packs well; noise does not grow much.
+    QVERIFY(QFileInfo(archive).size() < files[3].second.size() + files[2].second.size() / 5);
+
+    ZipReader reader(archive);
+    QCOMPARE(reader.entries().size(), files.size());
+    for (int i = 0; i < files.size(); ++i)
+        QCOMPARE(sha(reader.read(i)), sha(files[i].second));
+}
+
+void TestZip::packQueueKeepsTheOrder()
+{
+    QTemporaryDir dir;
+    const auto files = sampleFiles();
+    PackQueue queue(dir.path());
+    QStringList order;
+    for (const auto& [name, data] : files) {
+        const QString src = dir.filePath(QString::number(qHash(name)) + ".src");
+        writeFile(src, data);
+        queue.add(name, src);
+        order.prepend(name);
+    }
+    const QString archive = dir.filePath("queue.zip");
+    {
+        QFile out(archive);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        ZipWriter writer(out);
+        queue.writeTo(writer, order);
+        writer.finish();
+    }
+    const auto listed = testsupport::pythonZipList(archive);
+    QCOMPARE(listed.size(), order.size());
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(listed[i].name, order[i]);
+    QFile out(dir.filePath("other.zip"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    ZipWriter writer(out);
+    QVERIFY_THROWS_EXCEPTION(ZipError, queue.writeTo(writer, {"never-queued.data"}));
+}
+
+void TestZip::weReadWhatPythonWrites()
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; i < 5000; ++i)
+        text += "dòng " + QByteArray::number(i) + "\r\n";
+    QJsonArray spec;
+    for (int method : {0, 8, 14})
+        spec.append(QJsonObject{{"name", QString("m%1.txt").arg(method)}, {"method", method}, {"data", QString::fromUtf8(text)}});
+    const QString archive = dir.filePath("py.zip");
+    testsupport::pythonZipMake(archive, spec);
+    ZipReader reader(archive);
+    QCOMPARE(reader.entries().size(), 3);
+    QCOMPARE(reader.entries()[1].method, std::uint16_t(8));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(reader.read(i), text);
+    reader.extractToFile(reader.indexOf("m14.txt"), dir.filePath("out.txt"));
+    QCOMPARE(readFile(dir.filePath("out.txt")), text);
+}
+
+void TestZip::damagedArchivesAreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a byte of a body") << "body";
+    QTest::newRow("cut before the directory") << "cut";
+    QTest::newRow("not a zip") << "text";
+    QTest::newRow("empty file") << "empty";
+}
+
+void TestZip::damagedArchivesAreRefused()
+{
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src");
+    QByteArray data;
+    for (int i = 0; i < 20000; ++i)
+        data += QByteArray::number(i * 7919 % 10007) + ",";
+    writeFile(src, data);
+    const QString archive = dir.filePath("a.zip");
+    {
+        QFile out(archive);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        ZipWriter writer(out);
+        writer.addFile("a.data", src);
+        writer.finish();
+    }
+    QByteArray bytes = readFile(archive);
+    if (damage == "body")
+        bytes[30 + 6 + 200] = char(bytes[30 + 6 + 200] ^ 0x5a);
+    else if (damage == "cut")
+        bytes.truncate(bytes.size() / 2);
+    else if (damage == "text")
+        bytes = "\"@@FILE VERSION@@\",\"251\"\r\n";
+    else
+        bytes.clear();
+    writeFile(archive, bytes);
+    try {
+        ZipReader reader(archive);
+        reader.extractToFile(0, dir.filePath("out"));
+        QFAIL("a damaged archive was read");
+    } catch (const ZipError& e) {
+        QVERIFY(!e.message().isEmpty());
+    }
+    QVERIFY(!QFile::exists(dir.filePath("out")));
+}
+
+void TestZip::symbolicLinksAreRecognised()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("link.zip");
+    testsupport::pythonZipMake(archive, QJsonArray{QJsonObject{{"name", "plain.txt"}, {"data", "a"}},
+                                                   QJsonObject{{"name", "link"}, {"data", "/etc/passwd"}, {"symlink", true}}});
+    ZipReader reader(archive);
+    QVERIFY(!reader.entries()[0].isSymLink());
+    QVERIFY(reader.entries()[1].isSymLink());
+}
+
+QTEST_GUILESS_MAIN(TestZip)
+#include "tst_zip.moc"
