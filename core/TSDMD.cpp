@@ -89,9 +89,9 @@ TTSDMDF::TTSDMDF(const QString& path, const QString& settingsFile, QObject* pare
 TTSDMDF::~TTSDMDF()
 {
     closeClientQueries();
+    MiddlewareLogon::logoff(Connection());
     if (SERVLOCAL && fSvr) {
         m_pool->clear();
-        kbmMWSimpleClient1.setSessionToken({});
         fSvr->Stop();
     }
     delete fSvr;
@@ -342,6 +342,8 @@ void TTSDMDF::fillSession(const QString& unit, const QString& user)
 bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const QString& fUserName,
                     const QString& fPassword)
 {
+    // The session this logon replaces ends first, on the server it was opened on.
+    MiddlewareLogon::logoff(Connection());
     try {
         const QString address = fServerAdress.trimmed();
         if (!address.isEmpty()) {
@@ -361,7 +363,6 @@ bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const 
         }
         // A new session on fresh connections.
         m_pool->clear();
-        kbmMWSimpleClient1.setSessionToken({});
         qDonviInfo.close();
         qUserInfo.close();
 

@@ -5,10 +5,12 @@
 #include "core/server/RequestTrace.h"
 #include "core/server/SessionUser.h"
 
+#include "platform/middleware/LogonThrottle.h"
+
 namespace orv::server {
 
 /// What every service instance of one running server shares: the database pools of the two
-/// roles, the column catalog and the request trace.
+/// roles, the column catalog, the request trace and the count of failed logons.
 struct ServerContext {
     PgConnectionPool* appPool = nullptr;     ///< client SQL, under the application role
     PgConnectionPool* ownerPool = nullptr;   ///< the logon check and writes to the user tables
@@ -28,6 +30,7 @@ private:
     /// Binds `conn`'s backend to `who` unless it already is, through `binder` (a connection
     /// of the owner role, which alone writes bindings).
     static void bind(PgConnection& conn, PgConnection& binder, const SessionUser& who);
+    orv::mw::LogonThrottle logonThrottle;
 };
 
 }  // namespace orv::server
