@@ -171,7 +171,7 @@ void TTSDMDF::setUpDatasets()
     setUp(qdDMDVCD,
           // SEEN holds the units already listed, so a cycle in MA_ME ends the walk.
           "WITH RECURSIVE DVFULL(LV, MA_DVCT, MA_DV2, TEN_DV2, SEEN) AS (\n"
-          "  SELECT 0, MA_ME, MA_DV2, TEN_DV2, ARRAY[MA_DV2] FROM DMDV WHERE MA_DV2 = :pma_dv2\n"
+          "  SELECT 0, MA_ME, MA_DV2, TEN_DV2, ARRAY[MA_DV2]::VARCHAR[] FROM DMDV WHERE MA_DV2 = :pma_dv2\n"
           "  UNION ALL\n"
           "  SELECT F.LV + 1, D.MA_ME, D.MA_DV2, D.TEN_DV2, F.SEEN || D.MA_DV2\n"
           "  FROM DMDV D JOIN DVFULL F ON D.MA_ME = F.MA_DV2 WHERE D.MA_DV2 <> ALL (F.SEEN))\n"

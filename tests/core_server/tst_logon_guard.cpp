@@ -6,6 +6,7 @@
 #include "core/server/UserAdminService.h"
 
 #include "platform/middleware/ClientConnectionPool.h"
+#include "platform/middleware/LogonThrottle.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/SimpleClient.h"
@@ -13,6 +14,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,7 +85,9 @@ private slots:
     void initTestCase();
     void cleanup() { server.reset(); }
 
-    void repeatedFailuresWaitWithoutLockingOut();
+    void throttleDelays_data();
+    void throttleDelays();
+    void tenthWrongPasswordWaitsWithoutLockingOut();
     void unknownUserTakesAsLongAsAWrongPassword();
     void idleSessionEndsAndLogoffEndsItAtOnce();
     void deletedUserOrNewPasswordEndsTheSession();
@@ -110,47 +114,69 @@ void TestLogonGuard::initTestCase()
              " (1, 'X01', 'ADMIN', 'A', 'pw', 1), (2, 'X01', 'KETOAN', 'K', 'kt', 0), (3, 'X01', 'THUKHO', 'T', 'tk', 0);");
 }
 
-void TestLogonGuard::repeatedFailuresWaitWithoutLockingOut()
+void TestLogonGuard::throttleDelays_data()
 {
-    Client c(start("logon_free_failures=9\nlogon_delay_ms=1000\nlogon_delay_max_ms=1500\n"));
-    QList<qint64> free;
+    QTest::addColumn<QString>("events");  // f failed, s succeeded, each followed by the wait it leaves
+    QTest::addColumn<QList<int>>("waits");
+    QTest::newRow("free failures, then doubling up to the longest") << "ffffffff" << QList<int>{0, 0, 100, 200, 400, 500, 500, 500};
+    QTest::newRow("a success starts afresh") << "ffffsf" << QList<int>{0, 0, 100, 200, 0, 0};
+}
+
+void TestLogonGuard::throttleDelays()
+{
+    QFETCH(QString, events);
+    QFETCH(QList<int>, waits);
+    LogonThrottle t;
+    t.setOptions({3, std::chrono::milliseconds(100), std::chrono::milliseconds(500), std::chrono::minutes(15)});
+    QList<int> seen;
+    for (QChar e : events) {
+        if (e == 'f')
+            t.failed("X01\nKETOAN", "10.0.0.1");
+        else
+            t.succeeded("X01\nKETOAN", "10.0.0.1");
+        seen << int(t.delayBefore("X01\nKETOAN", "10.0.0.2").count());
+    }
+    QCOMPARE(seen, waits);
+    // The address counts the names tried from it, whatever the name.
+    QCOMPARE(t.delayBefore("X01\nOTHER", "10.0.0.1").count(), qint64(waits.last()));
+    QCOMPARE(t.delayBefore("X01\nOTHER", "10.0.0.9").count(), qint64(0));
+}
+
+void TestLogonGuard::tenthWrongPasswordWaitsWithoutLockingOut()
+{
+    Client c(start("logon_free_failures=9\nlogon_delay_ms=3000\nlogon_delay_max_ms=3000\n"));
     for (int i = 0; i < 9; ++i)
-        free << msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "sai"), int(LogonWrongPassword)); });
+        QCOMPARE(c.logon("X01", "KETOAN", "sai"), int(LogonWrongPassword));
     const qint64 tenth = msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "sai"), int(LogonWrongPassword)); });
-    QVERIFY2(tenth >= 1000, qPrintable(QString::number(tenth)));
-    QVERIFY2(tenth - median(free) > 700, qPrintable(QString("%1 vs %2").arg(tenth).arg(median(free))));
-
-    // Another address is not the same key, but the same user is: a second client waits too.
-    Client other(server->port());
-    QVERIFY(msOf([&] { QCOMPARE(other.logon("X01", "KETOAN", "sai"), int(LogonWrongPassword)); }) >= 1500);
-
-    // The real user still gets in, after the wait, and then starts afresh.
-    QVERIFY(msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0); }) >= 1500);
+    QVERIFY2(tenth >= 3000, qPrintable(QString::number(tenth)));
+    // The real user still gets in, after the wait.
+    QVERIFY(msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0); }) >= 3000);
     QCOMPARE(c.ping(), 0);
-    QVERIFY(msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "sai"), int(LogonWrongPassword)); }) < 1000);
 }
 
 void TestLogonGuard::unknownUserTakesAsLongAsAWrongPassword()
 {
     Client c(start("logon_free_failures=1000\n"));
     QCOMPARE(c.logon("X01", "ADMIN", "pw"), 0);  // the clear password is now a hash
-    QList<qint64> wrong, unknownUser, unknownUnit, clearStored;
     db->exec("UPDATE users SET userpass = 'clear' WHERE userid = 3");
+    const auto restore = qScopeGuard([&] { db->exec("UPDATE users SET userpass = 'tk' WHERE userid = 3"); });
+    QList<qint64> wrong, unknownUser, unknownUnit, clearStored;
     for (int i = 0; i < 7; ++i) {
         wrong << msOf([&] { QCOMPARE(c.logon("X01", "ADMIN", "sai"), int(LogonWrongPassword)); });
         unknownUser << msOf([&] { QCOMPARE(c.logon("X01", "NOBODY", "sai"), int(LogonUnknownUser)); });
         unknownUnit << msOf([&] { QCOMPARE(c.logon("X99", "ADMIN", "sai"), int(LogonUnknownOrganisation)); });
         clearStored << msOf([&] { QCOMPARE(c.logon("X01", "THUKHO", "sai"), int(LogonWrongPassword)); });
     }
+    // Without the stand-in hash, a refusal of an unknown name took a millisecond against
+    // tens for a wrong password; a busy machine spreads both, so the bound is loose.
     const qint64 reference = median(wrong);
-    QVERIFY(reference >= 5);  // a hash verification, not a lookup
+    QVERIFY(reference >= 5);
     for (const auto& [name, times] : {std::pair{"unknown user", unknownUser}, std::pair{"unknown unit", unknownUnit},
                                       std::pair{"clear stored value", clearStored}}) {
         const qint64 m = median(times);
-        QVERIFY2(qAbs(m - reference) <= reference / 3 + 10,
+        QVERIFY2(m * 2 >= reference && m <= reference * 2,
                  qPrintable(QString("%1: %2 ms against %3 ms").arg(name).arg(m).arg(reference)));
     }
-    db->exec("UPDATE users SET userpass = 'tk' WHERE userid = 3");
 }
 
 void TestLogonGuard::idleSessionEndsAndLogoffEndsItAtOnce()

@@ -165,7 +165,7 @@ void TestMsgBox::textWidthFromTheFont_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("oneLine");
     QTest::newRow("short") << "Đơn vị X99 không có" << true;
-    QTest::newRow("longer than 40") << "Không tìm thấy tệp cấu hình máy chủ Server.ini trong thư mục chương trình" << true;
+    QTest::newRow("longer than 40") << "Không tìm thấy tệp Server.ini trong thư mục chương trình" << true;
     QTest::newRow("long paragraph") << QString("Dữ liệu của đơn vị chưa được khóa sổ. ").repeated(12) << false;
 }
 
@@ -184,8 +184,8 @@ void TestMsgBox::textWidthFromTheFont()
     const int textWidth = label->contentsRect().width() - 2 * label->margin();
     QVERIFY2(textWidth >= 40 * metrics.averageCharWidth(), qPrintable(QString::number(textWidth)));
     QVERIFY(textWidth <= 90 * metrics.averageCharWidth() + 1);
-    const int lines = (label->contentsRect().height() - 2 * label->margin()) / metrics.lineSpacing();
-    QCOMPARE(lines == 1, oneLine);
+    const bool wrapped = label->contentsRect().height() - 2 * label->margin() >= 2 * metrics.height();
+    QCOMPARE(!wrapped, oneLine);
     if (oneLine) QVERIFY(textWidth > metrics.horizontalAdvance(text));
     if (QTest::currentDataTag() == QByteArray("short")) testsupport::saveScreen(&dialog, "msgbox_short_text");
 }
