@@ -18,6 +18,7 @@ struct ServerContext {
     int waitMs = 3000;                       ///< wait for a free database connection
     ColumnCatalog catalog;
     RequestTrace trace;
+    orv::mw::LogonThrottle logonThrottle;
 
     /// A connection of the application role bound to `who`: the database shows its
     /// statements only the rows of `who`'s units. Throws DbError.
@@ -30,7 +31,6 @@ private:
     /// Binds `conn`'s backend to `who` unless it already is, through `binder` (a connection
     /// of the owner role, which alone writes bindings).
     static void bind(PgConnection& conn, PgConnection& binder, const SessionUser& who);
-    orv::mw::LogonThrottle logonThrottle;
 };
 
 }  // namespace orv::server
