@@ -1,5 +1,6 @@
 #include "core/OrvakezApplication.h"
 
+#include "framework/forms/MySkin_McSkin.h"
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
 #include "framework/messages/ExceptionHandler.h"
@@ -8,7 +9,10 @@
 OrvakezApplication::OrvakezApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setExceptionHandler(&ShowApplicationError);
+    RegisterMySkin(*this);
 }
+
+OrvakezApplication::~OrvakezApplication() { UnregisterMySkin(*this); }
 
 OrvakezApplication* OrvakezApplication::instance()
 {

@@ -11,8 +11,9 @@
 class OrvakezApplication : public QApplication {
     Q_OBJECT
 public:
-    /// Installs ShowApplicationError as the exception handler.
+    /// Installs ShowApplicationError as the exception handler and applies the program's skin.
     OrvakezApplication(int& argc, char** argv);
+    ~OrvakezApplication() override;
 
     static OrvakezApplication* instance();
 

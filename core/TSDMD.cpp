@@ -89,9 +89,9 @@ TTSDMDF::TTSDMDF(const QString& path, const QString& settingsFile, QObject* pare
 TTSDMDF::~TTSDMDF()
 {
     closeClientQueries();
+    MiddlewareLogon::logoff(Connection());
     if (SERVLOCAL && fSvr) {
         m_pool->clear();
-        kbmMWSimpleClient1.setSessionToken({});
         fSvr->Stop();
     }
     delete fSvr;
@@ -169,10 +169,12 @@ void TTSDMDF::setUpDatasets()
     setUp(qdDMCLK, "select * from DMCLK WHERE MA_DV2=:PMA_DV2 order by MA_HIEU ", "MA_DV2,MA_HIEU", "DMCLK");
     labelFields(qdDMCLK, {{"ma_hieu", "Mã CLK"}, {"ten_hieu", "Tên CLK"}});
     setUp(qdDMDVCD,
-          "WITH RECURSIVE DVFULL(LV, MA_DVCT, MA_DV2, TEN_DV2) AS (\n"
-          "  SELECT 0, MA_ME, MA_DV2, TEN_DV2 FROM DMDV WHERE MA_DV2 = :pma_dv2\n"
+          // SEEN holds the units already listed, so a cycle in MA_ME ends the walk.
+          "WITH RECURSIVE DVFULL(LV, MA_DVCT, MA_DV2, TEN_DV2, SEEN) AS (\n"
+          "  SELECT 0, MA_ME, MA_DV2, TEN_DV2, ARRAY[MA_DV2]::VARCHAR[] FROM DMDV WHERE MA_DV2 = :pma_dv2\n"
           "  UNION ALL\n"
-          "  SELECT F.LV + 1, D.MA_ME, D.MA_DV2, D.TEN_DV2 FROM DMDV D JOIN DVFULL F ON D.MA_ME = F.MA_DV2)\n"
+          "  SELECT F.LV + 1, D.MA_ME, D.MA_DV2, D.TEN_DV2, F.SEEN || D.MA_DV2\n"
+          "  FROM DMDV D JOIN DVFULL F ON D.MA_ME = F.MA_DV2 WHERE D.MA_DV2 <> ALL (F.SEEN))\n"
           "SELECT LV, MA_DVCT, MA_DV2 AS MA_HIEU, TEN_DV2 AS TEN_HIEU FROM DVFULL ORDER BY 3");
     labelFields(qdDMDVCD, {{"ma_hieu", "Mã đơn vị cấp dưới"}, {"ten_hieu", "Tên đơn vị cấp dưới"}});
     setUp(qdDmpb, "select * from DMPB WHERE MA_DV2=:PMA_DV2 order by MA_HIEU ", "MA_DV2;MA_HIEU", "DMPB");
@@ -340,6 +342,8 @@ void TTSDMDF::fillSession(const QString& unit, const QString& user)
 bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const QString& fUserName,
                     const QString& fPassword)
 {
+    // The session this logon replaces ends first, on the server it was opened on.
+    MiddlewareLogon::logoff(Connection());
     try {
         const QString address = fServerAdress.trimmed();
         if (!address.isEmpty()) {
@@ -359,7 +363,6 @@ bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const 
         }
         // A new session on fresh connections.
         m_pool->clear();
-        kbmMWSimpleClient1.setSessionToken({});
         qDonviInfo.close();
         qUserInfo.close();
 

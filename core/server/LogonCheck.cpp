@@ -42,6 +42,14 @@ bool LogonCheck::matches(const QString& password, const QString& stored)
            sodium_memcmp(clear.constData(), typed.constData(), size_t(typed.size())) == 0;
 }
 
+void LogonCheck::spendHashTime(const QString& password)
+{
+    // The hash of a password nobody has, made once: verifying against it costs what a real
+    // user's check costs.
+    static const QString stand_in = hashPassword(QStringLiteral("stand-in for an unknown user"));
+    matches(password, stand_in);
+}
+
 LogonCheck::Result LogonCheck::check(const QString& unit, const QString& user, const QString& password)
 {
     PgLease conn = m_pool.acquire();
@@ -50,8 +58,10 @@ LogonCheck::Result LogonCheck::check(const QString& unit, const QString& user, c
     BoundParams unitParam;
     unitParam.add(unit.toUtf8(), oid::Unknown);
     const PgResult units = conn->execParams("SELECT * FROM dmdv WHERE ma_dv2 = $1", unitParam);
-    if (units.rows() == 0)
+    if (units.rows() == 0) {
+        spendHashTime(password);
         throw MwError(orv::mw::LogonUnknownOrganisation, QStringLiteral("Đơn vị ") + unit + QStringLiteral(" không có"));
+    }
     out.unitRow = toRowSet(*conn, units, m_catalog);
 
     BoundParams userParams;
@@ -59,13 +69,17 @@ LogonCheck::Result LogonCheck::check(const QString& unit, const QString& user, c
     userParams.add(user.toUtf8(), oid::Unknown);
     const PgResult users =
         conn->execParams("SELECT * FROM users WHERE ma_dv2 = $1 AND username = $2", userParams);
-    if (users.rows() == 0)
+    if (users.rows() == 0) {
+        spendHashTime(password);
         throw MwError(orv::mw::LogonUnknownUser,
                       QStringLiteral("Người sử  dụng ") + user + QStringLiteral(" không có"));
+    }
     orv::data::RowSet userRow = toRowSet(*conn, users, m_catalog);
     const int passColumn = userRow.indexOf(QStringLiteral("userpass"));
     const int idColumn = userRow.indexOf(QStringLiteral("userid"));
     const QString stored = passColumn >= 0 ? userRow.rows[0][passColumn].toString() : QString();
+    if (!isHashed(stored))
+        spendHashTime(password);  // a clear value compares at once: the time would tell
     if (!matches(password, stored))
         throw MwError(orv::mw::LogonWrongPassword, QStringLiteral("Mật khẩu không đúng"));
     out.userId = idColumn >= 0 ? userRow.rows[0][idColumn].toLongLong() : 0;
@@ -74,7 +88,11 @@ LogonCheck::Result LogonCheck::check(const QString& unit, const QString& user, c
         BoundParams rehash;
         rehash.add(hashPassword(password).toLatin1(), oid::Unknown);
         rehash.add(QByteArray::number(out.userId), oid::Int8);
+        // The same password in another form: the user's sessions stay.
+        conn->begin();
+        conn->exec("SELECT set_config('orvakez.keep_session', 'rehash', true)");
         conn->execParams("UPDATE users SET userpass = $1 WHERE userid = $2", rehash);
+        conn->commit();
     }
 
     if (passColumn >= 0) {

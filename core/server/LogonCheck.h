@@ -30,6 +30,9 @@ public:
     static bool isHashed(const QString& stored);
     /// Compares a typed password with a stored value of either form.
     static bool matches(const QString& password, const QString& stored);
+    /// Spends the time of one hash verification, so that a refusal for an unknown unit or
+    /// user, or a stored clear value, takes as long as a wrong password.
+    static void spendHashTime(const QString& password);
 
 private:
     PgConnectionPool& m_pool;

@@ -5,10 +5,12 @@
 #include "core/server/RequestTrace.h"
 #include "core/server/SessionUser.h"
 
+#include "platform/middleware/LogonThrottle.h"
+
 namespace orv::server {
 
 /// What every service instance of one running server shares: the database pools of the two
-/// roles, the column catalog and the request trace.
+/// roles, the column catalog, the request trace and the count of failed logons.
 struct ServerContext {
     PgConnectionPool* appPool = nullptr;     ///< client SQL, under the application role
     PgConnectionPool* ownerPool = nullptr;   ///< the logon check and writes to the user tables
@@ -16,6 +18,7 @@ struct ServerContext {
     int waitMs = 3000;                       ///< wait for a free database connection
     ColumnCatalog catalog;
     RequestTrace trace;
+    orv::mw::LogonThrottle logonThrottle;
 
     /// A connection of the application role bound to `who`: the database shows its
     /// statements only the rows of `who`'s units. Throws DbError.

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
+#include <thread>
+
 using orv::mw::MwError;
 namespace query = orv::mw::query;
 
@@ -58,6 +60,8 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
             value = mqServer.DoGetMultiQueryData(args, who);
         else if (function == query::Logon)
             value = logon(context, args);
+        else if (function == query::Logoff)
+            context.sessions.close(context.sessionToken);
         else if (function == query::Open)
             value = open(who, args);
         else if (function == query::Execute)
@@ -93,12 +97,22 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
                       QStringLiteral("Người sử  dụng ") + ClientNames::printable(user) + QStringLiteral(" không có"));
     orv::server::LogonCheck check(*m_context.ownerPool, m_context.catalog);
     orv::server::LogonCheck::Result r;
+    // Repeated failures slow down the guessing, by the user tried and by the address.
+    const QString userKey = unit + QLatin1Char('\n') + user;
+    const QString address = context.peerAddress();
+    const auto wait = m_context.logonThrottle.delayBefore(userKey, address);
+    if (wait.count() > 0)
+        std::this_thread::sleep_for(wait);
     try {
         r = check.check(unit, user, password);
     } catch (const MwError& e) {
         qCInfo(lcMwServer, "middleware: logon refused from %s (code %d)", qPrintable(context.peer), e.code());
+        if (e.code() == orv::mw::LogonUnknownOrganisation || e.code() == orv::mw::LogonUnknownUser
+            || e.code() == orv::mw::LogonWrongPassword)
+            m_context.logonThrottle.failed(userKey, address);
         throw;
     }
+    m_context.logonThrottle.succeeded(userKey, address);
     QVariantMap session;
     session.insert(QStringLiteral("unit"), unit);
     session.insert(QStringLiteral("user"), user);

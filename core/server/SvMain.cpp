@@ -70,6 +70,13 @@ void TMainForm2::Start()
     options.masterKey = orv::mw::deriveMasterKey(m_settings.middleware.passphrase);
     options.maxFrameBytes = m_settings.middleware.maxFrameBytes;
     Svr.setOptions(options);
+    const orv::mw::MiddlewareSettings& mw = m_settings.middleware;
+    m_context.logonThrottle.setOptions({mw.logonFreeFailures, std::chrono::milliseconds(mw.logonDelayMs),
+                                        std::chrono::milliseconds(mw.logonDelayMaxMs),
+                                        orv::mw::LogonThrottle::Options().forgetAfter});
+    Svr.sessions().setIdleTimeout(std::chrono::seconds(mw.sessionIdleSeconds));
+    m_userWatcher.reset();
+    m_userWatcher = std::make_unique<orv::server::UserSessionWatcher>(m_settings.ownerConninfo(), Svr.sessions());
     RegSv();
     Svr.activate();
 }
@@ -77,6 +84,7 @@ void TMainForm2::Start()
 void TMainForm2::Stop()
 {
     Svr.deactivate();
+    m_userWatcher.reset();
     if (CnnPool)
         CnnPool->closeAll();
     if (m_ownerPool)

@@ -3,6 +3,7 @@
 #include "core/server/PgConnectionPool.h"
 #include "core/server/ServerContext.h"
 #include "core/server/ServerSettings.h"
+#include "core/server/UserSessionWatcher.h"
 
 #include "platform/middleware/Server.h"
 
@@ -29,7 +30,7 @@ public:
     /// set the transport (address, port, cipher key, frame limit), RegSv, activate. Throws
     /// std::exception when the database cannot be reached or the address cannot be bound.
     void Start();
-    /// Closes the database connections and deactivates the server.
+    /// Deactivates the server and closes the database connections.
     void Stop();
 
     bool isActive() const { return Svr.isActive(); }
@@ -47,4 +48,6 @@ private:
     std::unique_ptr<orv::server::PgConnectionPool> CnnPool;
     std::unique_ptr<orv::server::PgConnectionPool> m_ownerPool;
     orv::server::ServerContext m_context;
+    /// Ends the sessions of deleted users and of changed passwords; goes before `Svr`.
+    std::unique_ptr<orv::server::UserSessionWatcher> m_userWatcher;
 };

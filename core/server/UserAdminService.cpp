@@ -155,8 +155,15 @@ QString passwordArg(const QVariant& v)
     return v.toString();
 }
 
-void storePassword(PgConnection& conn, qint64 userId, const QString& password)
+/// Stores a new password; the user's other sessions end on commit, and so does the
+/// caller's unless it is his own password (`who`).
+void storePassword(PgConnection& conn, qint64 userId, const QString& password, const SessionUser& who)
 {
+    if (userId == who.userId) {
+        BoundParams keep;
+        keep.add(QByteArray::number(who.session), oid::Text);
+        conn.execParams("SELECT set_config('orvakez.keep_session', $1, true)", keep);
+    }
     BoundParams p;
     p.add(LogonCheck::hashPassword(password).toLatin1(), oid::Text);
     p.add(QByteArray::number(userId), oid::Int8);
@@ -237,7 +244,7 @@ QVariant UserAdminService::saveUser(const SessionUser& who, const QVariantList& 
     DeltaResolver resolver(*conn, m_context.trace);
     const qint64 written = resolver.apply(plan);
     if (withPassword)
-        storePassword(*conn, idOf(ChangeLogPlan::value(delta.rows[0], plan.fieldOf(QLatin1String("userid")))), password);
+        storePassword(*conn, idOf(ChangeLogPlan::value(delta.rows[0], plan.fieldOf(QLatin1String("userid")))), password, who);
     conn->commit();
     return QVariant(written);
 }
@@ -256,7 +263,7 @@ QVariant UserAdminService::setPassword(const SessionUser& who, const QVariantLis
     const std::optional<UserFacts> target = lookUpUser(*conn, userId);
     if (!target || target->unit != who.unit || (!facts.admin && userId != who.userId))
         refuse(kNotEditable);
-    storePassword(*conn, userId, password);
+    storePassword(*conn, userId, password, who);
     conn->commit();
     return {};
 }

@@ -1,5 +1,7 @@
 #include "framework/catalogs/CatalogRowDialog.h"
 
+#include "framework/client/ClientQuery.h"
+#include "framework/client/RemoteMemTable.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
@@ -52,10 +54,30 @@ bool CatalogRowDialog::FormKeyDown(QKeyEvent* key)
     }
 }
 
-void CatalogRowDialog::saveRow()
+void CatalogRowDialog::saveRow() { postAndSend(); }
+
+void CatalogRowDialog::postAndSend()
 {
+    orv::data::Dataset* ds = dataset();
+    if (!ds) return;
     orv::data::postFocusedEditValue();
-    if (dataset() && dataset()->isEditing()) dataset()->post();
+    if (auto* remote = dynamic_cast<RemoteMemTable*>(ds)) {
+        remote->Postx();  // shows its own errors
+        return;
+    }
+    if (ds->isEditing()) ds->post();
+    auto* query = dynamic_cast<ClientQuery*>(ds);
+    if (!query) return;
+    const orv::data::Bookmark row = ds->bookmark();
+    try {
+        query->resolve();
+        m_unsent = 0;
+    } catch (...) {
+        // Back into edit, so the user can correct the row and save again.
+        m_unsent = row;
+        if (ds->gotoBookmark(row)) ds->edit();
+        throw;
+    }
 }
 
 void CatalogRowDialog::saveFailed()
@@ -68,7 +90,10 @@ void CatalogRowDialog::saveFailed()
 
 void CatalogRowDialog::cancelRow()
 {
-    if (dataset() && dataset()->isEditing()) dataset()->cancel();
+    orv::data::Dataset* ds = dataset();
+    if (ds && ds->isEditing()) ds->cancel();
+    if (ds && m_unsent) ds->revertRow(m_unsent);
+    m_unsent = 0;
 }
 
 void CatalogRowDialog::cxButton1Click()

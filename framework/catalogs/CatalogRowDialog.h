@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/forms/BASE00.h"
+#include "platform/data/Dataset.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,6 +14,10 @@ namespace orv::data { class DataSource; class Dataset; }
 ///
 /// "Chấp nhận" runs saveRow(); when it throws, no message is shown, the code box is
 /// selected and focused and the dialog stays open with the row still being edited.
+/// Saving reaches the store by the kind of dataset: a remote memory table through its Postx,
+/// a middleware client query by posting and sending its change log to the query service
+/// (a refusal keeps the row for another try, undone when the user cancels), any other
+/// dataset by posting.
 class CatalogRowDialog : public TModalForm {
     Q_OBJECT
 public:
@@ -31,11 +36,14 @@ public:
 protected:
     /// Wires the buttons and names what the base needs; call at the end of the constructor.
     void setUpDialog(QPushButton* accept, QPushButton* cancel, QWidget* firstFocus, QLineEdit* codeEdit);
-    /// Writes the row; throws to refuse. The base posts (writing the focused editor first).
+    /// Writes the row; throws to refuse. The base runs postAndSend().
     virtual void saveRow();
+    /// Posts the row (writing the focused editor first) and sends it to the store; throws
+    /// when the store refuses it, with the row back in edit.
+    void postAndSend();
     /// Called after a refused save; the base selects and focuses the code box.
     virtual void saveFailed();
-    /// Drops the row's edits; the base cancels the dataset when it is editing.
+    /// Drops the row's edits, and the row posted here whose sending was refused.
     virtual void cancelRow();
 
     void FormShow() override;
@@ -48,4 +56,6 @@ private:
     orv::data::DataSource* m_ds;
     QWidget* m_first = nullptr;
     QLineEdit* m_code = nullptr;
+    /// The row posted locally whose sending was refused.
+    orv::data::Bookmark m_unsent = 0;
 };

@@ -142,7 +142,7 @@ void TDmDtttEditTwoForm::saveRow()
         if (tai->asInteger() == 1 && ds->findField(QStringLiteral("MA_KBNN"))) ds->fieldByName(QStringLiteral("MA_KBNN")).clear();
     }
     if (code.asString() != trimmed) code.setAsString(trimmed);
-    ds->post();
+    postAndSend();
 }
 
 void TDmDtttEditTwoForm::closeEvent(QCloseEvent* event)

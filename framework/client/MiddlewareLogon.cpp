@@ -26,3 +26,16 @@ MiddlewareLogon MiddlewareLogon::logon(const QueryConnection& connection, const 
         throw LogonError(LogonFailure::ConnectionFailed, connectionError, QString::fromUtf8(e.what()));
     }
 }
+
+void MiddlewareLogon::logoff(const QueryConnection& connection)
+{
+    if (!connection.client || connection.client->sessionToken().isEmpty())
+        return;
+    try {
+        connection.call(orv::mw::query::Logoff, {});
+    } catch (const std::exception& e) {
+        // The session ends on the server anyway once it has been idle long enough.
+        qWarning("Logoff: %s", e.what());
+    }
+    connection.client->setSessionToken({});
+}

@@ -37,4 +37,7 @@ struct MiddlewareLogon {
     /// Throws LogonError.
     static MiddlewareLogon logon(const QueryConnection& connection, const QString& unit, const QString& user,
                                  const QString& password);
+    /// Ends the client's session on the server, when it has one, and forgets its token. A
+    /// failure is logged: the program is leaving the session in any case.
+    static void logoff(const QueryConnection& connection);
 };

@@ -2,13 +2,18 @@
 
 #include "ui_MsgBoxDialog.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
 
 constexpr int kMinimumTextLength = 40;
+/// A longer text widens the box up to this many average characters before it wraps.
+constexpr int kWrapTextLength = 90;
 
 const char* kCaptionStyle =
     "QLabel#lblCaption {"
@@ -34,6 +39,7 @@ MsgBoxDialog::MsgBoxDialog(const MessageRequest& request, QWidget* parent)
     setWindowTitle(request.caption);
     ui->lblCaption->setText(request.caption);
     ui->lblText->setText(paddedText(request.text));
+    fitTextWidth();
 
     int count = 0;
     const MsgBoxButtonSpec* order = msgBoxButtonOrder(&count);
@@ -70,6 +76,24 @@ MsgBoxDialog::~MsgBoxDialog()
 QString MsgBoxDialog::paddedText(const QString& text)
 {
     return text.size() < kMinimumTextLength ? text.leftJustified(kMinimumTextLength, QLatin1Char(' ')) : text;
+}
+
+void MsgBoxDialog::fitTextWidth()
+{
+    // A wrapping label takes no width from its text, and padding blanks add none either:
+    // the width comes from the box's font, at least 40 characters, at most the wrap length.
+    QLabel* label = ui->lblText;
+    label->ensurePolished();
+    const QFontMetrics metrics = label->fontMetrics();
+    int widest = 0;
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    for (const QString& line : m_request.text.split(lineBreak))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    int most = kWrapTextLength * metrics.averageCharWidth();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        most = qMin(most, screen->availableGeometry().width() * 2 / 3);
+    const int least = qMin(kMinimumTextLength * metrics.averageCharWidth(), most);
+    label->setMinimumWidth(qBound(least, widest + 1, most) + 2 * label->margin());
 }
 
 QString MsgBoxDialog::shownText() const

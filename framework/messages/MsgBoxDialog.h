@@ -32,6 +32,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Gives the text the width of 40 characters of its font, or of its widest line up to
+    /// the wrap length.
+    void fitTextWidth();
+
     Ui::MsgBoxDialog* ui;
     MessageRequest m_request;
     QList<QPushButton*> m_buttons;

@@ -43,6 +43,10 @@ MiddlewareSettings MiddlewareSettings::load(const QString& settingsFile)
     m.connectTimeoutSeconds = int(readNumber(s, "connect_timeout_seconds", m.connectTimeoutSeconds, 1, 3600));
     m.requestTimeoutSeconds = int(readNumber(s, "request_timeout_seconds", m.requestTimeoutSeconds, 1, 86400));
     m.maxFrameBytes = readNumber(s, "max_frame_bytes", m.maxFrameBytes, 4096, 2047ll * 1024 * 1024);
+    m.logonFreeFailures = int(readNumber(s, "logon_free_failures", m.logonFreeFailures, 0, 1000));
+    m.logonDelayMs = int(readNumber(s, "logon_delay_ms", m.logonDelayMs, 0, 3600 * 1000));
+    m.logonDelayMaxMs = int(readNumber(s, "logon_delay_max_ms", m.logonDelayMaxMs, 0, 3600 * 1000));
+    m.sessionIdleSeconds = int(readNumber(s, "session_idle_seconds", m.sessionIdleSeconds, 0, 30 * 86400));
     const QString trace = s.value("trace", QStringLiteral("false")).toString().trimmed().toLower();
     m.trace = trace == "true" || trace == "1" || trace == "yes" || trace == "on";
     m.traceFile = readText(s, "trace_file", QString()).trimmed();

@@ -12,12 +12,20 @@ struct MiddlewareSettings {
     int connectTimeoutSeconds = 10;
     int requestTimeoutSeconds = 120;
     qint64 maxFrameBytes = 256ll * 1024 * 1024;
+    /// Failed logons in a row (per user, per address) before each further attempt waits.
+    int logonFreeFailures = 5;
+    /// The first wait, doubled at each further failure up to the longest.
+    int logonDelayMs = 1000;
+    int logonDelayMaxMs = 30000;
+    /// A session unused this long ends (its next request is refused as without logon).
+    int sessionIdleSeconds = 8 * 3600;
     bool trace = false;
     /// Where the request trace goes when `trace` is on.
     QString traceFile;
 
     /// Reads the keys passphrase, listen_address, port, connect_timeout_seconds,
-    /// request_timeout_seconds, max_frame_bytes, trace, trace_file; a missing key keeps its
+    /// request_timeout_seconds, max_frame_bytes, logon_free_failures, logon_delay_ms,
+    /// logon_delay_max_ms, session_idle_seconds, trace, trace_file; a missing key keeps its
     /// default, a value out of range throws std::runtime_error naming the key.
     static MiddlewareSettings load(const QString& settingsFile);
 };

@@ -10,6 +10,8 @@ namespace orv::mw::query {
 ///
 /// Logon: [unit, user, password] -> [session token (bytes), user row set, unit row set]
 inline constexpr QLatin1String Logon{"LOGON"};
+/// End the request's session: [] -> null
+inline constexpr QLatin1String Logoff{"LOGOFF"};
 /// Open a query: [sql, parameter block] -> row set
 inline constexpr QLatin1String Open{"QUERY"};
 /// Execute a statement: [sql, parameter block] -> rows affected (int64)

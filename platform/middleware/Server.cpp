@@ -220,7 +220,7 @@ void Server::serveConnection(int fd)
                     refuse(QStringLiteral("request without logon"));
                     reply = Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
                 } else {
-                    CallContext context{session.value_or(QVariantMap()), m_sessions, peer};
+                    CallContext context{session.value_or(QVariantMap()), m_sessions, peer, request.sessionToken};
                     try {
                         reply = Reply::success(instance->call(context, request.function, request.args));
                     } catch (const MwError& e) {

@@ -17,8 +17,13 @@ struct CallContext {
     QVariantMap session;
     /// The server's sessions, where a logon function opens one.
     SessionStore& sessions;
-    /// The peer's address, for log lines.
+    /// The peer's address and port ("address:port"), for log lines.
     QString peer;
+    /// The token the request carried (empty before logon).
+    QByteArray sessionToken;
+
+    /// The peer's address without its port.
+    QString peerAddress() const { return peer.left(peer.lastIndexOf(QLatin1Char(':'))); }
 };
 
 /// A named, versioned set of functions served by the middleware server. One instance serves

@@ -11,25 +11,61 @@ QByteArray SessionStore::open(const QVariantMap& attributes)
         throw std::runtime_error("libsodium could not be initialised");
     randombytes_buf(token.data(), size_t(token.size()));
     QMutexLocker lock(&m_mutex);
-    m_sessions.insert(token, attributes);
+    const Clock::time_point now = Clock::now();
+    dropExpired(now);  // logons are rare: a fair moment to sweep
+    Entry e{attributes, now};
+    e.attributes.insert(QStringLiteral("session"), ++m_serial);
+    m_sessions.insert(token, std::move(e));
     return token;
 }
 
-std::optional<QVariantMap> SessionStore::find(const QByteArray& token) const
+bool SessionStore::expired(const Entry& e, Clock::time_point now) const
+{
+    return m_idle.count() > 0 && now - e.lastUsed > m_idle;
+}
+
+void SessionStore::dropExpired(Clock::time_point now)
+{
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
+        it = expired(*it, now) ? m_sessions.erase(it) : std::next(it);
+}
+
+std::optional<QVariantMap> SessionStore::find(const QByteArray& token)
 {
     if (token.isEmpty())
         return std::nullopt;
     QMutexLocker lock(&m_mutex);
-    const auto it = m_sessions.constFind(token);
-    if (it == m_sessions.constEnd())
+    const auto it = m_sessions.find(token);
+    if (it == m_sessions.end())
         return std::nullopt;
-    return *it;
+    const Clock::time_point now = Clock::now();
+    if (expired(*it, now)) {
+        m_sessions.erase(it);
+        return std::nullopt;
+    }
+    it->lastUsed = now;
+    return it->attributes;
 }
 
 void SessionStore::close(const QByteArray& token)
 {
     QMutexLocker lock(&m_mutex);
     m_sessions.remove(token);
+}
+
+int SessionStore::closeWhere(const std::function<bool(const QVariantMap&)>& match)
+{
+    QMutexLocker lock(&m_mutex);
+    int closed = 0;
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        if (match(it->attributes)) {
+            it = m_sessions.erase(it);
+            ++closed;
+        } else {
+            ++it;
+        }
+    }
+    return closed;
 }
 
 void SessionStore::clear()
@@ -42,6 +78,12 @@ int SessionStore::count() const
 {
     QMutexLocker lock(&m_mutex);
     return int(m_sessions.size());
+}
+
+void SessionStore::setIdleTimeout(std::chrono::milliseconds timeout)
+{
+    QMutexLocker lock(&m_mutex);
+    m_idle = timeout;
 }
 
 }  // namespace orv::mw

@@ -5,24 +5,43 @@
 #include <QMutex>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace orv::mw {
 
 /// The logged-on sessions of one server: a random token for each, with what the logon
-/// recorded about it. Thread-safe.
+/// recorded about it. A session unused for longer than the idle time-out is gone: the next
+/// request with its token is refused as without logon. Thread-safe.
 class SessionStore {
 public:
-    /// A new session; returns its token (32 random bytes).
+    /// A new session; returns its token (32 random bytes). The store adds the attribute
+    /// "session", a serial number that names the session without revealing its token.
     QByteArray open(const QVariantMap& attributes);
-    std::optional<QVariantMap> find(const QByteArray& token) const;
+    /// The session's attributes, and marks it used; none when unknown or idle too long.
+    std::optional<QVariantMap> find(const QByteArray& token);
     void close(const QByteArray& token);
+    /// Ends every session whose attributes `match`; returns how many.
+    int closeWhere(const std::function<bool(const QVariantMap&)>& match);
     void clear();
     int count() const;
+    /// Sessions idle longer than this end; zero or less keeps them for ever.
+    void setIdleTimeout(std::chrono::milliseconds timeout);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Entry {
+        QVariantMap attributes;
+        Clock::time_point lastUsed;
+    };
+    bool expired(const Entry& e, Clock::time_point now) const;
+    void dropExpired(Clock::time_point now);
+
     mutable QMutex m_mutex;
-    QHash<QByteArray, QVariantMap> m_sessions;
+    QHash<QByteArray, Entry> m_sessions;
+    std::chrono::milliseconds m_idle{0};
+    qint64 m_serial = 0;
 };
 
 }  // namespace orv::mw

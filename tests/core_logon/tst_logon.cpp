@@ -364,6 +364,18 @@ void TstLogon::sharedCatalogsFollowTheUnit()
     m_dm->qdDMDVCD.open();
     QCOMPARE(m_dm->qdDMDVCD.fieldByName("MA_HIEU").asString(), QStringLiteral("DV01"));
     m_dm->qdDMDVCD.close();
+
+    // A cycle in the parent codes lists each unit once and ends.
+    m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me, ten_dv2) VALUES ('C1', 'C3', 'Một'), ('C2', 'C1', 'Hai'),"
+               " ('C3', 'C2', 'Ba'), ('C4', 'C2', 'Bốn');");
+    m_dm->qdDMDVCD.params().param("pma_dv2").setAsString("C1");
+    m_dm->qdDMDVCD.open();
+    QStringList listed;
+    for (m_dm->qdDMDVCD.first(); !m_dm->qdDMDVCD.eof(); m_dm->qdDMDVCD.next())
+        listed << m_dm->qdDMDVCD.fieldByName("MA_HIEU").asString() + ":" + m_dm->qdDMDVCD.fieldByName("LV").asString();
+    m_dm->qdDMDVCD.close();
+    m_db->exec("DELETE FROM dmdv WHERE ma_dv2 IN ('C1', 'C2', 'C3', 'C4')");
+    QCOMPARE(listed, QStringList({"C1:0", "C2:1", "C3:2", "C4:2"}));
     m_dm->qdDMLTS.params().param("pphan_loai").setAsInteger(1);
     m_dm->qdDMLTS.open();  // the statement runs as written
     m_dm->qdDMLTS.close();

@@ -1,6 +1,7 @@
 #include "core/OrvakezApplication.h"
 #include "core/TSDMD.h"
 
+#include "framework/forms/MySkin_McSkin.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/DataError.h"
@@ -19,6 +20,7 @@
 class TstAppErrors : public QObject {
     Q_OBJECT
 private slots:
+    void theSkinIsAppliedAtStartUp();
     void uncaughtErrorsShownAsErrorBox();
     void terminateBeforeLoopSkipsIt();
     void brokenServerFileEndsTheProgram_data();
@@ -35,6 +37,12 @@ static int runDataModuleChild(const QString& folder)
     QTextStream(stdout) << (ended ? "ENDED" : "RUNS") << '|' << presenter.messages.size() << '|'
                         << presenter.last().text << '|' << presenter.last().caption << Qt::endl;
     return 0;
+}
+
+void TstAppErrors::theSkinIsAppliedAtStartUp()
+{
+    QVERIFY(!MySkinStyleSheet().isEmpty());
+    QCOMPARE(OrvakezApplication::instance()->styleSheet(), MySkinStyleSheet());
 }
 
 void TstAppErrors::uncaughtErrorsShownAsErrorBox()

@@ -61,6 +61,8 @@ private slots:
     void shortTextsArePadded_data();
     void shortTextsArePadded();
     void textIsPlain();
+    void textWidthFromTheFont_data();
+    void textWidthFromTheFont();
     void msgBoxThroughWidgetPresenter();
     void msgBoxThroughScriptedPresenter();
     void navigatorDialog_data();
@@ -156,6 +158,36 @@ void TestMsgBox::shortTextsArePadded()
     QCOMPARE(dialog.shownText().size(), shown);
     QVERIFY(dialog.shownText().startsWith(request.text));
     QCOMPARE(dialog.shownText().trimmed(), request.text);
+}
+
+void TestMsgBox::textWidthFromTheFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("short") << "Đơn vị X99 không có" << true;
+    QTest::newRow("longer than 40") << "Không tìm thấy tệp Server.ini trong thư mục chương trình" << true;
+    QTest::newRow("long paragraph") << QString("Dữ liệu của đơn vị chưa được khóa sổ. ").repeated(12) << false;
+}
+
+void TestMsgBox::textWidthFromTheFont()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, oneLine);
+    MessageRequest request;
+    request.caption = "Chú ý";
+    request.text = text;
+    MsgBoxDialog dialog(request);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = dialog.findChild<QLabel*>("lblText");
+    const QFontMetrics metrics = label->fontMetrics();
+    const int textWidth = label->contentsRect().width() - 2 * label->margin();
+    QVERIFY2(textWidth >= 40 * metrics.averageCharWidth(), qPrintable(QString::number(textWidth)));
+    QVERIFY(textWidth <= 90 * metrics.averageCharWidth() + 1);
+    const bool wrapped = label->contentsRect().height() - 2 * label->margin() >= 2 * metrics.height();
+    QCOMPARE(!wrapped, oneLine);
+    if (oneLine) QVERIFY(textWidth > metrics.horizontalAdvance(text));
+    if (QTest::currentDataTag() == QByteArray("short")) testsupport::saveScreen(&dialog, "msgbox_short_text");
 }
 
 void TestMsgBox::textIsPlain()

@@ -74,6 +74,7 @@ private slots:
     void lookupWindowOpensTheEditorOfItsType();
     void duplicateCodeOfTheYearIsRefused();
     void generalVoucherChecksYearAndPosts();
+    void genericEditorSendsTheRowAndKeepsARefusedOne();
     void blankParentCodeOpensParentLookup();
 
 private:
@@ -85,12 +86,6 @@ private:
 void TestCatalogEditors::initTestCase()
 {
     srv = std::make_unique<CatalogServer>(
-        "CREATE TABLE dmdttt (nam integer NOT NULL, ma_hieu varchar(20) NOT NULL, ten_hieu varchar(200),"
-        " so_tk varchar(30), tai integer, ma_nh varchar(20), ma_kbnn varchar(20), ma_kbnn_ht varchar(20),"
-        " PRIMARY KEY (nam, ma_hieu));"
-        "CREATE TABLE dvc_dmnganhang (ma_hieu varchar(20) PRIMARY KEY, ten_hieu varchar(200));"
-        "CREATE TABLE dvc_dmkhobac (ma_hieu varchar(20) PRIMARY KEY, ten_hieu varchar(200));"
-        "GRANT SELECT, INSERT, UPDATE, DELETE ON dmdttt, dvc_dmnganhang, dvc_dmkhobac TO orvakez_app;"
         "INSERT INTO dmdttt(nam, ma_hieu, ten_hieu) VALUES (2024, 'DT01', 'Công ty A'), (2023, 'DT02', 'Công ty B');"
         "INSERT INTO dvc_dmkhobac VALUES ('0011', 'KBNN Hà Nội');"
         "INSERT INTO dvc_dmnganhang VALUES ('NH01', 'Ngân hàng một');");
@@ -403,7 +398,54 @@ void TestCatalogEditors::duplicateCodeOfTheYearIsRefused()
     QVERIFY(script.messages.isEmpty());
     QVERIFY(dm.locate("MA_HIEU", "DT03"));
     QCOMPARE(dm.recordCount(), 4);
-    dm.cancelUpdates();
+    QVERIFY(!dm.hasChanges());  // sent, not only posted
+    QCOMPARE(srv->db.scalar("select string_agg(ma_hieu, ',' order by ma_hieu) from dmdttt where nam = 2024").toString(),
+             QString("DT01,DT02,DT03,X' OR '1'='1"));
+    srv->db.exec("DELETE FROM dmdttt WHERE nam = 2024 AND ma_hieu <> 'DT01'");
+}
+
+void TestCatalogEditors::genericEditorSendsTheRowAndKeepsARefusedOne()
+{
+    auto qdDmpb = srv->departments();
+    const int before = qdDmpb->recordCount();
+    CatalogEditRequest r;
+    r.lookupType = 1;
+    r.catalog = qdDmpb.get();
+    r.editMode = 1;
+    bool refusedStaysOpen = false;
+    QString selectedAfterRefusal;
+    WhenModal<TDmEditOneForm> editor([&](TDmEditOneForm* e) {
+        qdDmpb->fieldByName("MA_DV2").setAsString("X01");
+        qdDmpb->fieldByName("MA_HIEU").setAsString("P01");  // the unit has it already
+        qdDmpb->fieldByName("TEN_HIEU").setAsString("Phòng mới");
+        e->cxButton1Click();
+        refusedStaysOpen = e->isVisible() && qdDmpb->isEditing();
+        selectedAfterRefusal = e->findChild<QLineEdit*>("txtMA_HIEU")->selectedText();
+        qdDmpb->fieldByName("MA_HIEU").setAsString("P10");
+        e->cxButton1Click();
+    });
+    RunCatalogEditor(r);
+    QVERIFY(refusedStaysOpen);
+    QCOMPARE(selectedAfterRefusal, QString("P01"));
+    QVERIFY(script.messages.isEmpty());
+    QCOMPARE(srv->db.scalar("select ten_hieu from dmpb where ma_dv2 = 'X01' and ma_hieu = 'P10'").toString(),
+             QString("Phòng mới"));
+    QCOMPARE(qdDmpb->recordCount(), before + 1);
+    QVERIFY(!qdDmpb->hasChanges());
+
+    // A refused row the user then cancels leaves neither the catalog nor the database changed.
+    WhenModal<TDmEditOneForm> cancelled([&](TDmEditOneForm* e) {
+        qdDmpb->fieldByName("MA_DV2").setAsString("X01");
+        qdDmpb->fieldByName("MA_HIEU").setAsString("KT");
+        e->cxButton1Click();
+        QTest::keyClick(e, Qt::Key_Escape);
+    });
+    RunCatalogEditor(r);
+    QCOMPARE(cancelled.seen(), 1);
+    QCOMPARE(qdDmpb->recordCount(), before + 1);
+    QVERIFY(!qdDmpb->hasChanges());
+    QCOMPARE(srv->db.scalar("select count(*) from dmpb where ma_dv2 = 'X01'").toInt(), before + 1);
+    srv->db.exec("DELETE FROM dmpb WHERE ma_hieu = 'P10'");
 }
 
 void TestCatalogEditors::generalVoucherChecksYearAndPosts()

@@ -1,0 +1,229 @@
+// Logon under attack, through the real query service: repeated failures slow down, an
+// unknown user costs what a wrong password costs, and a session ends when it idles, logs
+// off, or its user is deleted or given a new password.
+
+#include "core/server/SvMain.h"
+#include "core/server/UserAdminService.h"
+
+#include "platform/middleware/ClientConnectionPool.h"
+#include "platform/middleware/LogonThrottle.h"
+#include "platform/middleware/MwError.h"
+#include "platform/middleware/QueryProtocol.h"
+#include "platform/middleware/SimpleClient.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace orv::mw;
+
+namespace {
+
+/// A client of one server with a connection pool of its own.
+struct Client {
+    explicit Client(quint16 port)
+    {
+        ClientOptions o;
+        o.port = port;
+        o.masterKey = deriveMasterKey("vomp");
+        o.connectTimeoutMs = 3000;
+        o.requestTimeoutMs = 20000;
+        pool = std::make_unique<ClientConnectionPool>(o);
+        client.setPool(pool.get());
+    }
+    QVariant call(const QString& function, const QVariantList& args = {})
+    {
+        return client.request("ZOB_QUERY", "kbmMW_1.0", function, args);
+    }
+    /// 0 when the logon succeeded, else the error code; the client keeps the new session.
+    int logon(const QString& unit, const QString& user, const QString& password)
+    {
+        return errorCode([&] {
+            client.setSessionToken(call(query::Logon, {unit, user, password}).toList().value(0).toByteArray());
+        });
+    }
+    /// 0 when the session still serves a statement, else the error code.
+    int ping() { return errorCode([&] { call(query::Execute, {"select 1", QVariant()}); }); }
+    static int errorCode(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const MwError& e) {
+            return e.code();
+        }
+        return 0;
+    }
+    std::unique_ptr<ClientConnectionPool> pool;
+    SimpleClient client;
+};
+
+qint64 msOf(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.elapsed();
+}
+
+qint64 median(QList<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+class TestLogonGuard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup() { server.reset(); }
+
+    void throttleDelays_data();
+    void throttleDelays();
+    void tenthWrongPasswordWaitsWithoutLockingOut();
+    void unknownUserTakesAsLongAsAWrongPassword();
+    void idleSessionEndsAndLogoffEndsItAtOnce();
+    void deletedUserOrNewPasswordEndsTheSession();
+
+private:
+    /// A fresh server over the test database with these [middleware] settings.
+    quint16 start(const QString& settings)
+    {
+        server = std::make_unique<TMainForm2>(db->writeSettingsFile(dir.filePath("o.conf"), settings));
+        server->Start();
+        return server->port();
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> db;
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm2> server;
+};
+
+void TestLogonGuard::initTestCase()
+{
+    db = std::make_unique<testsupport::TestDatabase>("logon_guard");
+    db->exec("INSERT INTO dmdv(ma_dv2, ten1, ten2) VALUES ('X01', 'Đơn vị một', 'Một');"
+             "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass, useradmin) VALUES"
+             " (1, 'X01', 'ADMIN', 'A', 'pw', 1), (2, 'X01', 'KETOAN', 'K', 'kt', 0), (3, 'X01', 'THUKHO', 'T', 'tk', 0);");
+}
+
+void TestLogonGuard::throttleDelays_data()
+{
+    QTest::addColumn<QString>("events");  // f failed, s succeeded, each followed by the wait it leaves
+    QTest::addColumn<QList<int>>("waits");
+    QTest::newRow("free failures, then doubling up to the longest") << "ffffffff" << QList<int>{0, 0, 100, 200, 400, 500, 500, 500};
+    QTest::newRow("a success starts afresh") << "ffffsf" << QList<int>{0, 0, 100, 200, 0, 0};
+}
+
+void TestLogonGuard::throttleDelays()
+{
+    QFETCH(QString, events);
+    QFETCH(QList<int>, waits);
+    LogonThrottle t;
+    t.setOptions({3, std::chrono::milliseconds(100), std::chrono::milliseconds(500), std::chrono::minutes(15)});
+    QList<int> seen;
+    for (QChar e : events) {
+        if (e == 'f')
+            t.failed("X01\nKETOAN", "10.0.0.1");
+        else
+            t.succeeded("X01\nKETOAN", "10.0.0.1");
+        seen << int(t.delayBefore("X01\nKETOAN", "10.0.0.2").count());
+    }
+    QCOMPARE(seen, waits);
+    // The address counts the names tried from it, whatever the name.
+    QCOMPARE(t.delayBefore("X01\nOTHER", "10.0.0.1").count(), qint64(waits.last()));
+    QCOMPARE(t.delayBefore("X01\nOTHER", "10.0.0.9").count(), qint64(0));
+}
+
+void TestLogonGuard::tenthWrongPasswordWaitsWithoutLockingOut()
+{
+    Client c(start("logon_free_failures=9\nlogon_delay_ms=3000\nlogon_delay_max_ms=3000\n"));
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(c.logon("X01", "KETOAN", "sai"), int(LogonWrongPassword));
+    const qint64 tenth = msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "sai"), int(LogonWrongPassword)); });
+    QVERIFY2(tenth >= 3000, qPrintable(QString::number(tenth)));
+    // The real user still gets in, after the wait.
+    QVERIFY(msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0); }) >= 3000);
+    QCOMPARE(c.ping(), 0);
+}
+
+void TestLogonGuard::unknownUserTakesAsLongAsAWrongPassword()
+{
+    Client c(start("logon_free_failures=1000\n"));
+    QCOMPARE(c.logon("X01", "ADMIN", "pw"), 0);  // the clear password is now a hash
+    db->exec("UPDATE users SET userpass = 'clear' WHERE userid = 3");
+    const auto restore = qScopeGuard([&] { db->exec("UPDATE users SET userpass = 'tk' WHERE userid = 3"); });
+    QList<qint64> wrong, unknownUser, unknownUnit, clearStored;
+    for (int i = 0; i < 7; ++i) {
+        wrong << msOf([&] { QCOMPARE(c.logon("X01", "ADMIN", "sai"), int(LogonWrongPassword)); });
+        unknownUser << msOf([&] { QCOMPARE(c.logon("X01", "NOBODY", "sai"), int(LogonUnknownUser)); });
+        unknownUnit << msOf([&] { QCOMPARE(c.logon("X99", "ADMIN", "sai"), int(LogonUnknownOrganisation)); });
+        clearStored << msOf([&] { QCOMPARE(c.logon("X01", "THUKHO", "sai"), int(LogonWrongPassword)); });
+    }
+    // Without the stand-in hash, a refusal of an unknown name took a millisecond against
+    // tens for a wrong password; a busy machine spreads both, so the bound is loose.
+    const qint64 reference = median(wrong);
+    QVERIFY(reference >= 5);
+    for (const auto& [name, times] : {std::pair{"unknown user", unknownUser}, std::pair{"unknown unit", unknownUnit},
+                                      std::pair{"clear stored value", clearStored}}) {
+        const qint64 m = median(times);
+        QVERIFY2(m * 2 >= reference && m <= reference * 2,
+                 qPrintable(QString("%1: %2 ms against %3 ms").arg(name).arg(m).arg(reference)));
+    }
+}
+
+void TestLogonGuard::idleSessionEndsAndLogoffEndsItAtOnce()
+{
+    const quint16 port = start("session_idle_seconds=1\n");
+    Client idle(port), busy(port);
+    QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
+    QCOMPARE(busy.logon("X01", "KETOAN", "kt"), 0);
+    for (int i = 0; i < 5; ++i) {  // used every 400 ms: stays
+        QTest::qWait(400);
+        QCOMPARE(busy.ping(), 0);
+    }
+    QCOMPARE(idle.ping(), int(NotLoggedOn));  // 2 s without a request
+    QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
+    QCOMPARE(idle.ping(), 0);
+
+    busy.call(query::Logoff);
+    QCOMPARE(busy.ping(), int(NotLoggedOn));
+    QCOMPARE(idle.ping(), 0);
+}
+
+void TestLogonGuard::deletedUserOrNewPasswordEndsTheSession()
+{
+    const quint16 port = start({});
+    Client admin(port), clerk(port), clerkElsewhere(port), storekeeper(port);
+    QCOMPARE(admin.logon("X01", "ADMIN", "pw"), 0);
+    QCOMPARE(clerk.logon("X01", "KETOAN", "kt"), 0);   // rehashes the clear value: nothing ends
+    QCOMPARE(clerkElsewhere.logon("X01", "KETOAN", "kt"), 0);
+    QCOMPARE(storekeeper.logon("X01", "THUKHO", "tk"), 0);
+    QTest::qWait(300);
+    QCOMPARE(clerk.ping(), 0);
+
+    // The clerk changes his own password: his other session ends, this one goes on.
+    clerk.call(orv::server::UserAdminService::SetPassword, {2, "moi"});
+    QTRY_COMPARE(clerkElsewhere.ping(), int(NotLoggedOn));
+    QCOMPARE(clerk.ping(), 0);
+    // The administrator gives him another: every session of his ends, the administrator's not.
+    admin.call(orv::server::UserAdminService::SetPassword, {2, "khac"});
+    QTRY_COMPARE(clerk.ping(), int(NotLoggedOn));
+    QCOMPARE(admin.ping(), 0);
+
+    // A deleted user's session is refused, whoever deleted the row.
+    db->exec("DELETE FROM users WHERE userid = 3");
+    QTRY_COMPARE(storekeeper.ping(), int(NotLoggedOn));
+    QCOMPARE(storekeeper.logon("X01", "THUKHO", "tk"), int(LogonUnknownUser));
+    QCOMPARE(admin.ping(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLogonGuard)
+#include "tst_logon_guard.moc"
