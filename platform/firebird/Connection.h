@@ -27,6 +27,14 @@ struct ConnectionParams {
     /// Checked by a server; the embedded engine trusts the process.
     QString password;
     QString charset = QStringLiteral("UTF8");
+
+    /// The given database, as SYSDBA without a password (enough for the embedded engine).
+    static ConnectionParams of(const QString& database)
+    {
+        ConnectionParams p;
+        p.database = database;
+        return p;
+    }
 };
 
 /// One attachment to a Firebird database file, with at most one transaction at a time.

@@ -33,4 +33,9 @@ private:
     Connection& m_connection;
 };
 
+/// Makes a new database file at `path` from a DDL script. The file is built under a
+/// temporary name beside it and renamed into place only when every statement ran, so a
+/// failure leaves no file behind. Throws FbError with the engine's text and the statement.
+void createDatabaseFromScript(const QString& path, const QString& script);
+
 }  // namespace orv::fb

@@ -21,9 +21,7 @@ const char* const AllTypesDdl =
 
 ConnectionParams paramsFor(const QString& path)
 {
-    ConnectionParams p;
-    p.database = path;
-    return p;
+    return ConnectionParams::of(path);
 }
 
 QVariant cur(qint64 scaled)
