@@ -1,5 +1,7 @@
 #include "maintenance/MaintenanceOpeners.h"
 
+#include "maintenance/checkstru.h"
+
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 
@@ -7,5 +9,5 @@
 //     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
 void registerMaintenanceOpeners(OpenerRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(OpenerKey::StructureCheck, [](const QString&, const OpenerArgs&) { OpenCheckStru(nullptr); });
 }

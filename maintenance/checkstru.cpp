@@ -5,9 +5,9 @@
 #include "core/StartupFiles.h"
 #include "core/TSDMD.h"
 
-#include "framework/DialogPresenter.h"
-#include "framework/ErrorText.h"
-#include "framework/MsgBox.h"
+#include "framework/messages/DialogPresenter.h"
+#include "framework/messages/ErrorText.h"
+#include "framework/messages/MsgBox.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,7 @@
+#include "core/OpenerKeys.h"
+#include "core/OpenerRegistry.h"
 #include "core/StartupFiles.h"
+#include "maintenance/MaintenanceOpeners.h"
 #include "maintenance/StructureSync.h"
 #include "maintenance/checkstru.h"
 
@@ -325,8 +328,11 @@ void TestStructureCheck::isqlReadsTheSyncedFile()
 
 void TestStructureCheck::formRefusesOutsideLocalMode()
 {
+    // Through the menu's opener, as the main window runs it.
+    OpenerRegistry registry;
+    registerMaintenanceOpeners(registry);
     s->dm->SERVLOCAL = false;
-    OpenCheckStru(nullptr);
+    QVERIFY(registry.open(OpenerKey::StructureCheck, {}, {}));
     s->dm->SERVLOCAL = true;
     QCOMPARE(s->shown(), QStringList{"Chức năng này không thực hiện trên môi trường internet"});
     QCOMPARE(s->presenter.messages.at(0).caption, QStringLiteral("Chú ý"));
