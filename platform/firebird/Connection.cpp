@@ -252,16 +252,8 @@ orv::data::RowSet Connection::query(const QString& sql, const QVariantList& para
     Firebird::IStatement* stmt = d->prepare(sql);
     Firebird::ITransaction* tra = d->transaction();
     Status st;
-    Firebird::IMessageMetadata* declared = stmt->getInputMetadata(&st);
-    st.check();
     InputMessage in;
-    try {
-        in.fill(d->att, tra, declared, params);
-    } catch (...) {
-        declared->release();
-        throw;
-    }
-    declared->release();
+    in.fillFor(stmt, d->att, tra, params);
 
     Firebird::IMessageMetadata* out = stmt->getOutputMetadata(&st);
     st.check();
@@ -331,16 +323,8 @@ qint64 Connection::execute(const QString& sql, const QVariantList& params)
     Firebird::IStatement* stmt = d->prepare(sql);
     Firebird::ITransaction* tra = d->transaction();
     Status st;
-    Firebird::IMessageMetadata* declared = stmt->getInputMetadata(&st);
-    st.check();
     InputMessage in;
-    try {
-        in.fill(d->att, tra, declared, params);
-    } catch (...) {
-        declared->release();
-        throw;
-    }
-    declared->release();
+    in.fillFor(stmt, d->att, tra, params);
     Firebird::IMessageMetadata* out = stmt->getOutputMetadata(&st);
     st.check();
     std::vector<unsigned char> row(out->getMessageLength(&st));

@@ -273,6 +273,21 @@ InputMessage::~InputMessage()
         m_meta->release();
 }
 
+void InputMessage::fillFor(Firebird::IStatement* statement, Firebird::IAttachment* att, Firebird::ITransaction* tra,
+                           const QVariantList& values)
+{
+    Status st;
+    Firebird::IMessageMetadata* declared = statement->getInputMetadata(&st);
+    st.check();
+    try {
+        fill(att, tra, declared, values);
+    } catch (...) {
+        declared->release();
+        throw;
+    }
+    declared->release();
+}
+
 void InputMessage::fill(Firebird::IAttachment* att, Firebird::ITransaction* tra,
                         Firebird::IMessageMetadata* declared, const QVariantList& values)
 {

@@ -32,6 +32,9 @@ public:
     /// Lays out and fills the message; `declared` is the statement's input metadata.
     void fill(Firebird::IAttachment* att, Firebird::ITransaction* tra,
               Firebird::IMessageMetadata* declared, const QVariantList& values);
+    /// The same for the input parameters of a prepared statement.
+    void fillFor(Firebird::IStatement* statement, Firebird::IAttachment* att, Firebird::ITransaction* tra,
+                 const QVariantList& values);
     Firebird::IMessageMetadata* metadata() const { return m_meta; }
     unsigned char* buffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
 
