@@ -58,6 +58,7 @@ void TMainForm::FormShow()
     try {
         const QString app = TSDMDF ? TSDMDF->appPath : QCoreApplication::applicationDirPath() + QLatin1Char('/');
         StartupFiles::WriteAll(app);
+        StartupFiles::EnsureDatabaseTemplates(app);
         if (!StartupFiles::HasDeveloperMarker(app))
             m_fonts.RegisterIfMissing(StartupFiles::ExistingFontFiles(app));
         FFontsAdded = m_fonts.added();

@@ -1,5 +1,8 @@
 #include "core/StartupFiles.h"
 
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/ScriptRunner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +101,25 @@ static void writeFile(const QString& appPath, const Entry& entry)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+}
+
+QString DatabaseTemplateScript()
+{
+    return QString::fromUtf8(ResourceBytes("FBDDL"));
+}
+
+void EnsureDatabaseTemplates(const QString& appPath)
+{
+    const QString backupTemplate = appPath + QLatin1String(BackupTemplateName);
+    const QString reference = appPath + QLatin1String(StructureReferenceName);
+    try {
+        if (!QFileInfo::exists(backupTemplate))
+            orv::fb::createDatabaseFromScript(backupTemplate, DatabaseTemplateScript());
+        if (!QFileInfo::exists(reference))
+            orv::fb::createDatabaseFromScript(reference, DatabaseTemplateScript());
+    } catch (const orv::fb::FbError& e) {
+        fail(QStringLiteral("Cannot make the database templates in ") + appPath + QStringLiteral(": ") + e.message());
+    }
 }
 
 void WriteAll(const QString& appPath)

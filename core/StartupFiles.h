@@ -38,6 +38,19 @@ QByteArray ResourceBytes(const char* resource);
 /// std::runtime_error naming the file on the first failure; the files after it are skipped.
 void WriteAll(const QString& appPath);
 
+/// The local Firebird files, relative to the program folder: the template the disc backup
+/// fills and the restore reads, and the structure check's reference. Both come from one
+/// DDL script the program carries.
+inline constexpr const char* BackupTemplateName = "CHUAN.FDB";
+inline constexpr const char* StructureReferenceName = "DATA/CHUAN2.FDB";
+
+/// The DDL script of the local Firebird files.
+QString DatabaseTemplateScript();
+
+/// Makes each of the two Firebird files that is missing from `appPath` (an existing file is
+/// left as it is). Throws std::runtime_error naming the file and the engine's text.
+void EnsureDatabaseTemplates(const QString& appPath);
+
 /// The font files of the program that exist in `appPath`, in registration order.
 QStringList ExistingFontFiles(const QString& appPath);
 

@@ -100,6 +100,9 @@ public:
     ClientStoredProc pdTINHHAOMON{QStringLiteral("pdTINHHAOMON")};
     ClientStoredProc pdXOAHAOMON{QStringLiteral("pdXOAHAOMON")};
 
+    /// The installation's settings file the module read.
+    const QString& SettingsFile() const { return m_settingsFile; }
+
     /// Every client query the module owns, in declaration order.
     QVector<ClientQuery*> ClientQueries();
 

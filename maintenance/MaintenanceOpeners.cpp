@@ -1,6 +1,7 @@
 #include "maintenance/MaintenanceOpeners.h"
 
 #include "maintenance/backup2.h"
+#include "maintenance/checkstru.h"
 #include "maintenance/update.h"
 
 #include "core/OpenerKeys.h"
@@ -10,6 +11,7 @@
 
 void registerMaintenanceOpeners(OpenerRegistry& registry)
 {
+    registry.add(QString::fromLatin1(OpenerKey::StructureCheck), [](const QString&, const OpenerArgs&) { OpenCheckStru(nullptr); });
     registry.add(QString::fromLatin1(OpenerKey::Backup), [](const QString&, const OpenerArgs&) { OpenArchiveBackup(); });
     registry.add(QString::fromLatin1(OpenerKey::OnlineUpdate), [](const QString&, const OpenerArgs&) { OpenOnlineUpdate(); });
 }

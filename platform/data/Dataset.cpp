@@ -603,6 +603,7 @@ void Dataset::post()
         if (f->required && f->kind() == FieldKind::Data && value::isNull(m_buffer.value(f->index())))
             throw DataError(QStringLiteral("Trường %1 phải có giá trị.").arg(f->displayLabel()));
     Record* r = currentRecord();
+    doStoreRow(m_buffer, m_state == DatasetState::Insert ? nullptr : &r->values);
     if (m_state == DatasetState::Insert) {
         r = m_pending.get();
         r->values = m_buffer;
@@ -672,6 +673,7 @@ void Dataset::deleteRecord()
     if (on.beforeScroll) on.beforeScroll(*this);
     const bool wasEditing = isEditing();
     Record* r = currentRecord();
+    doRemoveRow(r->values);
     m_view.erase(m_view.begin() + m_cursor);
     auto it = std::find_if(m_rows.begin(), m_rows.end(), [r](const auto& p) { return p.get() == r; });
     std::unique_ptr<Record> owned = std::move(*it);

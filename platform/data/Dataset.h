@@ -297,6 +297,14 @@ protected:
     virtual void doRefresh() {}
     /// Stores a delta; throwing refuses it. The base accepts it.
     virtual void doApplyUpdates(const Delta& delta) { Q_UNUSED(delta); }
+    /// Writes a posted row at once, for a dataset whose rows are stored as they are posted
+    /// (a table of a local database file). `values` is the edit buffer by field index;
+    /// `stored` the row as stored before, null for a new row. Throwing refuses the post and
+    /// leaves the dataset in its edit state. The base writes nothing.
+    virtual void doStoreRow(const QVector<QVariant>& values, const QVector<QVariant>* stored)
+    { Q_UNUSED(values); Q_UNUSED(stored); }
+    /// Removes a deleted row at once (see doStoreRow); throwing refuses the delete.
+    virtual void doRemoveRow(const QVector<QVariant>& stored) { Q_UNUSED(stored); }
     /// Reacts to a move of the master in Requery mode: the base copies the master values
     /// into queryParams() and refreshes.
     virtual void requeryForMaster(const QStringList& detailFields, const QVariantList& masterValues);
