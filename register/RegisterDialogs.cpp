@@ -1,0 +1,46 @@
+#include "register/RegisterDialogs.h"
+
+#include "framework/BusyNotice.h"
+#include "framework/MsgBox.h"
+#include "framework/SilentAbort.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+namespace RegisterDialogs {
+
+void attention(const QString& text)
+{
+    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+}
+
+void refuse(const QString& text, QWidget* focus)
+{
+    attention(text);
+    focusIfPossible(focus);
+    throw SilentAbort();
+}
+
+bool confirm(const QString& text)
+{
+    return MsgBox(MsgDlgBtn::Yes, text, MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No},
+                  QStringLiteral("Chú ý")) == mrYes;
+}
+
+void doneNotice()
+{
+    ShowBusy(QStringLiteral("Đã thực hiện xong"));
+    QEventLoop wait;
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    HideBusy();
+}
+
+void focusIfPossible(QWidget* w)
+{
+    if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace RegisterDialogs
