@@ -63,7 +63,22 @@ void editCatalogRow(Dataset& catalog, short mode, const QString& codeLabel, cons
 
 }  // namespace
 
-TAssetCard::TAssetCard(QWidget* owner) : TRegisterEditForm(owner), m_source(new orv::data::DataSource(this))
+/// Watches the boxes that have an exit check (the form's own event filter previews keys).
+class TAssetCard::ExitWatcher : public QObject {
+public:
+    explicit ExitWatcher(TAssetCard* card) : QObject(card), m_card(card) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QWidget*>(watched);
+        return box && m_card->watchedEvent(box, event);
+    }
+
+private:
+    TAssetCard* m_card;
+};
+
+TAssetCard::TAssetCard(QWidget* owner)
+    : TRegisterEditForm(owner), m_source(new orv::data::DataSource(this)), m_watcher(new ExitWatcher(this))
 {
     m_source->setObjectName(QStringLiteral("DataSource1"));
     TSDMDF->Attach(qdDMLTS);
@@ -87,7 +102,11 @@ TAssetCard::TAssetCard(QWidget* owner) : TRegisterEditForm(owner), m_source(new 
     bar->OnBtnPost = [this](TDBZKNavigator*) { DBZKNavigator1BtnPost(); };
 }
 
-TAssetCard::~TAssetCard() = default;
+TAssetCard::~TAssetCard()
+{
+    // The boxes outlive this part of the form: their last focus events must not reach it.
+    delete m_watcher;
+}
 
 bool TAssetCard::userTypesAssetCodes()
 {
@@ -301,13 +320,12 @@ void TAssetCard::addCodeBox(const CodeBox& codeBox)
 void TAssetCard::addExitCheck(QWidget* box, std::function<void()> check)
 {
     m_exitChecks.insert(box, std::move(check));
-    box->installEventFilter(this);
+    box->installEventFilter(m_watcher);
 }
 
-bool TAssetCard::eventFilter(QObject* watched, QEvent* event)
+bool TAssetCard::watchedEvent(QWidget* box, QEvent* event)
 {
-    auto* box = qobject_cast<QWidget*>(watched);
-    if (box && m_exitChecks.contains(box) && !m_checking) {
+    if (m_exitChecks.contains(box) && !m_checking) {
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             // A window or popup taking the focus for a while is not leaving the box.
@@ -320,19 +338,16 @@ bool TAssetCard::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return TRegisterEditForm::eventFilter(watched, event);
+    return false;
 }
 
 void TAssetCard::runExit(QWidget* box)
 {
+    // A refusing check puts the cursor where its message says (the box itself, or the box
+    // that must be filled first).
     m_checking = box;
-    const bool passed = runGuarded([&] { m_exitChecks.value(box)(); });
+    runGuarded([&] { m_exitChecks.value(box)(); });
     m_checking = nullptr;
-    if (!passed) {
-        // The cursor cannot leave the box with what it holds.
-        QPointer<QWidget> keep = box;
-        QMetaObject::invokeMethod(this, [keep] { if (keep) keep->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    }
 }
 
 void TAssetCard::codeBoxExit(const CodeBox& cb)
@@ -359,8 +374,11 @@ bool TAssetCard::ValidMa(orv::data::DbEdit* box, TZkLookup* lookup, bool readOnl
         return false;
     QString chosen = code;
     if (!ValidateByLookup(lookup, readOnly, locateBy, chosen, caption, F5Press, blankOpens)) {
+        // Cancelled: the cursor stays in the box.
         F5Press = false;
-        throw SilentAbort();   // the exit is aborted; runExit puts the cursor back
+        QPointer<QWidget> keep = box;
+        QMetaObject::invokeMethod(this, [keep] { RegisterDialogs::focusIfPossible(keep); }, Qt::QueuedConnection);
+        throw SilentAbort();
     }
     orv::data::Field& field = cardQuery().fieldByName(box->dataLink()->fieldName());
     if (field.asString().trimmed() != chosen.trimmed()) {

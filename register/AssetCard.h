@@ -112,7 +112,6 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     /// Refuses the save or exit: shows `text`, focuses `focus`, aborts silently.
     [[noreturn]] void refuse(const QString& text, QWidget* focus);
@@ -123,7 +122,11 @@ protected:
     QString rowText(const QString& field) const;
 
 private:
+    class ExitWatcher;
+    friend class ExitWatcher;
     void applyAssetCodeRule();
+    /// The focus leaving `box` (or F5 in it): its check; a refusal puts the cursor back.
+    bool watchedEvent(QWidget* box, QEvent* event);
     void runExit(QWidget* box);
     void codeBoxExit(const CodeBox& codeBox);
     void numberTheAsset();
@@ -131,6 +134,7 @@ private:
     void checkVoucherDateBox();
 
     orv::data::DataSource* m_source;
+    ExitWatcher* m_watcher;
     QVector<CodeBox> m_codeBoxes;
     QHash<QWidget*, std::function<void()>> m_exitChecks;
     QPointer<QWidget> m_checking;

@@ -5,6 +5,7 @@
 #include "framework/SilentAbort.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +20,10 @@ void refuse(const QString& text, QWidget* focus)
 {
     attention(text);
     focusIfPossible(focus);
+    // Again once a focus change in progress (the cursor leaving a box) has ended.
+    QPointer<QWidget> target = focus;
+    if (target)
+        QMetaObject::invokeMethod(target, [target] { focusIfPossible(target); }, Qt::QueuedConnection);
     throw SilentAbort();
 }
 

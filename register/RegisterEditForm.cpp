@@ -5,9 +5,19 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <iterator>
+
 TRegisterEditForm::TRegisterEditForm(QWidget* owner) : TbaseEditForm(owner)
 {
-    connect(qApp, &QApplication::focusChanged, this, &TRegisterEditForm::onFocusChanged);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &TRegisterEditForm::onFocusChanged);
+}
+
+TRegisterEditForm::~TRegisterEditForm()
+{
+    // The controls are destroyed after this part of the form: their focus changes must not
+    // reach it.
+    disconnect(m_focusWatch);
 }
 
 bool TRegisterEditForm::FormKeyDown(QKeyEvent* key)
@@ -28,7 +38,9 @@ void TRegisterEditForm::handOnWhenLeft(QWidget* from, const QList<QWidget*>& to)
 
 void TRegisterEditForm::onFocusChanged(QWidget* old, QWidget* now)
 {
-    if (!old || !now || now->window() != this || LastKeyPress == Qt::Key_Up)
+    // Only a move forward by the keys that move it (not a check sending the cursor back).
+    static const int forward[] = {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down};
+    if (!old || !now || now->window() != this || std::find(std::begin(forward), std::end(forward), LastKeyPress) == std::end(forward))
         return;
     for (auto it = m_handOn.cbegin(); it != m_handOn.cend(); ++it) {
         QWidget* from = it.key();

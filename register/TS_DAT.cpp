@@ -53,7 +53,7 @@ TTS_DATForm::TTS_DATForm(QWidget* owner) : TAssetCard(owner), ui(new Ui::TTS_DAT
     setUpCodeBoxes();
     DBZKNavigator1()->setVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbList, nbClose});
-    resize(860, 640);
+    resize(860, 760);
 
     TAssetCard::FormCreate();
     qdDMLTS.close();

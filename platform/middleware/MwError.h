@@ -39,6 +39,18 @@ public:
     const QVariantMap& detail() const { return m_detail; }
     QString sqlState() const { return m_detail.value(QStringLiteral("sqlstate")).toString(); }
     QString constraintName() const { return m_detail.value(QStringLiteral("constraint")).toString(); }
+    /// The detail as a failure reply carries it (SQL state, constraint name), and back.
+    QVariant wireDetail() const
+    {
+        return m_detail.isEmpty() ? QVariant() : QVariant(QStringList{sqlState(), constraintName()});
+    }
+    static QVariantMap detailFromWire(const QVariant& value)
+    {
+        const QStringList parts = value.toStringList();
+        if (parts.size() != 2)
+            return {};
+        return {{QStringLiteral("sqlstate"), parts[0]}, {QStringLiteral("constraint"), parts[1]}};
+    }
 
 private:
     int m_code;

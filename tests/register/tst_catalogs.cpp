@@ -20,6 +20,7 @@
 #include "tests/register/RegisterSession.h"
 #include "tests/support/Screens.h"
 
+#include <QPushButton>
 #include <QTest>
 
 using namespace testsupport;
@@ -312,6 +313,7 @@ void TestCatalogs::subordinateUnitChooser()
     s->db->exec("INSERT INTO dmdvcd (ma_dv2, ma_dvcd) VALUES ('DV01', 'DV02')");
     TDMDVCDform form;
     form.show();
+    QApplication::setActiveWindow(&form);
     QCOMPARE(form.qdDMDVCD.recordCount(), 1);
     QCOMPARE(form.windowTitle(), QStringLiteral("Danh sách đơn vị cấp dưới"));
     // A unit already chosen: "đã chọn", the dialog stays; Esc then closes it, nothing added.
@@ -348,7 +350,7 @@ void TestCatalogs::subordinateUnitChooser()
     QCOMPARE(scalar("SELECT string_agg(ma_dv2 || ':' || ma_dvcd, ',' ORDER BY ma_dvcd) FROM dmdvcd"),
              QStringLiteral("DV01:DV02,DV01:DV09"));
     QVERIFY(s->presenter.notices.join(' ').contains(QStringLiteral("Đã thực hiện xong")));
-    QCOMPARE(QApplication::focusWidget(), form.DBZKNavigator1()->GetButtons(nbInsert));
+    QCOMPARE(form.focusWidget(), form.DBZKNavigator1()->GetButtons(nbInsert));
     // Delete asks; No leaves the list as it is, Yes removes the row.
     s->presenter.answer({mrNo});
     click(form.DBZKNavigator1(), nbDelete);

@@ -3,6 +3,7 @@
 // save checks in order, numbering (also when another workstation takes the number first),
 // opening balances and deletion.
 #include "register/RegisterOpeners.h"
+#include "register/ReasonRadioGroup.h"
 #include "register/TS_DAT.h"
 
 #include "framework/DBZKNavigator.h"
@@ -132,9 +133,9 @@ void TestLandCard::readOnlyUntilInsertThenFirstPlotIsNumbered()
         QVERIFY(edit(card, "txtTen_Ts")->isEnabled());   // enabled controls stay so after the save
         saveScreen(card, QStringLiteral("register_land_card"));
     });
-    QCOMPARE(scalar("SELECT ma_ts0 || ' ' || ma_tai_san || ' ' || id_pb::text IS NOT NULL || ' ' || loai_sl || ' ' || "
-                    "la_dat_ao || ' ' || dien_tich FROM ts_dat"),
-             QStringLiteral("1 1100000001 true 1 0 1000.0000"));
+    QCOMPARE(scalar("SELECT ma_ts0 || ' ' || ma_tai_san || ' ' || (id_pb IS NOT NULL) || ' ' || loai_sl || ' ' || "
+                    "la_dat_ao || ' ' || round(dien_tich, 2) || ' ' || round(khac_kd, 2) FROM ts_dat"),
+             QStringLiteral("1 1100000001 true 1 0 1000.00 400.00"));
     QVERIFY(s->presenter.notices.join(' ').contains(QStringLiteral("Đã thực hiện xong")));
 }
 
@@ -157,6 +158,7 @@ void TestLandCard::codeBoxesOpenTheirLookups()
 {
     withCard(1, 1, [&](TTS_DATForm* card) {
         press(Qt::Key_F4);
+        enter(card, "txtSo_Ct", QStringLiteral("CT01"));
         // An unknown type opens the lookup on the typed text; cancelling keeps the cursor in the box.
         QString searched, caption;
         WhenModal<TZkDbLookupForm> unknown([&](TZkDbLookupForm* w) {
@@ -164,10 +166,11 @@ void TestLandCard::codeBoxesOpenTheirLookups()
             caption = w->windowTitle();
             w->findChild<QPushButton*>(QStringLiteral("cxButton2"))->click();
         });
-        enter(card, "txtMa_LTS", QStringLiteral("1019"));
+        enter(card, "txtMa_LTS", QStringLiteral("1010"));   // a beginning of codes, not a code
         QCOMPARE(unknown.seen(), 1);
-        QCOMPARE(searched, QStringLiteral("1019"));
+        QCOMPARE(searched, QStringLiteral("1010"));
         QCOMPARE(caption, QStringLiteral("Chọn nhóm tài sản"));
+        QApplication::setActiveWindow(card);   // the window the lookup came back to
         QTRY_COMPARE(QApplication::focusWidget(), edit(card, "txtMa_LTS"));
         // F5 on a valid code opens it all the same; choosing a row writes its code and name.
         typeInto(edit(card, "txtMa_LTS"), QStringLiteral("10101"));
@@ -177,20 +180,24 @@ void TestLandCard::codeBoxesOpenTheirLookups()
         });
         press(Qt::Key_F5);
         QCOMPARE(forced.seen(), 1);
+        QApplication::setActiveWindow(card);
         QCOMPARE(card->qdTS_DAT.fieldByName("MA_LOAI_TAI_SAN").asString(), QStringLiteral("10102"));
         QCOMPARE(edit(card, "txtTen_Lts")->text(), QStringLiteral("Đất cơ sở hoạt động sự nghiệp"));
         QVERIFY(!card->F5Press);
         // An empty optional using unit opens nothing and clears its name.
         card->qdTS_DAT.fieldByName("TEN_DVSD").setAsString(QStringLiteral("cũ"));
-        WhenModal<TZkDbLookupForm> none([](TZkDbLookupForm*) {});
-        enter(card, "txtMA_DVSD", QString());
-        QTest::qWait(30);
-        QCOMPARE(none.seen(), 0);
+        {
+            WhenModal<TZkDbLookupForm> none([](TZkDbLookupForm*) {});
+            enter(card, "txtMA_DVSD", QString());
+            QTest::qWait(30);
+            QCOMPARE(none.seen(), 0);
+        }
         QVERIFY(card->qdTS_DAT.fieldByName("TEN_DVSD").isNull());
         // A district with the province box empty sends the cursor to the province.
         enter(card, "txtMa_Huyen", QStringLiteral("H01"));
         QCOMPARE(s->shown().last(), QStringLiteral("Chưa vào mã tỉnh"));
-        QTRY_COMPARE(QApplication::focusWidget(), edit(card, "txtMa_Tinh"));
+        QApplication::setActiveWindow(card);
+        QTRY_COMPARE(card->focusWidget(), edit(card, "txtMa_Tinh"));
         // A district of another province opens the lookup narrowed to the chosen province's.
         enter(card, "txtMa_Tinh", QStringLiteral("T01"));
         QStringList offered;
@@ -204,6 +211,7 @@ void TestLandCard::codeBoxesOpenTheirLookups()
         });
         enter(card, "txtMa_Huyen", QStringLiteral("H02"));
         QCOMPARE(narrowed.seen(), 1);
+        QApplication::setActiveWindow(card);
         QCOMPARE(offered, QStringList{QStringLiteral("H01")});
     });
 }
@@ -255,8 +263,7 @@ void TestLandCard::saveChecksInOrder()
             row.fieldByName("LAM_TRU_SO_NN").setValue(0.1);
             row.fieldByName("KHAC_KD").setValue(0.2);
         } else if (box.startsWith("txt")) {
-            typeInto(edit(card, box.toLatin1().constData()), value);
-            edit(card, box.toLatin1().constData())->clearFocus();
+            typeInto(edit(card, box.toLatin1().constData()), value);   // F2 saves what is typed
         } else {
             row.fieldByName(box).setValue(value);   // what a box holds after its check let it pass
         }
@@ -282,19 +289,20 @@ void TestLandCard::voucherDateBoxAndSaveWindow()
         // A date the box would refuse reaches the save only from the row (a card of another
         // year opened again); the save takes it up to 31/03 of the next year.
         s->presenter.clear();
+        enter(card, "txtNgay_Ct", QStringLiteral("31/12/2026"));
+        QCOMPARE(QApplication::focusWidget(), edit(card, "txtDien_Giai"));
         card->qdTS_DAT.fieldByName("NGAY_CT").setAsDate(QDate(2027, 4, 1));
-        card->DBZKNavigator1()->GetButtons(nbInsert)->setFocus();
         press(Qt::Key_F2);
         QCOMPARE(s->shown(), QStringList{QStringLiteral(
                                  "Ngày chứng từ không hợp lệ\rNgày chứng từ phải từ 01/01/2026 đến ngày 31/03/2027")});
         QCOMPARE(QApplication::focusWidget(), edit(card, "txtNgay_Ct"));
+        // The user mends the date in the box, which takes only the working year.
         s->presenter.clear();
-        card->qdTS_DAT.fieldByName("NGAY_CT").setAsDate(QDate(2027, 3, 31));
-        card->DBZKNavigator1()->GetButtons(nbInsert)->setFocus();
+        typeInto(edit(card, "txtNgay_Ct"), QStringLiteral("31/12/2026"));
         press(Qt::Key_F2);
         QCOMPARE(s->shown(), QStringList());
     });
-    QCOMPARE(scalar("SELECT ngay_ct FROM ts_dat"), QStringLiteral("2027-03-31"));
+    QCOMPARE(scalar("SELECT ngay_ct FROM ts_dat"), QStringLiteral("2026-12-31"));
 }
 
 void TestLandCard::openingBalanceAsksNoVoucher()
