@@ -1,22 +1,22 @@
 #include "register/AssetCard.h"
 
 #include "register/AssetNumbering.h"
+#include "register/NumberedSave.h"
 #include "register/ReasonRadioGroup.h"
 #include "register/RegisterDialogs.h"
 #include "register/VoucherDateRules.h"
 
 #include "core/TSDMD.h"
-#include "framework/DBZKNavigator.h"
-#include "framework/DMPBEdit.h"
-#include "framework/DanhSach.h"
-#include "framework/DBGridEh.h"
-#include "framework/ExceptionHandler.h"
-#include "framework/SilentAbort.h"
-#include "framework/Zkutility.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/catalogs/DMPBEdit.h"
+#include "framework/lists/DanhSach.h"
+#include "framework/lists/DBGridEh.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/SilentAbort.h"
+#include "framework/utility/Zkutility.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbDateEdit.h"
-#include "platform/data/DbEdit.h"
-#include "platform/middleware/MwError.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include <QApplication>
 #include <QDate>
@@ -283,20 +283,7 @@ void TAssetCard::postAndSend()
         ds.edit();
     ds.disableControls();
     try {
-        ds.post();
-        for (int attempt = 0;; ++attempt) {
-            try {
-                ds.resolve();
-                break;
-            } catch (const orv::mw::MwError& e) {
-                // Another workstation stored this number first: take the next free one.
-                if (!m_numbered || attempt >= AssetNumbering::MaxRenumbering
-                    || !AssetNumbering::isNumberConflict(e, assetTable()))
-                    throw;
-                numberTheAsset();
-                ds.post();
-            }
-        }
+        sendNumbered(ds, assetTable(), m_numbered, [this] { numberTheAsset(); });
     } catch (...) {
         // The row was not stored: it stays being edited, so closing still asks to save it.
         ds.enableControls();

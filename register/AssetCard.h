@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ClientQuery.h"
-#include "framework/zkLookup.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/lookup/zkLookup.h"
 #include "register/RegisterEditForm.h"
 
 #include <QPointer>

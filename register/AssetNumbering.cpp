@@ -1,6 +1,6 @@
 #include "register/AssetNumbering.h"
 
-#include "framework/Zkutility.h"
+#include "framework/utility/Zkutility.h"
 #include "platform/middleware/MwError.h"
 
 namespace AssetNumbering {

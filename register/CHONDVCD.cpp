@@ -3,7 +3,7 @@
 #include "register/RegisterDialogs.h"
 
 #include "core/TSDMD.h"
-#include "framework/ExceptionHandler.h"
+#include "framework/messages/ExceptionHandler.h"
 
 #include "ui_CHONDVCD.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Base.h"
-#include "framework/ClientQuery.h"
+#include "framework/forms/Base.h"
+#include "framework/client/ClientQuery.h"
 
 class QLineEdit;
 namespace Ui { class TChonDvCdPanel; }

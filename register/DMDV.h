@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ClientQuery.h"
+#include "framework/client/ClientQuery.h"
 #include "register/RegisterEditForm.h"
 
 namespace orv::data { class DataSource; }

@@ -5,7 +5,7 @@
 #include "register/RegisterDialogs.h"
 
 #include "core/TSDMD.h"
-#include "framework/DBZKNavigator.h"
+#include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataSource.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/BaseDm.h"
-#include "framework/ClientQuery.h"
+#include "framework/forms/BaseDm.h"
+#include "framework/client/ClientQuery.h"
 
 /// The list of subordinate units the current unit has chosen (`DMDVCD`), in a grid: Insert
 /// picks a unit with TChonDvCdForm and stores it at once, Delete removes one at once. The

@@ -3,10 +3,10 @@
 #include "register/FieldLayout.h"
 
 #include "core/TSDMD.h"
-#include "framework/DBZKNavigator.h"
-#include "framework/DanhSach.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/lists/DanhSach.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "ui_DMLTS.h"
 

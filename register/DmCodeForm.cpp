@@ -3,11 +3,11 @@
 #include "register/RegisterDialogs.h"
 
 #include "core/TSDMD.h"
-#include "framework/DBZKNavigator.h"
-#include "framework/GridView.h"
-#include "framework/viewTim.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/lists/GridView.h"
+#include "framework/lists/viewTim.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "ui_DmCodeForm.h"
 

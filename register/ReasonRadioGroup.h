@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/DataAwareEditor.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 
 #include <QGroupBox>
 #include <QVector>

@@ -1,8 +1,8 @@
 #include "register/RegisterDialogs.h"
 
-#include "framework/BusyNotice.h"
-#include "framework/MsgBox.h"
-#include "framework/SilentAbort.h"
+#include "framework/messages/BusyNotice.h"
+#include "framework/messages/MsgBox.h"
+#include "framework/messages/SilentAbort.h"
 
 #include <QEventLoop>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/baseedit.h"
+#include "framework/forms/baseedit.h"
 
 #include <QHash>
 

@@ -5,12 +5,12 @@
 #include "register/ReasonRadioGroup.h"
 
 #include "core/TSDMD.h"
-#include "framework/DBZKNavigator.h"
+#include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DbCheckBox.h"
-#include "platform/data/DbDateEdit.h"
-#include "platform/data/DbEdit.h"
-#include "platform/data/DbNumberEdit.h"
+#include "platform/data/widgets/DbCheckBox.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 
 #include "ui_TS_DAT.h"
 

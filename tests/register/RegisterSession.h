@@ -6,9 +6,9 @@
 
 #include "tests/core_users/CoreSession.h"
 
-#include "framework/DBZKNavigator.h"
-#include "framework/ExceptionHandler.h"
-#include "platform/data/DataAwareEditor.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 
 #include <QApplication>
 #include <QLineEdit>

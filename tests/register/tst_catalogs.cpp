@@ -11,10 +11,10 @@
 #include "register/DMPB.h"
 #include "register/RegisterOpeners.h"
 
-#include "framework/DBZKNavigator.h"
-#include "framework/DanhSach.h"
-#include "framework/viewTim.h"
-#include "platform/data/DbEdit.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/lists/DanhSach.h"
+#include "framework/lists/viewTim.h"
+#include "platform/data/widgets/DbEdit.h"
 
 #include "tests/framework_lookup/ModalDriver.h"
 #include "tests/register/RegisterSession.h"

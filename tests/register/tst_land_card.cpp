@@ -6,11 +6,11 @@
 #include "register/ReasonRadioGroup.h"
 #include "register/TS_DAT.h"
 
-#include "framework/DBZKNavigator.h"
-#include "framework/ZkLookupForm.h"
-#include "platform/data/DbDateEdit.h"
-#include "platform/data/DbEdit.h"
-#include "platform/data/DbNumberEdit.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/lookup/ZkLookupForm.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 
 #include "tests/db/PgSession.h"
 #include "tests/framework_lookup/ModalDriver.h"
