@@ -355,7 +355,7 @@ void TestLandCard::numberTakenMeanwhileIsTakenAgain()
 {
     // Another workstation holds number 1 in a transaction it has not committed yet: this card
     // also takes 1, waits on it, is refused once the other commits, and saves with 2.
-    dbtest::PgSession other(s->db->appConninfo());
+    dbtest::PgSession other(s->db->ownerConninfo());   // the other workstation, already past the unit rules
     QVERIFY2(other.exec("BEGIN; INSERT INTO ts_dat (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0)"
                         " VALUES (99, 'DV01', 1, 2, '10101', '1100000001', 1)"),
              qPrintable(other.error()));
