@@ -4,7 +4,7 @@
 --
 -- TG_ARGV[0] names the column of the asset and change tables that holds the code; it is fixed
 -- when the trigger is created, never taken from a request.
-CREATE FUNCTION orv_refuse_change_of_used_code() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE FUNCTION orv_refuse_change_of_used_code() RETURNS trigger LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
     code_column text := TG_ARGV[0];
     t text;

@@ -9,7 +9,7 @@ DROP TRIGGER ts_oto_wear ON ts_oto;
 DROP TRIGGER ts_khac_wear ON ts_khac;
 DROP FUNCTION orv_delete_wear_of_assets();
 
-CREATE FUNCTION orv_refuse_delete_of_used_asset() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE FUNCTION orv_refuse_delete_of_used_asset() RETURNS trigger LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
     has_changes boolean;
 BEGIN
