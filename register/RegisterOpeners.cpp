@@ -1,11 +1,120 @@
 #include "register/RegisterOpeners.h"
 
+#include "register/DMCDANH.h"
+#include "register/DMCLK.h"
+#include "register/DMDV.h"
+#include "register/DMDVCD.h"
+#include "register/DMDVSD.h"
+#include "register/DMLTS.h"
+#include "register/DMPB.h"
+#include "register/TS_DAT.h"
+
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
+#include "core/TSDMD.h"
+#include "framework/navigator/DBZKNavigator.h"
 
-// A form of this folder is reached from the main menu once its opener is added here:
-//     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
+#include <memory>
+
+namespace RegisterOpeners {
+
+namespace {
+
+void reopenWithUnit(ClientQuery& q)
+{
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.open();
+}
+
+template <class Form>
+void showCatalog(const QString& caption)
+{
+    auto form = std::make_unique<Form>();
+    if (!caption.isEmpty())
+        form->setWindowTitle(caption);
+    form->exec();
+}
+
+}  // namespace
+
+void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
+{
+    auto card = std::make_unique<TTS_DATForm>();
+    card->setWindowTitle(caption);
+    TSDMDF->qdDMNUOC.close();
+    TSDMDF->qdDMNUOC.open();
+    reopenWithUnit(TSDMDF->qdDmpb);
+    card->qdDMLTS.close();
+    card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    card->qdDMLTS.open();
+    reopenWithUnit(TSDMDF->qdDMDVTS);
+    ClientQuery& q = card->qdTS_DAT;
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
+    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    q.open();
+    card->lLoai_Nhap = qint16(LOAI_SL);
+    card->lPhan_Loai = qint16(PHAN_LOAI);
+    if (LOAI_SL == 2) {
+        card->opNgay->hide();
+        TButtonSet shown = card->DBZKNavigator1()->VisibleButtons();
+        card->DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
+        card->resize(card->width(), card->height() - 100);
+    }
+    card->exec();
+}
+
+void OpenDmpb(const QString& caption) { showCatalog<TDMPBFORM>(caption); }
+void OpenDmDvsd(const QString& caption) { showCatalog<TDMDVSDForm>(caption); }
+void OpenDmClk(const QString& caption) { showCatalog<TDMCLKFORM>(caption); }
+void OpenDmCdanh(const QString& caption) { showCatalog<TDMCDANHFORM>(caption); }
+
+void OpenDmLts(const QString& caption, int PHAN_LOAI)
+{
+    auto form = std::make_unique<TDMLTSFORM>();
+    if (!caption.isEmpty())
+        form->setWindowTitle(caption);
+    form->lPhan_loai = PHAN_LOAI;
+    form->qdDMLTS.close();
+    form->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    form->qdDMLTS.open();
+    struct CloseShared {
+        ~CloseShared() { TSDMDF->qdDMLTS.close(); }
+    } closeShared;
+    form->exec();
+}
+
+void OpenDmDv(const QString& caption)
+{
+    auto form = std::make_unique<TDMDVFORM>();
+    if (!caption.isEmpty())
+        form->setWindowTitle(caption);
+    form->qdDMDV.params().param(QStringLiteral("pma_dv2")).setAsString(TSDMDF->M_MA_DV2);
+    form->qdDMDV.open();
+    form->exec();
+}
+
+void OpenDmDvCd()
+{
+    showCatalog<TDMDVCDform>({});
+}
+
+}  // namespace RegisterOpeners
+
 void registerRegisterOpeners(OpenerRegistry& registry)
 {
-    Q_UNUSED(registry);
+    using namespace RegisterOpeners;
+    registry.add(OpenerKey::LandCard, [](const QString& caption, const OpenerArgs& args) {
+        OpenDatCard(caption, args.block, args.assetClass);
+    });
+    registry.add(OpenerKey::DepartmentCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmpb(caption); });
+    registry.add(OpenerKey::UsingUnitCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmDvsd(caption); });
+    registry.add(OpenerKey::SubordinateUnitCatalog, [](const QString&, const OpenerArgs&) { OpenDmDvCd(); });
+    registry.add(OpenerKey::AssetTypeCatalog, [](const QString& caption, const OpenerArgs& args) {
+        OpenDmLts(caption, args.assetClass);
+    });
+    registry.add(OpenerKey::SectorUnitCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmDv(caption); });
+    registry.add(OpenerKey::TitleCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmCdanh(caption); });
 }

@@ -86,11 +86,12 @@ PgResult PgConnection::check(PGresult* r)
         throw connectionError();
     const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* constraint = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
     QString message = primary ? QString::fromUtf8(primary)
                               : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-    throw DbError(message, state ? QByteArray(state) : QByteArray());
+    throw DbError(message, state ? QByteArray(state) : QByteArray(), constraint ? QByteArray(constraint) : QByteArray());
 }
 
 PgResult PgConnection::exec(const char* sql) { return check(PQexec(m_conn, sql)); }

@@ -12,15 +12,18 @@
 
 namespace orv::server {
 
-/// A database error; the text is the database's own message, unchanged.
+/// A database error; the text is the database's own message, unchanged, with its SQL state
+/// and the constraint it broke (empty when the database names none).
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, const QByteArray& sqlState = {})
-        : std::runtime_error(message.toStdString()), m_sqlState(sqlState) {}
+    DbError(const QString& message, const QByteArray& sqlState = {}, const QByteArray& constraint = {})
+        : std::runtime_error(message.toStdString()), m_sqlState(sqlState), m_constraint(constraint) {}
     QByteArray sqlState() const { return m_sqlState; }
+    QByteArray constraintName() const { return m_constraint; }
 
 private:
     QByteArray m_sqlState;
+    QByteArray m_constraint;
 };
 
 /// Owns one PGresult.

@@ -76,7 +76,12 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
             throw MwError(orv::mw::UnknownFunction, QStringLiteral("Unknown function %1 of service %2")
                                                        .arg(function, QLatin1String(ServiceName)));
     } catch (const orv::server::DbError& e) {
-        throw MwError(orv::mw::Failed, QString::fromUtf8(e.what()));
+        QVariantMap detail;
+        if (!e.sqlState().isEmpty())
+            detail.insert(QStringLiteral("sqlstate"), QString::fromLatin1(e.sqlState()));
+        if (!e.constraintName().isEmpty())
+            detail.insert(QStringLiteral("constraint"), QString::fromUtf8(e.constraintName()));
+        throw MwError(orv::mw::Failed, QString::fromUtf8(e.what()), detail);
     }
     ok = true;
     return value;

@@ -35,6 +35,9 @@ void TbaseEditForm::DBZKNavigator1BtnClose()
                                   {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel}, QStringLiteral("Chú ý"));
         if (answer == mrYes) {
             clickIfAvailable(nbPost);  // a refused save throws and the form stays open
+            // A save that refused without raising leaves the row as typed: stay open.
+            if (bar->dataset()->isEditing())
+                throw SilentAbort();
         } else if (answer == mrNo) {
             bar->dataset()->cancel();
         } else {

@@ -23,7 +23,8 @@ public:
 
 protected:
     /// Close with the unsaved-changes prompt: Yes clicks Post (when visible and enabled; a
-    /// refused save keeps the form open), No cancels the edits, Cancel stays (SilentAbort).
+    /// refused save, raising or not, keeps the form open and the row as typed), No cancels
+    /// the edits, Cancel stays (SilentAbort).
     virtual void DBZKNavigator1BtnClose();
     bool FormKeyDown(QKeyEvent* key) override;
     bool clickIfAvailable(int button);

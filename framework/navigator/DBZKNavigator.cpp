@@ -1,4 +1,5 @@
 #include "framework/navigator/DBZKNavigator.h"
+#include "framework/messages/SilentAbort.h"
 
 #include "framework/navigator/NavigatorRules.h"
 
@@ -453,6 +454,10 @@ int TDBZKNavigator::CheckEdit()
             OnBtnPost(this);
         else
             defaultSave();
+        // A form's save that refused without raising leaves the row being edited: the
+        // action that asked must not go on (moving would post the row unchecked).
+        if (ds->isEditing())
+            throw SilentAbort();
     } else if (m_lastAnswer == mrNo) {
         if (OnDataCancel)
             OnDataCancel(this);

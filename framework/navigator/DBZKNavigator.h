@@ -87,7 +87,9 @@ public:
     /// returns whether it was clicked.
     bool ClickIfAvailable(TZKNavigateBtn index);
     /// Asks "Có ghi lại không?" while the dataset is being edited or inserted; Yes saves,
-    /// No cancels the edits. Returns the answer, 0 when nothing was being edited.
+    /// No cancels the edits. Returns the answer, 0 when nothing was being edited. A save that
+    /// leaves the row still being edited (refused without raising) ends the asking action
+    /// with SilentAbort, the row kept as typed.
     int CheckEdit();
     /// The answer of the last save prompt.
     int lastPromptAnswer() const { return m_lastAnswer; }

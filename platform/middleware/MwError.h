@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <stdexcept>
 
@@ -25,16 +26,35 @@ enum ErrorCode : int {
 };
 
 /// An error of the middleware or of a remote service. `code()` is an ErrorCode or a number
-/// a service defines for itself; the text is shown to the user unchanged.
+/// a service defines for itself; the text is shown to the user unchanged. A database error
+/// also carries its SQL state and the name of the constraint it broke (empty when none), so
+/// a caller can tell a key conflict it can resolve from any other refusal.
 class MwError : public std::runtime_error {
 public:
-    MwError(int code, const QString& message)
-        : std::runtime_error(message.toStdString()), m_code(code) {}
+    MwError(int code, const QString& message, const QVariantMap& detail = {})
+        : std::runtime_error(message.toStdString()), m_code(code), m_detail(detail) {}
     int code() const { return m_code; }
     QString message() const { return QString::fromUtf8(what()); }
+    /// What travels beside the text in a failure reply ("sqlstate", "constraint").
+    const QVariantMap& detail() const { return m_detail; }
+    QString sqlState() const { return m_detail.value(QStringLiteral("sqlstate")).toString(); }
+    QString constraintName() const { return m_detail.value(QStringLiteral("constraint")).toString(); }
+    /// The detail as a failure reply carries it (SQL state, constraint name), and back.
+    QVariant wireDetail() const
+    {
+        return m_detail.isEmpty() ? QVariant() : QVariant(QStringList{sqlState(), constraintName()});
+    }
+    static QVariantMap detailFromWire(const QVariant& value)
+    {
+        const QStringList parts = value.toStringList();
+        if (parts.size() != 2)
+            return {};
+        return {{QStringLiteral("sqlstate"), parts[0]}, {QStringLiteral("constraint"), parts[1]}};
+    }
 
 private:
     int m_code;
+    QVariantMap m_detail;
 };
 
 /// Raised by the decoders for bytes that do not form a valid value, row set or message.

@@ -225,6 +225,7 @@ void Server::serveConnection(int fd)
                         reply = Reply::success(instance->call(context, request.function, request.args));
                     } catch (const MwError& e) {
                         reply = Reply::failure(e.code(), e.message());
+                        reply.value = e.wireDetail();
                     } catch (const std::exception& e) {
                         reply = Reply::failure(Failed, QString::fromUtf8(e.what()));
                     }

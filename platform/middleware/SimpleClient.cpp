@@ -43,7 +43,7 @@ QVariant valueOf(const QByteArray& answer, bool share)
         throw MwError(ProtocolError, QStringLiteral("Invalid reply from the server: %1").arg(QString::fromUtf8(e.what())));
     }
     if (reply.code != Ok)
-        throw MwError(reply.code, reply.message);
+        throw MwError(reply.code, reply.message, MwError::detailFromWire(reply.value));
     return reply.value;
 }
 

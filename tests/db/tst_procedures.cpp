@@ -268,11 +268,15 @@ private Q_SLOTS:
         m_db->exec(UnitTree);
         PgSession app(m_db->appConninfo());
         bindSession(*m_db, app, "U0");
+        // Changes and wear both keep their asset, and the refusal names it.
         QVERIFY(!app.exec("DELETE FROM ts_khac WHERE id = 1"));
-        QVERIFY(app.error().contains("bd_khac"));
-        // Without changes the asset goes, and its wear with it.
+        QVERIFY2(app.error().contains("đã có biến động"), qPrintable(app.error()));
+        QVERIFY(!app.exec("DELETE FROM ts_khac WHERE id = 2"));
+        QVERIFY2(app.error().contains("đã tính hao mòn"), qPrintable(app.error()));
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE id_ts = 2").toString(), QString("1"));
+        // Once its wear is removed the asset goes.
+        QVERIFY2(app.exec("DELETE FROM haomon WHERE id_ts = 2"), qPrintable(app.error()));
         QVERIFY2(app.exec("DELETE FROM ts_khac WHERE id = 2"), qPrintable(app.error()));
-        QCOMPARE(m_db->scalar("SELECT count(*) FROM haomon WHERE id_ts = 2").toString(), QString("0"));
         // A change or wear row needs its asset, in the same unit.
         QVERIFY(!app.exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong) VALUES ('U2', 1, 4)"));
         QVERIFY(!app.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 99, 2025, 1)"));
@@ -305,8 +309,13 @@ private Q_SLOTS:
         QVERIFY(!app.exec("UPDATE khauhao SET id_ts = 97 WHERE id_ts = 3"));
         QVERIFY2(app.exec("UPDATE haomon SET so_hm = 2"), qPrintable(app.error()));
 
-        // Assets deleted together take their own rows, and only theirs.
-        QVERIFY2(app.exec("DELETE FROM ts_khac WHERE id IN (1, 3)"), qPrintable(app.error()));
+        // An asset with wear is not deleted, and the refusal names it; once the wear of the
+        // assets deleted together is gone, they go and the other rows stay.
+        QVERIFY(!app.exec("DELETE FROM ts_khac WHERE id IN (1, 3)"));
+        QVERIFY2(app.error().contains("đã tính hao mòn"), qPrintable(app.error()));
+        QVERIFY2(app.exec("DELETE FROM haomon WHERE id_ts IN (1, 3); DELETE FROM khauhao WHERE id_ts IN (1, 3);"
+                          "DELETE FROM ts_khac WHERE id IN (1, 3)"),
+                 qPrintable(app.error()));
         QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || ':' || id_ts, ',' ORDER BY ma_dv2, id_ts) FROM haomon").toString(),
                  QString("U1:2,U1:4,U2:5"));
         QCOMPARE(m_db->scalar("SELECT string_agg(ma_dv2 || ':' || id_ts, ',' ORDER BY ma_dv2, id_ts) FROM khauhao").toString(),
@@ -321,6 +330,38 @@ private Q_SLOTS:
                              "INSERT INTO ts_khac VALUES (96, 'U1')"), qPrintable(shadow.error()));
         QVERIFY(!shadow.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 96, 2025, 1)"));
         QVERIFY(shadow.error().contains("Tài sản 96"));
+    }
+
+    void catalogCodeInUseIsKept_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("delete a department an asset carries") << "DELETE FROM dmpb WHERE ma_hieu = 'PB1'" << false;
+        QTest::newRow("rename it") << "UPDATE dmpb SET ma_hieu = 'PB9' WHERE ma_hieu = 'PB1'" << false;
+        QTest::newRow("rename its name only") << "UPDATE dmpb SET ten_hieu = 'Phòng mới' WHERE ma_hieu = 'PB1'" << true;
+        QTest::newRow("delete an unused department") << "DELETE FROM dmpb WHERE ma_hieu = 'PB2'" << true;
+        QTest::newRow("the other unit's same code") << "DELETE FROM dmpb WHERE ma_dv2 = 'U2'" << true;
+        QTest::newRow("using unit a change carries") << "DELETE FROM dmdvts WHERE ma_hieu = 'SD1'" << false;
+        QTest::newRow("budget code an asset carries") << "UPDATE dmclk SET ma_hieu = 'K9'" << false;
+        QTest::newRow("unused budget code") << "DELETE FROM dmclk WHERE ma_hieu = 'K2'" << true;
+    }
+
+    void catalogCodeInUseIsKept()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, accepted);
+        m_db->exec("INSERT INTO dmpb (ma_dv2, ma_hieu, ten_hieu) VALUES ('U1', 'PB1', 'P1'), ('U1', 'PB2', 'P2'), ('U2', 'PB1', 'P1');"
+                   "INSERT INTO dmdvts (ma_dv2, ma_hieu) VALUES ('U1', 'SD1');"
+                   "INSERT INTO dmclk (ma_dv2, ma_hieu) VALUES ('U1', 'K1'), ('U1', 'K2');");
+        m_db->exec(otherAsset(1, "U1", 1, "50101", 1000, 900));
+        m_db->exec("UPDATE ts_khac SET ma_pb = 'PB1', ma_clk = 'K1' WHERE id = 1;"
+                   "INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ma_dvsd) VALUES ('U1', 1, 7, 'SD1')");
+        m_db->exec(UnitTree);
+        PgSession app(m_db->appConninfo());
+        bindSession(*m_db, app, "U0");
+        QCOMPARE(app.exec(statement), accepted);
+        if (!accepted)
+            QVERIFY2(app.error().contains("không xóa hay đổi mã được"), qPrintable(app.error()));
     }
 
     void assetNumberIsUniquePerUnitAndTable_data()

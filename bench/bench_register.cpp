@@ -1,0 +1,281 @@
+// The register over a large unit: (a) the lookup window narrowing 50,000 using units, key by
+// key; (b) the land card of DV01, class 1, opening balances (10,000 plots): opening it and its
+// List against the bare card query through libpq in the same run; (c) 8 workstations saving
+// new land cards of one unit at once: every number distinct, none refused.
+//
+// Run (after scripts/pg start):
+//   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_register [assets [saves]]
+// assets: the demo size (default 300000); saves: new cards per workstation (default 50).
+
+#include "register/NumberedSave.h"
+#include "register/AssetNumbering.h"
+#include "register/RegisterOpeners.h"
+#include "register/TS_DAT.h"
+
+#include "core/TSDMD.h"
+#include "core/server/SvMain.h"
+#include "framework/client/MiddlewareLogon.h"
+#include "framework/lists/DanhSach.h"
+#include "framework/lookup/LookupSearch.h"
+#include "framework/lookup/ZkLookupForm.h"
+#include "framework/messages/ScriptedDialogPresenter.h"
+#include "platform/middleware/ClientConnectionPool.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void loadDemo(const testsupport::TestDatabase& db, int assets)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString root = qEnvironmentVariable("ORVAKEZ_SOURCE_DIR", QStringLiteral("."));
+    p.start(root + QStringLiteral("/scripts/demo-data"),
+            {QStringLiteral("--database"), db.name(), QStringLiteral("--assets"), QString::number(assets)});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw std::runtime_error("scripts/demo-data failed");
+}
+
+const char* CardSql =
+    "SELECT ts_dat.*, dmlts.ten_hieu AS ten_lts, dmpb.ten_hieu AS ten_pb, dmdvts.ten_hieu AS ten_dvsd, "
+    "dmtinh.ten_tinh, dmhuyen.ten_huyen, dmxa.ten_xa FROM ts_dat "
+    "LEFT OUTER JOIN dmlts ON (dmlts.phan_loai = ts_dat.phan_loai AND dmlts.ma_hieu = ts_dat.ma_loai_tai_san) "
+    "LEFT OUTER JOIN dmpb ON (dmpb.ma_dv2 = $1 AND dmpb.ma_hieu = ts_dat.ma_pb) "
+    "LEFT OUTER JOIN dmdvts ON (dmdvts.ma_dv2 = $1 AND dmdvts.ma_hieu = ts_dat.ma_dvsd) "
+    "LEFT OUTER JOIN dmtinh ON dmtinh.ma_tinh = ts_dat.ma_tinh "
+    "LEFT OUTER JOIN dmhuyen ON dmhuyen.ma_huyen = ts_dat.ma_huyen "
+    "LEFT OUTER JOIN dmxa ON dmxa.ma_xa = ts_dat.ma_dia_ban "
+    "WHERE ts_dat.ma_dv2 = $1 AND ts_dat.loai_sl = 2 AND ts_dat.phan_loai = 1 "
+    "ORDER BY ts_dat.ngay_ct, ts_dat.ma_tai_san";
+
+/// The bare query: the card's SQL through libpq, every value read as text.
+double bareQueryMs(const testsupport::TestDatabase& db, int& rows)
+{
+    PGconn* c = PQconnectdb(db.appConninfo().toUtf8().constData());
+    const char* unit = "DV01";
+    QElapsedTimer t;
+    t.start();
+    PGresult* r = PQexecParams(c, CardSql, 1, nullptr, &unit, nullptr, nullptr, 0);
+    rows = PQntuples(r);
+    qint64 bytes = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < PQnfields(r); ++k)
+            bytes += PQgetlength(r, i, k);
+    const double elapsed = ms(t);
+    PQclear(r);
+    PQfinish(c);
+    Q_UNUSED(bytes);
+    return elapsed;
+}
+
+/// (a) Key by key into the search box of the lookup over 50,000 using units; the search runs
+/// at once (the window's 100 ms wait after the last key is left out of the figure).
+void lookupNarrowing()
+{
+    ClientQuery& units = TSDMDF->qdDMDVTS;
+    units.close();
+    units.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    units.open();
+    TZkDbLookupForm window;
+    window.setSrcLookup(&units);
+    window.fillSearchFields(QStringLiteral("MA_HIEU"));
+    window.search()->setFocusProbe([] { return true; });
+    window.show();
+    QApplication::processEvents();
+    std::vector<double> perKey;
+    QString text;
+    const QString keys = QStringLiteral("SDB1234");
+    for (int round = 0; round < 5; ++round) {
+        for (QChar k : keys) {
+            text += k;
+            QElapsedTimer t;
+            t.start();
+            window.EdtSearch()->setText(text);
+            window.search()->runSearch();
+            QApplication::processEvents();
+            perKey.push_back(ms(t));
+        }
+        while (!text.isEmpty()) {
+            text.chop(1);
+            QElapsedTimer t;
+            t.start();
+            window.EdtSearch()->setText(text);
+            window.search()->runSearch();
+            QApplication::processEvents();
+            perKey.push_back(ms(t));
+        }
+    }
+    std::sort(perKey.begin(), perKey.end());
+    double sum = 0;
+    for (double v : perKey) sum += v;
+    std::printf("(a) lookup over %d using units: %zu keys, mean %.1f ms, p50 %.1f ms, max %.1f ms a key (aim <= 50)\n",
+                units.recordCount(), perKey.size(), sum / double(perKey.size()), perKey[perKey.size() / 2],
+                perKey.back());
+}
+
+/// (b) The card as its opener opens it, and its List, against the bare query.
+void landCard(const testsupport::TestDatabase& db)
+{
+    int rows = 0;
+    double bare = 1e9;
+    for (int i = 0; i < 3; ++i)
+        bare = std::min(bare, bareQueryMs(db, rows));
+    double open = 1e9, list = 1e9;
+    int cardRows = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QTimer::singleShot(0, [&] {
+            auto* card = qobject_cast<TTS_DATForm*>(QApplication::activeModalWidget());
+            if (!card)
+                return;
+            open = std::min(open, ms(t));
+            cardRows = card->qdTS_DAT.recordCount();
+            QElapsedTimer l;
+            l.start();
+            QTimer::singleShot(0, [&] {
+                if (auto* w = qobject_cast<TDanhSachForm*>(QApplication::activeModalWidget())) {
+                    w->repaint();
+                    list = std::min(list, ms(l));
+                    w->reject();
+                }
+            });
+            card->DBZKNavigator1BtnList();
+            card->reject();
+        });
+        RegisterOpeners::OpenDatCard(QStringLiteral("Nhập số dư tài sản là đất"), 2, 1);
+    }
+    std::printf("(b) land card of DV01, class 1, opening balances, %d plots (bare query %d rows): bare %.0f ms; "
+                "opening %.0f ms (ratio %.2f); List %.0f ms (ratio %.2f) (aim <= 1.5)\n",
+                cardRows, rows, bare, open, open / bare, list, list / bare);
+}
+
+/// (c) 8 workstations, each with its own connection, saving new land cards of DV01 at once
+/// through the cards' numbered save.
+void concurrentSaves(int port, int perStation)
+{
+    constexpr int Stations = 8;
+    std::atomic<int> refused{0};
+    std::atomic<int> renumbered{0};
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::thread> stations;
+    for (int s = 0; s < Stations; ++s) {
+        stations.emplace_back([&, s] {
+            try {
+                orv::mw::ClientOptions o;
+                o.port = port;
+                o.masterKey = orv::mw::deriveMasterKey("vomp");
+                orv::mw::ClientConnectionPool pool(o);
+                orv::mw::SimpleClient client;
+                client.setPool(&pool);
+                QueryConnection connection;
+                connection.client = &client;
+                MiddlewareLogon::logon(connection, QStringLiteral("DV01"), QStringLiteral("QUANTRI"),
+                                       QStringLiteral("quantri2026"));
+                ClientQuery card;
+                card.connection = connection;
+                card.setSql(QStringLiteral("SELECT * FROM ts_dat WHERE id = -1"));
+                card.keyFields = QStringLiteral("ID");
+                card.updateTableName = QStringLiteral("TS_DAT");
+                card.open();
+                ClientQuery maxNumber;
+                maxNumber.connection = connection;
+                maxNumber.setSql(QStringLiteral("SELECT COALESCE(MAX(ma_ts0), 0) AS n FROM ts_dat WHERE ma_dv2 = :pma_dv2"));
+                maxNumber.params().param(QStringLiteral("PMA_DV2")).setAsString(QStringLiteral("DV01"));
+                ClientQuery nextId;
+                nextId.connection = connection;
+                nextId.setSql(QStringLiteral("SELECT nextval('g_id') AS id"));
+                const auto number = [&] {
+                    maxNumber.close();
+                    maxNumber.open();
+                    const qint64 n = maxNumber.fieldByName(QStringLiteral("N")).asLargeInt() + 1;
+                    if (!card.isEditing()) card.edit();
+                    card.fieldByName(QStringLiteral("MA_TS0")).setAsInteger(n);
+                    card.fieldByName(QStringLiteral("MA_TAI_SAN")).setAsString(AssetNumbering::assetCode(1, 1, n));
+                };
+                for (int i = 0; i < perStation; ++i) {
+                    nextId.close();
+                    nextId.open();
+                    card.append();
+                    card.fieldByName(QStringLiteral("ID")).setAsInteger(nextId.fieldByName(QStringLiteral("ID")).asLargeInt());
+                    card.fieldByName(QStringLiteral("MA_DV2")).setAsString(QStringLiteral("DV01"));
+                    card.fieldByName(QStringLiteral("PHAN_LOAI")).setAsInteger(1);
+                    card.fieldByName(QStringLiteral("LOAI_SL")).setAsInteger(2);
+                    card.fieldByName(QStringLiteral("MA_LOAI_TAI_SAN")).setAsString(QStringLiteral("10101"));
+                    card.fieldByName(QStringLiteral("TEN_TAI_SAN")).setAsString(QStringLiteral("Khu đất %1-%2").arg(s).arg(i));
+                    number();
+                    int tries = 0;
+                    sendNumbered(card, QStringLiteral("ts_dat"), true, [&] { ++tries; number(); });
+                    renumbered += tries;
+                }
+            } catch (const std::exception& e) {
+                ++refused;
+                std::fprintf(stderr, "workstation %d: %s\n", s, e.what());
+            }
+        });
+    }
+    for (std::thread& th : stations)
+        th.join();
+    std::printf("(c) %d workstations x %d new cards of DV01 in %.0f ms: %d refused, %d renumbered after a conflict\n",
+                Stations, perStation, ms(t), refused.load(), renumbered.load());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int assets = argc > 1 ? std::atoi(argv[1]) : 300000;
+    const int saves = argc > 2 ? std::atoi(argv[2]) : 50;
+    try {
+        ScriptedDialogPresenter presenter;
+        ScopedDialogPresenter scoped(&presenter);
+        testsupport::TestDatabase db(QStringLiteral("bench_register"));
+        QElapsedTimer load;
+        load.start();
+        loadDemo(db, assets);
+        // The card of DV01, class 1, opening balances holds 10,000 plots; the lookup 50,000 using units.
+        db.exec("INSERT INTO ts_dat (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ten_tai_san, ma_tai_san, ma_ts0,"
+                " ma_pb, dia_chi, dien_tich, gia_tri)"
+                " SELECT 700000000 + g, 'DV01', 1, 2, '10101', 'Khu đất thêm ' || g, '11' || lpad((500000 + g)::text, 8, '0'),"
+                " 500000 + g, 'PB01', 'Số ' || g, 100, 1000000"
+                " FROM generate_series(1, greatest(0, 10000 - (SELECT count(*) FROM ts_dat WHERE ma_dv2 = 'DV01'"
+                " AND phan_loai = 1 AND loai_sl = 2))) g;"
+                "INSERT INTO dmdvts (ma_dv2, ma_hieu, ten_hieu) SELECT 'DV01', 'SDB' || lpad(g::text, 5, '0'),"
+                " 'Đơn vị sử dụng ' || g FROM generate_series(1, 50000) g;"
+                "ANALYZE");
+        std::printf("demo data of %d assets loaded in %.1f s\n", assets, ms(load) / 1000);
+        QTemporaryDir dir;
+        const QString appPath = dir.path() + QLatin1Char('/');
+        TTSDMDF dm(appPath, db.writeSettingsFile(appPath + QStringLiteral("orvakez.conf")));
+        dm.Logon(QString(), QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
+        dm.M_MA_DV2 = QStringLiteral("DV01");
+        lookupNarrowing();
+        landCard(db);
+        concurrentSaves(dm.fSvr->port(), saves);
+        const QString distinct = db.scalar("SELECT count(*) || ' saved, ' || count(DISTINCT ma_ts0) || ' distinct numbers'"
+                                           " FROM ts_dat WHERE ma_dv2 = 'DV01' AND ten_tai_san LIKE 'Khu đất %-%'").toString();
+        std::printf("    %s\n", qPrintable(distinct));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_register: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

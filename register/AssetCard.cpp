@@ -1,0 +1,412 @@
+#include "register/AssetCard.h"
+
+#include "register/AssetNumbering.h"
+#include "register/NumberedSave.h"
+#include "register/ReasonRadioGroup.h"
+#include "register/RegisterDialogs.h"
+#include "register/VoucherDateRules.h"
+
+#include "core/TSDMD.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/catalogs/DMPBEdit.h"
+#include "framework/lists/DanhSach.h"
+#include "framework/lists/DBGridEh.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/SilentAbort.h"
+#include "framework/utility/Zkutility.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+
+using orv::data::Dataset;
+
+namespace {
+
+TZkLookup* makeLookup(QObject* owner, const char* name, Dataset* catalog)
+{
+    auto* lu = new TZkLookup(owner);
+    lu->setObjectName(QString::fromLatin1(name));
+    lu->setLookupDataSet(catalog);
+    lu->KeyField = QStringLiteral("MA_HIEU");
+    lu->SearchField = QStringLiteral("MA_HIEU");
+    lu->LookupType = 11;
+    lu->FindMode = TZkFindMode::fmAnyPos;
+    return lu;
+}
+
+/// The quick editor of a department or using-unit row, from the lookup window.
+void editCatalogRow(Dataset& catalog, short mode, const QString& codeLabel, const QString& nameLabel,
+                    const QString& addCaption, const QString& editCaption, bool withId)
+{
+    TDMPBEditForm editor(qApp->activeWindow());
+    editor.Ds()->setDataset(&catalog);
+    editor.lbMa_Hieu()->setText(codeLabel);
+    editor.lbTen_Hieu()->setText(nameLabel);
+    editor.setWindowTitle(mode == 1 ? addCaption : editCaption);
+    if (mode == 1) {
+        catalog.append();
+        catalog.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+        if (withId)
+            catalog.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetAutoInc(QStringLiteral("G_ID")));
+    } else {
+        catalog.edit();
+    }
+    editor.exec();
+}
+
+}  // namespace
+
+/// Watches the boxes that have an exit check (the form's own event filter previews keys).
+class TAssetCard::ExitWatcher : public QObject {
+public:
+    explicit ExitWatcher(TAssetCard* card) : QObject(card), m_card(card) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QWidget*>(watched);
+        return box && m_card->watchedEvent(box, event);
+    }
+
+private:
+    TAssetCard* m_card;
+};
+
+TAssetCard::TAssetCard(QWidget* owner)
+    : TRegisterEditForm(owner), m_source(new orv::data::DataSource(this)), m_watcher(new ExitWatcher(this))
+{
+    m_source->setObjectName(QStringLiteral("DataSource1"));
+    TSDMDF->Attach(qdDMLTS);
+    LuLTS = makeLookup(this, "LuLTS", &qdDMLTS);
+    LuPB = makeLookup(this, "LuPB", &TSDMDF->qdDmpb);
+    luDVTS = makeLookup(this, "luDVTS", &TSDMDF->qdDMDVTS);
+    LuPB->OnDoEdit = [](short mode) {
+        editCatalogRow(TSDMDF->qdDmpb, mode, QStringLiteral("Mã đơn vị SD"), QStringLiteral("Tên đơn vị SD"),
+                       QStringLiteral("Thêm đơn vị sử dụng mới"), QStringLiteral("Sửa đơn vị sử dụng "), true);
+    };
+    luDVTS->OnDoEdit = [](short mode) {
+        editCatalogRow(TSDMDF->qdDMDVTS, mode, QStringLiteral("Mã đối tượng SD"), QStringLiteral("Tên đối tượng SD"),
+                       QStringLiteral("Thêm đối tượng sử dụng mới"), QStringLiteral("Sửa đối tượng sử dụng "), false);
+    };
+
+    TDBZKNavigator* bar = DBZKNavigator1();
+    bar->OnBtnInsert = [this](TDBZKNavigator*) { DBZKNavigator1BtnInsert(); };
+    bar->OnBtnEdit = [this](TDBZKNavigator*) { DBZKNavigator1BtnEdit(); };
+    bar->OnBtnDelete = [this](TDBZKNavigator*) { DBZKNavigator1BtnDelete(); };
+    bar->OnBtnList = [this](TDBZKNavigator*) { DBZKNavigator1BtnList(); };
+    bar->OnBtnPost = [this](TDBZKNavigator*) { DBZKNavigator1BtnPost(); };
+}
+
+TAssetCard::~TAssetCard()
+{
+    // The boxes outlive this part of the form: their last focus events must not reach it.
+    delete m_watcher;
+}
+
+bool TAssetCard::userTypesAssetCodes()
+{
+    return QFileInfo::exists(AppDir() + QStringLiteral("MATS.txt"));
+}
+
+void TAssetCard::FormCreate()
+{
+    for (ClientQuery* catalog : {&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMCLK}) {
+        catalog->close();
+        catalog->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+        catalog->open();
+    }
+    DBZKNavigator1()->setDataSource(m_source);
+    // A freshly opened card shows its row read-only.
+    EnableContainerControls(opNgay, {}, false);
+    EnableContainerControls(opThong_Tin, {}, false);
+    DBZKNavigator1()->GetButtons(nbNewItem)->setEnabled(false);
+    // Leaving the last data field forward goes to the reason group, else to Save; leaving
+    // the reason group forward goes to Save.
+    QWidget* post = DBZKNavigator1()->GetButtons(nbPost);
+    if (QWidget* last = lastDataField())
+        handOnWhenLeft(last, {RgLY_DO_TANG, post});
+    if (RgLY_DO_TANG)
+        handOnWhenLeft(RgLY_DO_TANG, {post});
+    if (txtNgay_Ct)
+        addExitCheck(txtNgay_Ct, [this] { checkVoucherDateBox(); });
+}
+
+void TAssetCard::FormShow()
+{
+    TRegisterEditForm::FormShow();
+    if (lLoai_Nhap == 2) {
+        for (QWidget* w : {opNgay, reasonBand, static_cast<QWidget*>(RgLY_DO_TANG)})
+            if (w)
+                w->hide();
+    }
+}
+
+void TAssetCard::showEvent(QShowEvent* event)
+{
+    TRegisterEditForm::showEvent(event);
+    m_shown = true;
+}
+
+void TAssetCard::applyAssetCodeRule()
+{
+    QList<QWidget*> keep = nameBoxes();
+    if (!userTypesAssetCodes())
+        keep.append(txtMa_Ts);
+    EnableContainerControls(opThong_Tin, keep, true);
+}
+
+// --- navigator ---------------------------------------------------------------------------
+
+void TAssetCard::DBZKNavigator1BtnInsert()
+{
+    ClientQuery& ds = cardQuery();
+    if (lLoai_Nhap == 1)
+        EnableContainerControls(opNgay, {}, true);
+    applyAssetCodeRule();
+    QDate noted = QDate::currentDate();
+    QString notedPb;
+    if (!ds.isEmpty()) {
+        const QDate d = ds.fieldByName(QStringLiteral("NGAY_CT")).asDate();
+        if (d.isValid())
+            noted = d;
+        notedPb = ds.fieldByName(QStringLiteral("MA_PB")).asString();
+    }
+    ds.append();
+    ds.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetID(QStringLiteral("G_ID")));
+    ds.fieldByName(QStringLiteral("LOAI_SL")).setAsInteger(lLoai_Nhap);
+    ds.fieldByName(QStringLiteral("PHAN_LOAI")).setAsInteger(lPhan_Loai);
+    ds.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    insertDefaults();
+    if (lLoai_Nhap == 1) {
+        ds.fieldByName(QStringLiteral("NGAY_CT")).setAsDate(noted);
+        ds.fieldByName(QStringLiteral("MA_LY_DO")).setAsString(firstReason());
+    } else {
+        ds.fieldByName(QStringLiteral("MA_LY_DO")).setAsString(QStringLiteral("001"));
+    }
+    if (!notedPb.trimmed().isEmpty())
+        ds.fieldByName(QStringLiteral("MA_PB")).setAsString(notedPb);
+    m_numbered = false;
+    RegisterDialogs::focusIfPossible(lLoai_Nhap == 1 ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
+}
+
+void TAssetCard::DBZKNavigator1BtnEdit()
+{
+    if (lLoai_Nhap == 1)
+        EnableContainerControls(opNgay, {}, true);
+    applyAssetCodeRule();
+    cardQuery().edit();
+    m_numbered = false;
+    RegisterDialogs::focusIfPossible(lLoai_Nhap == 1 ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
+}
+
+void TAssetCard::DBZKNavigator1BtnDelete()
+{
+    ClientQuery& ds = cardQuery();
+    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")) || ds.isEmpty())
+        return;
+    const orv::data::Bookmark row = ds.bookmark();
+    const bool unsaved = ds.state() == orv::data::DatasetState::Insert;
+    ds.deleteRecord();
+    if (unsaved)
+        return;
+    try {
+        ds.resolve();
+    } catch (...) {
+        // Refused (the asset has changes or wear): it is still stored, so it comes back.
+        ds.revertRow(row);
+        throw;
+    }
+}
+
+void TAssetCard::DBZKNavigator1BtnList()
+{
+    TDanhSachForm list(this);
+    list.DBGridEh1()->setDataSource(m_source);
+    list.exec();
+}
+
+void TAssetCard::DBZKNavigator1BtnPost()
+{
+    ClientQuery& ds = cardQuery();
+    if (!ds.isEditing())
+        ds.edit();
+    if (lLoai_Nhap == 1) {
+        if (isBlank(txtSo_Ct))
+            refuse(QStringLiteral("Chưa vào số chứng từ"), txtSo_Ct);
+        const QString late = VoucherDateRules::saveRefusal(ds.fieldByName(QStringLiteral("NGAY_CT")).asDate(),
+                                                           TSDMDF->M_Nam);
+        if (!late.isEmpty())
+            refuse(late, txtNgay_Ct);
+    }
+    if (isBlank(txtMa_LTS))
+        refuse(QStringLiteral("Chưa vào loại tài sản"), txtMa_LTS);
+    if (!inCatalog(qdDMLTS, QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_LOAI_TAI_SAN"))))
+        refuse(QStringLiteral("Mã loại tài sản không có trong danh mục ") + rowText(QStringLiteral("MA_LOAI_TAI_SAN")),
+               txtMa_LTS);
+    if (isBlank(txtTen_Ts))
+        refuse(QStringLiteral("Chưa vào tên tài sản"), txtTen_Ts);
+    if (isBlank(txtMa_Pb))
+        refuse(QStringLiteral("Chưa vào đối tượng quản lý"), txtMa_Pb);
+    if (!inCatalog(TSDMDF->qdDmpb, QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_PB"))))
+        refuse(QStringLiteral("Mã đối tượng quản lý không có trong danh mục ") + rowText(QStringLiteral("MA_PB")),
+               txtMa_Pb);
+    ownChecks();
+    if (isBlank(txtMa_Ts))
+        numberTheAsset();
+    if (rowText(QStringLiteral("MA_TAI_SAN")).trimmed().isEmpty())
+        refuse(QStringLiteral("Chưa nhập mã tài sản"), txtMa_Ts);
+    postAndSend();
+    RegisterDialogs::doneNotice();
+    RegisterDialogs::focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
+}
+
+void TAssetCard::numberTheAsset()
+{
+    ClientQuery& ds = cardQuery();
+    const qint64 n = TSDMDF->GetMAXTS(kindDigit(), rowText(QStringLiteral("MA_LOAI_TAI_SAN"))) + 1;
+    if (!ds.isEditing())
+        ds.edit();
+    ds.fieldByName(QStringLiteral("MA_TS0")).setAsInteger(n);
+    ds.fieldByName(QStringLiteral("MA_TAI_SAN")).setAsString(AssetNumbering::assetCode(lPhan_Loai, kindDigit(), n));
+    m_numbered = true;
+}
+
+void TAssetCard::postAndSend()
+{
+    ClientQuery& ds = cardQuery();
+    if (!ds.isEditing())
+        ds.edit();
+    ds.disableControls();
+    try {
+        sendNumbered(ds, assetTable(), m_numbered, [this] { numberTheAsset(); });
+    } catch (...) {
+        // The row was not stored: it stays being edited, so closing still asks to save it.
+        ds.enableControls();
+        if (!ds.isEditing())
+            ds.edit();
+        throw;
+    }
+    ds.enableControls();
+    m_numbered = false;
+}
+
+// --- code boxes and exit checks -------------------------------------------------------------
+
+void TAssetCard::addCodeBox(const CodeBox& codeBox)
+{
+    m_codeBoxes.append(codeBox);
+    const CodeBox stored = codeBox;
+    addExitCheck(codeBox.box, [this, stored] { codeBoxExit(stored); });
+}
+
+void TAssetCard::addExitCheck(QWidget* box, std::function<void()> check)
+{
+    m_exitChecks.insert(box, std::move(check));
+    box->installEventFilter(m_watcher);
+}
+
+bool TAssetCard::watchedEvent(QWidget* box, QEvent* event)
+{
+    if (m_exitChecks.contains(box) && !m_checking) {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A window or popup taking the focus for a while is not leaving the box.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+                runExit(box);
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+            F5Press = true;
+            runExit(box);
+            F5Press = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TAssetCard::runExit(QWidget* box)
+{
+    // A refusing check puts the cursor where its message says (the box itself, or the box
+    // that must be filled first).
+    m_checking = box;
+    runGuarded([&] { m_exitChecks.value(box)(); });
+    m_checking = nullptr;
+}
+
+void TAssetCard::codeBoxExit(const CodeBox& cb)
+{
+    cb.box->postEditValue();
+    ClientQuery& ds = cardQuery();
+    if (!ds.isEditing())
+        ds.edit();
+    if (cb.prepare)
+        cb.prepare();
+    const bool found = ValidMa(cb.box, cb.lookup, cb.readOnly, cb.locateBy, cb.box->text().trimmed(), cb.caption,
+                               cb.blankOpens);
+    if (found && cb.copy)
+        cb.copy();
+    else if (!found && cb.clear)
+        cb.clear();
+    F5Press = false;
+}
+
+bool TAssetCard::ValidMa(orv::data::DbEdit* box, TZkLookup* lookup, bool readOnly, const QString& locateBy,
+                         const QString& code, const QString& caption, bool blankOpens)
+{
+    if (!F5Press && code.isEmpty() && !blankOpens)
+        return false;
+    QString chosen = code;
+    if (!ValidateByLookup(lookup, readOnly, locateBy, chosen, caption, F5Press, blankOpens)) {
+        // Cancelled: the cursor stays in the box.
+        F5Press = false;
+        QPointer<QWidget> keep = box;
+        QMetaObject::invokeMethod(this, [keep] { RegisterDialogs::focusIfPossible(keep); }, Qt::QueuedConnection);
+        throw SilentAbort();
+    }
+    orv::data::Field& field = cardQuery().fieldByName(box->dataLink()->fieldName());
+    if (field.asString().trimmed() != chosen.trimmed()) {
+        if (!cardQuery().isEditing())
+            cardQuery().edit();
+        field.setAsString(chosen);
+    }
+    return true;
+}
+
+void TAssetCard::checkVoucherDateBox()
+{
+    QDate date;
+    if (!isBlank(txtNgay_Ct)) {
+        txtNgay_Ct->postEditValue();
+        date = cardQuery().fieldByName(QStringLiteral("NGAY_CT")).asDate();
+    }
+    const QString refusal = VoucherDateRules::boxRefusal(date, TSDMDF->M_Nam);
+    if (!refusal.isEmpty())
+        refuse(refusal, txtNgay_Ct);
+}
+
+// --- helpers -----------------------------------------------------------------------------
+
+void TAssetCard::refuse(const QString& text, QWidget* focus)
+{
+    RegisterDialogs::refuse(text, focus);
+}
+
+bool TAssetCard::isBlank(const QWidget* box)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(box);
+    return !edit || edit->text().trimmed().isEmpty();
+}
+
+bool TAssetCard::inCatalog(Dataset& catalog, const QString& column, const QString& value)
+{
+    return catalog.isActive() && catalog.lookup(column, {value}, column).isValid();
+}
+
+QString TAssetCard::rowText(const QString& field) const
+{
+    return const_cast<TAssetCard*>(this)->cardQuery().fieldByName(field).asString();
+}

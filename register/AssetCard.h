@@ -1,0 +1,144 @@
+#pragma once
+
+#include "framework/client/ClientQuery.h"
+#include "framework/lookup/zkLookup.h"
+#include "register/RegisterEditForm.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QGroupBox;
+class ReasonRadioGroup;
+namespace orv::data { class DataSource; class DbEdit; class DbDateEdit; }
+
+/// What the four asset cards share. A card shows and edits, one row at a time, the rows of
+/// one asset table of the current unit for one asset class (`lPhan_Loai`) and entry mode
+/// (`lLoai_Nhap`: 1 new acquisition with a voucher, 2 opening balance). Its controls stay
+/// disabled until the first Insert or Edit; every code box is checked against its catalog as
+/// the cursor leaves it (or on F5); Save runs the card's checks in order, numbers the asset
+/// when its code is empty and sends the row at once.
+///
+/// Numbering takes the unit's largest stored number of the kind plus one; the database keeps
+/// that number unique, and a save that lost the race to another workstation numbers again
+/// and sends again, so two cards saving at once get two numbers and neither is refused.
+///
+/// A descendant builds its widgets, points the shared members at them, registers its code
+/// boxes and fills in the hooks below.
+class TAssetCard : public TRegisterEditForm {
+    Q_OBJECT
+public:
+    explicit TAssetCard(QWidget* owner = nullptr);
+    ~TAssetCard() override;
+
+    // --- mode fields the opener sets before the card is shown -----------------------------
+    qint16 lLoai_Nhap = 1;
+    qint16 lPhan_Loai = 1;
+    bool F5Press = false;
+
+    // --- what every card has --------------------------------------------------------------
+    ClientQuery qdDMLTS{QStringLiteral("qdDMLTS")};
+    /// The card query over the asset table (set up by the descendant).
+    virtual ClientQuery& cardQuery() = 0;
+    orv::data::DataSource* DataSource1() const { return m_source; }
+    TZkLookup* LuLTS;
+    TZkLookup* LuPB;
+    TZkLookup* luDVTS;
+
+    QWidget* opNgay = nullptr;
+    QWidget* opThong_Tin = nullptr;
+    orv::data::DbEdit* txtSo_Ct = nullptr;
+    orv::data::DbDateEdit* txtNgay_Ct = nullptr;
+    orv::data::DbEdit* txtMa_LTS = nullptr;
+    orv::data::DbEdit* txtMa_Ts = nullptr;
+    orv::data::DbEdit* txtTen_Ts = nullptr;
+    orv::data::DbEdit* txtMa_Pb = nullptr;
+    orv::data::DbEdit* txtMA_DVSD = nullptr;
+    QWidget* reasonBand = nullptr;
+    ReasonRadioGroup* RgLY_DO_TANG = nullptr;
+
+    // --- navigator handlers ---------------------------------------------------------------
+    void DBZKNavigator1BtnInsert();
+    void DBZKNavigator1BtnEdit();
+    void DBZKNavigator1BtnDelete();
+    void DBZKNavigator1BtnList();
+    void DBZKNavigator1BtnPost();
+
+    /// The card's code check of Part "ValidMa": true when the row holds a code found in the
+    /// catalog (which then stands on it), false when the code was left blank without a
+    /// lookup. A cancelled lookup puts the cursor back in the box and aborts (SilentAbort).
+    bool ValidMa(orv::data::DbEdit* box, TZkLookup* lookup, bool readOnly, const QString& locateBy,
+                 const QString& code, const QString& caption, bool blankOpens);
+
+    /// True when "MATS.txt" lies in the program folder: the user may type asset codes.
+    static bool userTypesAssetCodes();
+
+protected:
+    /// One code box: its check as the cursor leaves it (and on F5). `prepare` runs first
+    /// (the address chain narrows its list there); `copy` fills the row from the catalog row
+    /// found or chosen; `clear` runs for an optional code left blank.
+    struct CodeBox {
+        orv::data::DbEdit* box = nullptr;
+        TZkLookup* lookup = nullptr;
+        bool readOnly = true;
+        QString locateBy;
+        bool blankOpens = true;
+        QString caption;
+        std::function<void()> prepare;
+        std::function<void()> copy;
+        std::function<void()> clear;
+    };
+    void addCodeBox(const CodeBox& codeBox);
+    /// A control whose exit runs `check`; refusing (SilentAbort) keeps the cursor in it.
+    void addExitCheck(QWidget* box, std::function<void()> check);
+
+    // --- what each card gives -------------------------------------------------------------
+    /// 1 land, 2 house, 3 vehicle, 4 other asset.
+    virtual int kindDigit() const = 0;
+    /// The asset table the card query writes (for the number conflict).
+    virtual QString assetTable() const = 0;
+    /// The reason a new acquisition starts with.
+    virtual QString firstReason() const = 0;
+    /// The name boxes beside code boxes, which stay disabled.
+    virtual QList<QWidget*> nameBoxes() const = 0;
+    /// The card's own defaults of a new row.
+    virtual void insertDefaults() {}
+    /// The card's own checks, between the department check and the numbering.
+    virtual void ownChecks() {}
+    /// The card's last data field (leaving it forward goes to the reason group or Save).
+    virtual QWidget* lastDataField() const = 0;
+
+    /// Runs the common part of FormCreate: binds the navigator, disables the controls.
+    void FormCreate() override;
+    void FormShow() override;
+    void showEvent(QShowEvent* event) override;
+
+    /// Refuses the save or exit: shows `text`, focuses `focus`, aborts silently.
+    [[noreturn]] void refuse(const QString& text, QWidget* focus);
+    /// The box's text, trimmed, is empty.
+    static bool isBlank(const QWidget* box);
+    /// The catalog holds a row whose `column` equals `value` exactly.
+    static bool inCatalog(orv::data::Dataset& catalog, const QString& column, const QString& value);
+    QString rowText(const QString& field) const;
+
+private:
+    class ExitWatcher;
+    friend class ExitWatcher;
+    void applyAssetCodeRule();
+    /// The focus leaving `box` (or F5 in it): its check; a refusal puts the cursor back.
+    bool watchedEvent(QWidget* box, QEvent* event);
+    void runExit(QWidget* box);
+    void codeBoxExit(const CodeBox& codeBox);
+    void numberTheAsset();
+    void postAndSend();
+    void checkVoucherDateBox();
+
+    orv::data::DataSource* m_source;
+    ExitWatcher* m_watcher;
+    QVector<CodeBox> m_codeBoxes;
+    QHash<QWidget*, std::function<void()>> m_exitChecks;
+    QPointer<QWidget> m_checking;
+    /// The numbering step gave the row its number (so a conflict may renumber it).
+    bool m_numbered = false;
+    bool m_shown = false;
+};

@@ -1,0 +1,51 @@
+#include "register/RegisterDialogs.h"
+
+#include "framework/messages/BusyNotice.h"
+#include "framework/messages/MsgBox.h"
+#include "framework/messages/SilentAbort.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace RegisterDialogs {
+
+void attention(const QString& text)
+{
+    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+}
+
+void refuse(const QString& text, QWidget* focus)
+{
+    attention(text);
+    focusIfPossible(focus);
+    // Again once a focus change in progress (the cursor leaving a box) has ended.
+    QPointer<QWidget> target = focus;
+    if (target)
+        QMetaObject::invokeMethod(target, [target] { focusIfPossible(target); }, Qt::QueuedConnection);
+    throw SilentAbort();
+}
+
+bool confirm(const QString& text)
+{
+    return MsgBox(MsgDlgBtn::Yes, text, MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No},
+                  QStringLiteral("Chú ý")) == mrYes;
+}
+
+void doneNotice()
+{
+    ShowBusy(QStringLiteral("Đã thực hiện xong"));
+    QEventLoop wait;
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    HideBusy();
+}
+
+void focusIfPossible(QWidget* w)
+{
+    if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace RegisterDialogs

@@ -1,0 +1,58 @@
+#include "register/RegisterEditForm.h"
+
+#include "register/RegisterDialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <iterator>
+
+TRegisterEditForm::TRegisterEditForm(QWidget* owner) : TbaseEditForm(owner)
+{
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &TRegisterEditForm::onFocusChanged);
+}
+
+TRegisterEditForm::~TRegisterEditForm()
+{
+    // The controls are destroyed after this part of the form: their focus changes must not
+    // reach it.
+    disconnect(m_focusWatch);
+}
+
+bool TRegisterEditForm::FormKeyDown(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Backtab) {
+        LastKeyPress = Qt::Key_Up;
+        selectNextControl(false);
+        return true;
+    }
+    LastKeyPress = key->key();
+    return TbaseEditForm::FormKeyDown(key);
+}
+
+void TRegisterEditForm::handOnWhenLeft(QWidget* from, const QList<QWidget*>& to)
+{
+    m_handOn.insert(from, to);
+}
+
+void TRegisterEditForm::onFocusChanged(QWidget* old, QWidget* now)
+{
+    // Only a move forward by the keys that move it (not a check sending the cursor back).
+    static const int forward[] = {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down};
+    if (!old || !now || now->window() != this || std::find(std::begin(forward), std::end(forward), LastKeyPress) == std::end(forward))
+        return;
+    for (auto it = m_handOn.cbegin(); it != m_handOn.cend(); ++it) {
+        QWidget* from = it.key();
+        if ((old != from && !from->isAncestorOf(old)) || now == from || from->isAncestorOf(now))
+            continue;
+        for (QWidget* to : it.value()) {
+            if (!to || !to->isVisible() || !to->isEnabled())
+                continue;
+            if (now != to && !to->isAncestorOf(now))
+                // After the focus change in progress has ended.
+                QMetaObject::invokeMethod(this, [to] { RegisterDialogs::focusIfPossible(to); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// A logged-on run for the register's forms: unit DV01 with units below it, departments,
+// using units, budget codes, provinces, districts and communes, and the helpers that type
+// into a box and press keys where the user's focus is.
+
+#include "tests/core_users/CoreSession.h"
+
+#include "framework/navigator/DBZKNavigator.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "platform/data/widgets/DataAwareEditor.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace testsupport {
+
+inline const char* RegisterSeed =
+    "INSERT INTO dmdv (ma_dv2, ma_me, ten1, ten2, ten_dv2) VALUES"
+    " ('DV01', NULL, 'Ủy ban', 'Sở Tài chính', 'Sở Tài chính'),"
+    " ('DV02', 'DV01', 'Sở Tài chính', 'Phòng Một', 'Phòng Một'),"
+    " ('DV03', 'DV01', 'Sở Tài chính', 'Phòng Hai', 'Phòng Hai'),"
+    " ('DV04', 'DV01', 'Sở Tài chính', 'Phòng Ba', 'Phòng Ba'),"
+    " ('DV05', 'DV02', 'Phòng Một', 'Tổ Một', 'Tổ Một'),"
+    " ('DV09', NULL, 'Ủy ban', 'Đơn vị khác', 'Đơn vị khác');"
+    "INSERT INTO users (userid, ma_dv2, username, ho_ten, userpass, useradmin) VALUES"
+    " (1, 'DV01', 'QUANTRI', 'Quản trị', 'quantri2026', 1);"
+    "INSERT INTO dmpb (ma_dv2, ma_hieu, ten_hieu) VALUES ('DV01', 'PB01', 'Phòng hành chính'),"
+    " ('DV01', 'PB02', 'Phòng kế toán'), ('DV02', 'PB01', 'Phòng của DV02');"
+    "INSERT INTO dmdvts (ma_dv2, ma_hieu, ten_hieu) VALUES ('DV01', 'SD01', 'Bộ phận một');"
+    "INSERT INTO dmclk (ma_dv2, ma_hieu, ten_hieu) VALUES ('DV01', 'K01', 'Chương 1');"
+    "INSERT INTO dmtinh (ma_tinh, ten_tinh) VALUES ('T01', 'Hà Nội'), ('T02', 'Huế');"
+    "INSERT INTO dmhuyen (ma_huyen, ten_huyen, ma_tinh) VALUES ('H01', 'Ba Đình', 'T01'), ('H02', 'Phú Vang', 'T02');"
+    "INSERT INTO dmxa (ma_xa, ten_xa, ma_huyen) VALUES ('X01', 'Phúc Xá', 'H01'), ('X02', 'Thuận An', 'H02');";
+
+/// Types `text` into `edit` one key a character, replacing what it shows, and leaves the
+/// focus in it (the value is written when the focus leaves or the form saves).
+inline void typeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+/// Presses `key` where the focus is, then lets posted focus moves happen.
+inline void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    QTest::keyClick(target, Qt::Key(key), mods);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+/// Clicks a navigator button as the user does: an error it raises is shown, not thrown.
+inline void click(TDBZKNavigator* bar, TZKNavigateBtn button)
+{
+    runGuarded([&] { bar->BtnClick(button); });
+    QCoreApplication::processEvents();
+}
+
+}  // namespace testsupport
