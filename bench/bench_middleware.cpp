@@ -20,6 +20,7 @@
 #include "framework/client/MyMultiQueryClient.h"
 #include "framework/client/MykbmMemTable.h"
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/QueryProtocol.h"
 
 #include "tests/support/TestDatabase.h"
 
@@ -245,7 +246,7 @@ int child(const QString& which, const QString& conf, int seconds)
             for (int run = 0; run < 3; ++run) {
                 QElapsedTimer t;
                 t.start();
-                const QVariant reply = client.request("ZOB_QUERY", "kbmMW_1.0", "MULTI_QUERYZDBC",
+                const QVariant reply = client.request(orv::mw::query::ServiceName, orv::mw::query::ServiceVersion, orv::mw::query::MultiQuery,
                                                       {QVariant(QStringList{BigSql}), QVariant(QVariantList{QVariant()}), QVariant(QVariantList{0})});
                 const double t1 = t.nsecsElapsed() / 1e6;
                 const orv::data::RowSet rs = format.load(reply.toList()[0].toByteArray());

@@ -2,18 +2,13 @@
 
 #include "core/server/SqlRunner.h"
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/WireValue.h"
 
 #include <QElapsedTimer>
 
 using orv::mw::MwError;
-
-namespace {
-
-const QString FunctionName = QStringLiteral("MULTI_QUERYZDBC");
-
-}  // namespace
 
 QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, const orv::server::SessionUser& who)
 {
@@ -41,12 +36,7 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, 
         m_statement = statements[i].toString();
         m_block = i < blocks.size() ? blocks[i] : QVariant();
         orv::server::ClientStatement statement(m_statement);
-        if (m_block.isValid()) {
-            if (orv::mw::isArray(m_block))
-                orv::server::ParseParamArray(statement.params(), m_block);
-            else if (m_block.typeId() == QMetaType::QString && m_block.toString() != QLatin1String("*"))
-                orv::server::ParseParamString(statement.params(), m_block.toString());
-        }
+        orv::server::ParseParamBlock(statement.params(), m_block);
         batch.push_back({statement.positionalSql(), orv::server::bindParams(statement.params())});
         flagOf.push_back(i < flags.size() ? flags[i].toInt() : 0);
     }
@@ -74,7 +64,7 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, 
     }
     const qint64 elapsedUs = timer.nsecsElapsed() / 1000;
     for (const QVariant& text : statements)
-        Trace->statement(FunctionName, text.toString(), elapsedUs);
+        Trace->statement(orv::mw::query::MultiQuery, text.toString(), elapsedUs);
     if (m_results.size() < results.size())
         m_results.resize(results.size());
     for (size_t i = 0; i < results.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/FieldType.h"
+#include "platform/middleware/ParamBlock.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,13 +10,10 @@
 
 namespace orv::server {
 
-/// Parameter kinds as they travel in a parameter block.
-enum ParamKind : int { ParamUnknown = 0, ParamInput = 1, ParamOutput = 2, ParamInputOutput = 3, ParamResult = 4 };
-
 /// One named parameter of a statement on the server.
 struct QueryParam {
     QString name;
-    int kind = ParamUnknown;
+    orv::mw::query::ParamKind kind = orv::mw::query::ParamKind::Unknown;
     orv::data::FieldType dataType = orv::data::FieldType::Unknown;
     QVariant value;   ///< null: invalid QVariant
 };
@@ -31,26 +29,24 @@ public:
     /// The parameter named `name` (without regard to case), or nullptr.
     QueryParam* find(const QString& name);
     void clearValues();
+    /// Takes the value of every entry that carries input; each must name a parameter here
+    /// (else MwError "Parameter NAME not found"). A parameter without a kind or data type of
+    /// its own gets the entry's.
+    void assign(const QVector<orv::mw::query::ParamEntry>& entries);
 
 private:
     QVector<QueryParam> m_items;
 };
 
-/// Error numbers of the parameter-block readers.
-constexpr int ErrUnknownParamType = 0x2050001;
-constexpr int ErrUnsupportedParamType = 0x2050002;
-
-/// Reads a block in array form `[1, [name, ptype, dtype, value], ...]` into `params`:
-/// every value is cleared first; only input (and unset, and input-output) entries are
-/// taken; each must name an existing parameter. Throws orv::mw::MwError.
+/// Reads a block in array form into `params`: every value is cleared first, then the block's
+/// input entries are assigned. Throws orv::mw::MwError (see orv::mw::query::decodeParamArray).
 void ParseParamArray(QueryParams& params, const QVariant& block);
 
-/// Reads a block in text form: entries `name[,ptype[,dtype]][=value]` separated by ";",
-/// each possibly in double quotes (a doubled quote stands for one); values are converted by
-/// the parameter's data type. Throws orv::mw::MwError with the numbers above.
+/// Reads a block in text form into `params` (values not named in it are kept). Throws
+/// orv::mw::MwError (see orv::mw::query::decodeParamText).
 void ParseParamString(QueryParams& params, const QString& block);
 
-/// Converts a value text by data type as ParseParamString does (exposed for its tests).
-QVariant convertParamText(const QString& name, orv::data::FieldType type, const QString& text);
+/// Reads a block as a multi-query call carries it: array form, text form, or none.
+void ParseParamBlock(QueryParams& params, const QVariant& block);
 
 }  // namespace orv::server

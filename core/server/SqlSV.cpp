@@ -8,6 +8,7 @@
 #include "core/server/UserAdminService.h"
 
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/ParamBlock.h"
 #include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/Server.h"
@@ -56,7 +57,7 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
     QVariant value;
     const orv::server::SessionUser who = orv::server::SessionUser::fromSession(context.session);
     try {
-        if (function.compare(QLatin1String("MULTI_QUERYZDBC"), Qt::CaseInsensitive) == 0)
+        if (function.compare(query::MultiQuery, Qt::CaseInsensitive) == 0)
             value = mqServer.DoGetMultiQueryData(args, who);
         else if (function == query::Logon)
             value = logon(context, args);
@@ -74,7 +75,7 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
             value = orv::server::UserAdminService(m_context).call(context.session, function, args);
         else
             throw MwError(orv::mw::UnknownFunction, QStringLiteral("Unknown function %1 of service %2")
-                                                       .arg(function, QLatin1String(ServiceName)));
+                                                       .arg(function, query::ServiceName));
     } catch (const orv::server::DbError& e) {
         QVariantMap detail;
         if (!e.sqlState().isEmpty())
@@ -175,22 +176,19 @@ QVariant TZobSqlSv::storedProc(const orv::server::SessionUser& who, const QVaria
         qCWarning(lcMwServer, "middleware: refused a stored procedure that is not published");
         throw MwError(orv::mw::NotPublished, QStringLiteral("Stored procedure %1 is not published").arg(name));
     }
+    const QVector<query::ParamEntry> entries = query::decodeParamArray(args.value(1));
     QStringList names;
     if (spec->paramsFromClient) {
         // The input entries of the block, in its order; their types come with them.
-        const QVariantList block = args.value(1).toList();
-        for (qsizetype k = 1; k < block.size() && block.value(0).toInt() == 1; ++k) {
-            const QVariantList entry = block[k].toList();
-            const int kind = entry.value(1).toInt();
-            if (entry.size() >= 4 && (kind == 0 || kind == 1 || kind == 3))
-                names.append(entry[0].toString());
-        }
+        for (const query::ParamEntry& entry : entries)
+            if (query::carriesInput(entry.kind))
+                names.append(entry.name);
     } else {
         for (const auto& p : spec->params)
             names.append(p.first);
     }
     orv::server::QueryParams params(names);
-    orv::server::ParseParamArray(params, args.value(1));
+    params.assign(entries);
     for (qsizetype i = 0; i < spec->params.size(); ++i)
         params.items()[i].dataType = spec->params[i].second;
 

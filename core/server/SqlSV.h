@@ -5,15 +5,12 @@
 
 #include "platform/middleware/Service.h"
 
-/// The query service "ZOB_QUERY": logon, client queries and statements, change-log
+/// The query service (orv::mw::query::ServiceName): logon, client queries and statements, change-log
 /// resolution, the published stored procedures and the multi-query function. Client SQL
 /// runs under the application role on a connection bound to the session's unit; the logon
 /// check and the writes to the user tables use the owner role.
 class TZobSqlSv : public orv::mw::Service {
 public:
-    static constexpr const char* ServiceName = "ZOB_QUERY";
-    static constexpr const char* ServiceVersion = "kbmMW_1.0";
-
     explicit TZobSqlSv(orv::server::ServerContext& context);
 
     bool requiresSession(const QString& function) const override;

@@ -3,6 +3,7 @@
 #include "core/server/SqlSV.h"
 
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/QueryProtocol.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +43,7 @@ void TMainForm2::RegSv()
     if (!reged) {
         Svr.registerService(QStringLiteral("INVENTORY"), QStringLiteral("1.0"),
                             [this] { return std::make_unique<InventoryService>(Svr); });
-        Svr.registerService(QLatin1String(TZobSqlSv::ServiceName), QLatin1String(TZobSqlSv::ServiceVersion),
+        Svr.registerService(orv::mw::query::ServiceName, orv::mw::query::ServiceVersion,
                             [this] { return std::make_unique<TZobSqlSv>(m_context); });
         reged = true;
     }

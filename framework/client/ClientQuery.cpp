@@ -1,8 +1,7 @@
 #include "framework/client/ClientQuery.h"
 
-#include "framework/client/ParamsBlock.h"
-
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/ParamBlock.h"
 #include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/RowSetCodec.h"
 
@@ -40,7 +39,7 @@ void ClientQuery::setSql(const QString& text)
 
 void ClientQuery::fetch()
 {
-    const orv::data::RowSet rows = decodeRows(connection.call(query::Open, {m_sql, BuildParamsBlock(m_params)}));
+    const orv::data::RowSet rows = decodeRows(connection.call(query::Open, {m_sql, query::encodeParamBlock(m_params)}));
     loadRowSet(rows);
     if (!keyFields.trimmed().isEmpty())
         setKeyFields(QString(keyFields).replace(QLatin1Char(','), QLatin1Char(';')));
@@ -48,7 +47,7 @@ void ClientQuery::fetch()
 
 qint64 ClientQuery::execSQL()
 {
-    return connection.call(query::Execute, {m_sql, BuildParamsBlock(m_params)}).toLongLong();
+    return connection.call(query::Execute, {m_sql, query::encodeParamBlock(m_params)}).toLongLong();
 }
 
 void ClientQuery::doApplyUpdates(const orv::data::Delta& delta)
@@ -78,7 +77,7 @@ bool TransactionResolver::resolve(const QVector<ClientQuery*>& datasets)
 
 void ClientStoredProc::execProc()
 {
-    const QVariant rows = connection.call(query::StoredProc, {procedureName, BuildParamsBlock(m_params)});
+    const QVariant rows = connection.call(query::StoredProc, {procedureName, query::encodeParamBlock(m_params)});
     if (rows.typeId() == QMetaType::QByteArray && !rows.toByteArray().isEmpty()) {
         close();
         loadRowSet(decodeRows(rows));

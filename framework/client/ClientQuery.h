@@ -2,6 +2,7 @@
 
 #include "platform/data/Dataset.h"
 #include "platform/data/Params.h"
+#include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/SimpleClient.h"
 
 #include <QString>
@@ -11,8 +12,8 @@
 /// the query service and its version, and the wait for a pooled connection.
 struct QueryConnection {
     orv::mw::SimpleClient* client = nullptr;
-    QString service = QStringLiteral("ZOB_QUERY");
-    QString version = QStringLiteral("kbmMW_1.0");
+    QString service = orv::mw::query::ServiceName;
+    QString version = orv::mw::query::ServiceVersion;
     int waitMs = 3000;
 
     /// Sends one request; throws orv::mw::MwError (the server's text unchanged).

@@ -15,7 +15,7 @@ QString TZkMultiQueryClient::FunctionName(TDbServer server)
     case TDbServer::sFireDac: return QStringLiteral("MULTI_QUERYFIREDAC");
     case TDbServer::sIBO: return QStringLiteral("MULTI_QUERYIBO");
     case TDbServer::sFIBPLUS: return QStringLiteral("MULTI_QUERYFIBPLUS");
-    case TDbServer::sZDBC: return QStringLiteral("MULTI_QUERYZDBC");
+    case TDbServer::sZDBC: return orv::mw::query::MultiQuery;
     }
     return QStringLiteral("MULTI_QUERY");
 }

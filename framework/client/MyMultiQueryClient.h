@@ -3,6 +3,7 @@
 #include "framework/client/MykbmMemTable.h"
 
 #include "platform/middleware/ClientConnectionPool.h"
+#include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/SimpleClient.h"
 #include "platform/middleware/StreamFormat.h"
 
@@ -18,8 +19,8 @@ enum class TDbServer { sUniDac, sFireDac, sIBO, sFIBPLUS, sZDBC };
 class TZkMultiQueryClient {
 public:
     TDbServer DbServer = TDbServer::sUniDac;
-    QString QueryService = QStringLiteral("ZOB_QUERY");
-    QString QueryServiceVersion = QStringLiteral("kbmMW_1.0");
+    QString QueryService = orv::mw::query::ServiceName;
+    QString QueryServiceVersion = orv::mw::query::ServiceVersion;
     /// Not owned; the caller keeps them alive while the component uses them.
     orv::mw::StreamFormat* TransportStreamFormat = nullptr;
     orv::mw::SimpleClient* Client = nullptr;

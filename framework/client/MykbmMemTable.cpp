@@ -1,5 +1,5 @@
 #include "framework/client/MykbmMemTable.h"
 
-#include "framework/client/ParamsBlock.h"
+#include "platform/middleware/ParamBlock.h"
 
-QVariant TZkKbmMemTable::BuildParamsArray() const { return BuildParamsBlock(params()); }
+QVariant TZkKbmMemTable::BuildParamsArray() const { return orv::mw::query::encodeParamBlock(params()); }

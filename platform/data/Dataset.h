@@ -314,6 +314,7 @@ private:
     friend class RecordView;
     struct Record;
     struct MasterLink;
+    struct LoadPlan;
 
     QVariant fieldValue(int index) const;
     QVariant fieldOldValue(int index) const;
@@ -334,6 +335,12 @@ private:
     std::vector<Field*> resolveFields(const QString& names) const;
     Record* currentRecord() const;
     void restoreLoggedRow(Record& r);
+    // The phases of loadRowSet; the first two may refuse, before the rows or fields change.
+    LoadPlan planLoad(const RowSet& rows);
+    std::vector<std::unique_ptr<Record>> buildRecords(const RowSet& rows, const LoadPlan& plan);
+    void installFields(LoadPlan& plan);
+    void installRecords(std::vector<std::unique_ptr<Record>> rows);
+    void showLoadedRows(bool layoutChanged);
 
     QString m_objectName;
     std::vector<std::unique_ptr<Field>> m_fields;

@@ -25,6 +25,16 @@ struct Dataset::MasterLink {
     std::vector<int> detailIndexes;  // resolved while filtering
 };
 
+/// How a row set's columns map onto the dataset's fields, worked out before anything of
+/// the dataset changes.
+struct Dataset::LoadPlan {
+    std::vector<std::unique_ptr<Field>> created;   // columns without a field of their own yet
+    std::vector<Field*> order;                     // declared fields first, then the new ones
+    std::vector<Field*> columnField;               // the field of each column
+    std::vector<int> target;                       // each column's place in `order`
+    bool layoutChanged = false;
+};
+
 namespace detail {
 
 inline QStringList splitNames(const QString& names)

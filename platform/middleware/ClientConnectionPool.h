@@ -2,6 +2,7 @@
 
 #include "platform/middleware/FrameChannel.h"
 #include "platform/middleware/MiddlewareSettings.h"
+#include "platform/middleware/QueryProtocol.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -15,11 +16,11 @@ namespace orv::mw {
 
 struct ClientOptions {
     QString host = QStringLiteral("127.0.0.1");
-    quint16 port = 8787;
+    quint16 port = query::DefaultPort;
     Key masterKey{};
     int connectTimeoutMs = 10000;
     int requestTimeoutMs = 120000;
-    qint64 maxFrameBytes = 256ll * 1024 * 1024;
+    qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
     int maxConnections = 5;
 
     /// Options from the program's [middleware] settings (host stays 127.0.0.1).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/middleware/QueryProtocol.h"
+
 #include <QString>
 
 namespace orv::mw {
@@ -8,10 +10,10 @@ namespace orv::mw {
 struct MiddlewareSettings {
     QString passphrase = QStringLiteral("vomp");
     QString listenAddress = QStringLiteral("127.0.0.1");
-    int port = 8787;
+    int port = query::DefaultPort;
     int connectTimeoutSeconds = 10;
     int requestTimeoutSeconds = 120;
-    qint64 maxFrameBytes = 256ll * 1024 * 1024;
+    qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
     /// Failed logons in a row (per user, per address) before each further attempt waits.
     int logonFreeFailures = 5;
     /// The first wait, doubled at each further failure up to the longest.

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/data/Params.h"
+
 #include <QLatin1String>
+#include <QtGlobal>
 
 namespace orv::mw::query {
 
-/// Function names of a query service and the shapes of their arguments and values. Row sets
-/// travel as byte arrays (RowSetCodec), parameter blocks as `[1, [name, ptype, dtype,
-/// value], ...]` or null.
+/// The query service as clients address it and as the server registers it.
+inline constexpr QLatin1String ServiceName{"ZOB_QUERY"};
+inline constexpr QLatin1String ServiceVersion{"kbmMW_1.0"};
+
+/// Function names of the query service and the shapes of their arguments and values. Row
+/// sets travel as byte arrays (RowSetCodec), parameter blocks as ParamBlock.h describes.
 ///
 /// Logon: [unit, user, password] -> [session token (bytes), user row set, unit row set]
 inline constexpr QLatin1String Logon{"LOGON"};
@@ -20,5 +26,23 @@ inline constexpr QLatin1String Execute{"EXECUTE"};
 inline constexpr QLatin1String Resolve{"RESOLVE"};
 /// Run a stored procedure: [name, parameter block] -> row set, or null when it returns none
 inline constexpr QLatin1String StoredProc{"STOREDPROC"};
+/// Several statements in one transaction: [[sql, ...], [parameter block, ...], [flag, ...]]
+/// -> [row set, or null for a statement run with flag 1, ...]. Matched without case.
+inline constexpr QLatin1String MultiQuery{"MULTI_QUERYZDBC"};
+
+/// The port a service listens on and a client connects to unless the settings name another.
+inline constexpr quint16 DefaultPort = 8787;
+/// The largest message either side accepts in one frame unless the settings say otherwise.
+inline constexpr qint64 DefaultMaxFrameBytes = 256ll * 1024 * 1024;
+
+/// The direction of a parameter, whose number travels in a parameter block. It is the
+/// parameter list's own enum, so that client and server read one number one way.
+using ParamKind = orv::data::ParamType;
+
+/// Kinds whose value a statement reads: input, input-output, and unknown (taken as input).
+constexpr bool carriesInput(ParamKind kind)
+{
+    return kind == ParamKind::Unknown || kind == ParamKind::Input || kind == ParamKind::InputOutput;
+}
 
 }  // namespace orv::mw::query

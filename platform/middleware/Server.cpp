@@ -160,110 +160,130 @@ void Server::deactivate()
     m_sessions.clear();
 }
 
+void Server::refuse(const QString& peer, const QString& reason)
+{
+    ++m_refused;
+    qCWarning(lcMwServer, "middleware: refused %s: %s", qPrintable(peer), qPrintable(reason));
+}
+
 void Server::serveConnection(int fd)
 {
     // The channel outlives the bookkeeping below, so the descriptor is closed only after it
     // has left the list that shutdown walks.
     FrameChannel channel(TcpStream(int(fd)), m_options.maxFrameBytes);
     const QString peer = channel.stream().peerName();
-    auto refuse = [&](const QString& reason) {
-        ++m_refused;
-        qCWarning(lcMwServer, "middleware: refused %s: %s", qPrintable(peer), qPrintable(reason));
-    };
-    std::map<QString, std::unique_ptr<Service>> instances;
-    QByteArray replyScratch;   // reused: a large reply does not fault in fresh memory each time
-
     try {
-        channel.handshakeAsServer(m_options.masterKey, FrameTimeoutMs);
-        for (;;) {
-            QByteArray message;
-            try {
-                message = channel.receive(-1, FrameTimeoutMs);
-            } catch (const MwError& e) {
-                if (!channel.stream().closedBeforeData())
-                    qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(peer), e.what());
-                break;
-            } catch (const WireFormatError& e) {
-                refuse(QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
-                break;
-            }
-
-            Request request;
-            try {
-                request = decodeRequest(message);
-            } catch (const WireFormatError& e) {
-                refuse(QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
-                break;
-            }
-            message.clear();
-
-            Reply reply;
-            ServiceFactory factory;
-            const QString key = serviceKey(request.service, request.version);
-            {
-                QReadLocker lock(&d->registryLock);
-                factory = d->registry.value(key);
-            }
-            auto& instance = instances[key];
-            if (!factory) {
-                refuse(QStringLiteral("unknown service %1 version %2").arg(request.service, request.version));
-                reply = Reply::failure(UnknownService, QStringLiteral("Service %1 version %2 is not available")
-                                                           .arg(request.service, request.version));
-            } else {
-                if (!instance)
-                    instance = factory();
-                std::optional<QVariantMap> session;
-                const bool needsSession = instance->requiresSession(request.function);
-                if (needsSession)
-                    session = m_sessions.find(request.sessionToken);
-                if (needsSession && !session) {
-                    refuse(QStringLiteral("request without logon"));
-                    reply = Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
-                } else {
-                    CallContext context{session.value_or(QVariantMap()), m_sessions, peer, request.sessionToken};
-                    try {
-                        reply = Reply::success(instance->call(context, request.function, request.args));
-                    } catch (const MwError& e) {
-                        reply = Reply::failure(e.code(), e.message());
-                        reply.value = e.wireDetail();
-                    } catch (const std::exception& e) {
-                        reply = Reply::failure(Failed, QString::fromUtf8(e.what()));
-                    }
-                }
-            }
-            ++m_served;
-            try {
-                encodeReplyInto(reply, replyScratch);
-            } catch (const WireFormatError& e) {
-                encodeReplyInto(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1")
-                                                           .arg(QString::fromUtf8(e.what()))),
-                                replyScratch);
-            }
-            reply = Reply();
-            try {
-                channel.send(replyScratch, FrameTimeoutMs);
-                if (replyScratch.capacity() > 64ll * 1024 * 1024)
-                    replyScratch = QByteArray();
-            } catch (const MwError& e) {
-                if (e.code() != Failed)
-                    throw;
-                // Too large for one frame: tell the client instead of leaving it waiting.
-                channel.send(encodeReply(Reply::failure(Failed, e.message())), FrameTimeoutMs);
-            }
-        }
+        runFrameLoop(channel, peer);
     } catch (const WireFormatError& e) {
-        refuse(QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
+        refuse(peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
     } catch (const MwError& e) {
         qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(peer), e.what());
     } catch (const std::exception& e) {
         qCWarning(lcMwServer, "middleware: connection %s failed: %s", qPrintable(peer), e.what());
     }
-
-    instances.clear();
     std::lock_guard lock(d->connMutex);
     d->liveFds.erase(fd);
     --d->workers;
     d->connDone.notify_all();
+}
+
+namespace {
+
+// Encodes and sends one reply; a reply too large for one frame becomes an error the client
+// is told, instead of leaving it waiting. The reply's values are let go once encoded.
+void sendReply(FrameChannel& channel, Reply&& reply, QByteArray& scratch)
+{
+    try {
+        encodeReplyInto(reply, scratch);
+    } catch (const WireFormatError& e) {
+        encodeReplyInto(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1")
+                                                   .arg(QString::fromUtf8(e.what()))),
+                        scratch);
+    }
+    reply = Reply();
+    try {
+        channel.send(scratch, FrameTimeoutMs);
+        if (scratch.capacity() > 64ll * 1024 * 1024)
+            scratch = QByteArray();
+    } catch (const MwError& e) {
+        if (e.code() != Failed)
+            throw;
+        channel.send(encodeReply(Reply::failure(Failed, e.message())), FrameTimeoutMs);
+    }
+}
+
+}  // namespace
+
+void Server::runFrameLoop(FrameChannel& channel, const QString& peer)
+{
+    ServiceInstances instances;   // ends with the loop, before the connection's bookkeeping
+    QByteArray replyScratch;   // reused: a large reply does not fault in fresh memory each time
+
+    channel.handshakeAsServer(m_options.masterKey, FrameTimeoutMs);
+    for (;;) {
+        QByteArray message;
+        try {
+            message = channel.receive(-1, FrameTimeoutMs);
+        } catch (const MwError& e) {
+            if (!channel.stream().closedBeforeData())
+                qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(peer), e.what());
+            return;
+        } catch (const WireFormatError& e) {
+            refuse(peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
+            return;
+        }
+
+        Request request;
+        try {
+            request = decodeRequest(message);
+        } catch (const WireFormatError& e) {
+            refuse(peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
+            return;
+        }
+        message.clear();
+
+        Reply reply = dispatch(request, instances, peer);
+        request = Request();
+        ++m_served;
+        sendReply(channel, std::move(reply), replyScratch);
+    }
+}
+
+Reply Server::dispatch(const Request& request, ServiceInstances& instances, const QString& peer)
+{
+    const QString key = serviceKey(request.service, request.version);
+    ServiceFactory factory;
+    {
+        QReadLocker lock(&d->registryLock);
+        factory = d->registry.value(key);
+    }
+    if (!factory) {
+        refuse(peer, QStringLiteral("unknown service %1 version %2").arg(request.service, request.version));
+        return Reply::failure(UnknownService, QStringLiteral("Service %1 version %2 is not available")
+                                                  .arg(request.service, request.version));
+    }
+    auto& instance = instances[key];
+    if (!instance)
+        instance = factory();
+
+    std::optional<QVariantMap> session;
+    if (instance->requiresSession(request.function)) {
+        session = m_sessions.find(request.sessionToken);
+        if (!session) {
+            refuse(peer, QStringLiteral("request without logon"));
+            return Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
+        }
+    }
+    CallContext context{session.value_or(QVariantMap()), m_sessions, peer, request.sessionToken};
+    try {
+        return Reply::success(instance->call(context, request.function, request.args));
+    } catch (const MwError& e) {
+        Reply reply = Reply::failure(e.code(), e.message());
+        reply.value = e.wireDetail();
+        return reply;
+    } catch (const std::exception& e) {
+        return Reply::failure(Failed, QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace orv::mw

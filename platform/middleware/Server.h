@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/middleware/FrameCipher.h"
+#include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/Service.h"
 #include "platform/middleware/SessionStore.h"
 
@@ -9,17 +10,22 @@
 #include <QStringList>
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMwServer)
 
 namespace orv::mw {
 
+class FrameChannel;
+struct Request;
+struct Reply;
+
 struct ServerOptions {
     QString listenAddress = QStringLiteral("127.0.0.1");
-    quint16 port = 8787;   ///< 0 picks a free port (see Server::port)
+    quint16 port = query::DefaultPort;   ///< 0 picks a free port (see Server::port)
     Key masterKey{};
-    qint64 maxFrameBytes = 256ll * 1024 * 1024;
+    qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
     /// How long deactivate() lets running requests finish before cutting their connections.
     int shutdownWaitMs = 60000;
 };
@@ -65,7 +71,17 @@ public:
 private:
     struct Private;
     friend struct Private;
+    /// The service instances of one connection, by "name/version".
+    using ServiceInstances = std::map<QString, std::unique_ptr<Service>>;
+
+    /// A worker's whole life: the connection's frames, then its bookkeeping.
     void serveConnection(int fd);
+    /// Handshake, then one request and one reply at a time until the peer leaves or sends
+    /// what cannot be read. Throws on a failed handshake or a broken connection.
+    void runFrameLoop(FrameChannel& channel, const QString& peer);
+    /// Answers one request: finds its service, checks its session and calls the function.
+    Reply dispatch(const Request& request, ServiceInstances& instances, const QString& peer);
+    void refuse(const QString& peer, const QString& reason);
     std::unique_ptr<Private> d;
     ServerOptions m_options;
     SessionStore m_sessions;

@@ -1,13 +1,23 @@
 #include "core/server/NamedSql.h"
 #include "core/server/QueryParams.h"
 #include "platform/data/Currency.h"
+#include "platform/data/Params.h"
+#include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/ParamBlock.h"
 
 #include <QDateTime>
 #include <QTest>
 
+#include <functional>
+#include <tuple>
+
 using namespace orv::server;
 using orv::data::FieldType;
+using orv::mw::query::ParamKind;
+using orv::mw::query::convertParamText;
+
+Q_DECLARE_METATYPE(ParamKind)
 
 class TestParams : public QObject {
     Q_OBJECT
@@ -19,6 +29,10 @@ private slots:
     void textBlockErrors_data();
     void textBlockErrors();
     void arrayBlock();
+    void clientBlockReadByServer_data();
+    void clientBlockReadByServer();
+    void malformedBlockRefusedAlike_data();
+    void malformedBlockRefusedAlike();
 };
 
 void TestParams::namedParameters_data()
@@ -126,6 +140,109 @@ void TestParams::arrayBlock()
     QCOMPARE(convertParamText("p", FieldType::Boolean, "True"), QVariant(true));
     QCOMPARE(convertParamText("p", FieldType::SmallInt, "-5"), QVariant(-5));
     QVERIFY_THROWS_EXCEPTION(orv::mw::MwError, convertParamText("p", FieldType::SmallInt, "40000"));
+}
+
+void TestParams::clientBlockReadByServer_data()
+{
+    QTest::addColumn<ParamKind>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("unknown") << ParamKind::Unknown << true;
+    QTest::newRow("input") << ParamKind::Input << true;
+    QTest::newRow("output") << ParamKind::Output << false;
+    QTest::newRow("input-output") << ParamKind::InputOutput << true;
+    QTest::newRow("result") << ParamKind::Result << false;
+}
+
+// A block the client writes, carried in a request over the wire, read by the server: every
+// value of an input kind arrives with its type, the others are left out.
+void TestParams::clientBlockReadByServer()
+{
+    QFETCH(ParamKind, kind);
+    QFETCH(bool, taken);
+    orv::data::Params client;
+    client.add("PTEN", kind).setAsString(QStringLiteral("Đơn vị; \"một\""));
+    client.add("PSO", kind).setAsInteger(42);
+    client.add("PLON", kind).setAsLargeInt(qint64(1) << 40);
+    client.add("PNHO", kind).setAsSmallInt(-5);
+    client.add("PTHUC", kind).setAsFloat(1.5);
+    client.add("PTIEN", kind).setAsCurrency(orv::data::Currency::fromScaled(12345678));
+    client.add("PNGAY", kind).setAsDate(QDate(2026, 2, 28));
+    client.add("PLUC", kind).setAsDateTime(QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10)));
+    client.add("PCO", kind).setAsBoolean(true);
+    client.add("PBYTES", kind).setValue(QByteArray("\0\x01\xff", 3));
+    client.add("PRONG", kind).setDataType(FieldType::Date);   // declared, never set: null
+
+    orv::mw::Request request;
+    request.args = {QStringLiteral("select 1"), orv::mw::query::encodeParamBlock(client)};
+    const QVariant block = orv::mw::decodeRequest(orv::mw::encodeRequest(request)).args.value(1);
+
+    const auto entries = orv::mw::query::decodeParamArray(block);
+    QCOMPARE(entries.size(), client.count());
+    QueryParams server(client.names());
+    ParseParamArray(server, block);
+    for (int i = 0; i < client.count(); ++i) {
+        const orv::data::Param& sent = client[i];
+        QCOMPARE(entries[i].name, sent.name());
+        QCOMPARE(entries[i].kind, kind);
+        QCOMPARE(entries[i].dataType, sent.dataType());
+        QCOMPARE(entries[i].value, sent.value());
+        const QueryParam* read = server.find(sent.name());
+        QVERIFY(read);
+        QCOMPARE(read->value, taken ? sent.value() : QVariant());
+        QCOMPARE(read->dataType, taken ? sent.dataType() : FieldType::Unknown);
+    }
+    QVERIFY(!server.find("PRONG")->value.isValid());
+}
+
+void TestParams::malformedBlockRefusedAlike_data()
+{
+    QTest::addColumn<QVariant>("array");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const int badRequest = orv::mw::BadRequest;
+    const QString badKind = QStringLiteral("Invalid parameter type in entry for P");
+    const QString badType = QStringLiteral("Invalid data type in entry for P");
+    const QString unsupported = QStringLiteral("Unsupported parameter datatype for parameter P");
+    auto block = [](const QVariant& kind, const QVariant& type, const QVariant& value) {
+        return QVariant(QVariantList{1, QVariantList{"P", kind, type, value}});
+    };
+    QTest::newRow("kind not a number") << block("x", 1, "v") << "P,x,1=v" << badRequest << badKind;
+    QTest::newRow("kind above the kinds") << block(5, 1, "v") << "P,5,1=v" << badRequest << badKind;
+    QTest::newRow("negative kind") << block(-1, 1, "v") << "P,-1,1=v" << badRequest << badKind;
+    QTest::newRow("data type not a number") << block(1, "abc", "v") << "P,1,abc=v" << badRequest << badType;
+    QTest::newRow("unknown data type") << block(1, 19, "v") << "P,1,19=v" << 0x2050002 << unsupported;
+    QTest::newRow("unknown data type of an output") << block(2, 99, QVariant()) << "P,2,99" << 0x2050002 << unsupported;
+    QTest::newRow("no such parameter")
+        << QVariant(QVariantList{1, QVariantList{"NOPE", 1, 1, "v"}}) << "NOPE,1,1=v" << int(orv::mw::Failed)
+        << "Parameter NOPE not found";
+}
+
+// The array and the text reader refuse one fault with one error, before any value is taken.
+void TestParams::malformedBlockRefusedAlike()
+{
+    QFETCH(QVariant, array);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const auto refusal = [](const std::function<void(QueryParams&)>& read) {
+        QueryParams params(QStringList{"P"});
+        params.find("P")->value = "kept";
+        try {
+            read(params);
+        } catch (const orv::mw::MwError& e) {
+            return std::make_tuple(e.code(), e.message(), params.find("P")->value);
+        }
+        return std::make_tuple(0, QString(), QVariant());
+    };
+    const auto fromArray = refusal([&](QueryParams& p) { ParseParamBlock(p, array); });
+    const auto fromText = refusal([&](QueryParams& p) { ParseParamBlock(p, text); });
+    QCOMPARE(std::get<0>(fromArray), code);
+    QCOMPARE(std::get<1>(fromArray), message);
+    QCOMPARE(std::get<0>(fromText), code);
+    QCOMPARE(std::get<1>(fromText), message);
+    QCOMPARE(std::get<2>(fromArray), QVariant("kept"));
+    QCOMPARE(std::get<2>(fromText), QVariant("kept"));
 }
 
 QTEST_GUILESS_MAIN(TestParams)

@@ -28,8 +28,8 @@ using orv::data::RowSet;
 
 namespace {
 
-const QString Svc = QString::fromLatin1(TZobSqlSv::ServiceName);
-const QString Ver = QString::fromLatin1(TZobSqlSv::ServiceVersion);
+const QString Svc = orv::mw::query::ServiceName;
+const QString Ver = orv::mw::query::ServiceVersion;
 
 QVariantList entry(const QString& name, int ptype, FieldType dtype, const QVariant& value)
 {

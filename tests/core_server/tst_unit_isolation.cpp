@@ -37,8 +37,8 @@ const char* const Seed =
     " SELECT g, CASE WHEN g % 2 = 0 THEN 'DV0101' ELSE 'DV02' END, 3, 2, '50101', '34' || g, g, 1"
     " FROM generate_series(1, 6) g;";
 
-const QString Svc = QString::fromLatin1(TZobSqlSv::ServiceName);
-const QString Ver = QString::fromLatin1(TZobSqlSv::ServiceVersion);
+const QString Svc = orv::mw::query::ServiceName;
+const QString Ver = orv::mw::query::ServiceVersion;
 const QString Units = QStringLiteral("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM dmpb");
 
 /// One workstation logged on as `user` of `unit`.
