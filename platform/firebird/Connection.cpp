@@ -135,28 +135,24 @@ Connection::~Connection() = default;
 
 void Connection::attach(const ConnectionParams& params)
 {
-    d->dropAll();
-    const QByteArray dpb = dpbFor(params, false, 0);
-    Status st;
-    Firebird::IProvider* dispatcher = master()->getDispatcher();
-    d->att = dispatcher->attachDatabase(&st, params.database.toUtf8().constData(), unsigned(dpb.size()),
-                                        reinterpret_cast<const unsigned char*>(dpb.constData()));
-    dispatcher->release();
-    if (st.failed()) {
-        d->att = nullptr;
-        throw FbError(withDatabase(st.text(), params.database));
-    }
-    m_params = params;
+    open(params, false, 0);
 }
 
 void Connection::create(const ConnectionParams& params, int pageSize)
 {
+    open(params, true, pageSize);
+}
+
+void Connection::open(const ConnectionParams& params, bool create, int pageSize)
+{
     d->dropAll();
-    const QByteArray dpb = dpbFor(params, true, pageSize);
+    const QByteArray dpb = dpbFor(params, create, pageSize);
+    const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
+    const QByteArray path = params.database.toUtf8();
     Status st;
     Firebird::IProvider* dispatcher = master()->getDispatcher();
-    d->att = dispatcher->createDatabase(&st, params.database.toUtf8().constData(), unsigned(dpb.size()),
-                                        reinterpret_cast<const unsigned char*>(dpb.constData()));
+    d->att = create ? dispatcher->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)
+                    : dispatcher->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes);
     dispatcher->release();
     if (st.failed()) {
         d->att = nullptr;

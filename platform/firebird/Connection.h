@@ -83,6 +83,8 @@ public:
     struct Impl;
 
 private:
+    /// Creates the file or attaches to it; the one road both public calls take.
+    void open(const ConnectionParams& params, bool create, int pageSize);
     std::unique_ptr<Impl> d;
     ConnectionParams m_params;
 };
