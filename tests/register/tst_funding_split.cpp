@@ -120,7 +120,7 @@ private slots:
         QTest::newRow("a residual of 1 is kept") << "ng=200 ng_ns=200 gt=1" << "10" << 3 << "gt=1 gt_ns=1";
         QTest::newRow("no rate: nothing estimated") << "ng=200 ng_ns=200" << "" << 3 << "gt=0 gt_ns=0";
         QTest::newRow("parts estimated, ns the remainder")
-            << "ng=300 ng_ns=100 ng_nsdp=200 gt_nsdp=50" << "10" << 2 << "gt=240 gt_nsdp=50 gt_ns=190";
+            << "ng=300 ng_ns=200 ng_nsdp=100 gt_nsdp=50" << "10" << 2 << "gt=240 gt_nsdp=50 gt_ns=190";
         QTest::newRow("fraction kept to four decimals")
             << "ng=1000 ng_ns=1000" << "1.25" << 3 << "gt=962.5 gt_ns=962.5";
         QTest::newRow("rate with three decimals") << "ng=7 ng_ns=7" << "3.333" << 7 << "gt=5.3668 gt_ns=5.3668";
