@@ -8,6 +8,8 @@
 #include "register/DMLTS.h"
 #include "register/DMPB.h"
 #include "register/TS_DAT.h"
+#include "register/TS_NHA.h"
+#include "register/TS_OTO.h"
 
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
@@ -66,6 +68,63 @@ void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
     card->exec();
 }
 
+void OpenNhaCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
+{
+    auto card = std::make_unique<TTS_NHAForm>();
+    card->setWindowTitle(caption);
+    TSDMDF->qdDMNUOC.close();
+    TSDMDF->qdDMNUOC.open();
+    reopenWithUnit(TSDMDF->qdDmpb);
+    card->lPhan_Loai = qint16(PHAN_LOAI);
+    card->qdDMLTS.close();
+    card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    card->qdDMLTS.open();
+    reopenWithUnit(TSDMDF->qdDMDVTS);
+    ClientQuery& q = card->qdTS_NHA;
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
+    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    q.open();
+    card->lLoai_Nhap = qint16(LOAI_SL);
+    card->openWearRates();
+    if (LOAI_SL == 2) {
+        card->opNgay->hide();
+        card->resize(card->width(), card->height() - 70);
+        TButtonSet shown = card->DBZKNavigator1()->VisibleButtons();
+        card->DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
+    }
+    card->exec();
+}
+
+void OpenOtoCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int O_TO)
+{
+    auto card = std::make_unique<TTS_OTOForm>();
+    card->lPhan_loai = qint16(PHAN_LOAI);
+    card->lO_to = qint16(O_TO);
+    card->qdDMLTS.close();
+    card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    card->qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(O_TO == 1 ? 3 : 4);
+    card->qdDMLTS.open();
+    card->setWindowTitle(caption);
+    ClientQuery& q = card->qdTS_OTO;
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
+    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    q.params().param(QStringLiteral("PO_TO")).setAsInteger(O_TO);
+    q.open();
+    card->lLoai_Nhap = qint16(LOAI_SL);
+    card->openWearRates();
+    if (LOAI_SL == 2) {
+        card->opNgay->hide();
+        card->resize(card->width(), card->height() - 100);
+        TButtonSet shown = card->DBZKNavigator1()->VisibleButtons();
+        card->DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
+    }
+    card->exec();
+}
+
 void OpenDmpb(const QString& caption) { showCatalog<TDMPBFORM>(caption); }
 void OpenDmDvsd(const QString& caption) { showCatalog<TDMDVSDForm>(caption); }
 void OpenDmClk(const QString& caption) { showCatalog<TDMCLKFORM>(caption); }
@@ -108,6 +167,12 @@ void registerRegisterOpeners(OpenerRegistry& registry)
     using namespace RegisterOpeners;
     registry.add(OpenerKey::LandCard, [](const QString& caption, const OpenerArgs& args) {
         OpenDatCard(caption, args.block, args.assetClass);
+    });
+    registry.add(OpenerKey::HouseCard, [](const QString& caption, const OpenerArgs& args) {
+        OpenNhaCard(caption, args.block, args.assetClass);
+    });
+    registry.add(OpenerKey::VehicleCard, [](const QString& caption, const OpenerArgs& args) {
+        OpenOtoCard(caption, args.block, args.assetClass, args.kind);
     });
     registry.add(OpenerKey::DepartmentCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmpb(caption); });
     registry.add(OpenerKey::UsingUnitCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmDvsd(caption); });
