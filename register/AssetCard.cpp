@@ -16,7 +16,9 @@
 #include "framework/utility/Zkutility.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 
 #include <QApplication>
 #include <QDate>
@@ -24,6 +26,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -104,6 +107,31 @@ void TAssetCard::editCatalogRow(Dataset& catalog, short mode, const QString& cod
         catalog.edit();
     }
     editor.exec();
+}
+
+void TAssetCard::placePanel(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+}
+
+void TAssetCard::bindBoxes(std::initializer_list<BoxBinding> boxes)
+{
+    for (const BoxBinding& b : boxes) {
+        auto* editor = orv::data::dataAwareEditorOf(b.box);
+        editor->setDataSource(m_source);
+        editor->setFieldName(QString::fromLatin1(b.field));
+        if (auto* text = qobject_cast<orv::data::DbEdit*>(b.box)) {
+            text->setUpperCase(b.upper);
+            if (b.length > 0)
+                text->setMaxTextLength(b.length);
+        } else if (auto* number = qobject_cast<orv::data::DbNumberEdit*>(b.box)) {
+            if (b.length > 0)
+                number->setMaxLength(b.length);
+            number->setDisplayFormat(QString::fromLatin1(b.format));
+        }
+    }
 }
 
 void TAssetCard::copyFromCatalog(const char* to, Dataset& catalog, const char* from)

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 
 class QGroupBox;
 class ReasonRadioGroup;
@@ -158,6 +159,37 @@ protected:
                                bool withId);
     /// Copies column `from` of the catalog's current row into `to` of the card row.
     void copyFromCatalog(const char* to, orv::data::Dataset& catalog, const char* from);
+    /// Puts the card's designed panel (a .ui with the common controls under their names)
+    /// into the client area and points the shared members at its controls.
+    template <class Panel>
+    void hostPanel(Panel* ui)
+    {
+        auto* panel = new QWidget(clientArea());
+        ui->setupUi(panel);
+        placePanel(panel);
+        opNgay = ui->opNgay;
+        opThong_Tin = ui->opThong_Tin;
+        txtSo_Ct = ui->txtSo_Ct;
+        txtNgay_Ct = ui->txtNgay_Ct;
+        txtMa_LTS = ui->txtMa_LTS;
+        txtMa_Ts = ui->txtMa_Ts;
+        txtTen_Ts = ui->txtTen_Ts;
+        txtMa_Pb = ui->txtMa_Pb;
+        txtMA_DVSD = ui->txtMA_DVSD;
+        reasonBand = ui->AdvLY_DO;
+        RgLY_DO_TANG = ui->RgLY_DO_TANG;
+    }
+    /// One data-aware box of a card: its field, and for a text box its length (0: any) and
+    /// whether it upper-cases what is typed; for a number box its display format.
+    struct BoxBinding {
+        QWidget* box;
+        const char* field;
+        int length = 0;
+        bool upper = false;
+        const char* format = "";
+    };
+    /// Binds each box to its field of the card row.
+    void bindBoxes(std::initializer_list<BoxBinding> boxes);
     /// Runs after the voucher date box was left with an accepted date.
     virtual void voucherDateAccepted() {}
 
@@ -178,6 +210,7 @@ private:
     class ExitWatcher;
     friend class ExitWatcher;
     void applyAssetCodeRule();
+    void placePanel(QWidget* panel);
     /// The focus leaving `box` (or F5 in it): its check; a refusal puts the cursor back.
     bool watchedEvent(QWidget* box, QEvent* event);
     void runExit(QWidget* box);

@@ -3,6 +3,7 @@
 #include "register/FieldLayout.h"
 #include "register/FundingSplitPanel.h"
 #include "register/RegisterDialogs.h"
+#include "register/WearRateQueries.h"
 
 #include "core/TSDMD.h"
 #include "framework/messages/SilentAbort.h"
@@ -22,13 +23,9 @@ using Amounts = FundingSplit::Amounts;
 TMoneyAssetCard::TMoneyAssetCard(QWidget* owner) : TAssetCard(owner)
 {
     TSDMDF->Attach(qMaxNam);
-    qMaxNam.setSql(QStringLiteral("SELECT MAX(NAM) AS nam FROM TLHM"));
+    qMaxNam.setSql(WearRateQueries::maxYearSql());
     TSDMDF->Attach(qDSLTS);
-    qDSLTS.setSql(QStringLiteral(
-        "WITH tlhm0 AS (SELECT t.ma_hieu, t.ten_hieu, t.tl_hm, t.phan_loai FROM tlhm t WHERE t.nam = :pnam) "
-        "SELECT d.ma_hieu, d.ten_hieu, d.ten_rg, d.chitiet, d.tk_kt, tlhm0.tl_hm FROM dmlts d "
-        "LEFT JOIN tlhm0 ON (d.phan_loai = tlhm0.phan_loai AND d.ma_hieu = tlhm0.ma_hieu) "
-        "WHERE d.phan_loai = :pphan_loai;"));
+    qDSLTS.setSql(WearRateQueries::ratesOfYearSql());
     luLL = makeLookup(this, "luLL", &TSDMDF->qdDMLLE);
     luDT1 = makeLookup(this, "luDT1", &TSDMDF->qdDMDT1);
     luDT2 = makeLookup(this, "luDT2", &TSDMDF->qdDmdt2);

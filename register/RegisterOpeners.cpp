@@ -29,6 +29,24 @@ void reopenWithUnit(ClientQuery& q)
     q.open();
 }
 
+/// Opens a card query on the unit's rows of entry mode `LOAI_SL` and class `PHAN_LOAI`.
+void openCardQuery(ClientQuery& q, int LOAI_SL, int PHAN_LOAI)
+{
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
+    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+}
+
+/// An opening-balance card asks no voucher, enters no new line and is `shorter` pixels lower.
+void layOutOpeningBalance(TAssetCard& card, int shorter)
+{
+    card.opNgay->hide();
+    TButtonSet shown = card.DBZKNavigator1()->VisibleButtons();
+    card.DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
+    card.resize(card.width(), card.height() - shorter);
+}
+
 template <class Form>
 void showCatalog(const QString& caption)
 {
@@ -51,20 +69,12 @@ void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.open();
     reopenWithUnit(TSDMDF->qdDMDVTS);
-    ClientQuery& q = card->qdTS_DAT;
-    q.close();
-    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
-    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
-    q.open();
+    openCardQuery(card->qdTS_DAT, LOAI_SL, PHAN_LOAI);
+    card->qdTS_DAT.open();
     card->lLoai_Nhap = qint16(LOAI_SL);
     card->lPhan_Loai = qint16(PHAN_LOAI);
-    if (LOAI_SL == 2) {
-        card->opNgay->hide();
-        TButtonSet shown = card->DBZKNavigator1()->VisibleButtons();
-        card->DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
-        card->resize(card->width(), card->height() - 100);
-    }
+    if (LOAI_SL == 2)
+        layOutOpeningBalance(*card, 100);
     card->exec();
 }
 
@@ -80,20 +90,12 @@ void OpenNhaCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.open();
     reopenWithUnit(TSDMDF->qdDMDVTS);
-    ClientQuery& q = card->qdTS_NHA;
-    q.close();
-    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
-    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
-    q.open();
+    openCardQuery(card->qdTS_NHA, LOAI_SL, PHAN_LOAI);
+    card->qdTS_NHA.open();
     card->lLoai_Nhap = qint16(LOAI_SL);
     card->openWearRates();
-    if (LOAI_SL == 2) {
-        card->opNgay->hide();
-        card->resize(card->width(), card->height() - 70);
-        TButtonSet shown = card->DBZKNavigator1()->VisibleButtons();
-        card->DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
-    }
+    if (LOAI_SL == 2)
+        layOutOpeningBalance(*card, 70);
     card->exec();
 }
 
@@ -107,21 +109,13 @@ void OpenOtoCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int O_TO)
     card->qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(O_TO == 1 ? 3 : 4);
     card->qdDMLTS.open();
     card->setWindowTitle(caption);
-    ClientQuery& q = card->qdTS_OTO;
-    q.close();
-    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
-    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
-    q.params().param(QStringLiteral("PO_TO")).setAsInteger(O_TO);
-    q.open();
+    openCardQuery(card->qdTS_OTO, LOAI_SL, PHAN_LOAI);
+    card->qdTS_OTO.params().param(QStringLiteral("PO_TO")).setAsInteger(O_TO);
+    card->qdTS_OTO.open();
     card->lLoai_Nhap = qint16(LOAI_SL);
     card->openWearRates();
-    if (LOAI_SL == 2) {
-        card->opNgay->hide();
-        card->resize(card->width(), card->height() - 100);
-        TButtonSet shown = card->DBZKNavigator1()->VisibleButtons();
-        card->DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
-    }
+    if (LOAI_SL == 2)
+        layOutOpeningBalance(*card, 100);
     card->exec();
 }
 

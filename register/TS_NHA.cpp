@@ -22,23 +22,7 @@ using orv::data::DbEdit;
 TTS_NHAForm::TTS_NHAForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TTS_NHAPanel)
 {
     setObjectName(QStringLiteral("TTS_NHAForm"));
-    auto* layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new QWidget(clientArea());
-    ui->setupUi(panel);
-    layout->addWidget(panel);
-
-    opNgay = ui->opNgay;
-    opThong_Tin = ui->opThong_Tin;
-    txtSo_Ct = ui->txtSo_Ct;
-    txtNgay_Ct = ui->txtNgay_Ct;
-    txtMa_LTS = ui->txtMa_LTS;
-    txtMa_Ts = ui->txtMa_Ts;
-    txtTen_Ts = ui->txtTen_Ts;
-    txtMa_Pb = ui->txtMa_Pb;
-    txtMA_DVSD = ui->txtMA_DVSD;
-    reasonBand = ui->AdvLY_DO;
-    RgLY_DO_TANG = ui->RgLY_DO_TANG;
+    hostPanel(ui);
     RgLY_DO_TANG->setChoices({{QStringLiteral("006"), QStringLiteral("Xây dựng mới")},
                               {QStringLiteral("007"), QStringLiteral("Tiếp nhận từ điều chuyển")},
                               {QStringLiteral("008"), QStringLiteral("Mua sắm")},
@@ -129,47 +113,29 @@ void TTS_NHAForm::setUpQueries()
 
 void TTS_NHAForm::setUpBoxes()
 {
-    const QString area = QStringLiteral(",0.00;(,0.00)");
-    const struct { QWidget* box; const char* field; int length; bool upper; } boxes[] = {
+    bindBoxes({
         {ui->txtSo_Ct, "SO_CT", 20, false}, {ui->txtNgay_Ct, "NGAY_CT", 0, false},
         {ui->cxDBTextEdit1, "DIEN_GIAI", 360, false},
         {ui->txtMa_LTS, "MA_LOAI_TAI_SAN", 20, true}, {ui->txtTen_Lts, "TEN_LTS", 0, false},
         {ui->txtMa_Ts, "MA_TAI_SAN", 50, false}, {ui->txtTen_Ts, "TEN_TAI_SAN", 360, false},
         {ui->txtDIA_CHI_DAT, "DIA_CHI_DAT", 360, false}, {ui->txtTHONG_SO_KT, "THONG_SO_KT", 1000, false},
-        {ui->txtCap_hang, "CAP_HANG", 20, false}, {ui->txtNAM_XAY_DUNG, "NAM_XAY_DUNG", 4, false},
+        {ui->txtCap_hang, "CAP_HANG", 20, false}, {ui->txtNAM_XAY_DUNG, "NAM_XAY_DUNG", 4, false, "0"},
         {ui->txtTHOI_GIAN_SU_DUNG, "THOI_GIAN_SU_DUNG", 0, false},
         {ui->txtMa_Pb, "MA_PB", 20, true}, {ui->txtTen_Pb, "TEN_PB", 0, false},
         {ui->txtMA_DVSD, "MA_DVSD", 20, true}, {ui->txtTEN_DVSD, "TEN_DVSD", 0, false},
         {ui->txtMA_LL, "MA_LL", 30, true}, {ui->txtTen_LL, "TEN_LL", 0, false},
         {ui->txtMA_DT1, "MA_DT1", 30, true}, {ui->txtTen_Dt1, "TEN_DT1", 0, false},
         {ui->txtMa_Dt2, "MA_DT2", 30, true}, {ui->txtTen_Dt2, "TEN_DT2", 0, false},
-        {ui->txtSo_Tang, "SO_TANG", 3, false}, {ui->txtDIEN_TICH_XD, "DIEN_TICH_XD", 0, false},
-        {ui->txtTONG_DIEN_TICH_SAN, "TONG_DIEN_TICH_SAN", 0, false},
-    };
-    for (const auto& b : boxes) {
-        auto* editor = orv::data::dataAwareEditorOf(b.box);
-        editor->setDataSource(DataSource1());
-        editor->setFieldName(QString::fromLatin1(b.field));
-        if (auto* text = qobject_cast<DbEdit*>(b.box)) {
-            text->setUpperCase(b.upper);
-            if (b.length > 0)
-                text->setMaxTextLength(b.length);
-        } else if (auto* number = qobject_cast<orv::data::DbNumberEdit*>(b.box)) {
-            if (b.length > 0) {
-                number->setMaxLength(b.length);
-                number->setDisplayFormat(QStringLiteral("0"));
-            } else {
-                number->setDisplayFormat(area);
-            }
-        }
-    }
+        {ui->txtSo_Tang, "SO_TANG", 3, false, "0"}, {ui->txtDIEN_TICH_XD, "DIEN_TICH_XD", 0, false, ",0.00;(,0.00)"},
+        {ui->txtTONG_DIEN_TICH_SAN, "TONG_DIEN_TICH_SAN", 0, false, ",0.00;(,0.00)"},
+    });
     const auto uses = FloorAreaSplit::useColumns();
     QList<orv::data::DbNumberEdit*> useBoxes{ui->txtTRu_SO_NN, ui->txtTHD_SN, ui->txtKD, ui->txtCho_Thue,
                                              ui->txtLDLK, ui->txtHONHOP, ui->txtKhac};
     for (int i = 0; i < useBoxes.size(); ++i) {
         useBoxes[i]->setDataSource(DataSource1());
         useBoxes[i]->setFieldName(uses[i].toUpper());
-        useBoxes[i]->setDisplayFormat(area);
+        useBoxes[i]->setDisplayFormat(QStringLiteral(",0.00;(,0.00)"));
     }
     RgLY_DO_TANG->setDataSource(DataSource1());
     RgLY_DO_TANG->setFieldName(QStringLiteral("MA_LY_DO"));

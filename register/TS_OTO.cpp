@@ -22,23 +22,7 @@ using orv::data::DbEdit;
 TTS_OTOForm::TTS_OTOForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TTS_OTOPanel)
 {
     setObjectName(QStringLiteral("TTS_OTOForm"));
-    auto* layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new QWidget(clientArea());
-    ui->setupUi(panel);
-    layout->addWidget(panel);
-
-    opNgay = ui->opNgay;
-    opThong_Tin = ui->opThong_Tin;
-    txtSo_Ct = ui->txtSo_Ct;
-    txtNgay_Ct = ui->txtNgay_Ct;
-    txtMa_LTS = ui->txtMa_LTS;
-    txtMa_Ts = ui->txtMa_Ts;
-    txtTen_Ts = ui->txtTen_Ts;
-    txtMa_Pb = ui->txtMa_Pb;
-    txtMA_DVSD = ui->txtMA_DVSD;
-    reasonBand = ui->AdvLY_DO;
-    RgLY_DO_TANG = ui->RgLY_DO_TANG;
+    hostPanel(ui);
     RgLY_DO_TANG->setChoices({{QStringLiteral("009"), QStringLiteral("Mua mới")},
                               {QStringLiteral("010"), QStringLiteral("Tiếp nhận")},
                               {QStringLiteral("071"), QStringLiteral("Trang cấp")},
@@ -142,7 +126,7 @@ void TTS_OTOForm::setUpQueries()
 
 void TTS_OTOForm::setUpBoxes()
 {
-    const struct { QWidget* box; const char* field; int length; bool upper; } boxes[] = {
+    bindBoxes({
         {ui->txtSo_Ct, "SO_CT", 20, false}, {ui->txtNgay_Ct, "NGAY_CT", 0, false},
         {ui->txtDien_Giai, "DIEN_GIAI", 360, false},
         {ui->txtMa_LTS, "MA_LOAI_TAI_SAN", 20, false}, {ui->txtTen_Lts, "TEN_LTS", 0, false},
@@ -151,7 +135,7 @@ void TTS_OTOForm::setUpBoxes()
         {ui->txtNuoc_Sx, "NUOC_SX", 20, true}, {ui->txtTen_nuoc, "TEN_NUOC", 0, false},
         {ui->txtBIEN_KIEM_SOAT, "BIEN_KIEM_SOAT", 20, false}, {ui->txtso_khung, "SO_KHUNG", 30, false},
         {ui->txtso_may, "SO_MAY", 30, false}, {ui->txtdungtich_xilanh, "DUNGTICH_XILANH", 0, false},
-        {ui->txtSO_CHO_NGOI, "SO_CHO_NGOI", 2, false}, {ui->txtNAM_SX, "NAM_SX", 4, false},
+        {ui->txtSO_CHO_NGOI, "SO_CHO_NGOI", 2, false, "0"}, {ui->txtNAM_SX, "NAM_SX", 4, false, "0"},
         {ui->txtTHOI_GIAN_SU_DUNG, "THOI_GIAN_SU_DUNG", 0, false}, {ui->txtTHONG_SO_KT, "THONG_SO_KT", 1000, false},
         {ui->txtMa_Pb, "MA_PB", 20, true}, {ui->txtTen_Pb, "TEN_PB", 0, false},
         {ui->txtMA_LL, "MA_LL", 30, true}, {ui->txtTen_LL, "TEN_LL", 0, false},
@@ -159,20 +143,7 @@ void TTS_OTOForm::setUpBoxes()
         {ui->txtMA_DT1, "MA_DT1", 30, true}, {ui->txtTen_Dt1, "TEN_DT1", 0, false},
         {ui->txtCHUC_DANH_ID, "CHUC_DANH_ID", 20, false}, {ui->txtTEN_CDANH, "TEN_CDANH", 0, false},
         {ui->txtMa_Dt2, "MA_DT2", 30, true}, {ui->txtTen_Dt2, "TEN_DT2", 0, false},
-    };
-    for (const auto& b : boxes) {
-        auto* editor = orv::data::dataAwareEditorOf(b.box);
-        editor->setDataSource(DataSource1());
-        editor->setFieldName(QString::fromLatin1(b.field));
-        if (auto* text = qobject_cast<DbEdit*>(b.box)) {
-            text->setUpperCase(b.upper);
-            if (b.length > 0)
-                text->setMaxTextLength(b.length);
-        } else if (auto* number = qobject_cast<orv::data::DbNumberEdit*>(b.box)) {
-            number->setMaxLength(b.length);
-            number->setDisplayFormat(QStringLiteral("0"));
-        }
-    }
+    });
     RgLY_DO_TANG->setDataSource(DataSource1());
     RgLY_DO_TANG->setFieldName(QStringLiteral("MA_LY_DO"));
     opHien_Trang->setDataSource(DataSource1());

@@ -54,6 +54,7 @@ private slots:
 
     void newHouseIsBalancedNumberedAndStored();
     void floorAreaSplitIsCheckedExactly();
+    void savingFromInsideAMoneyEditorDoesNotRebalance();
     void depreciationPanelOpensOnlyWhenTickedAndFollowsTheRow();
     void searchResultEditsTheHouseAndCloses();
 
@@ -167,6 +168,25 @@ void TestHouseCard::floorAreaSplitIsCheckedExactly()
     QCOMPARE(scalar("SELECT loai_sl || ' ' || ma_ly_do || ' ' || round(tong_dien_tich_san) || ' ' || "
                     "round(lam_tru_so_lv) || ' ' || round(hd_sn) FROM ts_nha"),
              QStringLiteral("2 001 100 0 30"));
+}
+
+void TestHouseCard::savingFromInsideAMoneyEditorDoesNotRebalance()
+{
+    withCard(2, [&](TTS_NHAForm* card) {
+        press(Qt::Key_F4);
+        fillHouse(card, 2);
+        enter(card, "txtNguyen_Gia", QStringLiteral("900"));
+        typeInto(edit(card, "txtnguyen_gia_nsdp"), QStringLiteral("300"));
+        press(Qt::Key_F2);   // still in the editor: the central budget is still 900
+        QCOMPARE(s->shown(), QStringList{QStringLiteral("Tổng các nguyên giá chia ra khác nguyên giá")});
+        QCOMPARE(QApplication::focusWidget(), edit(card, "txtNguyen_Gia"));
+        // Leaving the editor (the check sent the cursor away) balanced the split.
+        QCOMPARE(field(card, "NGUYEN_GIA_NS"), QStringLiteral("600"));
+        s->presenter.clear();
+        press(Qt::Key_F2);
+        QCOMPARE(s->shown(), QStringList());
+    });
+    QCOMPARE(scalar("SELECT round(nguyen_gia_ns) || ' ' || round(nguyen_gia_nsdp) FROM ts_nha"), QStringLiteral("600 300"));
 }
 
 void TestHouseCard::depreciationPanelOpensOnlyWhenTickedAndFollowsTheRow()
