@@ -17,7 +17,9 @@
 #include "framework/utility/Zkutility.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 
 #include <QApplication>
 #include <QDate>
@@ -25,44 +27,12 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QVBoxLayout>
+
+#include <stdexcept>
 
 using orv::data::Dataset;
 
-namespace {
-
-TZkLookup* makeLookup(QObject* owner, const char* name, Dataset* catalog)
-{
-    auto* lu = new TZkLookup(owner);
-    lu->setObjectName(QString::fromLatin1(name));
-    lu->setLookupDataSet(catalog);
-    lu->KeyField = QStringLiteral("MA_HIEU");
-    lu->SearchField = QStringLiteral("MA_HIEU");
-    lu->LookupType = 11;
-    lu->FindMode = TZkFindMode::fmAnyPos;
-    return lu;
-}
-
-/// The quick editor of a department or using-unit row, from the lookup window.
-void editCatalogRow(Dataset& catalog, short mode, const QString& codeLabel, const QString& nameLabel,
-                    const QString& addCaption, const QString& editCaption, bool withId)
-{
-    TDMPBEditForm editor(qApp->activeWindow());
-    editor.Ds()->setDataset(&catalog);
-    editor.lbMa_Hieu()->setText(codeLabel);
-    editor.lbTen_Hieu()->setText(nameLabel);
-    editor.setWindowTitle(mode == 1 ? addCaption : editCaption);
-    if (mode == 1) {
-        catalog.append();
-        catalog.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-        if (withId)
-            catalog.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetAutoInc(QStringLiteral("G_ID")));
-    } else {
-        catalog.edit();
-    }
-    editor.exec();
-}
-
-}  // namespace
 
 /// Watches the boxes that have an exit check (the form's own event filter previews keys).
 class TAssetCard::ExitWatcher : public QObject {
@@ -109,6 +79,67 @@ TAssetCard::~TAssetCard()
     delete m_watcher;
 }
 
+TZkLookup* TAssetCard::makeLookup(QObject* owner, const char* name, Dataset* catalog)
+{
+    auto* lu = new TZkLookup(owner);
+    lu->setObjectName(QString::fromLatin1(name));
+    lu->setLookupDataSet(catalog);
+    lu->KeyField = QStringLiteral("MA_HIEU");
+    lu->SearchField = QStringLiteral("MA_HIEU");
+    lu->LookupType = 11;
+    lu->FindMode = TZkFindMode::fmAnyPos;
+    return lu;
+}
+
+void TAssetCard::editCatalogRow(Dataset& catalog, short mode, const QString& codeLabel, const QString& nameLabel,
+                                const QString& addCaption, const QString& editCaption, bool withId)
+{
+    TDMPBEditForm editor(qApp->activeWindow());
+    editor.Ds()->setDataset(&catalog);
+    editor.lbMa_Hieu()->setText(codeLabel);
+    editor.lbTen_Hieu()->setText(nameLabel);
+    editor.setWindowTitle(mode == 1 ? addCaption : editCaption);
+    if (mode == 1) {
+        catalog.append();
+        catalog.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+        if (withId)
+            catalog.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetAutoInc(QStringLiteral("G_ID")));
+    } else {
+        catalog.edit();
+    }
+    editor.exec();
+}
+
+void TAssetCard::placePanel(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+}
+
+void TAssetCard::bindBoxes(std::initializer_list<BoxBinding> boxes)
+{
+    for (const BoxBinding& b : boxes) {
+        auto* editor = orv::data::dataAwareEditorOf(b.box);
+        editor->setDataSource(m_source);
+        editor->setFieldName(QString::fromLatin1(b.field));
+        if (auto* text = qobject_cast<orv::data::DbEdit*>(b.box)) {
+            text->setUpperCase(b.upper);
+            if (b.length > 0)
+                text->setMaxTextLength(b.length);
+        } else if (auto* number = qobject_cast<orv::data::DbNumberEdit*>(b.box)) {
+            if (b.length > 0)
+                number->setMaxLength(b.length);
+            number->setDisplayFormat(QString::fromLatin1(b.format));
+        }
+    }
+}
+
+void TAssetCard::copyFromCatalog(const char* to, Dataset& catalog, const char* from)
+{
+    cardQuery().fieldByName(QString::fromLatin1(to)).setValue(catalog.fieldByName(QString::fromLatin1(from)).value());
+}
+
 bool TAssetCard::userTypesAssetCodes()
 {
     return QFileInfo::exists(AppDir() + QStringLiteral("MATS.txt"));
@@ -144,7 +175,13 @@ void TAssetCard::FormShow()
         for (QWidget* w : {opNgay, reasonBand, static_cast<QWidget*>(RgLY_DO_TANG)})
             if (w)
                 w->hide();
+        if (const int shorter = openingBalanceShowShortening())
+            resize(width(), height() - shorter);
     }
+    // Once the card is on the screen, a search result goes into Edit by itself.
+    if (lKqTim)
+        QMetaObject::invokeMethod(this, [this] { runGuarded([this] { DBZKNavigator1BtnEdit(); }); },
+                                  Qt::QueuedConnection);
 }
 
 void TAssetCard::showEvent(QShowEvent* event)
@@ -165,17 +202,26 @@ void TAssetCard::applyAssetCodeRule()
 
 void TAssetCard::DBZKNavigator1BtnInsert()
 {
+    addAssetRow(false);
+}
+
+void TAssetCard::addAssetRow(bool newLine)
+{
     ClientQuery& ds = cardQuery();
     if (lLoai_Nhap == 1)
         EnableContainerControls(opNgay, {}, true);
     applyAssetCodeRule();
     QDate noted = QDate::currentDate();
-    QString notedPb;
+    QString notedPb, notedVoucher, notedText;
     if (!ds.isEmpty()) {
         const QDate d = ds.fieldByName(QStringLiteral("NGAY_CT")).asDate();
         if (d.isValid())
             noted = d;
         notedPb = ds.fieldByName(QStringLiteral("MA_PB")).asString();
+    }
+    if (newLine) {
+        notedVoucher = txtSo_Ct ? txtSo_Ct->text() : QString();
+        notedText = ds.fieldByName(QStringLiteral("DIEN_GIAI")).asString();
     }
     ds.append();
     ds.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetID(QStringLiteral("G_ID")));
@@ -186,13 +232,18 @@ void TAssetCard::DBZKNavigator1BtnInsert()
     if (lLoai_Nhap == 1) {
         ds.fieldByName(QStringLiteral("NGAY_CT")).setAsDate(noted);
         ds.fieldByName(QStringLiteral("MA_LY_DO")).setAsString(firstReason());
+        if (newLine) {
+            ds.fieldByName(QStringLiteral("SO_CT")).setAsString(notedVoucher);
+            ds.fieldByName(QStringLiteral("DIEN_GIAI")).setAsString(notedText);
+        }
     } else {
         ds.fieldByName(QStringLiteral("MA_LY_DO")).setAsString(QStringLiteral("001"));
     }
     if (!notedPb.trimmed().isEmpty())
         ds.fieldByName(QStringLiteral("MA_PB")).setAsString(notedPb);
     m_numbered = false;
-    RegisterDialogs::focusIfPossible(lLoai_Nhap == 1 ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
+    lIsNew = true;
+    RegisterDialogs::focusIfPossible(lLoai_Nhap == 1 && !newLine ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
 }
 
 void TAssetCard::DBZKNavigator1BtnEdit()
@@ -202,6 +253,7 @@ void TAssetCard::DBZKNavigator1BtnEdit()
     applyAssetCodeRule();
     cardQuery().edit();
     m_numbered = false;
+    lIsNew = false;
     RegisterDialogs::focusIfPossible(lLoai_Nhap == 1 ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
 }
 
@@ -225,34 +277,104 @@ void TAssetCard::DBZKNavigator1BtnPost()
     ClientQuery& ds = cardQuery();
     if (!ds.isEditing())
         ds.edit();
-    if (lLoai_Nhap == 1) {
-        if (isBlank(txtSo_Ct))
-            refuse(QStringLiteral("Chưa vào số chứng từ"), txtSo_Ct);
-        const QString late = VoucherDateRules::saveRefusal(ds.fieldByName(QStringLiteral("NGAY_CT")).asDate(),
-                                                           TSDMDF->M_Nam);
-        if (!late.isEmpty())
-            refuse(late, txtNgay_Ct);
+    saveChecks();
+    if (isBlank(txtMa_Ts))
+        numberTheAsset();
+    if (rowText(QStringLiteral("MA_TAI_SAN")).trimmed().isEmpty())
+        refuse(QStringLiteral("Chưa nhập mã tài sản"), txtMa_Ts);
+    checksAfterNumbering();
+    try {
+        postAndSend();
+    } catch (...) {
+        lIsNew = false;
+        throw;
     }
+    lIsNew = false;
+    RegisterDialogs::doneNotice();
+    RegisterDialogs::focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
+    if (lKqTim)
+        accept();
+}
+
+void TAssetCard::saveChecks()
+{
+    checkVoucher();
+    checkAssetType();
+    checkName();
+    checkDepartment();
+    ownChecks();
+}
+
+void TAssetCard::checkVoucher()
+{
+    if (lLoai_Nhap != 1)
+        return;
+    if (isBlank(txtSo_Ct))
+        refuse(QStringLiteral("Chưa vào số chứng từ"), txtSo_Ct);
+    const QString late =
+        VoucherDateRules::saveRefusal(cardQuery().fieldByName(QStringLiteral("NGAY_CT")).asDate(), TSDMDF->M_Nam);
+    if (!late.isEmpty())
+        refuse(late, txtNgay_Ct);
+}
+
+void TAssetCard::checkAssetType()
+{
     if (isBlank(txtMa_LTS))
         refuse(QStringLiteral("Chưa vào loại tài sản"), txtMa_LTS);
     if (!inCatalog(qdDMLTS, QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_LOAI_TAI_SAN"))))
         refuse(QStringLiteral("Mã loại tài sản không có trong danh mục ") + rowText(QStringLiteral("MA_LOAI_TAI_SAN")),
                txtMa_LTS);
+}
+
+void TAssetCard::checkName()
+{
     if (isBlank(txtTen_Ts))
         refuse(QStringLiteral("Chưa vào tên tài sản"), txtTen_Ts);
+}
+
+void TAssetCard::checkDepartment()
+{
     if (isBlank(txtMa_Pb))
         refuse(QStringLiteral("Chưa vào đối tượng quản lý"), txtMa_Pb);
     if (!inCatalog(TSDMDF->qdDmpb, QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_PB"))))
         refuse(QStringLiteral("Mã đối tượng quản lý không có trong danh mục ") + rowText(QStringLiteral("MA_PB")),
                txtMa_Pb);
-    ownChecks();
-    if (isBlank(txtMa_Ts))
-        numberTheAsset();
-    if (rowText(QStringLiteral("MA_TAI_SAN")).trimmed().isEmpty())
-        refuse(QStringLiteral("Chưa nhập mã tài sản"), txtMa_Ts);
-    postAndSend();
-    RegisterDialogs::doneNotice();
-    RegisterDialogs::focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
+}
+
+void TAssetCard::openAssetTypes()
+{
+    qdDMLTS.close();
+    qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(lPhan_Loai);
+    qdDMLTS.open();
+}
+
+void TAssetCard::openSearchResult(qint64 id, int phanLoai)
+{
+    const QString sql = singleAssetSql();
+    if (sql.isEmpty())
+        throw std::logic_error("this card has no search mode");
+    lKqTim = true;
+    TButtonSet shown = DBZKNavigator1()->VisibleButtons();
+    for (TZKNavigateBtn b : {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete})
+        shown.remove(b);
+    if (!keepsListInSearchMode())
+        for (TZKNavigateBtn b : {nbBatch, nbList, nbSearch})
+            shown.remove(b);
+    DBZKNavigator1()->setVisibleButtons(shown);
+    ClientQuery& q = cardQuery();
+    q.close();
+    q.setSql(sql);
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(phanLoai);
+    q.params().param(QStringLiteral("PID")).setAsInteger(id);
+    q.open();
+    lLoai_Nhap = qint16(q.fieldByName(QStringLiteral("LOAI_SL")).asInteger());
+    lPhan_Loai = qint16(q.fieldByName(QStringLiteral("PHAN_LOAI")).asInteger());
+    openAssetTypes();
+    if (lLoai_Nhap == 2) {
+        opNgay->hide();
+        resize(width(), height() - openingBalanceOpenerShortening());
+    }
 }
 
 void TAssetCard::numberTheAsset()
@@ -329,6 +451,10 @@ void TAssetCard::runExit(QWidget* box)
 
 void TAssetCard::codeBoxExit(const CodeBox& cb)
 {
+    if (cb.when && !cb.when()) {
+        F5Press = false;
+        return;
+    }
     cb.box->postEditValue();
     ClientQuery& ds = cardQuery();
     if (!ds.isEditing())
@@ -376,6 +502,7 @@ void TAssetCard::checkVoucherDateBox()
     const QString refusal = VoucherDateRules::boxRefusal(date, TSDMDF->M_Nam);
     if (!refusal.isEmpty())
         refuse(refusal, txtNgay_Ct);
+    voucherDateAccepted();
 }
 
 // --- helpers -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 
 class QGroupBox;
 class ReasonRadioGroup;
@@ -34,7 +35,13 @@ public:
     // --- mode fields the opener sets before the card is shown -----------------------------
     qint16 lLoai_Nhap = 1;
     qint16 lPhan_Loai = 1;
+    /// Opened from a search result: the card edits its one asset at once and closes after
+    /// the first successful save (house, vehicle and other-asset cards).
+    bool lKqTim = false;
     bool F5Press = false;
+    /// The current row was appended here and is not saved yet (from Insert to the next Edit
+    /// or the end of a save that got past its checks).
+    bool lIsNew = false;
 
     // --- what every card has --------------------------------------------------------------
     ClientQuery qdDMLTS{QStringLiteral("qdDMLTS")};
@@ -73,6 +80,13 @@ public:
     /// True when "MATS.txt" lies in the program folder: the user may type asset codes.
     static bool userTypesAssetCodes();
 
+    /// Search-result mode: narrows the card to the asset `id` of class `phanLoai` in the
+    /// current unit, keeps only Save and Close (and List where the card keeps it), takes the
+    /// entry mode and class from the row, and sets `lKqTim`, so the card goes into Edit as
+    /// it is shown and closes after its first successful save. The caller sets the caption
+    /// and shows the card. Only cards with a search mode (singleAssetSql) take it.
+    void openSearchResult(qint64 id, int phanLoai);
+
 protected:
     /// One code box: its check as the cursor leaves it (and on F5). `prepare` runs first
     /// (the address chain narrows its list there); `copy` fills the row from the catalog row
@@ -87,6 +101,8 @@ protected:
         std::function<void()> prepare;
         std::function<void()> copy;
         std::function<void()> clear;
+        /// When given and false, leaving the box checks nothing.
+        std::function<bool()> when;
     };
     void addCodeBox(const CodeBox& codeBox);
     /// A control whose exit runs `check`; refusing (SilentAbort) keeps the cursor in it.
@@ -103,10 +119,79 @@ protected:
     virtual QList<QWidget*> nameBoxes() const = 0;
     /// The card's own defaults of a new row.
     virtual void insertDefaults() {}
+    /// The checks of Save before the numbering, in the card's order. The common order is
+    /// the voucher, the asset type, the name, the department, then ownChecks.
+    virtual void saveChecks();
     /// The card's own checks, between the department check and the numbering.
     virtual void ownChecks() {}
+    /// The card's checks after the numbering (the number stays in the row when they refuse).
+    virtual void checksAfterNumbering() {}
+    /// The card query's text narrowed to one asset (`:pma_dv2`, `:pphan_loai`, `:pid`);
+    /// empty for a card without a search mode.
+    virtual QString singleAssetSql() const { return {}; }
+    /// Reopens the card's asset-type list (and what else its code checks read) for the
+    /// class and kind the card now has.
+    virtual void openAssetTypes();
+    /// Search-result mode keeps the List button on this card.
+    virtual bool keepsListInSearchMode() const { return false; }
+    /// Pixels an opening balance card takes off its height as it is shown, and those its
+    /// opener takes off before.
+    virtual int openingBalanceShowShortening() const { return 0; }
+    virtual int openingBalanceOpenerShortening() const { return 100; }
+
+    // --- the common steps of Save, for a card that orders them its own way ------------------
+    void checkVoucher();
+    void checkAssetType();
+    void checkName();
+    void checkDepartment();
+    /// Appends a new row with the common defaults. `newLine`: it repeats the voucher of the
+    /// row that was current and the focus goes to the asset type.
+    void addAssetRow(bool newLine);
     /// The card's last data field (leaving it forward goes to the reason group or Save).
     virtual QWidget* lastDataField() const = 0;
+
+    /// A lookup over `catalog` keyed and searched by MA_HIEU, anywhere in the text.
+    static TZkLookup* makeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog);
+    /// The quick editor of a catalog row from a lookup window: `mode` 1 adds a row of the
+    /// unit (with an ID when `withId`), 2 edits the current one.
+    static void editCatalogRow(orv::data::Dataset& catalog, short mode, const QString& codeLabel,
+                               const QString& nameLabel, const QString& addCaption, const QString& editCaption,
+                               bool withId);
+    /// Copies column `from` of the catalog's current row into `to` of the card row.
+    void copyFromCatalog(const char* to, orv::data::Dataset& catalog, const char* from);
+    /// Puts the card's designed panel (a .ui with the common controls under their names)
+    /// into the client area and points the shared members at its controls.
+    template <class Panel>
+    void hostPanel(Panel* ui)
+    {
+        auto* panel = new QWidget(clientArea());
+        ui->setupUi(panel);
+        placePanel(panel);
+        opNgay = ui->opNgay;
+        opThong_Tin = ui->opThong_Tin;
+        txtSo_Ct = ui->txtSo_Ct;
+        txtNgay_Ct = ui->txtNgay_Ct;
+        txtMa_LTS = ui->txtMa_LTS;
+        txtMa_Ts = ui->txtMa_Ts;
+        txtTen_Ts = ui->txtTen_Ts;
+        txtMa_Pb = ui->txtMa_Pb;
+        txtMA_DVSD = ui->txtMA_DVSD;
+        reasonBand = ui->AdvLY_DO;
+        RgLY_DO_TANG = ui->RgLY_DO_TANG;
+    }
+    /// One data-aware box of a card: its field, and for a text box its length (0: any) and
+    /// whether it upper-cases what is typed; for a number box its display format.
+    struct BoxBinding {
+        QWidget* box;
+        const char* field;
+        int length = 0;
+        bool upper = false;
+        const char* format = "";
+    };
+    /// Binds each box to its field of the card row.
+    void bindBoxes(std::initializer_list<BoxBinding> boxes);
+    /// Runs after the voucher date box was left with an accepted date.
+    virtual void voucherDateAccepted() {}
 
     /// Runs the common part of FormCreate: binds the navigator, disables the controls.
     void FormCreate() override;
@@ -125,6 +210,7 @@ private:
     class ExitWatcher;
     friend class ExitWatcher;
     void applyAssetCodeRule();
+    void placePanel(QWidget* panel);
     /// The focus leaving `box` (or F5 in it): its check; a refusal puts the cursor back.
     bool watchedEvent(QWidget* box, QEvent* event);
     void runExit(QWidget* box);

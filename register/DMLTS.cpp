@@ -1,6 +1,7 @@
 #include "register/DMLTS.h"
 
 #include "register/FieldLayout.h"
+#include "register/WearRateQueries.h"
 
 #include "core/TSDMD.h"
 #include "framework/lists/DanhSach.h"
@@ -34,13 +35,9 @@ TDMLTSFORM::TDMLTSFORM(QWidget* owner)
                 true, {}}
         .attach(qdDMLTS);
     TSDMDF->Attach(qMaxNam);
-    qMaxNam.setSql(QStringLiteral("SELECT MAX(NAM) AS nam FROM TLHM"));
+    qMaxNam.setSql(WearRateQueries::maxYearSql());
     TSDMDF->Attach(qDSLTS);
-    qDSLTS.setSql(QStringLiteral(
-        "WITH tlhm0 AS (SELECT t.ma_hieu, t.ten_hieu, t.tl_hm, t.phan_loai FROM tlhm t WHERE t.nam = :pnam) "
-        "SELECT d.ma_hieu, d.ten_hieu, d.ten_rg, d.chitiet, d.tk_kt, tlhm0.tl_hm FROM dmlts d "
-        "LEFT JOIN tlhm0 ON (d.phan_loai = tlhm0.phan_loai AND d.ma_hieu = tlhm0.ma_hieu) "
-        "WHERE d.phan_loai = :pphan_loai;"));
+    qDSLTS.setSql(WearRateQueries::ratesOfYearSql());
     FieldLayout{{{QStringLiteral("ma_hieu"), QStringLiteral("Mã nhóm TS"), 15},
                  {QStringLiteral("ten_hieu"), QStringLiteral("Tên nhóm tài sản"), 150},
                  {QStringLiteral("chitiet"), QStringLiteral("Chi tiết"), 4},

@@ -8,6 +8,8 @@
 #include "register/DMLTS.h"
 #include "register/DMPB.h"
 #include "register/TS_DAT.h"
+#include "register/TS_NHA.h"
+#include "register/TS_OTO.h"
 
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
@@ -25,6 +27,24 @@ void reopenWithUnit(ClientQuery& q)
     q.close();
     q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
     q.open();
+}
+
+/// Opens a card query on the unit's rows of entry mode `LOAI_SL` and class `PHAN_LOAI`.
+void openCardQuery(ClientQuery& q, int LOAI_SL, int PHAN_LOAI)
+{
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
+    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+}
+
+/// An opening-balance card asks no voucher, enters no new line and is `shorter` pixels lower.
+void layOutOpeningBalance(TAssetCard& card, int shorter)
+{
+    card.opNgay->hide();
+    TButtonSet shown = card.DBZKNavigator1()->VisibleButtons();
+    card.DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
+    card.resize(card.width(), card.height() - shorter);
 }
 
 template <class Form>
@@ -49,20 +69,53 @@ void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.open();
     reopenWithUnit(TSDMDF->qdDMDVTS);
-    ClientQuery& q = card->qdTS_DAT;
-    q.close();
-    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    q.params().param(QStringLiteral("PLOAI_SL")).setAsInteger(LOAI_SL);
-    q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
-    q.open();
+    openCardQuery(card->qdTS_DAT, LOAI_SL, PHAN_LOAI);
+    card->qdTS_DAT.open();
     card->lLoai_Nhap = qint16(LOAI_SL);
     card->lPhan_Loai = qint16(PHAN_LOAI);
-    if (LOAI_SL == 2) {
-        card->opNgay->hide();
-        TButtonSet shown = card->DBZKNavigator1()->VisibleButtons();
-        card->DBZKNavigator1()->setVisibleButtons(shown.remove(nbNewItem));
-        card->resize(card->width(), card->height() - 100);
-    }
+    if (LOAI_SL == 2)
+        layOutOpeningBalance(*card, 100);
+    card->exec();
+}
+
+void OpenNhaCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
+{
+    auto card = std::make_unique<TTS_NHAForm>();
+    card->setWindowTitle(caption);
+    TSDMDF->qdDMNUOC.close();
+    TSDMDF->qdDMNUOC.open();
+    reopenWithUnit(TSDMDF->qdDmpb);
+    card->lPhan_Loai = qint16(PHAN_LOAI);
+    card->qdDMLTS.close();
+    card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    card->qdDMLTS.open();
+    reopenWithUnit(TSDMDF->qdDMDVTS);
+    openCardQuery(card->qdTS_NHA, LOAI_SL, PHAN_LOAI);
+    card->qdTS_NHA.open();
+    card->lLoai_Nhap = qint16(LOAI_SL);
+    card->openWearRates();
+    if (LOAI_SL == 2)
+        layOutOpeningBalance(*card, 70);
+    card->exec();
+}
+
+void OpenOtoCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int O_TO)
+{
+    auto card = std::make_unique<TTS_OTOForm>();
+    card->lPhan_loai = qint16(PHAN_LOAI);
+    card->lO_to = qint16(O_TO);
+    card->qdDMLTS.close();
+    card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    card->qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(O_TO == 1 ? 3 : 4);
+    card->qdDMLTS.open();
+    card->setWindowTitle(caption);
+    openCardQuery(card->qdTS_OTO, LOAI_SL, PHAN_LOAI);
+    card->qdTS_OTO.params().param(QStringLiteral("PO_TO")).setAsInteger(O_TO);
+    card->qdTS_OTO.open();
+    card->lLoai_Nhap = qint16(LOAI_SL);
+    card->openWearRates();
+    if (LOAI_SL == 2)
+        layOutOpeningBalance(*card, 100);
     card->exec();
 }
 
@@ -108,6 +161,12 @@ void registerRegisterOpeners(OpenerRegistry& registry)
     using namespace RegisterOpeners;
     registry.add(OpenerKey::LandCard, [](const QString& caption, const OpenerArgs& args) {
         OpenDatCard(caption, args.block, args.assetClass);
+    });
+    registry.add(OpenerKey::HouseCard, [](const QString& caption, const OpenerArgs& args) {
+        OpenNhaCard(caption, args.block, args.assetClass);
+    });
+    registry.add(OpenerKey::VehicleCard, [](const QString& caption, const OpenerArgs& args) {
+        OpenOtoCard(caption, args.block, args.assetClass, args.kind);
     });
     registry.add(OpenerKey::DepartmentCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmpb(caption); });
     registry.add(OpenerKey::UsingUnitCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmDvsd(caption); });

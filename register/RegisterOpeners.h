@@ -16,6 +16,10 @@ namespace RegisterOpeners {
 /// The land card in entry mode `LOAI_SL` (1 new acquisition, 2 opening balance) for asset
 /// class `PHAN_LOAI`.
 void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI);
+/// The house card, likewise; its wear rates are opened before it shows.
+void OpenNhaCard(const QString& caption, int LOAI_SL, int PHAN_LOAI);
+/// The vehicle card for cars (`O_TO` 1) or motorbikes (0), likewise.
+void OpenOtoCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int O_TO);
 void OpenDmpb(const QString& caption);
 void OpenDmDvsd(const QString& caption);
 void OpenDmClk(const QString& caption);

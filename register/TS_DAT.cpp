@@ -21,23 +21,7 @@ using orv::data::DbEdit;
 TTS_DATForm::TTS_DATForm(QWidget* owner) : TAssetCard(owner), ui(new Ui::TTS_DATPanel)
 {
     setObjectName(QStringLiteral("TTS_DATForm"));
-    auto* layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new QWidget(clientArea());
-    ui->setupUi(panel);
-    layout->addWidget(panel);
-
-    opNgay = ui->opNgay;
-    opThong_Tin = ui->opThong_Tin;
-    txtSo_Ct = ui->txtSo_Ct;
-    txtNgay_Ct = ui->txtNgay_Ct;
-    txtMa_LTS = ui->txtMa_LTS;
-    txtMa_Ts = ui->txtMa_Ts;
-    txtTen_Ts = ui->txtTen_Ts;
-    txtMa_Pb = ui->txtMa_Pb;
-    txtMA_DVSD = ui->txtMA_DVSD;
-    reasonBand = ui->AdvLY_DO;
-    RgLY_DO_TANG = ui->RgLY_DO_TANG;
+    hostPanel(ui);
     RgLY_DO_TANG->setChoices({{QStringLiteral("002"), QStringLiteral("Đất được giao mới")},
                               {QStringLiteral("003"), QStringLiteral("Đất được tiếp nhận")},
                               {QStringLiteral("004"), QStringLiteral("Chuyển nhượng")},
@@ -106,7 +90,7 @@ void TTS_DATForm::setUpQueries()
 
 void TTS_DATForm::setUpBoxes()
 {
-    const struct { QWidget* box; const char* field; int length; bool upper; const char* format; } boxes[] = {
+    bindBoxes({
         {ui->txtSo_Ct, "SO_CT", 20, false, ""}, {ui->txtNgay_Ct, "NGAY_CT", 0, false, ""},
         {ui->txtDien_Giai, "DIEN_GIAI", 360, false, ""},
         {ui->txtMa_LTS, "MA_LOAI_TAI_SAN", 20, false, ""}, {ui->txtTen_Lts, "TEN_LTS", 0, false, ""},
@@ -134,19 +118,7 @@ void TTS_DATForm::setUpBoxes()
         {ui->cxDBDateEdit3, "HD_CHUYEN_NHUONG_SD_NGAY", 0, false, ""},
         {ui->txtHD_THUE_DAT_SO, "HD_THUE_DAT_SO", 20, false, ""},
         {ui->cxDBDateEdit4, "HD_THUE_DAT_NGAY", 0, false, ""},
-    };
-    for (const auto& b : boxes) {
-        auto* editor = orv::data::dataAwareEditorOf(b.box);
-        editor->setDataSource(DataSource1());
-        editor->setFieldName(QString::fromLatin1(b.field));
-        if (auto* text = qobject_cast<DbEdit*>(b.box)) {
-            text->setUpperCase(b.upper);
-            if (b.length > 0)
-                text->setMaxTextLength(b.length);
-        } else if (auto* number = qobject_cast<orv::data::DbNumberEdit*>(b.box)) {
-            number->setDisplayFormat(QString::fromLatin1(b.format));
-        }
-    }
+    });
     ui->chkLA_DAT_AO->setDataSource(DataSource1());
     ui->chkLA_DAT_AO->setFieldName(QStringLiteral("LA_DAT_AO"));
     ui->chkLA_DAT_AO->setValueChecked(1);

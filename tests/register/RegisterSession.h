@@ -66,4 +66,22 @@ inline void click(TDBZKNavigator* bar, TZKNavigateBtn button)
     QCoreApplication::processEvents();
 }
 
+/// The control `name` of `form` (the test stops when there is none).
+template <class T>
+T* box(QWidget* form, const char* name)
+{
+    T* w = form->findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+inline QLineEdit* edit(QWidget* form, const char* name) { return box<QLineEdit>(form, name); }
+
+/// Types into a box and moves on with Enter, as the user does.
+inline void enter(QWidget* form, const char* name, const QString& text)
+{
+    typeInto(edit(form, name), text);
+    press(Qt::Key_Return);
+}
+
 }  // namespace testsupport

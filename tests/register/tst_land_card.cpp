@@ -27,27 +27,6 @@
 
 using namespace testsupport;
 
-namespace {
-
-template <class T>
-T* box(QWidget* form, const char* name)
-{
-    T* w = form->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-QLineEdit* edit(QWidget* form, const char* name) { return box<QLineEdit>(form, name); }
-
-/// Types into a box and moves on with Enter, as the user does.
-void enter(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(edit(form, name), text);
-    press(Qt::Key_Return);
-}
-
-}  // namespace
-
 class TestLandCard : public QObject {
     Q_OBJECT
 private slots:
