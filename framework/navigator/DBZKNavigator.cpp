@@ -273,6 +273,12 @@ void applyRule(const std::array<TZKNavButton*, kNavButtonCount>& buttons, const 
 
 }  // namespace
 
+bool TDBZKNavigator::deleteAvailable() const
+{
+    return m_visible.contains(nbDelete) && dataActive() &&
+           NavigatorRules::canDelete(stateOf(dataset(), true, m_deleteDisabled, m_insertDisabled, m_bookmark != 0));
+}
+
 void TDBZKNavigator::openCloseRule()
 {
     const bool active = dataActive();
