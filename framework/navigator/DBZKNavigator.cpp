@@ -1,5 +1,5 @@
 #include "framework/navigator/DBZKNavigator.h"
-#include "framework/navigator/RowDelete.h"
+#include "framework/navigator/RowSend.h"
 #include "framework/messages/SilentAbort.h"
 
 #include "framework/navigator/NavigatorRules.h"
