@@ -8,7 +8,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "framework/navigator/RowDelete.h"
+#include "framework/navigator/RowSend.h"
 #include "framework/catalogs/DMPBEdit.h"
 #include "framework/lists/DanhSach.h"
 #include "framework/lists/DBGridEh.h"
@@ -395,12 +395,9 @@ void TAssetCard::postAndSend()
         ds.edit();
     ds.disableControls();
     try {
-        sendNumbered(ds, assetTable(), m_numbered, [this] { numberTheAsset(); });
+        sendOrEditAgain(ds, [&] { sendNumbered(ds, assetTable(), m_numbered, [this] { numberTheAsset(); }); });
     } catch (...) {
-        // The row was not stored: it stays being edited, so closing still asks to save it.
         ds.enableControls();
-        if (!ds.isEditing())
-            ds.edit();
         throw;
     }
     ds.enableControls();

@@ -4,7 +4,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "framework/navigator/RowDelete.h"
+#include "framework/navigator/RowSend.h"
 #include "framework/lists/GridView.h"
 #include "framework/lists/viewTim.h"
 #include "platform/data/DataSource.h"

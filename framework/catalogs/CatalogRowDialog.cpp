@@ -3,6 +3,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/client/RemoteMemTable.h"
 #include "framework/messages/SilentAbort.h"
+#include "framework/navigator/RowSend.h"
 #include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/DataSource.h"
 
@@ -70,12 +71,10 @@ void CatalogRowDialog::postAndSend()
     if (!query) return;
     const orv::data::Bookmark row = ds->bookmark();
     try {
-        query->resolve();
+        sendOrEditAgain(*ds, [query] { query->resolve(); });
         m_unsent = 0;
     } catch (...) {
-        // Back into edit, so the user can correct the row and save again.
-        m_unsent = row;
-        if (ds->gotoBookmark(row)) ds->edit();
+        m_unsent = row;  // dropped again when the dialog is cancelled
         throw;
     }
 }

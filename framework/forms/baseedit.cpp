@@ -47,7 +47,7 @@ void TbaseEditForm::editsFollowDelete(std::function<void(bool)> setEdits)
     ui->DBZKNavigator1->AfterAction = [setEdits = std::move(setEdits)](TDBZKNavigator* bar, TZKNavigateBtn button) {
         if (button == nbInsert || button == nbEdit)
             return;
-        setEdits(bar->VisibleButtons().contains(nbDelete) && bar->GetButtons(nbDelete)->isEnabled());
+        setEdits(bar->deleteAvailable());
     };
 }
 

@@ -1,5 +1,5 @@
 #include "framework/navigator/DBZKNavigator.h"
-#include "framework/navigator/RowDelete.h"
+#include "framework/navigator/RowSend.h"
 #include "framework/messages/SilentAbort.h"
 
 #include "framework/navigator/NavigatorRules.h"
@@ -272,6 +272,12 @@ void applyRule(const std::array<TZKNavButton*, kNavButtonCount>& buttons, const 
 }
 
 }  // namespace
+
+bool TDBZKNavigator::deleteAvailable() const
+{
+    return m_visible.contains(nbDelete) && dataActive() &&
+           NavigatorRules::canDelete(stateOf(dataset(), true, m_deleteDisabled, m_insertDisabled, m_bookmark != 0));
+}
 
 void TDBZKNavigator::openCloseRule()
 {

@@ -91,6 +91,9 @@ public:
     /// leaves the row still being edited (refused without raising) ends the asking action
     /// with SilentAbort, the row kept as typed.
     int CheckEdit();
+    /// Whether Delete is shown and its rule enables it now (computed from the dataset, not
+    /// read back from the button).
+    bool deleteAvailable() const;
     /// The answer of the last save prompt.
     int lastPromptAnswer() const { return m_lastAnswer; }
     /// True while a bookmark is held.

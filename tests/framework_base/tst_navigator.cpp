@@ -1,4 +1,5 @@
 #include "framework/navigator/DBZKNavigator.h"
+#include "framework/navigator/RowSend.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/DataError.h"
@@ -65,6 +66,7 @@ private slots:
     void refusedSaveKeepsTheChanges();
     void deleteConfirmationDefaultsToNo();
     void refusedDeleteBringsTheRowBack();
+    void refusedSendGoesBackIntoEdit();
     void closedDatasetRunsOnlyOnClick();
     void eventsReplaceDefaultsAndFlowOrder();
     void failingEventEndsTheFlow();
@@ -376,6 +378,25 @@ void TestNavigator::refusedDeleteBringsTheRowBack()
     QVERIFY_THROWS_EXCEPTION(orv::data::DataError, bar.nav->BtnClick(nbDelete));
     QCOMPARE(bar.table.recordCount(), 3);
     QVERIFY(!bar.table.hasChanges());
+}
+
+void TestNavigator::refusedSendGoesBackIntoEdit()
+{
+    RecordingTable table;
+    table.openWith(3);
+    table.setRecNo(2);
+    table.edit();
+    table.fieldByName("TEN_HIEU").setValue("Đã sửa");
+    table.refuseWith = "ERROR: duplicate key value";
+    auto send = [&] { table.applyUpdates(); };
+    QVERIFY_THROWS_EXCEPTION(orv::data::DataError, sendOrEditAgain(table, send));
+    QCOMPARE(table.state(), orv::data::DatasetState::Edit);  // the same row, as typed
+    QCOMPARE(table.recNo(), 2);
+    QCOMPARE(table.fieldByName("TEN_HIEU").asString(), QString("Đã sửa"));
+    sendOrEditAgain(table, send);
+    QCOMPARE(table.state(), orv::data::DatasetState::Browse);
+    QCOMPARE(table.applied.size(), 1);
+    QVERIFY(!table.hasChanges());
 }
 
 void TestNavigator::closedDatasetRunsOnlyOnClick()

@@ -360,6 +360,15 @@ void TestCatalogEditors::lookupWindowOpensTheEditorOfItsType()
     QCOMPARE(caption, QString("Thêm đối tượng thanh toán mới"));
     QCOMPARE(kbNh, QVariant(1));
     QCOMPARE(t.recordCount(), 1);  // Esc dropped the appended row
+
+    lu.LookupType = 7;  // no editor registered for it: F4 adds nothing
+    window.rearm();
+    editor.rearm();
+    lu.Execute();
+    QCOMPARE(window.seen(), 2);
+    QCOMPARE(editor.seen(), 1);
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(t.state(), orv::data::DatasetState::Browse);
 }
 
 void TestCatalogEditors::duplicateCodeOfTheYearIsRefused()

@@ -1,4 +1,4 @@
-#include "framework/navigator/RowDelete.h"
+#include "framework/navigator/RowSend.h"
 
 #include "platform/data/Dataset.h"
 
@@ -13,6 +13,20 @@ void deleteAndApply(orv::data::Dataset& ds)
         ds.applyUpdates();
     } catch (...) {
         ds.revertRow(row);
+        throw;
+    }
+}
+
+void sendOrEditAgain(orv::data::Dataset& ds, const std::function<void()>& send)
+{
+    if (ds.isEditing())
+        ds.post();
+    const orv::data::Bookmark row = ds.bookmark();
+    try {
+        send();
+    } catch (...) {
+        if (!ds.isEditing() && ds.gotoBookmark(row))
+            ds.edit();
         throw;
     }
 }
