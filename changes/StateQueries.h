@@ -1,0 +1,15 @@
+#pragma once
+
+#include "changes/ChangeKinds.h"
+
+#include <QString>
+
+/// The statements of the vouchers' state-before query `qdOldTs`.
+namespace StateQueries {
+
+/// The asset's state before :PNGAY. Other assets and vehicles: the strict state with the
+/// parameters PMA_DV2, PID_TS, PNGAY, PNAM, PTHANG, with `id_ts` and the department's name
+/// `ten_pb`; houses and land: their database functions (PID_TS, PNGAY, PMA_DV2).
+QString oldState(ChangeKinds::AssetKind kind);
+
+}  // namespace StateQueries
