@@ -101,6 +101,7 @@ private slots:
     void valueSplits_data();
     void valueSplits();
     void depreciableAmountsKeepTheirFractions();
+    void undepreciatedAssetHasNoDepreciationBox();
     void changeOfUseTakesOverTheStateAndAddsATrackedObject();
 
 private:
@@ -357,6 +358,25 @@ void TestVouchers::depreciableAmountsKeepTheirFractions()
         QVERIFY(!v->isVisible());
     });
     QCOMPARE(scalar("SELECT kh_nguyen_gia || ' ' || kh_nguyen_gia_ns FROM bd_khac"), QStringLiteral("330000.33 330000.33"));
+}
+
+void TestVouchers::undepreciatedAssetHasNoDepreciationBox()
+{
+    s->db->exec("UPDATE ts_khac SET tinh_khau_hao = 0 WHERE id = 7");
+    withNew<TTG_KHACForm>(2, [&](TTG_KHACForm* v) {
+        enter(v, "txtSo_Ct", QStringLiteral("TG03"));
+        enter(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
+        enter(v, "txtNguyen_Gia", QStringLiteral("100"));
+        QTest::mouseClick(v->cxPopupEdit1, Qt::LeftButton);
+        QVERIFY(!v->cxPopupEdit1->isDroppedDown());
+        // The depreciable amounts are not checked for it.
+        v->changeRow().fieldByName("KH_NGUYEN_GIA").setAsCurrency(orv::data::Currency::fromUnits(500));
+        press(Qt::Key_F2);
+        QVERIFY(!v->isVisible());
+    });
+    s->db->exec("UPDATE ts_khac SET tinh_khau_hao = 1 WHERE id = 7");
+    QCOMPARE(s->shown(), QStringList());
+    QCOMPARE(scalar("SELECT nguyen_gia || ' ' || kh_nguyen_gia FROM bd_khac"), QStringLiteral("100 500"));
 }
 
 void TestVouchers::changeOfUseTakesOverTheStateAndAddsATrackedObject()

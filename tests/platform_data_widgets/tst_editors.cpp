@@ -6,9 +6,11 @@
 #include "platform/data/widgets/DbLabel.h"
 #include "platform/data/widgets/DbMemo.h"
 #include "platform/data/widgets/DbNumberEdit.h"
+#include "platform/data/widgets/DbRadioGroup.h"
 #include "platform/data/MemTable.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -86,6 +88,7 @@ private slots:
     void dateEdit();
     void checkBoxAndComboWriteAtOnce();
     void memoAndLabel();
+    void radioGroupShowsOnlyItsValuesAndWritesAtOnce();
     void readOnlyDatasetIgnoresTyping();
 };
 
@@ -292,6 +295,31 @@ void TestEditors::readOnlyDatasetIgnoresTyping()
     f.table.next();
     f.table.first();
     QVERIFY(ten->isReadOnly());
+}
+
+void TestEditors::radioGroupShowsOnlyItsValuesAndWritesAtOnce()
+{
+    Form f;
+    auto* byNumber = f.add<DbRadioGroup>("LOAI");
+    byNumber->setItems({{1, "Một"}, {2, "Hai"}, {3, "Ba"}}, 2);
+    auto* byCode = f.add<DbRadioGroup>("CO");
+    byCode->setItems({{QStringLiteral("C"), "Có"}, {QStringLiteral("X"), "Khác"}}, 2);
+    QVERIFY(f.show());
+    QCOMPARE(byNumber->itemIndex(), 1);   // LOAI 2
+    QCOMPARE(byCode->itemIndex(), 0);
+    f.table.next();                       // LOAI 1, CO "K": a code no item stands for
+    QCOMPARE(byNumber->itemIndex(), 0);
+    QCOMPARE(byCode->itemIndex(), -1);
+    f.table.edit();
+    f.table.fieldByName("LOAI").clear();
+    QCOMPARE(byNumber->itemIndex(), -1);  // null: none chosen
+    f.table.cancel();
+    // A click puts the row into edit and writes the item's value at once.
+    byNumber->button(2)->click();
+    QVERIFY(f.table.isEditing());
+    QCOMPARE(f.table.fieldByName("LOAI").asInteger(), 3);
+    f.table.cancel();
+    QCOMPARE(byNumber->itemIndex(), 0);
 }
 
 QTEST_MAIN(TestEditors)
