@@ -2,8 +2,9 @@
 -- program sends the backup's rows, in batches, into staging tables shaped like their targets
 -- and tagged with the run's token (rst_run); prestoredv then checks that every staged row of
 -- the run is the unit's, removes the unit's old rows as pdellalldv does and moves the staged
--- rows in, in one transaction. A run that fails before that leaves the unit as it was; its
--- staged rows are removed by the program, or by the next run of the same unit.
+-- rows in, in one transaction. A run that fails before that leaves the unit as it was; the
+-- program removes its staged rows (orv_discard_restore). Rows of a run that never ended stay
+-- staged, seen only by the unit's users, and are never moved in: prestoredv takes one run's.
 
 DO $$
 DECLARE
