@@ -6,7 +6,9 @@
 
 #include "tests/support/DiscImage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@ private slots:
     void projectRefusesFoldersAndMissingFiles_data();
     void projectRefusesFoldersAndMissingFiles();
     void burnWithoutDeviceFails();
+    void trackDifferingFromTheImageFailsVerification();
 
 private:
     QTemporaryDir m_dir;
@@ -139,6 +142,44 @@ void TestDisc::burnWithoutDeviceFails()
     QVERIFY(!burner.burn());
     QVERIFY(!burner.lastErrorText().isEmpty());
     QVERIFY(!burner.isBusy());
+}
+
+void TestDisc::trackDifferingFromTheImageFailsVerification()
+{
+    const QString source = m_dir.filePath("small.Z");
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200000, 'a'));
+    }
+    // The image is made in a temporary folder of this test alone, so it is the one found below.
+    const QString temp = m_dir.filePath("temp");
+    QVERIFY(QDir().mkpath(temp));
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    auto restoreTemp = qScopeGuard([&] { qputenv("TMPDIR", savedTemp); });
+    LibburnBurner burner({"stdio:" + m_dir.filePath("bad.iso")}, false);
+    QVERIFY(burner.activate());
+    QVERIFY(burner.getDevices());
+    burner.burnDevice = 1;
+    QVERIFY(burner.addFile(source, "/", "small.Z"));
+    QVERIFY(burner.prepare());
+    // The prepared image changes on its way to the disc (a bad source read, a bad medium).
+    const QStringList images = QDir(temp).entryList({"orvakez-disc-*.iso"}, QDir::Files);
+    QCOMPARE(images.size(), 1);
+    QFile image(QDir(temp).filePath(images.first()));
+    QVERIFY(image.open(QIODevice::ReadWrite));
+    QVERIFY(image.seek(image.size() - 4096));
+    image.write(QByteArray(16, 'X'));
+    image.close();
+    QSignalSpy errors(&burner, &Burner::verifyError);
+    QSignalSpy verified(&burner, &Burner::verifyDone);
+    QSignalSpy done(&burner, &Burner::jobDone);
+    QVERIFY(burner.burn());
+    QVERIFY(done.wait(60000));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("small.Z"));
+    QCOMPARE(verified.at(0).at(0).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDisc)
