@@ -1,6 +1,8 @@
 #include "maintenance/MaintenanceOpeners.h"
 
+#include "maintenance/Restore2.h"
 #include "maintenance/backup2.h"
+#include "maintenance/backupCD.h"
 #include "maintenance/checkstru.h"
 #include "maintenance/update.h"
 
@@ -13,6 +15,8 @@ void registerMaintenanceOpeners(OpenerRegistry& registry)
 {
     registry.add(QString::fromLatin1(OpenerKey::StructureCheck), [](const QString&, const OpenerArgs&) { OpenCheckStru(nullptr); });
     registry.add(QString::fromLatin1(OpenerKey::Backup), [](const QString&, const OpenerArgs&) { OpenArchiveBackup(); });
+    registry.add(QString::fromLatin1(OpenerKey::DiscBackup), [](const QString&, const OpenerArgs&) { OpenDiscBackup(); });
+    registry.add(QString::fromLatin1(OpenerKey::Restore), [](const QString&, const OpenerArgs&) { OpenRestore(); });
     registry.add(QString::fromLatin1(OpenerKey::OnlineUpdate), [](const QString&, const OpenerArgs&) { OpenOnlineUpdate(); });
 }
 
