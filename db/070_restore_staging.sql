@@ -41,6 +41,21 @@ BEGIN
     END LOOP;
 END $$;
 
+-- Marks the calling transaction as a restore, which lets the change-row triggers take rows as
+-- a backup holds them. Only whoever may remove the unit's data may: an administrator of the
+-- unit or of a unit above it, or the owner role.
+CREATE FUNCTION orv_mark_unit_restore(pma_dv2 varchar) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+    IF NOT orv_caller_is_owner()
+       AND NOT (orv_session_is_admin() AND pma_dv2 = ANY (orv_session_units())) THEN
+        RAISE EXCEPTION 'Only an administrator of unit % or of a unit above it restores its data', pma_dv2;
+    END IF;
+    PERFORM orv_mark_restore();
+END $$;
+REVOKE EXECUTE ON FUNCTION orv_mark_unit_restore(varchar) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION orv_mark_unit_restore(varchar) TO orvakez_app;
+
 -- Replaces the rows of unit pma_dv2 by the rows staged under prun. Refuses the run, changing
 -- nothing, when a staged row belongs to another unit, a change or wear row points to no
 -- staged asset, or a row breaks a rule of its table. A failure of the removal itself is
@@ -87,6 +102,8 @@ BEGIN
     EXCEPTION WHEN OTHERS THEN
         RAISE EXCEPTION USING ERRCODE = 'OR901', MESSAGE = SQLERRM;
     END;
+    -- The backup's change rows come in as it holds them, past the voucher rules.
+    PERFORM orv_mark_unit_restore(pma_dv2);
 
     FOREACH t IN ARRAY orv_restore_tables() LOOP
         SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols
