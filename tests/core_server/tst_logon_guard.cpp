@@ -181,15 +181,16 @@ void TestLogonGuard::unknownUserTakesAsLongAsAWrongPassword()
 
 void TestLogonGuard::idleSessionEndsAndLogoffEndsItAtOnce()
 {
-    const quint16 port = start("session_idle_seconds=1\n");
+    // Two seconds of idle time leave a loaded machine room between the busy client's requests.
+    const quint16 port = start("session_idle_seconds=2\n");
     Client idle(port), busy(port);
     QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
     QCOMPARE(busy.logon("X01", "KETOAN", "kt"), 0);
-    for (int i = 0; i < 5; ++i) {  // used every 400 ms: stays
+    for (int i = 0; i < 8; ++i) {  // used every 400 ms: stays
         QTest::qWait(400);
         QCOMPARE(busy.ping(), 0);
     }
-    QCOMPARE(idle.ping(), int(NotLoggedOn));  // 2 s without a request
+    QCOMPARE(idle.ping(), int(NotLoggedOn));  // over 3 s without a request
     QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
     QCOMPARE(idle.ping(), 0);
 
