@@ -146,7 +146,10 @@ void TestLists::detailFooterSumsTien()
     TDanhSach2Form two;
     two.Ds1()->setDataset(&head);
     two.Ds2()->setDataset(&lines);
+    QVERIFY(two.windowState() & Qt::WindowMaximized);  // asked for before it is shown
     two.show();
+    QCOMPARE(two.windowTitle(), QString("Danh sách tài sản"));
+    QVERIFY(two.btChapNhan()->isHidden());
     QCOMPARE(two.DBGridEh1()->footerText("tien"), QString("3.500"));
     QCOMPARE(two.DBGridEh1()->footerText("ma_tai_san"), QString("2"));
     QCOMPARE(two.DBGridEh2()->footerText("so_ct"), QString());
@@ -367,8 +370,10 @@ void TestLists::viewTimShowsOneOrTwoGrids()
     TViewTimForm v;
     v.dsSrc1()->setDataset(&head);
     v.dsSrc2()->setDataset(&lines);
+    QVERIFY(v.windowState() & Qt::WindowMaximized);
     v.show();
     QVERIFY(v.btChapNhan()->isHidden());
+    QVERIFY(v.windowTitle().isEmpty());
     QCOMPARE(v.GrdView1()->emptyText(), QString("<Không có dữ liệu>"));
     QCOMPARE(v.GrdView2()->model()->index(0, 1).data().toString(), QString("(1.234.567)"));
     testsupport::saveScreen(&v, "viewtim_window");
