@@ -166,7 +166,7 @@ TCTPNForm::TCTPNForm(QWidget* owner)
                          {"dia_chi", "Địa chỉ", nullptr}, {"dien_giai", "dien_giai", nullptr}, {"posted", "posted", nullptr},
                          {"khoact", "khoact", nullptr}});
     };
-    resize(860, 620);
+    resize(1000, 640);
 }
 
 TCTPNForm::~TCTPNForm()

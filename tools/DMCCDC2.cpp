@@ -15,7 +15,7 @@ TDMCCDC2FORM::TDMCCDC2FORM(QWidget* owner) : ToolCatalogForm(TSDMDF->qdDmCCDC, o
     m_fields = new ToolFieldsPanel(ds(), clientArea());
     layout->addWidget(m_fields);
     layout->addStretch();
-    setFixedSize(600, 240);
+    setFixedSize(760, 240);
     FormCreate();
 }
 

@@ -27,7 +27,7 @@ TDMNCCDCFORM::TDMNCCDCFORM(QWidget* owner) : ToolCatalogForm(TSDMDF->qdDmNccdcE,
     ui->txtChiTiet->setUpperCase(true);
     // Only "C" or "K" can be typed (either case; the box shows it upper-cased).
     ui->txtChiTiet->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[CcKk]?")), ui->txtChiTiet));
-    setFixedSize(560, 210);
+    setFixedSize(760, 210);
     FormCreate();
 }
 

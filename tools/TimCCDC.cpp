@@ -54,9 +54,7 @@ TTimCCDCForm::TTimCCDCForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimCC
         amount->setEnabled(false);
     }
     connect(ui->cboLocTien, &QComboBox::currentIndexChanged, this, [this] { cboLocTienChange(); });
-    for (QObject* watched : {static_cast<QObject*>(ui->txtTu_Ngay), static_cast<QObject*>(ui->txtDen_Ngay),
-                             static_cast<QObject*>(ui->cboLocTien)})
-        watched->installEventFilter(this);
+    // The date and mode exits reach eventFilter through the form's filter on the application.
 
     struct CodeBox {
         QLineEdit* code;

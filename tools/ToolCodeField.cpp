@@ -34,11 +34,15 @@ bool ToolCodeField::check()
 {
     if (!m_box || m_checking)
         return true;
+    // Read before the row goes into edit, which shows the field's stored value again.
+    const QString typed = m_box->text();
     if (m_spec.prepare && !m_spec.prepare()) {
         m_f5 = false;
         return true;
     }
-    QString code = m_box->text().trimmed();
+    if (m_box->text() != typed)
+        m_box->setText(typed);
+    QString code = typed.trimmed();
     if (code.isEmpty() && !m_spec.required && !m_f5) {
         if (m_spec.cleared)
             m_spec.cleared();
@@ -57,6 +61,8 @@ bool ToolCodeField::check()
     m_checking = false;
     m_f5 = false;
     if (!ok) {
+        if (m_box)
+            m_box->setText(typed);
         ToolDialogs::focusLater(m_box);
         return false;
     }

@@ -74,6 +74,11 @@ ToolVoucherForm::ToolVoucherForm(ToolVoucherKind kind, QWidget* owner)
     m_lines.keyFields = QStringLiteral("ma_dv2;id0");
     m_lines.updateTableName = m_kind.lineTable;
     m_lines.setMaster(&m_header, QStringLiteral("ma_dv2;id"), QStringLiteral("ma_dv2;id"), orv::data::MasterLinkMode::Requery);
+    // The keys are set while the row is started, so the lines link to them from the first.
+    m_header.on.onNewRecord = [](orv::data::Dataset& ds) {
+        ds.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetAutoInc(QStringLiteral("G_ID")));
+    };
     m_lines.on.onNewRecord = [](orv::data::Dataset& ds) {
         ds.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
         ds.fieldByName(QStringLiteral("ID0")).setAsInteger(TSDMDF->GetAutoInc(QStringLiteral("G_ID")));
@@ -120,8 +125,8 @@ void ToolVoucherForm::setUpVoucher(orv::data::DataSource* headerSource, orv::dat
     m_amountBox = amountBox;
     m_pricedInputs = pricedInputs;
     m_grid = grid;
-    for (QWidget* w : QList<QWidget*>{dateBox, amountBox} + pricedInputs)
-        w->installEventFilter(this);
+    // The exits of these boxes reach eventFilter through the form's own filter on the
+    // application's events.
     for (const VoucherCodeBox& c : codes) {
         ToolCodeField::Spec spec;
         spec.caption = c.caption;
@@ -176,8 +181,6 @@ void ToolVoucherForm::NewVoucher()
     if (!date.isValid())
         date = QDate::currentDate();
     m_header.append();
-    m_header.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    m_header.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetAutoInc(QStringLiteral("G_ID")));
     m_header.fieldByName(QStringLiteral("NGAY_CT")).setAsDate(date);
     m_lines.append();
     SetEditControls(true);

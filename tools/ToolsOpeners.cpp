@@ -8,6 +8,7 @@
 #include "core/OpenerRegistry.h"
 #include "core/TSDMD.h"
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -21,6 +22,11 @@ void showCatalog(const QString& caption)
     form->exec();
 }
 
+const std::array<ClientQuery*, 4> voucherCatalogs()
+{
+    return {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb, &TSDMDF->qdDmCCDC, &TSDMDF->qdDmNccdc};
+}
+
 void reopenForUnit(ClientQuery& q)
 {
     q.close();
@@ -28,35 +34,38 @@ void reopenForUnit(ClientQuery& q)
     q.open();
 }
 
-/// A tool voucher: the shared catalogs its lookups read are reopened for the unit before it
-/// opens and closed after it.
 template <class Form>
 void showVoucher(const QString& caption)
 {
     auto form = std::make_unique<Form>();
     if (!caption.isEmpty())
         form->setWindowTitle(caption);
-    ClientQuery* catalogs[] = {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb, &TSDMDF->qdDmCCDC, &TSDMDF->qdDmNccdc};
     struct CloseCatalogs {
-        ClientQuery** list;
-        ~CloseCatalogs()
-        {
-            for (int i = 0; i < 4; ++i)
-                list[i]->close();
-        }
-    } closeAfter{catalogs};
-    for (ClientQuery* q : catalogs)
-        reopenForUnit(*q);
-    ClientQuery& header = form->headerQuery();
-    header.close();
-    form->linesQuery().close();
-    header.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    header.open();
-    form->linesQuery().open();
+        ~CloseCatalogs() { closeToolVoucherCatalogs(); }
+    } closeAfter;
+    prepareToolVoucher(*form);
     form->exec();
 }
 
 }  // namespace
+
+void prepareToolVoucher(ToolVoucherForm& form)
+{
+    for (ClientQuery* q : voucherCatalogs())
+        reopenForUnit(*q);
+    ClientQuery& header = form.headerQuery();
+    header.close();
+    form.linesQuery().close();
+    header.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    header.open();
+    form.linesQuery().open();
+}
+
+void closeToolVoucherCatalogs()
+{
+    for (ClientQuery* q : voucherCatalogs())
+        q->close();
+}
 
 void registerToolsOpeners(OpenerRegistry& registry)
 {

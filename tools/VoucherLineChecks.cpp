@@ -17,6 +17,10 @@ bool isBlank(const orv::data::Dataset& ds, const QString& field)
 
 std::optional<VoucherLineFailure> VoucherLineRules::check(orv::data::Dataset& lines, orv::data::Bookmark skip) const
 {
+    // A line just begun and left untouched would vanish when posted; it is kept, to be
+    // checked like any other blank line.
+    if (lines.state() == orv::data::DatasetState::Insert && !lines.isModified())
+        lines.fieldByName(QStringLiteral("MA_DV2")).setValue(lines.fieldByName(QStringLiteral("MA_DV2")).value());
     lines.checkBrowseMode();
     const orv::data::Bookmark start = lines.bookmark();
     // Blank lines go, but never the last one standing.
