@@ -6,6 +6,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/lists/viewTim.h"
 #include "framework/navigator/DBZKNavigator.h"
+#include "framework/navigator/RowDelete.h"
 #include "platform/data/DataSource.h"
 
 #include <QApplication>
@@ -115,16 +116,9 @@ void ToolCatalogForm::DBZKNavigator1BtnDelete()
 {
     if (!ToolDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")))
         return;
-    const orv::data::Bookmark row = m_dataset.bookmark();
-    const bool unsaved = m_dataset.state() == orv::data::DatasetState::Insert;
-    m_dataset.deleteRecord();
-    if (unsaved)
-        return;
     try {
-        m_dataset.resolve();
+        deleteAndApply(m_dataset);   // a refused row comes back as it is stored
     } catch (const std::exception& e) {
-        // Refused (the row is still named elsewhere): it is still stored, so it comes back.
-        m_dataset.revertRow(row);
         throw std::runtime_error(QStringLiteral("Lỗi: %1").arg(QString::fromUtf8(e.what())).toStdString());
     }
 }
