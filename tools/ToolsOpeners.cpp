@@ -1,11 +1,76 @@
 #include "tools/ToolsOpeners.h"
 
+#include "tools/CTPN.h"
+#include "tools/DMCCDC2.h"
+#include "tools/DMNCCDC.h"
+
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
+#include "core/TSDMD.h"
 
-// A form of this folder is reached from the main menu once its opener is added here:
-//     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
+#include <array>
+#include <memory>
+
+namespace {
+
+template <class Form>
+void showCatalog(const QString& caption)
+{
+    auto form = std::make_unique<Form>();
+    if (!caption.isEmpty())
+        form->setWindowTitle(caption);
+    form->exec();
+}
+
+const std::array<ClientQuery*, 4> voucherCatalogs()
+{
+    return {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb, &TSDMDF->qdDmCCDC, &TSDMDF->qdDmNccdc};
+}
+
+void reopenForUnit(ClientQuery& q)
+{
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.open();
+}
+
+template <class Form>
+void showVoucher(const QString& caption)
+{
+    auto form = std::make_unique<Form>();
+    if (!caption.isEmpty())
+        form->setWindowTitle(caption);
+    struct CloseCatalogs {
+        ~CloseCatalogs() { closeToolVoucherCatalogs(); }
+    } closeAfter;
+    prepareToolVoucher(*form);
+    form->exec();
+}
+
+}  // namespace
+
+void prepareToolVoucher(ToolVoucherForm& form)
+{
+    for (ClientQuery* q : voucherCatalogs())
+        reopenForUnit(*q);
+    ClientQuery& header = form.headerQuery();
+    header.close();
+    form.linesQuery().close();
+    header.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    header.open();
+    form.linesQuery().open();
+}
+
+void closeToolVoucherCatalogs()
+{
+    for (ClientQuery* q : voucherCatalogs())
+        q->close();
+}
+
 void registerToolsOpeners(OpenerRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(OpenerKey::ToolCatalog, [](const QString& caption, const OpenerArgs&) { showCatalog<TDMCCDC2FORM>(caption); });
+    registry.add(OpenerKey::ToolReceipt, [](const QString& caption, const OpenerArgs&) { showVoucher<TCTPNForm>(caption); });
+    registry.add(OpenerKey::ToolGroupCatalog,
+                 [](const QString& caption, const OpenerArgs&) { showCatalog<TDMNCCDCFORM>(caption); });
 }

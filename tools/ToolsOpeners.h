@@ -1,7 +1,15 @@
 #pragma once
 
 class OpenerRegistry;
+class ToolVoucherForm;
 
 /// Adds the openers of this folder's forms to `registry` (main() calls it at start-up),
 /// each under its key of core/OpenerKeys.h.
 void registerToolsOpeners(OpenerRegistry& registry);
+
+/// What a tool voucher's menu entry does before showing it: reopens the catalogs its lookups
+/// read (using units, managing units, tools, detail groups) for the current unit and opens
+/// the voucher's header query (empty) and lines query.
+void prepareToolVoucher(ToolVoucherForm& form);
+/// Closes those catalogs again (after the voucher closed).
+void closeToolVoucherCatalogs();

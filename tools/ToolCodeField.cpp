@@ -1,0 +1,77 @@
+#include "tools/ToolCodeField.h"
+
+#include "tools/ToolDialogs.h"
+
+#include "framework/lookup/zkLookup.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+ToolCodeField::ToolCodeField(QLineEdit* box, TZkLookup* lookup, Spec spec, QObject* parent)
+    : QObject(parent), m_box(box), m_lookup(lookup), m_spec(std::move(spec))
+{
+    box->installEventFilter(this);
+}
+
+bool ToolCodeField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box && !m_checking && m_box->isEnabled() && m_box->window()->isVisible()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+            m_f5 = true;
+            check();
+            return true;
+        }
+        // Not when the focus goes to the lookup this check opened, nor to another window.
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            check();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ToolCodeField::check()
+{
+    if (!m_box || m_checking)
+        return true;
+    // Read before the row goes into edit, which shows the field's stored value again.
+    const QString typed = m_box->text();
+    if (m_spec.prepare && !m_spec.prepare()) {
+        m_f5 = false;
+        return true;
+    }
+    if (m_box->text() != typed)
+        m_box->setText(typed);
+    QString code = typed.trimmed();
+    if (code.isEmpty() && !m_spec.required && !m_f5) {
+        if (m_spec.cleared)
+            m_spec.cleared();
+        return true;
+    }
+    m_checking = true;
+    bool ok = false;
+    try {
+        ok = ValidateByLookup(m_lookup, m_lookup->DataReadOnly, QStringLiteral("MA_HIEU"), code, m_spec.caption, m_f5,
+                              m_spec.required);
+    } catch (...) {
+        m_checking = false;
+        m_f5 = false;
+        throw;
+    }
+    m_checking = false;
+    m_f5 = false;
+    if (!ok) {
+        if (m_box)
+            m_box->setText(typed);
+        ToolDialogs::focusLater(m_box);
+        return false;
+    }
+    m_box->setText(code);
+    if (code.isEmpty()) {
+        if (m_spec.cleared)
+            m_spec.cleared();
+    } else if (m_spec.accepted) {
+        m_spec.accepted(code, m_lookup->LookupDataSet()->fieldByName(QStringLiteral("TEN_HIEU")).asString());
+    }
+    return true;
+}

@@ -1,0 +1,74 @@
+#include "tools/ToolSearch.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+/// Table names come from the program, never from the user: refuse anything else.
+QString checkedTable(const QString& name)
+{
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 127)
+            throw std::invalid_argument("tool search: bad table name");
+    return name;
+}
+
+qint64 wholeDong(double amount) { return qint64(std::trunc(amount)); }
+
+/// The line conditions on alias `r`, their parameters appended to `q`.
+QStringList lineConditions(const ToolSearchCriteria& c, BoundQuery& q)
+{
+    QStringList where;
+    const auto equalTo = [&](const QString& column, const QString& value) {
+        const QString code = value.trimmed();
+        if (code.isEmpty())
+            return;
+        const QString name = QStringLiteral("p_") + column;
+        where << QStringLiteral("r.%1 = :%2").arg(column, name);
+        q.params << qMakePair(name, QVariant(code));
+    };
+    equalTo(QStringLiteral("ma_pb"), c.maPb);
+    equalTo(QStringLiteral("ma_ccdc"), c.maCcdc);
+    equalTo(QStringLiteral("ma_dvsd"), c.maDvsd);
+    const QVariant a1 = QVariant::fromValue(wholeDong(c.amount1));
+    const QVariant a2 = QVariant::fromValue(wholeDong(c.amount2));
+    switch (c.mode) {
+    case AmountMode::Equal: where << QStringLiteral("r.tien = :p_tien1"); break;
+    case AmountMode::AtLeast: where << QStringLiteral("r.tien >= :p_tien1"); break;
+    case AmountMode::AtMost: where << QStringLiteral("r.tien <= :p_tien1"); break;
+    case AmountMode::Between: where << QStringLiteral("r.tien BETWEEN :p_tien1 AND :p_tien2"); break;
+    case AmountMode::Ignore: break;
+    }
+    if (c.mode != AmountMode::Ignore)
+        q.params << qMakePair(QStringLiteral("p_tien1"), a1);
+    if (c.mode == AmountMode::Between)
+        q.params << qMakePair(QStringLiteral("p_tien2"), a2);
+    return where;
+}
+
+}  // namespace
+
+BoundQuery buildToolSearch(const ToolSearchTarget& target, const ToolSearchCriteria& c, const QString& unit)
+{
+    BoundQuery q;
+    const QString header = checkedTable(target.headerTable);
+    q.params << qMakePair(QStringLiteral("pma_dv2"), QVariant(unit));
+    if (target.lineTable.isEmpty()) {
+        // Balances: the row is its own line.
+        QStringList where{QStringLiteral("r.ma_dv2 = :pma_dv2")};
+        where << lineConditions(c, q);
+        q.sql = QStringLiteral("SELECT r.* FROM %1 r WHERE %2 ORDER BY r.ma_ccdc, r.id").arg(header, where.join(QStringLiteral(" AND ")));
+        return q;
+    }
+    const QString lines = checkedTable(target.lineTable);
+    q.params << qMakePair(QStringLiteral("PNGAY1"), QVariant(c.from)) << qMakePair(QStringLiteral("PNGAY2"), QVariant(c.to));
+    QStringList exists{QStringLiteral("r.ma_dv2 = h.ma_dv2"), QStringLiteral("r.id = h.id")};
+    exists << lineConditions(c, q);
+    q.sql = QStringLiteral("SELECT h.* FROM %1 h WHERE h.ma_dv2 = :pma_dv2 AND h.ngay_ct BETWEEN :PNGAY1 AND :PNGAY2"
+                           " AND EXISTS (SELECT 1 FROM %2 r WHERE %3) ORDER BY h.ngay_ct, h.so_ct")
+                .arg(header, lines, exists.join(QStringLiteral(" AND ")));
+    return q;
+}
