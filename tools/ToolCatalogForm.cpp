@@ -6,7 +6,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/lists/viewTim.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "framework/navigator/RowDelete.h"
+#include "framework/navigator/RowSend.h"
 #include "platform/data/DataSource.h"
 
 #include <QApplication>

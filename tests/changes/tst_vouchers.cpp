@@ -39,17 +39,8 @@ const char* const AssetSeed =
     " VALUES (7, 'DV01', 3, 1, DATE '2026-01-10', '50101', 'Máy chủ', '3400000001', 1, 2025, DATE '2026-01-10', 'PB01',"
     " 'SD01', 3, 'Xeon 16 nhân', 1, 50000000, 50000000, 40000000, 50000000, 50000000, 40000000);";
 
-template <class T>
-T* child(QWidget* form, const char* name)
-{
-    T* w = form->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-QLineEdit* edit(QWidget* form, const char* name) { return child<QLineEdit>(form, name); }
-
-void enter(QWidget* form, const char* name, const QString& text)
+/// Types into a box and leaves it with Tab, as the vouchers' exit checks expect.
+void enterThenTab(QWidget* form, const char* name, const QString& text)
 {
     typeInto(edit(form, name), text);
     press(Qt::Key_Tab);
@@ -164,8 +155,8 @@ void TestVouchers::saveWindowOfAnUnvisitedDate()
 void TestVouchers::dateBoxRefusesAnotherYear()
 {
     withNew<TDC_KHACForm>(7, [&](TDC_KHACForm* v) {
-        enter(v, "txtSo_Ct", QStringLiteral("DC01"));
-        enter(v, "txtNgay_Ct", QStringLiteral("31/12/2025"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("DC01"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("31/12/2025"));
         QCOMPARE(s->shown().value(0), QStringLiteral("Ngày chứng từ không hợp lệ\r ngày chứng từ phải trong năm 2026"));
         QTRY_COMPARE(QApplication::focusWidget(), edit(v, "txtNgay_Ct"));
         // Leaving the number empty is refused at once.
@@ -213,11 +204,11 @@ void TestVouchers::disposalNotBeforeTheLastChange()
     s->db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, hien_trang_su_dung)"
                 " VALUES ('DV01', 7, 4, DATE '2026-05-01', 2)");
     withNew<TTL_KHACForm>(5, [&](TTL_KHACForm* v) {
-        enter(v, "txtSo_Ct", QStringLiteral("TL02"));
-        enter(v, "txtNgay_Ct", QStringLiteral("30/04/2026"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("TL02"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("30/04/2026"));
         QCOMPARE(s->shown(), QStringList{QStringLiteral("Ngày chứng từ không được nhỏ hơn ngày 01/05/2026")});
         QTRY_COMPARE(QApplication::focusWidget(), edit(v, "txtNgay_Ct"));
-        enter(v, "txtNgay_Ct", QStringLiteral("01/05/2026"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("01/05/2026"));
         QCOMPARE(s->shown().size(), 1);
         v->RgLY_DO_TANG->button(4)->click();   // "Tiêu hủy"
         saveScreen(v, QStringLiteral("changes_disposal_other"));
@@ -243,8 +234,8 @@ void TestVouchers::transferSavedFromTheCodeBoxStoresItsDepartment()
     withNew<TDC_KHACForm>(7, [&](TDC_KHACForm* v) {
         QCOMPARE(v->windowTitle(), QStringLiteral("Thêm mới Điều chuyển tài sản"));
         QVERIFY(edit(v, "txtMa_PbOld")->text().isEmpty());
-        enter(v, "txtSo_Ct", QStringLiteral("DC01"));
-        enter(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("DC01"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
         QCOMPARE(edit(v, "txtMa_PbOld")->text(), QStringLiteral("PB01"));
         QCOMPARE(edit(v, "txtTen_PbOld")->text(), QStringLiteral("Phòng hành chính"));
         typeInto(edit(v, "txtMa_Pb"), QStringLiteral("PB02"));
@@ -266,13 +257,13 @@ void TestVouchers::transferOldDepartmentFollowsTheDate()
                     .arg(pb02));
     tabs->openFor(7);
     withNew<TDC_KHACForm>(7, [&](TDC_KHACForm* v) {
-        enter(v, "txtSo_Ct", QStringLiteral("DC02"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("DC02"));
         // Refused on the disposal date, but the old department already shows that date's.
-        enter(v, "txtNgay_Ct", QStringLiteral("01/06/2026"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("01/06/2026"));
         QCOMPARE(s->shown(),
                  QStringList{QStringLiteral("Ngày chứng từ không hợp lệ\r ngày chứng từ nhỏ hơn ngày ghi giảm tài sản 01/06/2026")});
         QCOMPARE(edit(v, "txtMa_PbOld")->text(), QStringLiteral("PB02"));
-        enter(v, "txtNgay_Ct", QStringLiteral("01/03/2026"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("01/03/2026"));
         QCOMPARE(edit(v, "txtMa_PbOld")->text(), QStringLiteral("PB01"));   // strictly before the date
         // An empty code opens the lookup; cancelled, the save names the missing department.
         WhenModal<TZkDbLookupForm> cancel([](TZkDbLookupForm* w) { w->reject(); });
@@ -311,14 +302,14 @@ void TestVouchers::valueSplits()
     QFETCH(QString, refusal);
     withNew<TTG_KHACForm>(2, [&](TTG_KHACForm* v) {
         QCOMPARE(v->windowTitle(), QStringLiteral("Thêm mới Tăng nguyên giá"));
-        enter(v, "txtSo_Ct", QStringLiteral("TG01"));
-        enter(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("TG01"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
         QCOMPARE(edit(v, "txtOld_NGUYEN_GIA")->text(), QStringLiteral("50.000.000"));
-        enter(v, "txtNguyen_Gia", total);
+        enterThenTab(v, "txtNguyen_Gia", total);
         for (const auto& [box, value] : {std::pair{"txtNguyen_gia_vien_tro", vienTro}, std::pair{"txtNguyen_gia_plp", plp},
                                          std::pair{"txtNGUYEN_GIA_KHAC", khac}})
             if (!value.isEmpty())
-                enter(v, box, value);
+                enterThenTab(v, box, value);
         QCOMPARE(v->changeRow().fieldByName("NGUYEN_GIA_NS").asCurrency(), *orv::data::Currency::parse(budget));
         if (!khac.isEmpty())
             QCOMPARE(v->changeRow().fieldByName("NGUYEN_GIA_KHAC").asCurrency(), *orv::data::Currency::parse(total));
@@ -334,13 +325,13 @@ void TestVouchers::valueSplits()
 void TestVouchers::depreciableAmountsKeepTheirFractions()
 {
     withNew<TTG_KHACForm>(2, [&](TTG_KHACForm* v) {
-        enter(v, "txtSo_Ct", QStringLiteral("TG02"));
-        enter(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
-        enter(v, "txtNguyen_Gia", QStringLiteral("1.000.001"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("TG02"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
+        enterThenTab(v, "txtNguyen_Gia", QStringLiteral("1.000.001"));
         QTest::mouseClick(v->cxPopupEdit1, Qt::LeftButton);
         QVERIFY(v->cxPopupEdit1->isDroppedDown());
         QVERIFY(!edit(v, "txtkh_nguyen_gia_plp")->isEnabled());   // no cost from that source
-        enter(v, "txtTY_LE_PB_KHAU_HAO", QStringLiteral("33"));
+        enterThenTab(v, "txtTY_LE_PB_KHAU_HAO", QStringLiteral("33"));
         QCOMPARE(v->changeRow().fieldByName("KH_NGUYEN_GIA").asCurrency(), *orv::data::Currency::parse("330000.33"));
         saveScreen(v->pnlTTKH->window(), QStringLiteral("changes_value_depreciation_box"));
         v->findChild<QPushButton*>(QStringLiteral("btQuay_RaKh"))->click();
@@ -364,9 +355,9 @@ void TestVouchers::undepreciatedAssetHasNoDepreciationBox()
 {
     s->db->exec("UPDATE ts_khac SET tinh_khau_hao = 0 WHERE id = 7");
     withNew<TTG_KHACForm>(2, [&](TTG_KHACForm* v) {
-        enter(v, "txtSo_Ct", QStringLiteral("TG03"));
-        enter(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
-        enter(v, "txtNguyen_Gia", QStringLiteral("100"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("TG03"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
+        enterThenTab(v, "txtNguyen_Gia", QStringLiteral("100"));
         QTest::mouseClick(v->cxPopupEdit1, Qt::LeftButton);
         QVERIFY(!v->cxPopupEdit1->isDroppedDown());
         // The depreciable amounts are not checked for it.
@@ -382,12 +373,12 @@ void TestVouchers::undepreciatedAssetHasNoDepreciationBox()
 void TestVouchers::changeOfUseTakesOverTheStateAndAddsATrackedObject()
 {
     withNew<TTDHT_KHACForm>(4, [&](TTDHT_KHACForm* v) {
-        enter(v, "txtSo_Ct", QStringLiteral("HT01"));
-        enter(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
+        enterThenTab(v, "txtSo_Ct", QStringLiteral("HT01"));
+        enterThenTab(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
         QCOMPARE(v->changeRow().fieldByName("THONG_SO_KT").asString(), QStringLiteral("Xeon 16 nhân"));
         QCOMPARE(v->opHien_Trang->itemIndex(), 2);
         // A code in the catalog typed in lower case: upper case, its name, no window.
-        enter(v, "txtMA_DT1", QStringLiteral("dt01"));
+        enterThenTab(v, "txtMA_DT1", QStringLiteral("dt01"));
         QCOMPARE(v->changeRow().fieldByName("ten_dt1").asString(), QStringLiteral("Theo dõi một"));
         // An unknown code opens the lookup; F4 there adds a tracked object of the unit.
         WhenModal<TDMPBEditForm> add([&](TDMPBEditForm* d) {
@@ -402,7 +393,7 @@ void TestVouchers::changeOfUseTakesOverTheStateAndAddsATrackedObject()
             QVERIFY(w->SrcLookup()->locate(QStringLiteral("MA_HIEU"), QStringLiteral("DT02")));
             w->findChild<QPushButton*>(QStringLiteral("cxButton1"))->click();
         });
-        enter(v, "txtMA_DT1", QStringLiteral("DT0"));
+        enterThenTab(v, "txtMA_DT1", QStringLiteral("DT0"));
         QCOMPARE(lookup.seen(), 1);
         QCOMPARE(add.seen(), 1);
         QApplication::setActiveWindow(v);

@@ -20,25 +20,6 @@
 
 using namespace testsupport;
 
-namespace {
-
-QLineEdit* box(QWidget* form, const char* name)
-{
-    auto* w = form->findChild<QLineEdit*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no box %s", name);
-    return w;
-}
-
-/// Types into a box and moves on with Enter, as the user does.
-void enter(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(box(form, name), text);
-    press(Qt::Key_Return);
-}
-
-}  // namespace
-
 class TestReceiptVoucher : public QObject {
     Q_OBJECT
 private slots:
@@ -98,9 +79,9 @@ void TestReceiptVoucher::menuEntryRecordsAVoucherWithTwoLines()
     QString caption;
     WhenModal<TCTPNForm> driver([&](TCTPNForm* f) {
         caption = f->windowTitle();
-        QVERIFY(!box(f, "txtSo_Ct")->isEnabled());   // nothing to edit until a voucher is begun
+        QVERIFY(!edit(f, "txtSo_Ct")->isEnabled());   // nothing to edit until a voucher is begun
         press(Qt::Key_F4);
-        QCOMPARE(QApplication::focusWidget(), box(f, "txtSo_Ct"));
+        QCOMPARE(QApplication::focusWidget(), edit(f, "txtSo_Ct"));
         QCOMPARE(f->qdCtpn_h().fieldByName("NGAY_CT").asDate(), QDate::currentDate());
         enter(f, "txtSo_Ct", QStringLiteral("pn01"));
         QCOMPARE(f->qdCtpn_h().fieldByName("SO_CT").asString(), QStringLiteral("PN01"));
@@ -117,7 +98,7 @@ void TestReceiptVoucher::menuEntryRecordsAVoucherWithTwoLines()
         QCOMPARE(listCaption, QStringLiteral("Chọn công cụ, dụng cụ"));
         QCOMPARE(searched, QStringLiteral("DC0"));
         QApplication::setActiveWindow(f);
-        QTRY_COMPARE(QApplication::focusWidget(), box(f, "txtMa_CCDC"));
+        QTRY_COMPARE(QApplication::focusWidget(), edit(f, "txtMa_CCDC"));
         // F5 opens it on any code; the chosen tool's code and name go into the line.
         {
             auto choose = answerLookup(QStringLiteral("DC001"));
@@ -131,7 +112,7 @@ void TestReceiptVoucher::menuEntryRecordsAVoucherWithTwoLines()
         enter(f, "txtSl", QStringLiteral("1"));
         enter(f, "txtGia0", QStringLiteral("15"));
         enter(f, "txtVat", QStringLiteral("10"));
-        QCOMPARE(box(f, "txtGia")->text(), QStringLiteral("16,50"));
+        QCOMPARE(edit(f, "txtGia")->text(), QStringLiteral("16,50"));
         QCOMPARE(f->qdCtpn_d().fieldByName("TIEN").asCurrency().toString(), QStringLiteral("16"));
         QCOMPARE(f->qdCtpn_d().fieldByName("TIEN_VAT").asCurrency().toString(), QStringLiteral("2"));
         // Leaving the amount goes to Save.
@@ -139,7 +120,7 @@ void TestReceiptVoucher::menuEntryRecordsAVoucherWithTwoLines()
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->DBZKNavigator1()->GetButtons(nbPost)));
         // A new line keeps the managing unit and the rate.
         press(Qt::Key_F7);
-        QCOMPARE(QApplication::focusWidget(), box(f, "txtMa_Pb"));
+        QCOMPARE(QApplication::focusWidget(), edit(f, "txtMa_Pb"));
         QCOMPARE(f->qdCtpn_d().fieldByName("MA_PB").asString(), QStringLiteral("PB01"));
         QCOMPARE(f->qdCtpn_d().fieldByName("VAT").asCurrency().toString(), QStringLiteral("10"));
         enter(f, "txtMa_Pb", QStringLiteral("PB01"));
@@ -245,16 +226,16 @@ void TestReceiptVoucher::anOutOfYearDateIsRefusedAlsoOnF2()
     const QString message = QStringLiteral("Ngày chứng từ không hợp lệ\r ngày chứng từ phải trong năm %1").arg(s->dm->M_Nam);
     enter(f, "txtNgay_Ct", lastYear);
     QCOMPARE(s->shown(), QStringList{message});
-    QTRY_COMPARE(QApplication::focusWidget(), box(f, "txtNgay_Ct"));
+    QTRY_COMPARE(QApplication::focusWidget(), edit(f, "txtNgay_Ct"));
     // F2 in the date box saves without leaving it: the save checks the date itself.
     s->presenter.clear();
-    typeInto(box(f, "txtNgay_Ct"), lastYear);
+    typeInto(edit(f, "txtNgay_Ct"), lastYear);
     press(Qt::Key_F2);
     QCOMPARE(s->shown(), QStringList{message});
     QCOMPARE(scalar("SELECT count(*) FROM ctpn_h"), QStringLiteral("0"));
     // A blank date.
     s->presenter.clear();
-    typeInto(box(f, "txtNgay_Ct"), QString());
+    typeInto(edit(f, "txtNgay_Ct"), QString());
     press(Qt::Key_F2);
     QCOMPARE(s->shown(), QStringList{QStringLiteral("Chưa vào ngày chứng từ")});
     // Text that is no date becomes today's date.
@@ -308,7 +289,7 @@ void TestReceiptVoucher::deletingTheOnlyLineRemovesTheVoucher()
     s->presenter.answer({mrYes});
     press(Qt::Key_F6);
     QCOMPARE(scalar("SELECT count(*) || '|' || (SELECT count(*) FROM ctpn_h) FROM ctpn_d"), QStringLiteral("1|1"));
-    QVERIFY(!box(f, "txtSl")->isEnabled());
+    QVERIFY(!edit(f, "txtSl")->isEnabled());
     // The last one: the voucher goes with it.
     s->presenter.answer({mrYes});
     press(Qt::Key_F6);
