@@ -1,8 +1,8 @@
 -- The unit rules read the session's units with a plain subquery of each statement instead of
 -- calling a security-definer function. The call (a search path of its own to set and restore,
--- its own query over the binding and the subtree) cost a small select about as much as the
--- select itself; the subquery is one scan of the small binding table, run once per statement
--- as an init plan, after which each row compares its unit with the result.
+-- its own query over the binding and the subtree) added about a third to the server's work
+-- for a small select; the subquery is one scan of the small binding table, run once per
+-- statement as an init plan, after which each row compares its unit with the result.
 --
 -- For that the binding row carries the units it grants, the subtree of its unit: written by
 -- the bind, kept current by the trigger that keeps orv_unit_subtree. Client SQL may read the
@@ -19,7 +19,7 @@ CREATE OR REPLACE FUNCTION orv_refresh_unit_subtrees() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 BEGIN
     -- Two concurrent changes of DMDV rebuild the table one after the other, and a bind
-    -- waits for the rebuild (it takes a SHARE lock), so that no binding keeps old units.
+    -- waits for the rebuild (its lock conflicts with this one), so no binding keeps old units.
     LOCK TABLE orv_unit_subtree IN SHARE ROW EXCLUSIVE MODE;
     DELETE FROM orv_unit_subtree;
     INSERT INTO orv_unit_subtree (ma_dv2, units)
@@ -33,7 +33,7 @@ END $$;
 -- the query service under the owner role before it lends a connection to another session than
 -- the one it served last. Bindings of backends that have ended are dropped on the way.
 CREATE OR REPLACE FUNCTION orv_bind_backend(ppid integer, pma_dv2 varchar, puserid bigint) RETURNS void
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SET search_path = public, pg_temp SET lock_timeout = '5s' AS $$
 DECLARE
     started timestamptz;
     reach varchar[];
@@ -42,7 +42,9 @@ BEGIN
     IF started IS NULL THEN
         RAISE EXCEPTION 'No database session % to bind', ppid;
     END IF;
-    LOCK TABLE orv_unit_subtree IN SHARE MODE;
+    -- The weakest lock that waits for a rebuild of the subtrees under way (and that a
+    -- rebuild waits for), without waiting for a vacuum of the table; bounded by lock_timeout.
+    LOCK TABLE orv_unit_subtree IN ROW EXCLUSIVE MODE;
     SELECT s.units INTO reach FROM orv_unit_subtree s WHERE s.ma_dv2 = pma_dv2;
     DELETE FROM orv_session_binding b
      WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = b.pid AND a.backend_start = b.backend_start);
