@@ -90,6 +90,35 @@ private Q_SLOTS:
                  QString("S=S X=X,Y,Z Y=Y,Z Z=Z"));
     }
 
+    void sessionSeesTheUnitsOfItsBindingAsTheTreeIsNow()
+    {
+        m_db->exec(QString(UnitTree) + ";INSERT INTO dmpb (ma_dv2, ma_hieu) SELECT u, 'PB01'"
+                                       " FROM unnest(ARRAY['U0', 'U1', 'U2', 'U3']) u");
+        const QString seen = "SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM dmpb";
+        PgSession app(m_db->appConninfo());
+        PgSession other(m_db->appConninfo());
+        QCOMPARE(app.scalar("SELECT count(*) FROM dmpb"), QString("0"));   // not bound: nothing
+        QVERIFY(!app.exec("INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('U1', 'PB02')"));
+        bindSession(*m_db, app, "U1");
+        bindSession(*m_db, other, "U0");
+        QCOMPARE(app.scalar(seen), QString("U1"));
+        QCOMPARE(other.scalar(seen), QString("U0,U1,U2"));
+        // A unit added below, or moved away, counts for the next statement of a bound session.
+        m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('U3', 'U1')");
+        QCOMPARE(app.scalar(seen), QString("U1,U3"));
+        QCOMPARE(other.scalar(seen), QString("U0,U1,U2,U3"));
+        m_db->exec("UPDATE dmdv SET ma_me = NULL WHERE ma_dv2 = 'U1'");
+        QCOMPARE(other.scalar(seen), QString("U0,U2"));
+        QCOMPARE(app.scalar(seen), QString("U1,U3"));
+        // A session reads its own binding only, and rebinding moves it.
+        QCOMPARE(app.scalar("SELECT string_agg(ma_dv2, ',') FROM orv_session_binding"), QString("U1"));
+        QVERIFY(!app.exec("UPDATE orv_session_binding SET units = '{U0,U1,U2,U3}'"));
+        bindSession(*m_db, app, "U2");
+        QCOMPARE(app.scalar(seen), QString("U2"));
+        bindSession(*m_db, app, "NONE");
+        QCOMPARE(app.scalar("SELECT count(*) FROM dmpb"), QString("0"));
+    }
+
     void everyTableOfAUnitIsUnderTheUnitRules()
     {
         // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with
