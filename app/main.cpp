@@ -10,6 +10,7 @@
 #include "core/TSDMD.h"
 #include "core/main.h"
 
+#include "framework/catalogs/DmEditors.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "maintenance/MaintenanceOpeners.h"
 #include "register/RegisterOpeners.h"
@@ -36,6 +37,7 @@ void registerOpeners()
     registerSummaryOpeners(registry);
     registerToolsOpeners(registry);
     registerMaintenanceOpeners(registry);
+    registerCatalogEditors();   // the lookup windows' quick editors
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/navigator/DBZKNavigator.h"
+#include "framework/navigator/RowDelete.h"
 #include "framework/catalogs/DMPBEdit.h"
 #include "framework/lists/DanhSach.h"
 #include "framework/lists/DBGridEh.h"
@@ -209,18 +210,7 @@ void TAssetCard::DBZKNavigator1BtnDelete()
     ClientQuery& ds = cardQuery();
     if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")) || ds.isEmpty())
         return;
-    const orv::data::Bookmark row = ds.bookmark();
-    const bool unsaved = ds.state() == orv::data::DatasetState::Insert;
-    ds.deleteRecord();
-    if (unsaved)
-        return;
-    try {
-        ds.resolve();
-    } catch (...) {
-        // Refused (the asset has changes or wear): it is still stored, so it comes back.
-        ds.revertRow(row);
-        throw;
-    }
+    deleteAndApply(ds);   // refused while the asset has changes or wear
 }
 
 void TAssetCard::DBZKNavigator1BtnList()

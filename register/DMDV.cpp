@@ -3,7 +3,6 @@
 #include "register/FieldLayout.h"
 
 #include "core/TSDMD.h"
-#include "framework/navigator/DBZKNavigator.h"
 #include "framework/lists/viewTim.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbEdit.h"
@@ -42,14 +41,7 @@ TDMDVFORM::TDMDVFORM(QWidget* owner)
     ui->txtMa_Dv2->setUpperCase(true);
     ui->txtMa_Me->setUpperCase(true);
 
-    TDBZKNavigator* bar = DBZKNavigator1();
-    bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbList, nbClose});
-    bar->setDataSource(m_source);
-    bar->OnBtnList = [this](TDBZKNavigator*) { DBZKNavigator1BtnList(); };
-    bar->AfterAction = [this](TDBZKNavigator* b, TZKNavigateBtn button) {
-        if (button != nbInsert && button != nbEdit)
-            SetEditsEnabled(b->VisibleButtons().contains(nbDelete));
-    };
+    browseWithList(m_source, [this] { DBZKNavigator1BtnList(); }, [this](bool on) { SetEditsEnabled(on); });
     resize(600, 230);
     FormCreate();
 }
@@ -72,12 +64,6 @@ void TDMDVFORM::SetEditsEnabled(bool Enabled)
 
 void TDMDVFORM::DBZKNavigator1BtnList()
 {
-    {
-        TViewTimForm list(this);
-        list.showGrd1Only();
-        list.dsSrc1()->setDataset(&qdDMDV);
-        list.setWindowState(list.windowState() | Qt::WindowMaximized);
-        list.exec();
-    }
+    TViewTimForm::showList(this, &qdDMDV);
     SetEditsEnabled(false);
 }

@@ -6,6 +6,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/navigator/DBZKNavigator.h"
+#include "framework/navigator/RowDelete.h"
 #include "platform/data/DataSource.h"
 
 #include <stdexcept>
@@ -75,12 +76,5 @@ void TDMDVCDform::DBZKNavigator1BtnDelete()
 {
     if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")) || qdDMDVCD.isEmpty())
         return;
-    const orv::data::Bookmark row = qdDMDVCD.bookmark();
-    qdDMDVCD.deleteRecord();
-    try {
-        qdDMDVCD.resolve();
-    } catch (...) {
-        qdDMDVCD.revertRow(row);
-        throw;
-    }
+    deleteAndApply(qdDMDVCD);
 }

@@ -3,7 +3,6 @@
 #include "register/FieldLayout.h"
 
 #include "core/TSDMD.h"
-#include "framework/navigator/DBZKNavigator.h"
 #include "framework/lists/DanhSach.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbEdit.h"
@@ -60,15 +59,7 @@ TDMLTSFORM::TDMLTSFORM(QWidget* owner)
         b.box->setUpperCase(b.box != ui->txtTEN_HIEU);
     }
 
-    TDBZKNavigator* bar = DBZKNavigator1();
-    bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbList, nbClose});
-    bar->setDataSource(m_source);
-    bar->OnBtnList = [this](TDBZKNavigator*) { DBZKNavigator1BtnList(); };
-    // The delete button is never shown here, so the boxes stay disabled after every action.
-    bar->AfterAction = [this](TDBZKNavigator* b, TZKNavigateBtn button) {
-        if (button != nbInsert && button != nbEdit)
-            SetEditsEnabled(b->VisibleButtons().contains(nbDelete));
-    };
+    browseWithList(m_source, [this] { DBZKNavigator1BtnList(); }, [this](bool on) { SetEditsEnabled(on); });
     resize(560, 230);
     FormCreate();
 }

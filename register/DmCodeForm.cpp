@@ -4,6 +4,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/navigator/DBZKNavigator.h"
+#include "framework/navigator/RowDelete.h"
 #include "framework/lists/GridView.h"
 #include "framework/lists/viewTim.h"
 #include "platform/data/DataSource.h"
@@ -51,7 +52,7 @@ TDmCodeForm::TDmCodeForm(const DmCodeFormSpec& spec, QWidget* owner)
     bar->OnBtnPost = [this](TDBZKNavigator*) { DBZKNavigator1BtnPost(); };
     bar->OnBtnDelete = [this](TDBZKNavigator*) { DBZKNavigator1BtnDelete(); };
     bar->OnBtnList = [this](TDBZKNavigator*) { DBZKNavigator1BtnList(); };
-    bar->AfterAction = [this](TDBZKNavigator*, TZKNavigateBtn b) { DBZKNavigator1AfterAction(b); };
+    editsFollowDelete([this](bool on) { SetEditsEnabled(on); });
     handOnWhenLeft(ui->txtTEN_HIEU, {bar->GetButtons(nbPost)});   // the name box forward goes to Save
     resize(520, 200);
     FormCreate();
@@ -80,16 +81,6 @@ void TDmCodeForm::SetEditsEnabled(bool Enabled)
 {
     ui->txtMA_HIEU->setEnabled(Enabled);
     ui->txtTEN_HIEU->setEnabled(Enabled);
-}
-
-void TDmCodeForm::DBZKNavigator1AfterAction(int button)
-{
-    if (button == nbInsert || button == nbEdit)
-        return;
-    // The delete button is enabled exactly while there is a row to work on; a form that
-    // does not show it keeps its boxes disabled.
-    TDBZKNavigator* bar = DBZKNavigator1();
-    SetEditsEnabled(bar->VisibleButtons().contains(nbDelete) && bar->GetButtons(nbDelete)->isEnabled());
 }
 
 void TDmCodeForm::DBZKNavigator1BtnInsert()
@@ -136,27 +127,12 @@ void TDmCodeForm::DBZKNavigator1BtnDelete()
     ClientQuery& ds = *m_spec.dataset;
     if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")))
         return;
-    const orv::data::Bookmark row = ds.bookmark();
-    const bool unsaved = ds.state() == orv::data::DatasetState::Insert;
-    ds.deleteRecord();
-    if (unsaved)
-        return;
-    try {
-        ds.resolve();
-    } catch (...) {
-        // Refused (the code is in use): the row is still in the database, so it comes back.
-        ds.revertRow(row);
-        throw;
-    }
+    deleteAndApply(ds);   // refused while the code is in use
 }
 
 void TDmCodeForm::DBZKNavigator1BtnList()
 {
-    TViewTimForm list(this);
-    list.showGrd1Only();
-    list.dsSrc1()->setDataset(m_spec.dataset);
-    list.setWindowState(list.windowState() | Qt::WindowMaximized);
-    list.exec();
+    TViewTimForm::showList(this, m_spec.dataset);
     if (!m_spec.editable)
         SetEditsEnabled(false);
 }

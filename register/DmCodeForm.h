@@ -47,7 +47,6 @@ protected:
     void done(int result) override;
 
 private:
-    void DBZKNavigator1AfterAction(int button);
 
     Ui::TDmCodePanel* ui;
     DmCodeFormSpec m_spec;

@@ -120,3 +120,9 @@ void RunCatalogEditor(const CatalogEditRequest& r)
     }
     editor->exec();
 }
+
+void registerCatalogEditors()
+{
+    for (int type : {1, 2, 3, 4, 5, 10})
+        CatalogEditorRegistry::add(type, RunCatalogEditor);
+}

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QScreen>
+#include <QVBoxLayout>
 
 TBaseForm::TBaseForm(QWidget* owner) : TModalForm(owner), ui(new Ui::TBaseForm)
 {
@@ -25,6 +26,30 @@ TBaseForm::~TBaseForm()
 QWidget* TBaseForm::clientArea() const { return ui->pnlClient; }
 QPushButton* TBaseForm::btChapNhan() const { return ui->btChapNhan; }
 QPushButton* TBaseForm::btHuyBo() const { return ui->btHuyBo; }
+
+QWidget* TBaseForm::addClientPanel()
+{
+    auto* host = qobject_cast<QVBoxLayout*>(ui->pnlClient->layout());
+    if (!host) {
+        host = new QVBoxLayout(ui->pnlClient);
+        host->setContentsMargins(0, 0, 0, 0);
+    }
+    auto* panel = new QWidget(ui->pnlClient);
+    host->addWidget(panel);
+    return panel;
+}
+
+void TBaseForm::adoptPanel(QWidget* panel)
+{
+    setWindowTitle(panel->windowTitle());
+    resize(panel->size());
+}
+
+void TBaseForm::showAsList()
+{
+    ui->btChapNhan->hide();
+    setWindowState(Qt::WindowMaximized);
+}
 
 void TBaseForm::btHuyBoClick()
 {

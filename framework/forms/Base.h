@@ -21,10 +21,28 @@ public:
     QPushButton* btHuyBo() const;
 
 protected:
+    /// Fills a new panel of the client area from a Designer form: the panel's window title
+    /// and size, as its .ui gives them, become the form's caption and size.
+    template <class UiForm> void hostUi(UiForm* form)
+    {
+        QWidget* panel = addClientPanel();
+        form->setupUi(panel);
+        adoptPanel(panel);
+    }
+    /// hostUi for a read-only list window: "&Chấp nhận" hidden, opened maximised.
+    template <class UiForm> void hostListUi(UiForm* form)
+    {
+        hostUi(form);
+        showAsList();
+    }
     virtual void btHuyBoClick();
     bool FormKeyDown(QKeyEvent* key) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* addClientPanel();
+    void adoptPanel(QWidget* panel);
+    void showAsList();
+
     Ui::TBaseForm* ui;
 };

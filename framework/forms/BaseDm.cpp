@@ -2,26 +2,27 @@
 
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/lists/GridView.h"
+#include "framework/messages/ExceptionHandler.h"
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "ui_BaseDm.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 TBaseDmForm::TBaseDmForm(QWidget* owner)
-    : TModalForm(owner), ui(new Ui::TBaseDmForm), m_srcDm(new orv::data::DataSource(this))
+    : TNavigatorHostForm(owner), ui(new Ui::TBaseDmForm), m_srcDm(new orv::data::DataSource(this))
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    hostNavigator(ui->DBZKNavigator1, ui->pnlClient);
     m_srcDm->setObjectName(QStringLiteral("SrcDm"));
     m_model = new orv::data::DatasetTableModel(m_srcDm, this);
     m_model->setObjectName(QStringLiteral("GrdBaseDmModel"));
     m_model->setEditable(true);
     m_model->bindView(ui->GrdBaseDmView);
-    ui->DBZKNavigator1->setVisibleButtons(TDBZKNavigator::defaultVisibleButtons());
     ui->DBZKNavigator1->setDataSource(m_srcDm);
-    ui->DBZKNavigator1->OnBtnClose = [this](TDBZKNavigator*) { DBZKNavigator1BtnClose(); };
+    setupEntryGrid();
     resize(711, 488);
 }
 
@@ -31,30 +32,33 @@ TBaseDmForm::~TBaseDmForm()
 }
 
 GridView* TBaseDmForm::GrdBaseDmView() const { return ui->GrdBaseDmView; }
-TDBZKNavigator* TBaseDmForm::DBZKNavigator1() const { return ui->DBZKNavigator1; }
-QWidget* TBaseDmForm::clientArea() const { return ui->pnlClient; }
+
+void TBaseDmForm::setupEntryGrid()
+{
+    GridView* grid = ui->GrdBaseDmView;
+    grid->setNewItemText(QStringLiteral("Kích chuột vào đây để nhập mới"));
+    grid->setEnterMovesToNextCell(true);
+    // The grid never adds rows itself: its new-item row is the form's Insert.
+    connect(grid, &GridView::newItemRequested, this, [this] { runGuarded([this] { clickIfAvailable(nbInsert); }); });
+    // A new row starts on its first cell (once the grid has taken the row in).
+    connect(m_srcDm, &orv::data::DataSource::stateChanged, grid, [grid](orv::data::DatasetState state) {
+        if (state == orv::data::DatasetState::Insert)
+            QTimer::singleShot(0, grid, [grid] { grid->focusFirstCell(); });
+    });
+}
 
 void TBaseDmForm::DBZKNavigator1BtnClose()
 {
     done(QDialog::Rejected);
 }
 
-bool TBaseDmForm::clickIfAvailable(int button)
-{
-    return ui->DBZKNavigator1->ClickIfAvailable(TZKNavigateBtn(button));
-}
-
 bool TBaseDmForm::FormKeyDown(QKeyEvent* key)
 {
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        ui->DBZKNavigator1->BtnClick(nbClose);
+    if (navigatorKey(key))
         return false;
-    case Qt::Key_PageUp: clickIfAvailable(nbPrior); return false;
-    case Qt::Key_PageDown: clickIfAvailable(nbNext); return false;
-    case Qt::Key_F2: clickIfAvailable(nbPost); return false;
-    case Qt::Key_F4: clickIfAvailable(nbInsert); return false;
-    default: break;
+    if (key->key() == Qt::Key_F2) {
+        clickIfAvailable(nbPost);
+        return false;
     }
     if (gridContextOf(QApplication::focusWidget()) != 0)
         return false;

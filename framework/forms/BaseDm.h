@@ -1,17 +1,18 @@
 #pragma once
 
-#include "framework/forms/BASE00.h"
+#include "framework/forms/NavigatorHostForm.h"
 
 class GridView;
-class TDBZKNavigator;
 namespace orv::data { class DataSource; class DatasetTableModel; }
 namespace Ui { class TBaseDmForm; }
 
 /// Grid list with a navigator bar: the grid `GrdBaseDmView` and the bar `DBZKNavigator1`
 /// both on the data source `SrcDm`, which each descendant gives its dataset. Esc clicks
 /// Close (closing at once, without a prompt); Page Up / Page Down, F2 and F4 click Prior,
-/// Next, Post and Insert when those are visible and enabled; keys are never consumed.
-class TBaseDmForm : public TModalForm {
+/// Next, Post and Insert when those are visible and enabled; keys are never consumed. In the
+/// grid, Enter goes to the next cell, a new row starts on its first cell, and the new-item
+/// row "Kích chuột vào đây để nhập mới" clicks Insert.
+class TBaseDmForm : public TNavigatorHostForm {
     Q_OBJECT
 public:
     explicit TBaseDmForm(QWidget* owner = nullptr);
@@ -20,18 +21,17 @@ public:
     orv::data::DataSource* SrcDm() const { return m_srcDm; }
     GridView* GrdBaseDmView() const;
     orv::data::DatasetTableModel* gridModel() const { return m_model; }
-    TDBZKNavigator* DBZKNavigator1() const;
-    /// The area above the bar (holding the grid), for the descendant's own controls.
-    QWidget* clientArea() const;
 
 protected:
     /// Closes the form, without any prompt.
-    virtual void DBZKNavigator1BtnClose();
+    void DBZKNavigator1BtnClose() override;
     bool FormKeyDown(QKeyEvent* key) override;
-    /// Clicks the bar's button when it is visible and enabled; true when it did.
-    bool clickIfAvailable(int button);
 
 private:
+    /// The grid's entry settings: the new-item row "Kích chuột vào đây để nhập mới" (it
+    /// clicks Insert when that is available), Enter to the next cell, a new row on its first cell.
+    void setupEntryGrid();
+
     Ui::TBaseDmForm* ui;
     orv::data::DataSource* m_srcDm;
     orv::data::DatasetTableModel* m_model;

@@ -10,12 +10,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-TbaseEditForm::TbaseEditForm(QWidget* owner) : TModalForm(owner), ui(new Ui::TbaseEditForm)
+TbaseEditForm::TbaseEditForm(QWidget* owner) : TNavigatorHostForm(owner), ui(new Ui::TbaseEditForm)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    ui->DBZKNavigator1->setVisibleButtons(TDBZKNavigator::defaultVisibleButtons());
-    ui->DBZKNavigator1->OnBtnClose = [this](TDBZKNavigator*) { DBZKNavigator1BtnClose(); };
+    hostNavigator(ui->DBZKNavigator1, ui->pnlClient);
     resize(578, 356);
 }
 
@@ -23,9 +21,6 @@ TbaseEditForm::~TbaseEditForm()
 {
     delete ui;
 }
-
-TDBZKNavigator* TbaseEditForm::DBZKNavigator1() const { return ui->DBZKNavigator1; }
-QWidget* TbaseEditForm::clientArea() const { return ui->pnlClient; }
 
 void TbaseEditForm::DBZKNavigator1BtnClose()
 {
@@ -47,20 +42,31 @@ void TbaseEditForm::DBZKNavigator1BtnClose()
     done(QDialog::Rejected);
 }
 
-bool TbaseEditForm::clickIfAvailable(int button)
+void TbaseEditForm::editsFollowDelete(std::function<void(bool)> setEdits)
 {
-    return ui->DBZKNavigator1->ClickIfAvailable(TZKNavigateBtn(button));
+    ui->DBZKNavigator1->AfterAction = [setEdits = std::move(setEdits)](TDBZKNavigator* bar, TZKNavigateBtn button) {
+        if (button == nbInsert || button == nbEdit)
+            return;
+        setEdits(bar->VisibleButtons().contains(nbDelete) && bar->GetButtons(nbDelete)->isEnabled());
+    };
+}
+
+void TbaseEditForm::browseWithList(orv::data::DataSource* source, std::function<void()> list,
+                                   std::function<void(bool)> setEdits)
+{
+    TDBZKNavigator* bar = ui->DBZKNavigator1;
+    bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbList, nbClose});
+    bar->setDataSource(source);
+    bar->OnBtnList = [list = std::move(list)](TDBZKNavigator*) { list(); };
+    editsFollowDelete(std::move(setEdits));
 }
 
 bool TbaseEditForm::FormKeyDown(QKeyEvent* key)
 {
     TDBZKNavigator* bar = ui->DBZKNavigator1;
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        bar->BtnClick(nbClose);
+    if (navigatorKey(key))
         return false;
-    case Qt::Key_PageUp: clickIfAvailable(nbPrior); return false;
-    case Qt::Key_PageDown: clickIfAvailable(nbNext); return false;
+    switch (key->key()) {
     case Qt::Key_F2:
         if (bar->VisibleButtons().contains(nbPost) && bar->GetButtons(nbPost)->isEnabled()) {
             // A value typed without leaving the field is saved too.
@@ -69,7 +75,6 @@ bool TbaseEditForm::FormKeyDown(QKeyEvent* key)
         }
         return false;
     case Qt::Key_F3: clickIfAvailable(nbEdit); return false;
-    case Qt::Key_F4: clickIfAvailable(nbInsert); return false;
     case Qt::Key_F6: clickIfAvailable(nbDelete); return false;
     case Qt::Key_F7: clickIfAvailable(nbNewItem); return false;
     default: break;

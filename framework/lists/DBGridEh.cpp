@@ -99,6 +99,7 @@ void TDBGridEh::rebind()
         return;
     }
     m_model = new DatasetTableModel(m_source, this);
+    m_model->setRecordNumbers(true);
     m_model->bindView(m_grid);
     for (auto it = m_aggregates.cbegin(); it != m_aggregates.cend(); ++it) m_model->setFooter(it.key(), it.value());
     connect(m_model, &DatasetTableModel::footersChanged, m_footer, qOverload<>(&QWidget::update));

@@ -8,7 +8,6 @@
 #include "ui_DanhSach2.h"
 
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TDanhSach2Form::TDanhSach2Form(QWidget* owner)
     : TBaseForm(owner), ui(new Ui::TDanhSach2Form), m_ds1(new orv::data::DataSource(this)),
@@ -17,16 +16,8 @@ TDanhSach2Form::TDanhSach2Form(QWidget* owner)
     setObjectName(QStringLiteral("TDanhSach2Form"));
     m_ds1->setObjectName(QStringLiteral("Ds1"));
     m_ds2->setObjectName(QStringLiteral("Ds2"));
-    auto* host = new QVBoxLayout(clientArea());
-    host->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget(clientArea());
-    ui->setupUi(content);
-    host->addWidget(content);
+    hostListUi(ui);
     PutIntoButtonPanel(this, ui->Panel3);
-    btChapNhan()->hide();
-    setWindowTitle(QStringLiteral("Danh sách tài sản"));
-    resize(801, 496);
-    setWindowState(Qt::WindowMaximized);
     ui->DBGridEh2->setDataSource(m_ds1);
     ui->DBGridEh1->setDataSource(m_ds2);
     connect(ui->btExp, &QPushButton::clicked, this, [this] { runGuarded([this] { btExpClick(); }); });

@@ -1,10 +1,85 @@
 #include "framework/lists/GridView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
-GridView::GridView(QWidget* parent) : QTableView(parent)
+/// The column header, with room for the new-item row under the column titles: the row is
+/// part of the header so that it stays in place while the rows scroll.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(GridView* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+    QString newItemText;
+
+    int rowHeight() const { return newItemText.isEmpty() ? 0 : m_grid->verticalHeader()->defaultSectionSize(); }
+    QRect rowRect() const { return QRect(0, height() - rowHeight(), width(), rowHeight()); }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        s.rheight() += rowHeight();
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -rowHeight()), logicalIndex);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QHeaderView::paintEvent(event);
+        if (newItemText.isEmpty())
+            return;
+        QPainter painter(viewport());
+        const QRect row = rowRect();
+        painter.fillRect(row, m_grid->palette().color(QPalette::Base));
+        painter.setPen(m_grid->palette().color(QPalette::Mid));
+        painter.drawLine(row.bottomLeft(), row.bottomRight());
+        painter.setPen(m_grid->palette().color(QPalette::Disabled, QPalette::Text));
+        painter.setFont(m_grid->font());
+        painter.drawText(row.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, newItemText);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!inRow(event)) {
+            QHeaderView::mousePressEvent(event);
+            return;
+        }
+        if (event->button() == Qt::LeftButton)
+            emit m_grid->newItemRequested();
+    }
+    // The row takes no part in sorting, moving or resizing the columns.
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!inRow(event)) QHeaderView::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (!inRow(event)) QHeaderView::mouseDoubleClickEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!inRow(event) || event->buttons() != Qt::NoButton) QHeaderView::mouseMoveEvent(event);
+    }
+
+private:
+    bool inRow(const QMouseEvent* event) const
+    {
+        return rowHeight() > 0 && event->position().toPoint().y() >= rowRect().top();
+    }
+
+    GridView* m_grid;
+};
+
+GridView::GridView(QWidget* parent) : QTableView(parent), m_header(new GridHeader(this))
 {
+    setHorizontalHeader(m_header);
+    m_header->setHighlightSections(false);
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(22);
     QFont bold = horizontalHeader()->font();
@@ -17,6 +92,22 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
+QString GridView::newItemText() const { return m_header->newItemText; }
+
+void GridView::setNewItemText(const QString& text)
+{
+    m_header->newItemText = text;
+    m_header->updateGeometry();
+    updateGeometries();
+    m_header->viewport()->update();
+}
+
+QRect GridView::newItemRowRect() const
+{
+    const QRect row = m_header->rowRect();
+    return row.isEmpty() ? QRect() : QRect(m_header->mapTo(this, row.topLeft()), row.size());
+}
+
 void GridView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
@@ -25,4 +116,68 @@ void GridView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, m_emptyText);
+}
+
+int GridView::firstVisibleColumn() const
+{
+    for (int visual = 0; model() && visual < model()->columnCount(); ++visual) {
+        const int column = m_header->logicalIndex(visual);
+        if (!isColumnHidden(column))
+            return column;
+    }
+    return -1;
+}
+
+QModelIndex GridView::nextCell(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    for (int visual = m_header->visualIndex(index.column()) + 1; visual < model()->columnCount(); ++visual) {
+        const int column = m_header->logicalIndex(visual);
+        if (!isColumnHidden(column))
+            return index.siblingAtColumn(column);
+    }
+    const int first = firstVisibleColumn();
+    return index.row() + 1 < model()->rowCount() && first >= 0 ? model()->index(index.row() + 1, first) : QModelIndex();
+}
+
+void GridView::moveToNextCell(bool openEditor)
+{
+    const QModelIndex next = nextCell(currentIndex());
+    if (!next.isValid())
+        return;
+    setCurrentIndex(next);
+    // A refused move (the row could not be posted) leaves the cursor where it was.
+    if (openEditor && currentIndex() == next && (model()->flags(next) & Qt::ItemIsEditable))
+        edit(next);
+}
+
+void GridView::focusFirstCell()
+{
+    const QModelIndex current = currentIndex();
+    const int first = firstVisibleColumn();
+    if (current.isValid() && first >= 0 && current.column() != first)
+        setCurrentIndex(current.siblingAtColumn(first));
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_enterToNextCell && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // From an open editor the key only comes back here: its delegate ends the edit and
+        // closeEditor moves on.
+        if (state() != EditingState)
+            moveToNextCell(false);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The delegates end an edit by Enter with SubmitModelCache (after writing the value).
+    QTableView::closeEditor(editor, hint);
+    if (m_enterToNextCell && hint == QAbstractItemDelegate::SubmitModelCache)
+        moveToNextCell(true);
 }

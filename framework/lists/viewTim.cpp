@@ -8,7 +8,6 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TViewTimForm::TViewTimForm(QWidget* owner)
     : TBaseForm(owner), ui(new Ui::TViewTimForm), m_src1(new orv::data::DataSource(this)),
@@ -17,15 +16,7 @@ TViewTimForm::TViewTimForm(QWidget* owner)
     setObjectName(QStringLiteral("TViewTimForm"));
     m_src1->setObjectName(QStringLiteral("dsSrc1"));
     m_src2->setObjectName(QStringLiteral("dsSrc2"));
-    auto* host = new QVBoxLayout(clientArea());
-    host->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget(clientArea());
-    ui->setupUi(content);
-    host->addWidget(content);
-    btChapNhan()->hide();
-    setWindowTitle(QString());
-    resize(718, 461);
-    setWindowState(Qt::WindowMaximized);
+    hostListUi(ui);
     for (auto [view, src] : {std::pair{ui->GrdView1, m_src1}, std::pair{ui->GrdView2, m_src2}}) {
         auto* model = new orv::data::DatasetTableModel(src, this);
         model->bindView(view);
@@ -51,4 +42,13 @@ void TViewTimForm::showGrd1Only()
     ui->Grd2->hide();
     ui->Grd1->setMinimumHeight(0);
     ui->Grd1->setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void TViewTimForm::showList(QWidget* owner, orv::data::Dataset* dataset)
+{
+    TViewTimForm list(owner);
+    list.showGrd1Only();
+    list.dsSrc1()->setDataset(dataset);
+    list.setWindowState(list.windowState() | Qt::WindowMaximized);
+    list.exec();
 }

@@ -4,7 +4,7 @@
 
 class GridView;
 class QFrame;
-namespace orv::data { class DataSource; }
+namespace orv::data { class DataSource; class Dataset; }
 namespace Ui { class TViewTimForm; }
 
 /// Read-only view of one dataset (`Grd1` over `dsSrc1`), or of a master and its details
@@ -24,6 +24,8 @@ public:
     GridView* GrdView2() const;
     /// One-dataset use: hides Grd2 and lets Grd1 fill the window.
     void showGrd1Only();
+    /// Shows `dataset` alone, maximised and modal; the cursor follows the row picked in it.
+    static void showList(QWidget* owner, orv::data::Dataset* dataset);
 
 private:
     Ui::TViewTimForm* ui;

@@ -1,8 +1,9 @@
 #include "framework/lookup/ZkLookupForm.h"
 
+#include "framework/lookup/CatalogEditorRegistry.h"
+
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/messages/DialogPresenter.h"
-#include "framework/catalogs/DmEditors.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/lists/GridView.h"
 #include "platform/data/DataSource.h"
@@ -286,5 +287,5 @@ void TZkDbLookupForm::EditCatalogRow(short Editmode)
     request.itemWord = DMTEN_RG;
     request.parentWord = DMTEN_RGME;
     request.loaiNh = Loai_nh;
-    RunCatalogEditor(request);
+    CatalogEditorRegistry::run(request);
 }

@@ -1,4 +1,5 @@
 #include "framework/navigator/DBZKNavigator.h"
+#include "framework/navigator/RowDelete.h"
 #include "framework/messages/SilentAbort.h"
 
 #include "framework/navigator/NavigatorRules.h"
@@ -490,19 +491,7 @@ void TDBZKNavigator::defaultDelete()
         if (answer != mrYes)
             return;
     }
-    Dataset* ds = dataset();
-    const orv::data::Bookmark row = ds->bookmark();
-    const bool wasInsert = ds->state() == DatasetState::Insert;
-    ds->deleteRecord();
-    if (wasInsert)
-        return;  // only an unsaved new row was dropped
-    try {
-        ds->applyUpdates();
-    } catch (...) {
-        // The store refused: the row comes back, as it still is in the database.
-        ds->revertRow(row);
-        throw;
-    }
+    deleteAndApply(*dataset());
 }
 
 void TDBZKNavigator::showDoneNotice()

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -115,6 +117,9 @@ private slots:
     void keyErrorsReachTheErrorDisplay();
     void escOnClosedDatasetDoesNothing();
     void gridListClosesWithoutPrompt();
+    void newItemRowClicksInsert();
+    void newItemRowWithoutInsertDoesNothing();
+    void enterGoesToTheNextCell();
     void dialogKeys();
     void ownerRule();
     void renders();
@@ -319,6 +324,94 @@ void TestBaseForms::gridListClosesWithoutPrompt()
     key(Qt::Key_Escape);
     QVERIFY(!list.isVisible());
     QVERIFY(script.messages.isEmpty());
+}
+
+namespace {
+
+/// Clicks the point of the grid at `at` (the grid's own coordinates) on whatever child is there.
+void clickGridAt(GridView* grid, QPoint at)
+{
+    QWidget* target = grid->childAt(at);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid, at));
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void TestBaseForms::newItemRowClicksInsert()
+{
+    UnitList list;
+    showActive(&list);
+    GridView* grid = list.GrdBaseDmView();
+    QCOMPARE(grid->newItemText(), QStringLiteral("Kích chuột vào đây để nhập mới"));
+    const QRect row = grid->newItemRowRect();
+    QVERIFY(!row.isEmpty());
+    // Between the column titles and the first data row, across the grid.
+    const int firstRowTop = grid->viewport()->mapTo(grid, QPoint(0, grid->rowViewportPosition(0))).y();
+    QVERIFY(row.bottom() < firstRowTop);
+    QVERIFY(row.top() > grid->horizontalHeader()->mapTo(grid, QPoint(0, 0)).y());
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+
+    // A click on a column title is no new row.
+    clickGridAt(grid, QPoint(grid->columnViewportPosition(1) + grid->verticalHeader()->width() + 5, row.top() - 6));
+    QCOMPARE(list.table.state(), DatasetState::Browse);
+
+    clickGridAt(grid, row.center());
+    QCOMPARE(list.table.state(), DatasetState::Insert);
+    QTRY_COMPARE(grid->currentIndex().row(), list.table.currentRow());
+    QCOMPARE(grid->currentIndex().column(), 0);  // a new row starts on its first cell
+}
+
+void TestBaseForms::newItemRowWithoutInsertDoesNothing()
+{
+    UnitList list;
+    list.DBZKNavigator1()->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbClose});
+    showActive(&list);
+    clickGridAt(list.GrdBaseDmView(), list.GrdBaseDmView()->newItemRowRect().center());
+    QCOMPARE(list.table.state(), DatasetState::Browse);
+    QCOMPARE(list.table.recordCount(), 3);
+    list.DBZKNavigator1()->setVisibleButtons(TDBZKNavigator::defaultVisibleButtons());
+    list.DBZKNavigator1()->setInsertDisabled(true);
+    clickGridAt(list.GrdBaseDmView(), list.GrdBaseDmView()->newItemRowRect().center());
+    QCOMPARE(list.table.recordCount(), 3);
+}
+
+void TestBaseForms::enterGoesToTheNextCell()
+{
+    UnitList list;
+    showActive(&list);
+    GridView* grid = list.GrdBaseDmView();
+    grid->setColumnHidden(0, true);  // hidden columns are passed over
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    auto at = [grid] { return qMakePair(grid->currentIndex().row(), grid->currentIndex().column()); };
+    key(Qt::Key_Return);
+    QCOMPARE(at(), qMakePair(0, 2));
+    key(Qt::Key_Enter);  // from the last column to the first visible one of the next row
+    QCOMPARE(at(), qMakePair(1, 1));
+    QCOMPARE(list.table.recNo(), 2);
+    QCOMPARE(QApplication::focusWidget(), grid);  // Enter stays in the grid
+
+    // A value being typed is written, then the next cell opens for typing.
+    grid->edit(grid->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, "m9");
+    key(Qt::Key_Return);
+    QTRY_COMPARE(at(), qMakePair(1, 2));
+    QCOMPARE(list.table.fieldByName("MA_HIEU").asString(), QString("m9"));
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    QVERIFY(grid->viewport()->isAncestorOf(QApplication::focusWidget()));  // its editor is open
+
+    grid->setCurrentIndex(grid->model()->index(2, 2));  // leaving the row posts it
+    QTRY_COMPARE(list.table.state(), DatasetState::Browse);
+    QCoreApplication::processEvents();
+    grid->setCurrentIndex(grid->model()->index(2, 2));
+    grid->setFocus();
+    key(Qt::Key_Return);  // the last cell of the last row: nowhere further
+    QCOMPARE(at(), qMakePair(2, 2));
 }
 
 void TestBaseForms::dialogKeys()

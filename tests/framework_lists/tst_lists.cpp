@@ -81,6 +81,7 @@ private slots:
     void browserExecute();
     void browserWithoutDatasetRaises();
     void viewTimShowsOneOrTwoGrids();
+    void listGridsNumberTheirRows();
     void renderListWindows();
 
 private:
@@ -374,6 +375,38 @@ void TestLists::viewTimShowsOneOrTwoGrids()
     v.showGrd1Only();
     QVERIFY(v.Grd2()->isHidden());
     QTRY_VERIFY(v.Grd1()->height() > 197);
+}
+
+void TestLists::listGridsNumberTheirRows()
+{
+    MemTable t;
+    fillAssets(t);
+    t.setRecNo(2);
+    auto indicator = [](QAbstractItemModel* m) {
+        QStringList cells;
+        for (int r = 0; r < m->rowCount(); ++r) cells << m->headerData(r, Qt::Vertical).toString();
+        return cells;
+    };
+    TDanhSachForm form;
+    form.DataSource1()->setDataset(&t);
+    form.show();
+    QAbstractItemModel* rows = form.DBGridEh1()->grid()->model();
+    QCOMPARE(indicator(rows), QStringList({"1", "▸ 2", "3"}));
+    form.DBGridEh1()->setSearchText("Máy");  // the numbers count the rows shown
+    QCOMPARE(indicator(rows).size(), 1);
+    QVERIFY(indicator(rows).first().endsWith(" 1"));
+    form.DBGridEh1()->setSearchText("");
+
+    TDanhSach2Form two;
+    two.Ds2()->setDataset(&t);
+    QCOMPARE(indicator(two.DBGridEh1()->grid()->model()).size(), 3);
+    QCOMPARE(indicator(two.DBGridEh1()->grid()->model()).last(), QString("3"));
+
+    TViewTimForm view;  // its views only mark the current row
+    view.showGrd1Only();
+    view.dsSrc1()->setDataset(&t);
+    t.setRecNo(3);
+    QCOMPARE(indicator(view.GrdView1()->model()), QStringList({"", "", "▸"}));
 }
 
 void TestLists::renderListWindows()

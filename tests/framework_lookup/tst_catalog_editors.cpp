@@ -85,6 +85,7 @@ private:
 
 void TestCatalogEditors::initTestCase()
 {
+    registerCatalogEditors();
     srv = std::make_unique<CatalogServer>(
         "INSERT INTO dmdttt(nam, ma_hieu, ten_hieu) VALUES (2024, 'DT01', 'Công ty A'), (2023, 'DT02', 'Công ty B');"
         "INSERT INTO dvc_dmkhobac VALUES ('0011', 'KBNN Hà Nội');"

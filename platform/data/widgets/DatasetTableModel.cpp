@@ -139,8 +139,14 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
-        if (role == Qt::DisplayRole && dataset() && datasetRow(section) == dataset()->currentRow())
-            return QStringLiteral("▸");
+        const bool current = dataset() && datasetRow(section) == dataset()->currentRow();
+        if (role == Qt::DisplayRole) {
+            if (m_recordNumbers)
+                return current ? QStringLiteral("▸ %1").arg(section + 1) : QString::number(section + 1);
+            return current ? QVariant(QStringLiteral("▸")) : QVariant();
+        }
+        if (role == Qt::TextAlignmentRole && m_recordNumbers)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
     const Field* f = fieldAt(section);
@@ -182,6 +188,13 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
         reportEditorError(qobject_cast<QWidget*>(QObject::parent()), e.message());
         return false;
     }
+}
+
+void DatasetTableModel::setRecordNumbers(bool on)
+{
+    if (on == m_recordNumbers) return;
+    m_recordNumbers = on;
+    if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 void DatasetTableModel::sort(int column, Qt::SortOrder order)

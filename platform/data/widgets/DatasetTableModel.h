@@ -42,6 +42,9 @@ public:
 
     /// Cells may be edited (writable fields of a modifiable dataset). Off by default.
     void setEditable(bool on) { m_editable = on; }
+    /// The row header numbers the rows shown (1 first) besides marking the current one.
+    /// Off by default: only the current row is marked.
+    void setRecordNumbers(bool on);
 
     /// Shows only rows where some visible column's display text contains `text` (or, with a
     /// column, that column's), without regard to case. Empty shows every row.
@@ -78,6 +81,7 @@ private:
     QString m_search;
     int m_searchColumn = -1;
     bool m_editable = false;
+    bool m_recordNumbers = false;
     QHash<QString, Aggregate> m_footers;
 };
 
