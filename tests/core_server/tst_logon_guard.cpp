@@ -191,11 +191,10 @@ void TestLogonGuard::idleSessionEndsAndLogoffEndsItAtOnce()
         QCOMPARE(busy.ping(), 0);
     }
     QCOMPARE(idle.ping(), int(NotLoggedOn));  // 2 s without a request
-    QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
-    QCOMPARE(idle.ping(), 0);
-
+    // Logged off while still fresh: a logon (seconds of hashing on a busy machine) comes after.
     busy.call(query::Logoff);
     QCOMPARE(busy.ping(), int(NotLoggedOn));
+    QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
     QCOMPARE(idle.ping(), 0);
 }
 
