@@ -12,6 +12,9 @@
 //     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
 //     ORV_BENCH_STAGES=1 also prints, for the middleware case, the time of the request, of
 //     decoding the row set and of loading the table.
+// (a) and (b) also give the CPU time of the measuring process per request (per load for b):
+// for libpq the client's, for the service its client and server threads together (the
+// database's own processes count in neither). It is steadier than a rate on a busy machine.
 
 #include "core/server/PgConnection.h"
 #include "core/server/PgTypes.h"
@@ -112,7 +115,15 @@ QString positional(QString s)
     return s.replace(":pgrp", "$1").replace(":pgia", "$2").replace(":pngay", "$2");
 }
 
-struct Figures { double rps = 0, p50 = 0, p99 = 0; };
+struct Figures { double rps = 0, p50 = 0, p99 = 0, cpuUs = 0; };
+
+/// CPU time of every thread of this process so far (user and system), in microseconds.
+double processCpuUs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 Figures runThreads(int seconds, const std::function<std::function<void(int)>()>& makeWorker)
 {
@@ -121,6 +132,7 @@ Figures runThreads(int seconds, const std::function<std::function<void(int)>()>&
     std::vector<std::thread> threads;
     QElapsedTimer wall;
     wall.start();
+    const double cpuStart = processCpuUs();
     for (int t = 0; t < Threads; ++t)
         threads.emplace_back([&, t] {
             auto work = makeWorker();
@@ -135,11 +147,13 @@ Figures runThreads(int seconds, const std::function<std::function<void(int)>()>&
     stop = true;
     for (auto& th : threads) th.join();
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    const double cpuUs = processCpuUs() - cpuStart;
     std::vector<double> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
     Figures f;
     f.rps = double(all.size()) / elapsed;
+    f.cpuUs = cpuUs / double(all.size());
     f.p50 = all[all.size() / 2];
     f.p99 = all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))];
     return f;
@@ -177,11 +191,12 @@ int child(const QString& which, const QString& conf, int seconds)
                     directLoad(*conn, *catalog, sql, smallDirectParams(grp), {(*tables)[0].get(), (*tables)[1].get(), (*tables)[2].get()});
                 });
             });
-            std::printf("rps=%.1f\np50=%.3f\np99=%.3f\n", f.rps, f.p50, f.p99);
+            std::printf("rps=%.1f\np50=%.3f\np99=%.3f\ncpu_us=%.1f\n", f.rps, f.p50, f.p99, f.cpuUs);
         } else {
             orv::server::PgConnection conn(settings.appConninfo());
             orv::server::ColumnCatalog catalog;
             double best = 1e9;
+            const double cpuStart = processCpuUs();
             for (int run = 0; run < 3; ++run) {
                 TZkKbmMemTable table;
                 QElapsedTimer t;
@@ -190,7 +205,7 @@ int child(const QString& which, const QString& conf, int seconds)
                 best = std::min(best, double(t.nsecsElapsed()) / 1e6);
                 if (table.recordCount() != BigRows || table.fieldCount() != 30) return 2;
             }
-            std::printf("ms=%.1f\npeak_kb=%ld\n", best, peakKb());
+            std::printf("ms=%.1f\npeak_kb=%ld\ncpu_ms=%.1f\n", best, peakKb(), (processCpuUs() - cpuStart) / 3e3);
         }
         return 0;
     }
@@ -231,7 +246,7 @@ int child(const QString& which, const QString& conf, int seconds)
                 mq->GetMultiQueryData({(*tables)[0].get(), (*tables)[1].get(), (*tables)[2].get()});
             });
         });
-        std::printf("rps=%.1f\np50=%.3f\np99=%.3f\n", f.rps, f.p50, f.p99);
+        std::printf("rps=%.1f\np50=%.3f\np99=%.3f\ncpu_us=%.1f\n", f.rps, f.p50, f.p99, f.cpuUs);
     } else {
         orv::mw::ClientConnectionPool pool(clientOptions(server.port()));
         orv::mw::SimpleClient client(&pool);
@@ -259,6 +274,7 @@ int child(const QString& which, const QString& conf, int seconds)
             }
         }
         double best = 1e9;
+        const double cpuStart = processCpuUs();
         for (int run = 0; run < 3; ++run) {
             TZkKbmMemTable table;
             table.setSQL({BigSql});
@@ -268,7 +284,7 @@ int child(const QString& which, const QString& conf, int seconds)
             best = std::min(best, double(t.nsecsElapsed()) / 1e6);
             if (table.recordCount() != BigRows || table.fieldCount() != 30) return 2;
         }
-        std::printf("ms=%.1f\npeak_kb=%ld\n", best, peakKb());
+        std::printf("ms=%.1f\npeak_kb=%ld\ncpu_ms=%.1f\n", best, peakKb(), (processCpuUs() - cpuStart) / 3e3);
     }
     server.Stop();
     return 0;
@@ -317,7 +333,9 @@ int main(int argc, char** argv)
     std::printf("(a) 3 selects x 20 rows, %d threads, %d s\n", Threads, seconds);
     std::printf("    libpq direct     : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aDirect["rps"], aDirect["p50"], aDirect["p99"]);
     std::printf("    MULTI_QUERYZDBC  : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aMw["rps"], aMw["p50"], aMw["p99"]);
-    std::printf("    throughput ratio : %.2f (aim >= 0.60)\n", aMw["rps"] / aDirect["rps"]);
+    std::printf("    throughput ratio : %.2f (aim >= 0.80)\n", aMw["rps"] / aDirect["rps"]);
+    std::printf("    CPU per request  : libpq %.1f us, service %.1f us (client and server threads): ratio %.2f\n",
+                aDirect["cpu_us"], aMw["cpu_us"], aMw["cpu_us"] / aDirect["cpu_us"]);
 
     // The cost of the unit rules: the same request over the same rows, without and with them,
     // each case twice in turn so that the machine's load falls on both alike.
@@ -340,6 +358,8 @@ int main(int argc, char** argv)
     std::printf("(b) 100,000 rows x 30 columns into TZkKbmMemTable (best of 3)\n");
     std::printf("    libpq direct     : %8.1f ms  peak %7.1f MiB\n", bDirect["ms"], bDirect["peak_kb"] / 1024.0);
     std::printf("    MULTI_QUERYZDBC  : %8.1f ms  peak %7.1f MiB (client and server in one process)\n", bMw["ms"], bMw["peak_kb"] / 1024.0);
-    std::printf("    time ratio       : %.2f (aim <= 1.50)\n", bMw["ms"] / bDirect["ms"]);
+    std::printf("    time ratio       : %.2f (aim <= 1.30)\n", bMw["ms"] / bDirect["ms"]);
+    std::printf("    CPU per load     : libpq %.1f ms, service %.1f ms (client and server threads): ratio %.2f\n",
+                bDirect["cpu_ms"], bMw["cpu_ms"], bMw["cpu_ms"] / bDirect["cpu_ms"]);
     return 0;
 }

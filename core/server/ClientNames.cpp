@@ -19,7 +19,7 @@ void ClientNames::require(const QString& name, int maxLength, const char* what)
     if (!acceptable(name, maxLength))
         throw orv::mw::MwError(orv::mw::BadRequest,
                                QStringLiteral("Invalid %1 \"%2\": control characters or more than %3 characters")
-                                   .arg(QLatin1String(what), printable(name.left(maxLength)))
+                                   .arg(QLatin1String(what), shown(name, maxLength))
                                    .arg(maxLength));
 }
 
@@ -30,6 +30,13 @@ QString ClientNames::printable(const QString& name)
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char('?');
     return out;
+}
+
+QString ClientNames::shown(const QString& name, int maxLength)
+{
+    if (name.size() <= maxLength)
+        return printable(name);
+    return printable(name.left(maxLength)) + QChar(0x2026);
 }
 
 }  // namespace orv::server

@@ -20,6 +20,9 @@ struct ClientNames {
     static void require(const QString& name, int maxLength, const char* what);
     /// `name` with every control character shown as '?', for a message that quotes it.
     static QString printable(const QString& name);
+    /// The first `maxLength` characters of `name`, printable, with "…" when cut: a message
+    /// never echoes more of a name than a valid one could hold.
+    static QString shown(const QString& name, int maxLength);
 };
 
 }  // namespace orv::server

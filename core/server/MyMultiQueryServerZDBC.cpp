@@ -10,7 +10,8 @@
 
 using orv::mw::MwError;
 
-QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, const orv::server::SessionUser& who)
+QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, const orv::server::SessionUser& who,
+                                                      orv::mw::CancelSignal* cancel)
 {
     if (!ConnectionPool || !Context || !Catalog || !Trace)
         throw MwError(orv::mw::Failed, QStringLiteral("Connection pool not specified."));
@@ -43,7 +44,7 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, 
     m_statement.clear();
     m_block = QVariant();
 
-    orv::server::PgLease conn = Context->lendTo(who);
+    orv::server::PgLease conn = Context->lendTo(who, cancel);
     QElapsedTimer timer;
     timer.start();
     std::vector<orv::server::PgResult> results;
@@ -71,7 +72,7 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, 
         if (flagOf[i] == 0) {
             orv::server::encodeResultInto(*conn, results[i], *Catalog, m_results[i]);
             result[qsizetype(i)] = m_results[i];
-            if (m_results[i].capacity() > 64ll * 1024 * 1024)
+            if (m_results[i].capacity() > 1024 * 1024)
                 m_results[i] = QByteArray();   // the reply holds it; not worth keeping after
         }
     m_statement.clear();

@@ -25,7 +25,9 @@ public:
     /// Arguments: [statements], [parameter blocks], [flags]; returns the array of results.
     /// The statements see the rows of `who`'s units. Throws orv::mw::MwError (or DbError)
     /// with the failing step's text.
-    QVariant DoGetMultiQueryData(const QVariantList& args, const orv::server::SessionUser& who);
+    /// `cancel`, when given, cancels the running statement once the client stops waiting.
+    QVariant DoGetMultiQueryData(const QVariantList& args, const orv::server::SessionUser& who,
+                                 orv::mw::CancelSignal* cancel = nullptr);
 
 private:
     QString m_statement;

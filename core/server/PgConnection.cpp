@@ -40,12 +40,15 @@ constexpr const char* UnknownPreparedStatement = "26000";
 
 }  // namespace
 
-PgConnection::PgConnection(const QString& conninfo)
+PgConnection::PgConnection(const QString& conninfo, int statementTimeoutMs)
 {
     // The settings' string first; the later keywords override what it might say.
     const QByteArray info = conninfo.toUtf8();
+    QByteArray options = SessionOptions;
+    if (statementTimeoutMs > 0)
+        options += " -c statement_timeout=" + QByteArray::number(statementTimeoutMs);
     const char* keywords[] = {"dbname", "client_encoding", "options", nullptr};
-    const char* values[] = {info.constData(), "UTF8", SessionOptions, nullptr};
+    const char* values[] = {info.constData(), "UTF8", options.constData(), nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();

@@ -72,8 +72,9 @@ struct BoundParams {
 /// These are the session's start values, so RESET ALL returns to them.
 class PgConnection {
 public:
-    /// Connects; throws DbError with libpq's message.
-    explicit PgConnection(const QString& conninfo);
+    /// Connects; throws DbError with libpq's message. `statementTimeoutMs` (0: none) is the
+    /// session's statement time-out, which RESET ALL keeps.
+    explicit PgConnection(const QString& conninfo, int statementTimeoutMs = 0);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;

@@ -3,8 +3,15 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace orv::server {
+
+PgLease::PgLease(PgLease&& o) noexcept
+    : m_pool(o.m_pool), m_conn(std::move(o.m_conn)), m_onReconnect(std::move(o.m_onReconnect)),
+      m_cancel(std::exchange(o.m_cancel, nullptr))
+{
+}
 
 PgLease& PgLease::operator=(PgLease&& o) noexcept
 {
@@ -13,14 +20,44 @@ PgLease& PgLease::operator=(PgLease&& o) noexcept
         m_pool = o.m_pool;
         m_conn = std::move(o.m_conn);
         m_onReconnect = std::move(o.m_onReconnect);
+        m_cancel = std::exchange(o.m_cancel, nullptr);
     }
     return *this;
+}
+
+void PgLease::cancelOn(orv::mw::CancelSignal* signal)
+{
+    m_cancel = signal;
+    hangCancel();
+}
+
+void PgLease::hangCancel()
+{
+    if (!m_cancel || !m_conn)
+        return;
+    // Made here, on the thread that uses the connection; PQcancel may then run on any thread.
+    std::shared_ptr<PGcancel> handle(PQgetCancel(m_conn->raw()), &PQfreeCancel);
+    m_cancel->setAction([handle] {
+        char error[256];
+        if (handle)
+            PQcancel(handle.get(), error, int(sizeof error));
+    });
+}
+
+void PgLease::throwIfCancelled() const
+{
+    if (m_cancel && m_cancel->isCancelled())
+        throw DbError(QStringLiteral("The request was cancelled: the client stopped waiting"), "57014");
 }
 
 PgLease::~PgLease() { giveBack(); }
 
 void PgLease::giveBack()
 {
+    if (m_cancel) {
+        m_cancel->clearAction();
+        m_cancel = nullptr;
+    }
     if (m_pool && m_conn)
         m_pool->release(std::move(m_conn));
     m_conn.reset();
@@ -41,12 +78,15 @@ void PgLease::begin()
 void PgLease::reconnect()
 {
     m_conn->reset();
+    hangCancel();
     if (m_onReconnect)
         m_onReconnect(*m_conn);
 }
 
-PgConnectionPool::PgConnectionPool(const QString& conninfo, int maxConnections, int defaultWaitMs)
-    : m_conninfo(conninfo), m_max(qMax(1, maxConnections)), m_defaultWaitMs(qMax(1, defaultWaitMs))
+PgConnectionPool::PgConnectionPool(const QString& conninfo, int maxConnections, int defaultWaitMs,
+                                   int statementTimeoutMs)
+    : m_conninfo(conninfo), m_max(qMax(1, maxConnections)), m_defaultWaitMs(qMax(1, defaultWaitMs)),
+      m_statementTimeoutMs(qMax(0, statementTimeoutMs))
 {
 }
 
@@ -81,7 +121,7 @@ PgLease PgConnectionPool::acquire(int waitMs, const QByteArray& binding)
             lock.unlock();
             std::unique_ptr<PgConnection> c;
             try {
-                c = std::make_unique<PgConnection>(m_conninfo);
+                c = std::make_unique<PgConnection>(m_conninfo, m_statementTimeoutMs);
             } catch (...) {
                 lock.relock();
                 --m_open;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/server/PgConnection.h"
+#include "platform/middleware/Service.h"
 
 #include <QMutex>
 #include <QString>
@@ -22,7 +23,7 @@ class PgLease {
 public:
     PgLease() = default;
     PgLease(PgConnectionPool* pool, std::unique_ptr<PgConnection> c) : m_pool(pool), m_conn(std::move(c)) {}
-    PgLease(PgLease&&) noexcept = default;
+    PgLease(PgLease&& o) noexcept;
     PgLease& operator=(PgLease&& o) noexcept;
     ~PgLease();
 
@@ -35,19 +36,29 @@ public:
     void reconnect();
     /// Runs after every reconnect: what the lender set up on the session (its binding).
     void setReconnectHook(std::function<void(PgConnection&)> hook) { m_onReconnect = std::move(hook); }
+    /// While the lease lasts, `signal` cancels the statement running on its connection (the
+    /// transaction then fails and is rolled back). Null: nothing to watch.
+    void cancelOn(orv::mw::CancelSignal* signal);
+    /// Throws DbError (SQL state 57014) once the signal has been raised: called before a
+    /// commit, so that a request its client gave up on leaves nothing behind.
+    void throwIfCancelled() const;
 
 private:
     void giveBack();
+    void hangCancel();
     PgConnectionPool* m_pool = nullptr;
     std::unique_ptr<PgConnection> m_conn;
     std::function<void(PgConnection&)> m_onReconnect;
+    orv::mw::CancelSignal* m_cancel = nullptr;
 };
 
 /// A pool of PostgreSQL connections under one role: at most `maxConnections`, made on
 /// demand; a borrower waits up to its wait time for a free one, then gets an error.
 class PgConnectionPool {
 public:
-    PgConnectionPool(const QString& conninfo, int maxConnections = 4080, int defaultWaitMs = 3000);
+    /// `statementTimeoutMs` (0: none) bounds every statement of the pool's connections.
+    PgConnectionPool(const QString& conninfo, int maxConnections = 4080, int defaultWaitMs = 3000,
+                     int statementTimeoutMs = 0);
     ~PgConnectionPool();
 
     /// Borrows a connection; `waitMs` 0 means the pool's default wait. An idle connection
@@ -69,6 +80,7 @@ private:
     const QString m_conninfo;
     const int m_max;
     const int m_defaultWaitMs;
+    const int m_statementTimeoutMs;
     mutable QMutex m_mutex;
     QWaitCondition m_freed;
     std::vector<std::unique_ptr<PgConnection>> m_idle;

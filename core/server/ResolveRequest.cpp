@@ -27,7 +27,7 @@ bool guarded(const ChangeLogPlan& plan)
 
 qint64 ResolveRequest::run(const QVector<orv::data::Delta>& deltas)
 {
-    PgLease conn = m_context.lendTo(m_who);
+    PgLease conn = m_context.lendTo(m_who, m_cancel);
     conn.begin();
     std::vector<ChangeLogPlan> plans = planAll(*conn, deltas);
     bool anyGuarded = false;
@@ -39,6 +39,7 @@ qint64 ResolveRequest::run(const QVector<orv::data::Delta>& deltas)
     if (!anyGuarded) {
         for (const auto& plan : plans)
             written += resolver.apply(plan);
+        conn.throwIfCancelled();
         conn->commit();
         return written;
     }
@@ -46,7 +47,7 @@ qint64 ResolveRequest::run(const QVector<orv::data::Delta>& deltas)
     // The owner's connection: the logs are read again there, so that the rules check and the
     // writes share one reading, one connection and one transaction.
     conn->rollbackQuietly();
-    conn = m_context.lendOwnerTo(m_who);
+    conn = m_context.lendOwnerTo(m_who, m_cancel);
     conn.begin();
     plans = planAll(*conn, deltas);
     for (const auto& plan : plans)
@@ -62,6 +63,7 @@ qint64 ResolveRequest::run(const QVector<orv::data::Delta>& deltas)
         }
         written += ownerResolver.apply(plan);
     }
+    conn.throwIfCancelled();
     conn->commit();
     return written;
 }

@@ -17,7 +17,9 @@ namespace orv::server {
 /// the application role.
 class ResolveRequest {
 public:
-    ResolveRequest(ServerContext& context, const SessionUser& who) : m_context(context), m_who(who) {}
+    /// `cancel`, when given, stops the writes once the client has stopped waiting.
+    ResolveRequest(ServerContext& context, const SessionUser& who, orv::mw::CancelSignal* cancel = nullptr)
+        : m_context(context), m_who(who), m_cancel(cancel) {}
 
     /// Returns the number of rows written. Throws orv::mw::MwError or DbError; nothing is
     /// written then.
@@ -26,6 +28,7 @@ public:
 private:
     ServerContext& m_context;
     SessionUser m_who;
+    orv::mw::CancelSignal* m_cancel;
 };
 
 }  // namespace orv::server

@@ -36,7 +36,7 @@ void ServerContext::bind(PgConnection& conn, PgConnection& binder, const Session
     conn.setBinding(key);
 }
 
-PgLease ServerContext::lendTo(const SessionUser& who)
+PgLease ServerContext::lendTo(const SessionUser& who, orv::mw::CancelSignal* cancel)
 {
     PgLease lease = appPool->acquire(waitMs, who.bindingKey());
     const auto bindThrough = [this, who](PgConnection& conn) {
@@ -47,15 +47,17 @@ PgLease ServerContext::lendTo(const SessionUser& who)
     };
     bindThrough(*lease);
     lease.setReconnectHook(bindThrough);
+    lease.cancelOn(cancel);
     return lease;
 }
 
-PgLease ServerContext::lendOwnerTo(const SessionUser& who)
+PgLease ServerContext::lendOwnerTo(const SessionUser& who, orv::mw::CancelSignal* cancel)
 {
     PgLease lease = ownerPool->acquire(waitMs, who.bindingKey());
     const auto bindItself = [who](PgConnection& conn) { bind(conn, conn, who); };
     onLiveConnection(lease, bindItself);
     lease.setReconnectHook(bindItself);
+    lease.cancelOn(cancel);
     return lease;
 }
 

@@ -16,16 +16,17 @@ struct ServerContext {
     PgConnectionPool* ownerPool = nullptr;   ///< the logon check and writes to the user tables
     QByteArray quotedAppRole = "\"orvakez_app\"";   ///< the role of `appPool`'s connections, quoted
     int waitMs = 3000;                       ///< wait for a free database connection
+    int procedureTimeoutMs = 3600000;        ///< how long a published procedure may run
     ColumnCatalog catalog;
     RequestTrace trace;
     orv::mw::LogonThrottle logonThrottle;
 
     /// A connection of the application role bound to `who`: the database shows its
     /// statements only the rows of `who`'s units. Throws DbError.
-    PgLease lendTo(const SessionUser& who);
+    PgLease lendTo(const SessionUser& who, orv::mw::CancelSignal* cancel = nullptr);
     /// A connection of the owner role, bound to `who` for the statements it runs as the
     /// application role (SET ROLE). Throws DbError.
-    PgLease lendOwnerTo(const SessionUser& who);
+    PgLease lendOwnerTo(const SessionUser& who, orv::mw::CancelSignal* cancel = nullptr);
 
 private:
     /// Binds `conn`'s backend to `who` unless it already is, through `binder` (a connection

@@ -56,9 +56,12 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
     const auto traceEnd = qScopeGuard([&] { m_context.trace.request(function, timer.nsecsElapsed() / 1000, ok); });
     QVariant value;
     const orv::server::SessionUser who = orv::server::SessionUser::fromSession(context.session);
+    m_cancel = context.cancel;
+    m_maxElements = context.maxElements;
+    const auto callEnd = qScopeGuard([this] { m_cancel = nullptr; });
     try {
         if (function.compare(query::MultiQuery, Qt::CaseInsensitive) == 0)
-            value = mqServer.DoGetMultiQueryData(args, who);
+            value = mqServer.DoGetMultiQueryData(args, who, context.cancel);
         else if (function == query::Logon)
             value = logon(context, args);
         else if (function == query::Logoff)
@@ -97,10 +100,10 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
     using orv::server::ClientNames;
     if (!ClientNames::acceptable(unit, ClientNames::MaxUnitCode))
         throw MwError(orv::mw::LogonUnknownOrganisation,
-                      QStringLiteral("Đơn vị ") + ClientNames::printable(unit) + QStringLiteral(" không có"));
+                      QStringLiteral("Đơn vị ") + ClientNames::shown(unit, ClientNames::MaxUnitCode) + QStringLiteral(" không có"));
     if (!ClientNames::acceptable(user, ClientNames::MaxUserName))
         throw MwError(orv::mw::LogonUnknownUser,
-                      QStringLiteral("Người sử  dụng ") + ClientNames::printable(user) + QStringLiteral(" không có"));
+                      QStringLiteral("Người sử  dụng ") + ClientNames::shown(user, ClientNames::MaxUserName) + QStringLiteral(" không có"));
     orv::server::LogonCheck check(*m_context.ownerPool, m_context.catalog);
     orv::server::LogonCheck::Result r;
     // Repeated failures slow down the guessing, by the user tried and by the address.
@@ -131,10 +134,11 @@ QVariant TZobSqlSv::open(const orv::server::SessionUser& who, const QVariantList
 {
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
-    orv::server::PgLease conn = m_context.lendTo(who);
+    orv::server::PgLease conn = m_context.lendTo(who, m_cancel);
     conn.begin();
     const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Open);
     QVariant rows = orv::server::encodeResult(*conn, r, m_context.catalog);
+    conn.throwIfCancelled();
     conn->commitClientWork();
     return rows;
 }
@@ -143,9 +147,10 @@ QVariant TZobSqlSv::execute(const orv::server::SessionUser& who, const QVariantL
 {
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
-    orv::server::PgLease conn = m_context.lendTo(who);
+    orv::server::PgLease conn = m_context.lendTo(who, m_cancel);
     conn.begin();
     const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Execute);
+    conn.throwIfCancelled();
     conn->commitClientWork();
     return QVariant(r.affectedRows());
 }
@@ -159,12 +164,12 @@ QVariant TZobSqlSv::resolve(const orv::server::SessionUser& who, const QVariantL
         if (d.typeId() != QMetaType::QByteArray)
             throw MwError(orv::mw::BadRequest, QStringLiteral("A change log is not in binary form"));
         try {
-            deltas.append(orv::mw::decodeDelta(d.toByteArray()));
+            deltas.append(orv::mw::decodeDelta(d.toByteArray(), m_maxElements));
         } catch (const orv::mw::WireFormatError& e) {
             throw MwError(orv::mw::BadRequest, QStringLiteral("Invalid change log: %1").arg(QString::fromUtf8(e.what())));
         }
     }
-    return QVariant(orv::server::ResolveRequest(m_context, who).run(deltas));
+    return QVariant(orv::server::ResolveRequest(m_context, who, m_cancel).run(deltas));
 }
 
 QVariant TZobSqlSv::storedProc(const orv::server::SessionUser& who, const QVariantList& args)
@@ -192,8 +197,10 @@ QVariant TZobSqlSv::storedProc(const orv::server::SessionUser& who, const QVaria
     for (qsizetype i = 0; i < spec->params.size(); ++i)
         params.items()[i].dataType = spec->params[i].second;
 
-    orv::server::PgLease conn = m_context.lendTo(who);
+    orv::server::PgLease conn = m_context.lendTo(who, m_cancel);
     conn.begin();
+    // A procedure may run longer than a client statement, but not without end.
+    conn->exec(QByteArray("SET LOCAL statement_timeout = " + QByteArray::number(m_context.procedureTimeoutMs)).constData());
     orv::server::BoundParams kindParam;
     kindParam.add(spec->databaseName.toUtf8(), orv::server::oid::Text);
     const orv::server::PgResult kind = conn->execParams(
@@ -211,6 +218,7 @@ QVariant TZobSqlSv::storedProc(const orv::server::SessionUser& who, const QVaria
     QVariant rows;
     if (r.hasTuples() && r.columns() > 0)
         rows = orv::server::encodeResult(*conn, r, m_context.catalog);
+    conn.throwIfCancelled();
     conn->commitClientWork();
     return rows;
 }

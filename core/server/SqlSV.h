@@ -25,4 +25,7 @@ private:
 
     orv::server::ServerContext& m_context;
     TZkMultiQueryServerZDBC mqServer;
+    /// The running call's: raised when its client stops waiting, and its decoding bound.
+    orv::mw::CancelSignal* m_cancel = nullptr;
+    qint64 m_maxElements = 0;
 };

@@ -54,24 +54,31 @@ void TMainForm2::Start()
 {
     // Reconnect the database: new pools, so a second start never reuses a stale connection.
     Svr.deactivate();
+    const orv::mw::MiddlewareSettings& mw = m_settings.middleware;
+    const int statementTimeoutMs = mw.statementTimeoutSeconds * 1000;
     CnnPool = std::make_unique<orv::server::PgConnectionPool>(m_settings.appConninfo(), m_settings.maxConnections,
-                                                              m_settings.connectionWaitMs);
+                                                              m_settings.connectionWaitMs, statementTimeoutMs);
     m_ownerPool = std::make_unique<orv::server::PgConnectionPool>(m_settings.ownerConninfo(), OwnerPoolSize,
-                                                                  m_settings.connectionWaitMs);
+                                                                  m_settings.connectionWaitMs, statementTimeoutMs);
     // Connect once now, so an unreachable database fails the start rather than the first request.
     { orv::server::PgLease probe = CnnPool->acquire(); }
     m_context.appPool = CnnPool.get();
     m_context.ownerPool = m_ownerPool.get();
     m_context.waitMs = m_settings.connectionWaitMs;
+    m_context.procedureTimeoutMs = mw.procedureTimeoutSeconds * 1000;
     m_context.quotedAppRole = '"' + m_settings.appUser.toUtf8().replace('"', "\"\"") + '"';
 
     orv::mw::ServerOptions options;
     options.listenAddress = m_settings.middleware.listenAddress;
     options.port = quint16(m_settings.middleware.port);
     options.masterKey = orv::mw::deriveMasterKey(m_settings.middleware.passphrase);
-    options.maxFrameBytes = m_settings.middleware.maxFrameBytes;
+    options.maxFrameBytes = mw.maxFrameBytes;
+    options.maxFrameElements = mw.maxFrameElements;
+    options.idleBeforeLogonMs = mw.idleBeforeLogonSeconds * 1000;
+    options.idleMs = mw.idleSeconds * 1000;
+    options.maxConnectionsBeforeLogon = mw.maxConnectionsBeforeLogon;
+    options.maxWorkers = mw.maxWorkers;
     Svr.setOptions(options);
-    const orv::mw::MiddlewareSettings& mw = m_settings.middleware;
     m_context.logonThrottle.setOptions({mw.logonFreeFailures, std::chrono::milliseconds(mw.logonDelayMs),
                                         std::chrono::milliseconds(mw.logonDelayMaxMs),
                                         orv::mw::LogonThrottle::Options().forgetAfter});

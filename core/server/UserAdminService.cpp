@@ -176,7 +176,7 @@ Delta decodeOne(const QVariant& v)
     if (v.typeId() != QMetaType::QByteArray)
         throw MwError(orv::mw::BadRequest, QStringLiteral("A change log is not in binary form"));
     try {
-        return orv::mw::decodeDelta(v.toByteArray());
+        return orv::mw::decodeDelta(v.toByteArray(), orv::mw::query::DefaultMaxFrameElements);
     } catch (const orv::mw::WireFormatError& e) {
         throw MwError(orv::mw::BadRequest, QStringLiteral("Invalid change log: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -26,7 +26,11 @@ QVariant QueryConnection::call(const QString& function, const QVariantList& args
 {
     if (!client)
         throw MwError(orv::mw::ConnectionFailed, QStringLiteral("Connection pool not specified."));
-    return client->request(service, version, function, args, waitMs);
+    // A published procedure may run far longer than a query; the pool knows how long.
+    const int timeoutMs = function == query::StoredProc && client->pool()
+                              ? client->pool()->options().procedureTimeoutMs
+                              : 0;
+    return client->request(service, version, function, args, waitMs, timeoutMs);
 }
 
 void ClientQuery::setSql(const QString& text)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace orv::mw {
 
@@ -141,13 +142,26 @@ public:
         m_p += n;
         return p;
     }
-    /// A count of elements that each take at least one byte: guards against absurd sizes.
+    /// A count of elements that each take at least one byte: guards against absurd sizes,
+    /// and charges them to the element budget before the caller allocates them.
     qsizetype count()
     {
         const std::uint64_t n = varint();
         if (n > std::uint64_t(remaining()))
             throw WireFormatError("element count beyond the end of the data");
+        charge(qint64(n));
         return qsizetype(n);
+    }
+    /// Bounds the elements (list items, cells, values) one decode may make: a value costs
+    /// far more memory decoded than its byte on the wire, so the data size alone is no bound.
+    void setElementBudget(qint64 elements) { m_budget = elements; }
+    qint64 elementBudget() const { return m_budget; }
+    /// Takes `n` elements from the budget; throws WireFormatError when it is spent.
+    void charge(qint64 n)
+    {
+        if (n > m_budget)
+            throw WireLimitError("more values than a message may hold");
+        m_budget -= n;
     }
 
 private:
@@ -159,6 +173,7 @@ private:
     const char* m_p;
     const char* m_end;
     bool m_share = false;
+    qint64 m_budget = std::numeric_limits<qint64>::max();
 };
 
 }  // namespace orv::mw

@@ -1,5 +1,6 @@
 #include "platform/middleware/ClientConnectionPool.h"
 
+#include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
 
 #include <QDeadlineTimer>
@@ -13,12 +14,15 @@ ClientOptions ClientOptions::fromSettings(const MiddlewareSettings& s)
     o.masterKey = deriveMasterKey(s.passphrase);
     o.connectTimeoutMs = s.connectTimeoutSeconds * 1000;
     o.requestTimeoutMs = s.requestTimeoutSeconds * 1000;
+    // A little beyond the server's own limit, so that its error arrives rather than ours.
+    o.procedureTimeoutMs = (s.procedureTimeoutSeconds + 5) * 1000;
     o.maxFrameBytes = s.maxFrameBytes;
     return o;
 }
 
 void ClientConnection::connect(const ClientOptions& options)
 {
+    m_trusted = false;
     m_channel = std::make_unique<FrameChannel>(
         TcpStream::connectTo(options.host, options.port, options.connectTimeoutMs), options.maxFrameBytes);
     try {
@@ -29,17 +33,35 @@ void ClientConnection::connect(const ClientOptions& options)
     }
 }
 
-QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOptions& options)
+QByteArray ClientConnection::exchange(const QByteArray& request, int timeoutMs, bool& sent)
 {
+    m_channel->send(request, timeoutMs);
+    sent = true;
+    return m_channel->receive(timeoutMs, timeoutMs);
+}
+
+QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOptions& options,
+                                       const QByteArray& sessionToken, int timeoutMs)
+{
+    if (timeoutMs <= 0)
+        timeoutMs = options.requestTimeoutMs;
+    // Room for the frame's own bytes within the server's pre-logon limit.
+    constexpr qsizetype PreLogonRequestBytes = query::PreLogonMaxFrameBytes - 64;
     for (int attempt = 0;; ++attempt) {
         const bool reused = isOpen();
         if (!reused)
             connect(options);
         bool sent = false;
         try {
-            m_channel->send(request, options.requestTimeoutMs);
-            sent = true;
-            return m_channel->receive(options.requestTimeoutMs, options.requestTimeoutMs);
+            if (!m_trusted && !sessionToken.isEmpty() && request.size() > PreLogonRequestBytes) {
+                const QByteArray check = encodeRequest(Request{{}, {}, {}, sessionToken, {}});
+                QByteArray answer = exchange(check, options.requestTimeoutMs, sent);
+                if (!replySucceeded(answer))
+                    return answer;
+                m_trusted = true;
+            }
+            // Only the check proves the session: a function that needs none succeeds without it.
+            return exchange(request, timeoutMs, sent);
         } catch (const MwError& e) {
             const bool staleConnection =
                 reused && attempt == 0 && e.code() == ConnectionFailed &&
@@ -129,13 +151,14 @@ void ClientConnectionPool::release(std::unique_ptr<ClientConnection> c, bool reu
     m_freed.wakeOne();
 }
 
-QByteArray ClientConnectionPool::call(const QByteArray& request, int waitMs)
+QByteArray ClientConnectionPool::call(const QByteArray& request, int waitMs, const QByteArray& sessionToken,
+                                      int timeoutMs)
 {
     ClientOptions options;
     quint64 generation = 0;
     auto connection = acquire(waitMs, options, generation);
     try {
-        QByteArray reply = connection->roundTrip(request, options);
+        QByteArray reply = connection->roundTrip(request, options, sessionToken, timeoutMs);
         bool current;
         {
             QMutexLocker lock(&m_mutex);

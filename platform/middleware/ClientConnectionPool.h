@@ -20,6 +20,8 @@ struct ClientOptions {
     Key masterKey{};
     int connectTimeoutMs = 10000;
     int requestTimeoutMs = 120000;
+    /// The wait for a published procedure, which may run far longer than a query.
+    int procedureTimeoutMs = 3600000;
     qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
     int maxConnections = 5;
 
@@ -30,17 +32,24 @@ struct ClientOptions {
 /// One transport connection to the server: connected and handshaken on first use.
 class ClientConnection {
 public:
-    /// Sends one request message and returns the reply message. A connection that was reused
-    /// and turns out closed by the server (it restarted, it dropped an idle connection) is
-    /// reconnected once and the request sent again; any other failure closes the connection
-    /// and throws MwError (ConnectionFailed, Timeout, ProtocolError).
-    QByteArray roundTrip(const QByteArray& request, const ClientOptions& options);
+    /// Sends one request message and returns the reply message, waiting up to `timeoutMs`
+    /// (0: the options' request time-out). A connection that was reused and turns out closed
+    /// by the server (it restarted, it dropped an idle connection) is reconnected once and
+    /// the request sent again; any other failure closes the connection (so the server stops
+    /// the request) and throws MwError (ConnectionFailed, Timeout, ProtocolError).
+    /// `sessionToken` is the one the request carries: a request above the server's pre-logon
+    /// frame limit is preceded, once per connection, by a check of that session, whose
+    /// refusal is then the reply.
+    QByteArray roundTrip(const QByteArray& request, const ClientOptions& options,
+                         const QByteArray& sessionToken = {}, int timeoutMs = 0);
     bool isOpen() const { return m_channel && m_channel->isOpen(); }
     void close() { m_channel.reset(); }
 
 private:
     void connect(const ClientOptions& options);
+    QByteArray exchange(const QByteArray& request, int timeoutMs, bool& sent);
     std::unique_ptr<FrameChannel> m_channel;
+    bool m_trusted = false;   ///< the server has seen a live session on this connection
 };
 
 /// A thread-safe pool of at most `maxConnections` connections to one server. A caller
@@ -56,8 +65,10 @@ public:
 
     /// Sends a request message on a pooled connection and returns the reply message.
     /// `waitMs` bounds the wait for a free connection; 0 means the pool's default (the
-    /// connect time-out). Throws MwError.
-    QByteArray call(const QByteArray& request, int waitMs = 0);
+    /// connect time-out). `sessionToken` and `timeoutMs` as ClientConnection::roundTrip
+    /// takes them. Throws MwError.
+    QByteArray call(const QByteArray& request, int waitMs = 0, const QByteArray& sessionToken = {},
+                    int timeoutMs = 0);
 
     /// Closes every idle connection.
     void clear();

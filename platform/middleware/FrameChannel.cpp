@@ -3,7 +3,12 @@
 #include "platform/middleware/Compression.h"
 #include "platform/middleware/MwError.h"
 
+#include <QDeadlineTimer>
+
 #include <sodium.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orv::mw {
 namespace {
@@ -27,6 +32,14 @@ QByteArray readBytes(TcpStream& s, qsizetype n, int timeoutMs)
 }
 
 }  // namespace
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The allocator keeps freed heap pages for reuse; a large reply must not stay resident.
+    malloc_trim(0);
+#endif
+}
 
 void FrameChannel::handshakeAsClient(const Key& master, int timeoutMs)
 {
@@ -68,11 +81,29 @@ QByteArray FrameChannel::sealFrame(const QByteArray& message)
     return m_sealer.seal(compressFrame(message));
 }
 
-void FrameChannel::trim(QByteArray& scratch)
+bool FrameChannel::trim(QByteArray& scratch)
 {
-    constexpr qsizetype KeepBytes = 64ll * 1024 * 1024;
-    if (scratch.capacity() > KeepBytes)
-        scratch = QByteArray();
+    constexpr qsizetype KeepBytes = 1024 * 1024;
+    if (scratch.capacity() <= KeepBytes)
+        return false;
+    scratch = QByteArray();
+    return true;
+}
+
+void FrameChannel::readBody(qsizetype size, int timeoutMs)
+{
+    constexpr qsizetype FirstStep = 1024 * 1024;
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
+    qsizetype got = 0;
+    m_body.resize(qMin(size, FirstStep));
+    while (got < size) {
+        if (got == m_body.size())
+            m_body.resize(qMin(size, m_body.size() * 2));
+        const qsizetype step = m_body.size() - got;
+        m_stream.readExact(m_body.data() + got, size_t(step),
+                           deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime())));
+        got += step;
+    }
 }
 
 void FrameChannel::send(const QByteArray& message, int timeoutMs)
@@ -87,7 +118,8 @@ void FrameChannel::send(const QByteArray& message, int timeoutMs)
     m_sealer.sealInto(m_payload, m_frame);
     trim(m_payload);
     m_stream.writeAll(m_frame.constData(), size_t(m_frame.size()), timeoutMs);
-    trim(m_frame);
+    if (trim(m_frame))
+        releaseFreedMemory();
 }
 
 QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
@@ -102,14 +134,15 @@ QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
     const qint64 bodySize = qint64(length) - 8;
     if (bodySize > m_maxFrameBytes + FrameTagSize + 5)
         throw WireFormatError("frame above the size limit");
-    m_body.resize(qsizetype(bodySize));
-    m_stream.readExact(m_body.data(), size_t(bodySize), timeoutMs);
+    readBody(qsizetype(bodySize), timeoutMs);
     m_opener.openInto(header, m_body, m_plain);
     trim(m_body);
     decompressFrameInto(m_plain, m_maxFrameBytes, m_message);
     trim(m_plain);
-    const QByteArray message = m_message;
-    trim(m_message);
+    QByteArray message = m_message;
+    // A large message goes to the caller alone, so it is freed when the caller lets it go.
+    if (message.size() > 1024 * 1024)
+        m_message = QByteArray();
     return message;
 }
 

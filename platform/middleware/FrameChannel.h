@@ -7,6 +7,9 @@
 
 namespace orv::mw {
 
+/// Gives the pages of freed large buffers back to the system.
+void releaseFreedMemory();
+
 /// One sealed, compressed message stream over a TCP connection.
 ///
 /// The handshake: the client sends "ORVMW1" and 24 random bytes; the server answers "ORVMW1",
@@ -37,6 +40,10 @@ public:
     /// returned array shares a buffer the channel reuses once the caller has let it go.
     QByteArray receive(int idleTimeoutMs, int timeoutMs);
 
+    /// Changes the size limit of the frames read and written from now on.
+    void setMaxFrameBytes(qint64 maxFrameBytes) { m_maxFrameBytes = maxFrameBytes; }
+    qint64 maxFrameBytes() const { return m_maxFrameBytes; }
+
     /// The frame `send` would write, consuming the next counter (for tests of the refusals).
     QByteArray sealFrame(const QByteArray& message);
     TcpStream& stream() { return m_stream; }
@@ -44,11 +51,15 @@ public:
     void close() { m_stream.close(); }
 
 private:
-    /// Drops a scratch buffer that grew past what is worth keeping between messages.
-    static void trim(QByteArray& scratch);
+    /// Drops a scratch buffer that grew past what is worth keeping between messages, so an
+    /// idle connection holds no large allocation; true when it dropped one.
+    static bool trim(QByteArray& scratch);
+    /// Reads a frame body of `size` bytes into m_body, growing the buffer as the bytes come
+    /// rather than at once from what the header claims.
+    void readBody(qsizetype size, int timeoutMs);
 
     TcpStream m_stream;
-    // Reused between messages, so a large reply does not fault in fresh memory each time.
+    // Reused between messages while they stay small (see trim).
     QByteArray m_payload, m_frame, m_body, m_plain, m_message;
     FrameSealer m_sealer;
     FrameOpener m_opener;

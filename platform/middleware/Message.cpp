@@ -25,9 +25,10 @@ QByteArray encodeRequest(const Request& r)
     return out;
 }
 
-Request decodeRequest(const QByteArray& bytes)
+Request decodeRequest(const QByteArray& bytes, qint64 maxElements)
 {
     ByteReader rd(bytes);
+    rd.setElementBudget(maxElements);
     if (rd.u32() != RequestMagic)
         throw WireFormatError("not a request");
     Request r;
@@ -59,6 +60,16 @@ void encodeReplyInto(const Reply& r, QByteArray& out)
     w.svarint(r.code);
     w.text(r.message);
     writeValue(w, r.value);
+}
+
+bool replySucceeded(const QByteArray& bytes)
+{
+    ByteReader rd(bytes);
+    try {
+        return rd.u32() == ReplyMagic && rd.svarint() == 0;
+    } catch (const WireFormatError&) {
+        return false;
+    }
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
+
 namespace orv::mw {
 
 /// A call of one function of a named, versioned service. `sessionToken` is empty until the
@@ -27,12 +29,15 @@ struct Reply {
 };
 
 QByteArray encodeRequest(const Request& r);
-/// Throws WireFormatError for bytes that are not a request.
-Request decodeRequest(const QByteArray& bytes);
+/// Throws WireFormatError for bytes that are not a request, or that would decode to more
+/// than `maxElements` values.
+Request decodeRequest(const QByteArray& bytes, qint64 maxElements = std::numeric_limits<qint64>::max());
 
 QByteArray encodeReply(const Reply& r);
 /// The same into `out`, whose allocation is reused when large enough.
 void encodeReplyInto(const Reply& r, QByteArray& out);
+/// True when encoded reply bytes carry code 0, read without decoding the value.
+bool replySucceeded(const QByteArray& bytes);
 /// Throws WireFormatError for bytes that are not a reply.
 Reply decodeReply(const QByteArray& bytes);
 /// Like decodeReply, but byte-array values point into `bytes` instead of being copied:

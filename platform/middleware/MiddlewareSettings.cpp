@@ -43,6 +43,14 @@ MiddlewareSettings MiddlewareSettings::load(const QString& settingsFile)
     m.connectTimeoutSeconds = int(readNumber(s, "connect_timeout_seconds", m.connectTimeoutSeconds, 1, 3600));
     m.requestTimeoutSeconds = int(readNumber(s, "request_timeout_seconds", m.requestTimeoutSeconds, 1, 86400));
     m.maxFrameBytes = readNumber(s, "max_frame_bytes", m.maxFrameBytes, 4096, 2047ll * 1024 * 1024);
+    m.maxFrameElements = readNumber(s, "max_frame_elements", m.maxFrameElements, 1024, 1ll << 31);
+    m.idleBeforeLogonSeconds = int(readNumber(s, "idle_before_logon_seconds", m.idleBeforeLogonSeconds, 1, 3600));
+    m.idleSeconds = int(readNumber(s, "idle_seconds", m.idleSeconds, 1, 30 * 86400));
+    m.maxConnectionsBeforeLogon =
+        int(readNumber(s, "max_connections_before_logon", m.maxConnectionsBeforeLogon, 1, 100000));
+    m.maxWorkers = int(readNumber(s, "max_workers", m.maxWorkers, 1, 4096));
+    m.statementTimeoutSeconds = int(readNumber(s, "statement_timeout_seconds", m.statementTimeoutSeconds, 1, 30 * 86400));
+    m.procedureTimeoutSeconds = int(readNumber(s, "procedure_timeout_seconds", m.procedureTimeoutSeconds, 1, 30 * 86400));
     m.logonFreeFailures = int(readNumber(s, "logon_free_failures", m.logonFreeFailures, 0, 1000));
     m.logonDelayMs = int(readNumber(s, "logon_delay_ms", m.logonDelayMs, 0, 3600 * 1000));
     m.logonDelayMaxMs = int(readNumber(s, "logon_delay_max_ms", m.logonDelayMaxMs, 0, 3600 * 1000));

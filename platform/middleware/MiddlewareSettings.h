@@ -14,6 +14,20 @@ struct MiddlewareSettings {
     int connectTimeoutSeconds = 10;
     int requestTimeoutSeconds = 120;
     qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
+    /// The most values one request may decode to.
+    qint64 maxFrameElements = query::DefaultMaxFrameElements;
+    /// A connection that has shown no live session is closed after this long idle...
+    int idleBeforeLogonSeconds = 10;
+    /// ... and one that has, after this long.
+    int idleSeconds = 600;
+    /// Connections not yet logged on held at once; the oldest idle one makes room.
+    int maxConnectionsBeforeLogon = 128;
+    /// Requests served at once; the others wait their turn.
+    int maxWorkers = 64;
+    /// How long a client statement may run on the database.
+    int statementTimeoutSeconds = 600;
+    /// How long a published procedure may run, and a client waits for one.
+    int procedureTimeoutSeconds = 3600;
     /// Failed logons in a row (per user, per address) before each further attempt waits.
     int logonFreeFailures = 5;
     /// The first wait, doubled at each further failure up to the longest.
@@ -26,9 +40,11 @@ struct MiddlewareSettings {
     QString traceFile;
 
     /// Reads the keys passphrase, listen_address, port, connect_timeout_seconds,
-    /// request_timeout_seconds, max_frame_bytes, logon_free_failures, logon_delay_ms,
-    /// logon_delay_max_ms, session_idle_seconds, trace, trace_file; a missing key keeps its
-    /// default, a value out of range throws std::runtime_error naming the key.
+    /// request_timeout_seconds, max_frame_bytes, max_frame_elements,
+    /// idle_before_logon_seconds, idle_seconds, max_connections_before_logon, max_workers,
+    /// statement_timeout_seconds, procedure_timeout_seconds, logon_free_failures,
+    /// logon_delay_ms, logon_delay_max_ms, session_idle_seconds, trace, trace_file; a missing
+    /// key keeps its default, a value out of range throws std::runtime_error naming the key.
     static MiddlewareSettings load(const QString& settingsFile);
 };
 

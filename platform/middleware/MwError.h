@@ -63,4 +63,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// Well-formed bytes that would decode to more values than the reader's budget allows.
+class WireLimitError : public WireFormatError {
+public:
+    using WireFormatError::WireFormatError;
+};
+
 }  // namespace orv::mw

@@ -34,6 +34,12 @@ inline constexpr QLatin1String MultiQuery{"MULTI_QUERYZDBC"};
 inline constexpr quint16 DefaultPort = 8787;
 /// The largest message either side accepts in one frame unless the settings say otherwise.
 inline constexpr qint64 DefaultMaxFrameBytes = 256ll * 1024 * 1024;
+/// The largest frame a server reads on a connection that has not yet shown a live session:
+/// a greeting and a logon fit, and a peer that only knows the pass phrase cannot make it
+/// allocate more.
+inline constexpr qint64 PreLogonMaxFrameBytes = 16 * 1024;
+/// The most values (list items, cells) a server decodes from one request.
+inline constexpr qint64 DefaultMaxFrameElements = 8ll * 1024 * 1024;
 
 /// The direction of a parameter, whose number travels in a parameter block. It is the
 /// parameter list's own enum, so that client and server read one number one way.

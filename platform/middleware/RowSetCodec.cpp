@@ -81,9 +81,10 @@ QByteArray encodeRowSet(const orv::data::RowSet& rs)
     return out;
 }
 
-orv::data::RowSet decodeRowSet(const QByteArray& bytes)
+orv::data::RowSet decodeRowSet(const QByteArray& bytes, qint64 maxElements)
 {
     ByteReader r(bytes);
+    r.setElementBudget(maxElements);
     if (r.u32() != RowSetMagic)
         throw WireFormatError("not a row set");
     orv::data::RowSet rs;
@@ -106,6 +107,7 @@ orv::data::RowSet decodeRowSet(const QByteArray& bytes)
     if (rowCount > std::uint64_t(std::numeric_limits<int>::max()) || (columns == 0 && rowCount > 0))
         throw WireFormatError("invalid row count");
     const qsizetype rows = qsizetype(rowCount);
+    r.charge(qint64(rows) * columns);
 
     // Find the blocks first (cheap: each carries its length), then decode them in parallel.
     struct Block {
@@ -196,9 +198,10 @@ QByteArray encodeDelta(const orv::data::Delta& d)
     return out;
 }
 
-orv::data::Delta decodeDelta(const QByteArray& bytes)
+orv::data::Delta decodeDelta(const QByteArray& bytes, qint64 maxElements)
 {
     ByteReader r(bytes);
+    r.setElementBudget(maxElements);
     if (r.u32() != DeltaMagic)
         throw WireFormatError("not a change log");
     orv::data::Delta d;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "platform/data/Delta.h"
 #include "platform/data/RowSet.h"
 
@@ -13,7 +15,8 @@ namespace orv::mw {
 /// size, required flag, origin table and column; then every row) as a reply carries it in one
 /// byte-array element. Decoding checks the structure and throws WireFormatError.
 QByteArray encodeRowSet(const orv::data::RowSet& rows);
-orv::data::RowSet decodeRowSet(const QByteArray& bytes);
+orv::data::RowSet decodeRowSet(const QByteArray& bytes,
+                               qint64 maxElements = std::numeric_limits<qint64>::max());
 
 /// Rows travel in blocks of this many (the last one shorter), each with its byte length, so
 /// a large row set is decoded by several threads at once.
@@ -29,6 +32,7 @@ void endRowBlock(QByteArray& out, qsizetype start);
 
 /// The binary form of one change log as the resolver receives it.
 QByteArray encodeDelta(const orv::data::Delta& delta);
-orv::data::Delta decodeDelta(const QByteArray& bytes);
+orv::data::Delta decodeDelta(const QByteArray& bytes,
+                             qint64 maxElements = std::numeric_limits<qint64>::max());
 
 }  // namespace orv::mw

@@ -1,84 +1,156 @@
 #include "platform/middleware/Server.h"
 
 #include "platform/middleware/FrameChannel.h"
+#include "platform/middleware/ListenSocket.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
 
 #include <QHash>
-#include <QHostAddress>
-#include <QMutex>
 #include <QReadWriteLock>
-#include <QSemaphore>
-#include <QTcpServer>
-#include <QThread>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
-#include <map>
+#include <deque>
 #include <mutex>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcMwServer, "orv.mw.server")
 
 namespace orv::mw {
+
+using Clock = std::chrono::steady_clock;
+
 namespace {
 
-// A handshake or a frame that has begun must complete within this time.
+// A handshake or a frame that has begun must complete within this time (a connection that
+// has not shown a session gets its shorter idle time-out instead).
 constexpr int FrameTimeoutMs = 60000;
-
-class AcceptingServer : public QTcpServer {
-public:
-    std::function<void(qintptr)> onIncoming;
-
-protected:
-    void incomingConnection(qintptr fd) override { onIncoming(fd); }
-};
-
-/// Owns the listening socket on a thread with its own event loop, so the server accepts
-/// while the thread that started it (a GUI thread in local mode) is blocked in a request.
-class ListenerThread : public QThread {
-public:
-    QHostAddress address;
-    quint16 port = 0;
-    std::function<void(qintptr)> onIncoming;
-    QString error;
-    quint16 boundPort = 0;
-    QSemaphore ready;
-
-protected:
-    void run() override
-    {
-        AcceptingServer server;
-        server.onIncoming = onIncoming;
-        server.setMaxPendingConnections(256);
-        if (!server.listen(address, port)) {
-            error = server.errorString();
-            ready.release();
-            return;
-        }
-        boundPort = server.serverPort();
-        ready.release();
-        exec();
-        server.close();
-    }
-};
+// How often the poller looks for connections idle past their time-out.
+constexpr int SweepMs = 200;
+// The listener's pause after a failed accept, doubled while accepts keep failing.
+constexpr int AcceptPauseFirstMs = 20;
+constexpr int AcceptPauseMaxMs = 1000;
 
 QString serviceKey(const QString& name, const QString& version) { return name + QLatin1Char('/') + version; }
 
+bool descriptorsExhausted(int err)
+{
+    return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM;
+}
+
 }  // namespace
+
+/// One client connection. The worker serving it owns everything but the poller's fields,
+/// which only the poller thread touches.
+struct Server::Connection {
+    Connection(int fd, qint64 maxFrameBytes) : fd(fd), channel(TcpStream(fd), maxFrameBytes)
+    {
+        peer = channel.stream().peerName();
+    }
+
+    const int fd;
+    FrameChannel channel;
+    QString peer;
+    ServiceInstances instances;
+    QByteArray replyScratch;
+    bool handshaken = false;
+    bool trusted = false;   ///< a request showed a live session: full frame limit
+    CancelSignal cancel;
+
+    // The poller's view.
+    bool busy = false;        ///< queued for or served by a worker
+    bool shownTrust = false;  ///< `trusted` as of the last hand-back
+    Clock::time_point idleSince = Clock::now();
+};
 
 struct Server::Private {
     mutable QReadWriteLock registryLock;
     QHash<QString, ServiceFactory> registry;
     QStringList order;
 
-    std::unique_ptr<ListenerThread> listener;
+    ListenSocket listener;
+    int epollFd = -1;
+    int wakeFd = -1;
+    std::thread poller;
+    std::vector<std::thread> workers;
 
-    std::mutex connMutex;
-    std::condition_variable connDone;
-    std::map<int, int> liveFds;   // descriptor -> 1, for waking workers at shutdown
-    int workers = 0;
+    // Shared between the poller and the workers.
+    std::mutex mutex;
+    std::condition_variable workReady;
+    std::deque<std::shared_ptr<Connection>> work;
+    std::vector<std::pair<std::shared_ptr<Connection>, bool>> handedBack;   // connection, keep open
+    bool stopping = false;
+    bool workersStop = false;
+    std::atomic<int> connections{0};
+    std::atomic<int> beforeLogon{0};
+
+    // The poller's own.
+    std::unordered_map<int, std::shared_ptr<Connection>> open;
+    Clock::time_point acceptResumeAt{};
+    bool acceptPaused = false;
+    int acceptPauseMs = AcceptPauseFirstMs;
+
+    void wake() const
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
+    }
+    void arm(int fd, std::uint32_t events, bool add = false) const
+    {
+        epoll_event ev{};
+        ev.events = events | EPOLLONESHOT;
+        ev.data.fd = fd;
+        ::epoll_ctl(epollFd, add ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &ev);
+    }
+    void watchListener(bool on) const
+    {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = listener.fd();
+        ::epoll_ctl(epollFd, on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, listener.fd(), &ev);
+    }
+    void closeConnection(int fd)
+    {
+        const auto it = open.find(fd);
+        if (it == open.end())
+            return;
+        ::epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr);
+        if (!it->second->shownTrust)
+            --beforeLogon;
+        --connections;
+        open.erase(it);   // the descriptor closes with the last reference
+    }
+    /// The connection without a session that has been idle longest, or -1.
+    int oldestIdleBeforeLogon() const
+    {
+        int oldest = -1;
+        Clock::time_point since = Clock::time_point::max();
+        for (const auto& [fd, c] : open)
+            if (!c->busy && !c->shownTrust && c->idleSince < since) {
+                since = c->idleSince;
+                oldest = fd;
+            }
+        return oldest;
+    }
+    void queue(const std::shared_ptr<Connection>& c)
+    {
+        c->busy = true;
+        {
+            std::lock_guard lock(mutex);
+            work.push_back(c);
+        }
+        workReady.notify_one();
+    }
 };
 
 Server::Server() : d(std::make_unique<Private>()) {}
@@ -104,59 +176,63 @@ QStringList Server::services() const
 
 void Server::setOptions(const ServerOptions& options) { m_options = options; }
 
-bool Server::isActive() const { return d->listener != nullptr; }
+bool Server::isActive() const { return d->poller.joinable(); }
 
-quint16 Server::port() const { return d->listener ? d->listener->boundPort : 0; }
+quint16 Server::port() const { return isActive() ? d->listener.port() : 0; }
+
+int Server::connectionCount() const { return d->connections.load(); }
+
+int Server::connectionsBeforeLogon() const { return d->beforeLogon.load(); }
 
 void Server::activate()
 {
-    if (d->listener)
+    if (isActive())
         return;
-    QHostAddress address;
-    if (!address.setAddress(m_options.listenAddress))
-        throw MwError(ConnectionFailed,
-                      QStringLiteral("Invalid listening address: %1").arg(m_options.listenAddress));
-    auto listener = std::make_unique<ListenerThread>();
-    listener->address = address;
-    listener->port = m_options.port;
-    listener->onIncoming = [this](qintptr fd) {
-        std::lock_guard lock(d->connMutex);
-        d->liveFds[int(fd)] = 1;
-        ++d->workers;
-        std::thread([this, fd] { serveConnection(int(fd)); }).detach();
-    };
-    listener->start();
-    listener->ready.acquire();
-    if (!listener->error.isEmpty()) {
-        listener->wait();
-        throw MwError(ConnectionFailed, QStringLiteral("Cannot listen on %1:%2: %3")
-                                            .arg(m_options.listenAddress)
-                                            .arg(m_options.port)
-                                            .arg(listener->error));
+    d->listener.listen(m_options.listenAddress, m_options.port);
+    d->epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    d->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (d->epollFd < 0 || d->wakeFd < 0) {
+        const int err = errno;
+        d->listener.close();
+        throw MwError(ConnectionFailed, QStringLiteral("Cannot start the server: %1").arg(QString::fromLocal8Bit(strerror(err))));
     }
-    d->listener = std::move(listener);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = d->wakeFd;
+    ::epoll_ctl(d->epollFd, EPOLL_CTL_ADD, d->wakeFd, &ev);
+    d->watchListener(true);
+    d->stopping = false;
+    d->workersStop = false;
+    d->acceptPaused = false;
+    for (int i = 0; i < std::max(1, m_options.maxWorkers); ++i)
+        d->workers.emplace_back([this] { workerLoop(); });
+    d->poller = std::thread([this] { pollerLoop(); });
 }
 
 void Server::deactivate()
 {
-    if (!d->listener)
+    if (!isActive())
         return;
-    d->listener->quit();
-    d->listener->wait();
-    d->listener.reset();
-
-    std::unique_lock lock(d->connMutex);
-    // Idle workers wait for the next frame: ending the read side lets them see the end of
-    // the stream, while a worker in the middle of a request still writes its reply.
-    for (const auto& [fd, unused] : d->liveFds)
-        ::shutdown(fd, SHUT_RD);
-    if (!d->connDone.wait_for(lock, std::chrono::milliseconds(m_options.shutdownWaitMs),
-                              [this] { return d->workers == 0; })) {
-        qCWarning(lcMwServer, "middleware: cutting %d connection(s) still busy at shutdown", d->workers);
-        for (const auto& [fd, unused] : d->liveFds)
-            ::shutdown(fd, SHUT_RDWR);
-        d->connDone.wait(lock, [this] { return d->workers == 0; });
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
     }
+    d->wake();
+    d->poller.join();
+    {
+        std::lock_guard lock(d->mutex);
+        d->workersStop = true;
+    }
+    d->workReady.notify_all();
+    for (auto& t : d->workers)
+        t.join();
+    d->workers.clear();
+    d->work.clear();
+    d->handedBack.clear();
+    ::close(d->epollFd);
+    ::close(d->wakeFd);
+    d->epollFd = d->wakeFd = -1;
+    d->listener.close();
     m_sessions.clear();
 }
 
@@ -166,31 +242,177 @@ void Server::refuse(const QString& peer, const QString& reason)
     qCWarning(lcMwServer, "middleware: refused %s: %s", qPrintable(peer), qPrintable(reason));
 }
 
-void Server::serveConnection(int fd)
+void Server::acceptConnections()
 {
-    // The channel outlives the bookkeeping below, so the descriptor is closed only after it
-    // has left the list that shutdown walks.
-    FrameChannel channel(TcpStream(int(fd)), m_options.maxFrameBytes);
-    const QString peer = channel.stream().peerName();
-    try {
-        runFrameLoop(channel, peer);
-    } catch (const WireFormatError& e) {
-        refuse(peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
-    } catch (const MwError& e) {
-        qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(peer), e.what());
-    } catch (const std::exception& e) {
-        qCWarning(lcMwServer, "middleware: connection %s failed: %s", qPrintable(peer), e.what());
+    for (;;) {
+        int err = 0;
+        const int fd = d->listener.accept(err);
+        if (fd < 0) {
+            if (err == EAGAIN || err == EWOULDBLOCK)
+                return;
+            if (!descriptorsExhausted(err))
+                continue;   // the peer gave up before we took it
+            // Out of descriptors: make room from the idle connections without a session, and
+            // pause instead of retrying at once (the socket stays readable).
+            if (const int oldest = d->oldestIdleBeforeLogon(); oldest >= 0)
+                d->closeConnection(oldest);
+            qCWarning(lcMwServer, "middleware: accept failed (%s); pausing %d ms", strerror(err), d->acceptPauseMs);
+            d->watchListener(false);
+            d->acceptPaused = true;
+            d->acceptResumeAt = Clock::now() + std::chrono::milliseconds(d->acceptPauseMs);
+            d->acceptPauseMs = std::min(AcceptPauseMaxMs, d->acceptPauseMs * 2);
+            return;
+        }
+        d->acceptPauseMs = AcceptPauseFirstMs;
+        if (d->beforeLogon.load() >= m_options.maxConnectionsBeforeLogon) {
+            const int oldest = d->oldestIdleBeforeLogon();
+            if (oldest < 0) {
+                ::close(fd);   // every one of them is being served: no room
+                continue;
+            }
+            d->closeConnection(oldest);
+        }
+        auto c = std::make_shared<Connection>(fd, query::PreLogonMaxFrameBytes);
+        d->open.emplace(fd, c);
+        ++d->connections;
+        ++d->beforeLogon;
+        d->arm(fd, EPOLLIN | EPOLLRDHUP, true);
     }
-    std::lock_guard lock(d->connMutex);
-    d->liveFds.erase(fd);
-    --d->workers;
-    d->connDone.notify_all();
+}
+
+void Server::sweepIdle(Clock::time_point now)
+{
+    std::vector<int> expired;
+    for (const auto& [fd, c] : d->open) {
+        if (c->busy)
+            continue;
+        const int limit = c->shownTrust ? m_options.idleMs : m_options.idleBeforeLogonMs;
+        if (now - c->idleSince > std::chrono::milliseconds(limit))
+            expired.push_back(fd);
+    }
+    for (const int fd : expired)
+        d->closeConnection(fd);
+}
+
+void Server::takeHandedBack(bool stopping)
+{
+    std::vector<std::pair<std::shared_ptr<Connection>, bool>> back;
+    {
+        std::lock_guard lock(d->mutex);
+        back.swap(d->handedBack);
+    }
+    const auto now = Clock::now();
+    for (auto& [c, keep] : back) {
+        c->busy = false;
+        if (c->trusted && !c->shownTrust) {
+            c->shownTrust = true;
+            --d->beforeLogon;
+        }
+        if (!keep || stopping) {
+            d->closeConnection(c->fd);
+            continue;
+        }
+        c->idleSince = now;
+        d->arm(c->fd, EPOLLIN | EPOLLRDHUP);
+    }
+}
+
+void Server::pollerLoop()
+{
+    std::vector<epoll_event> events(256);
+    auto lastSweep = Clock::now();
+    std::optional<Clock::time_point> cutAt;
+    bool stopping = false;
+    for (;;) {
+        const int n = ::epoll_wait(d->epollFd, events.data(), int(events.size()), SweepMs);
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[size_t(i)].data.fd;
+            if (fd == d->wakeFd) {
+                std::uint64_t count;
+                [[maybe_unused]] const auto r = ::read(d->wakeFd, &count, sizeof count);
+                continue;
+            }
+            if (fd == d->listener.fd()) {
+                if (!stopping)
+                    acceptConnections();
+                continue;
+            }
+            const auto it = d->open.find(fd);
+            if (it == d->open.end())
+                continue;
+            if (it->second->busy)
+                it->second->cancel.cancel();   // the client left while its request runs
+            else
+                d->queue(it->second);
+        }
+        {
+            std::lock_guard lock(d->mutex);
+            stopping = d->stopping;
+        }
+        takeHandedBack(stopping);
+        const auto now = Clock::now();
+        if (d->acceptPaused && now >= d->acceptResumeAt && !stopping) {
+            d->acceptPaused = false;
+            d->watchListener(true);
+        }
+        if (now - lastSweep >= std::chrono::milliseconds(SweepMs)) {
+            sweepIdle(now);
+            lastSweep = now;
+        }
+        if (!stopping)
+            continue;
+        // Stopping: no more accepts, idle connections end, busy ones finish their request.
+        if (!cutAt) {
+            if (!d->acceptPaused)
+                d->watchListener(false);
+            d->acceptPaused = true;
+            cutAt = now + std::chrono::milliseconds(m_options.shutdownWaitMs);
+        }
+        std::vector<int> idle;
+        for (const auto& [fd, c] : d->open)
+            if (!c->busy)
+                idle.push_back(fd);
+        for (const int fd : idle)
+            d->closeConnection(fd);
+        if (d->open.empty())
+            return;
+        if (now >= *cutAt) {
+            qCWarning(lcMwServer, "middleware: cutting %d connection(s) still busy at shutdown", int(d->open.size()));
+            for (const auto& [fd, c] : d->open) {
+                c->cancel.cancel();
+                ::shutdown(fd, SHUT_RDWR);
+            }
+            cutAt = Clock::time_point::max();
+        }
+    }
+}
+
+void Server::workerLoop()
+{
+    for (;;) {
+        std::shared_ptr<Connection> c;
+        {
+            std::unique_lock lock(d->mutex);
+            d->workReady.wait(lock, [this] { return d->workersStop || !d->work.empty(); });
+            if (d->work.empty())
+                return;
+            c = std::move(d->work.front());
+            d->work.pop_front();
+        }
+        const bool keep = serveTurn(*c);
+        {
+            std::lock_guard lock(d->mutex);
+            d->handedBack.emplace_back(std::move(c), keep);
+        }
+        d->wake();
+    }
 }
 
 namespace {
 
 // Encodes and sends one reply; a reply too large for one frame becomes an error the client
-// is told, instead of leaving it waiting. The reply's values are let go once encoded.
+// is told, instead of leaving it waiting. The reply's values are let go once encoded, and a
+// large encoding is not kept for the next request.
 void sendReply(FrameChannel& channel, Reply&& reply, QByteArray& scratch)
 {
     try {
@@ -203,53 +425,82 @@ void sendReply(FrameChannel& channel, Reply&& reply, QByteArray& scratch)
     reply = Reply();
     try {
         channel.send(scratch, FrameTimeoutMs);
-        if (scratch.capacity() > 64ll * 1024 * 1024)
-            scratch = QByteArray();
     } catch (const MwError& e) {
         if (e.code() != Failed)
             throw;
         channel.send(encodeReply(Reply::failure(Failed, e.message())), FrameTimeoutMs);
     }
+    if (scratch.capacity() > 1024 * 1024)
+        scratch = QByteArray();
 }
 
 }  // namespace
 
-void Server::runFrameLoop(FrameChannel& channel, const QString& peer)
+bool Server::serveTurn(Connection& c)
 {
-    ServiceInstances instances;   // ends with the loop, before the connection's bookkeeping
-    QByteArray replyScratch;   // reused: a large reply does not fault in fresh memory each time
-
-    channel.handshakeAsServer(m_options.masterKey, FrameTimeoutMs);
-    for (;;) {
+    const int frameMs = c.trusted ? FrameTimeoutMs : std::min(FrameTimeoutMs, m_options.idleBeforeLogonMs);
+    try {
+        if (!c.handshaken) {
+            c.channel.handshakeAsServer(m_options.masterKey, frameMs);
+            c.handshaken = true;
+            return true;
+        }
         QByteArray message;
         try {
-            message = channel.receive(-1, FrameTimeoutMs);
+            message = c.channel.receive(frameMs, frameMs);
         } catch (const MwError& e) {
-            if (!channel.stream().closedBeforeData())
-                qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(peer), e.what());
-            return;
+            if (!c.channel.stream().closedBeforeData())
+                qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(c.peer), e.what());
+            return false;
         } catch (const WireFormatError& e) {
-            refuse(peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
-            return;
+            refuse(c.peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
+            return false;
         }
-
         Request request;
         try {
-            request = decodeRequest(message);
+            request = decodeRequest(message, m_options.maxFrameElements);
+        } catch (const WireLimitError&) {
+            // An intact frame: the stream is still in step, so the client is told why.
+            refuse(c.peer, QStringLiteral("request above the value limit"));
+            sendReply(c.channel, Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values")
+                                                                 .arg(m_options.maxFrameElements)),
+                      c.replyScratch);
+            return true;
         } catch (const WireFormatError& e) {
-            refuse(peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
-            return;
+            refuse(c.peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
+            return false;
         }
-        message.clear();
+        message = QByteArray();
+        if (!c.trusted && !request.sessionToken.isEmpty() && m_sessions.find(request.sessionToken)) {
+            c.trusted = true;
+            c.channel.setMaxFrameBytes(m_options.maxFrameBytes);
+        }
 
-        Reply reply = dispatch(request, instances, peer);
+        // While the request runs, the poller watches only for the client leaving.
+        c.cancel.reset();
+        d->arm(c.fd, EPOLLRDHUP);
+        Reply reply;
+        if (request.service.isEmpty())
+            reply = c.trusted ? Reply::success(QVariant())
+                              : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
+        else
+            reply = dispatch(request, c);
         request = Request();
+        c.cancel.reset();
         ++m_served;
-        sendReply(channel, std::move(reply), replyScratch);
+        sendReply(c.channel, std::move(reply), c.replyScratch);
+        return true;
+    } catch (const WireFormatError& e) {
+        refuse(c.peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
+    } catch (const MwError& e) {
+        qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(c.peer), e.what());
+    } catch (const std::exception& e) {
+        qCWarning(lcMwServer, "middleware: connection %s failed: %s", qPrintable(c.peer), e.what());
     }
+    return false;
 }
 
-Reply Server::dispatch(const Request& request, ServiceInstances& instances, const QString& peer)
+Reply Server::dispatch(const Request& request, Connection& c)
 {
     const QString key = serviceKey(request.service, request.version);
     ServiceFactory factory;
@@ -258,11 +509,11 @@ Reply Server::dispatch(const Request& request, ServiceInstances& instances, cons
         factory = d->registry.value(key);
     }
     if (!factory) {
-        refuse(peer, QStringLiteral("unknown service %1 version %2").arg(request.service, request.version));
+        refuse(c.peer, QStringLiteral("unknown service %1 version %2").arg(request.service, request.version));
         return Reply::failure(UnknownService, QStringLiteral("Service %1 version %2 is not available")
                                                   .arg(request.service, request.version));
     }
-    auto& instance = instances[key];
+    auto& instance = c.instances[key];
     if (!instance)
         instance = factory();
 
@@ -270,11 +521,12 @@ Reply Server::dispatch(const Request& request, ServiceInstances& instances, cons
     if (instance->requiresSession(request.function)) {
         session = m_sessions.find(request.sessionToken);
         if (!session) {
-            refuse(peer, QStringLiteral("request without logon"));
+            refuse(c.peer, QStringLiteral("request without logon"));
             return Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
         }
     }
-    CallContext context{session.value_or(QVariantMap()), m_sessions, peer, request.sessionToken};
+    CallContext context{session.value_or(QVariantMap()), m_sessions, c.peer, request.sessionToken,
+                        &c.cancel, m_options.maxFrameElements};
     try {
         return Reply::success(instance->call(context, request.function, request.args));
     } catch (const MwError& e) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -25,19 +26,36 @@ struct ServerOptions {
     QString listenAddress = QStringLiteral("127.0.0.1");
     quint16 port = query::DefaultPort;   ///< 0 picks a free port (see Server::port)
     Key masterKey{};
+    /// The frame limit of a connection once one of its requests carried a live session;
+    /// before that it is query::PreLogonMaxFrameBytes.
     qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
+    qint64 maxFrameElements = query::DefaultMaxFrameElements;
+    /// Idle time after which a connection is closed, before and after it showed a session.
+    int idleBeforeLogonMs = 10000;
+    int idleMs = 600000;
+    /// Connections without a session held at once; a new one closes the oldest idle one.
+    int maxConnectionsBeforeLogon = 128;
+    /// Threads that serve requests.
+    int maxWorkers = 64;
     /// How long deactivate() lets running requests finish before cutting their connections.
     int shutdownWaitMs = 60000;
 };
 
-/// The middleware server: accepts TCP connections on a listener thread, serves each
-/// connection on a worker thread of its own (one request at a time, as the client pools
-/// send them) and dispatches each request to the registered service named in it.
+/// The middleware server. One poller thread accepts connections and watches the idle ones;
+/// a connection with a frame waiting goes to a bounded pool of worker threads, which serve
+/// one request of it (one at a time, as the client pools send them) and hand it back. A
+/// request is dispatched to the registered service named in it; while it runs, a client
+/// that closes its socket (it stopped waiting) raises the request's CancelSignal.
 ///
 /// A connection whose handshake or frame does not open, that sends an oversized or
 /// malformed frame, is logged (reason only, never content) and closed; a request for an
 /// unknown service or without a logged-on session is answered with an error. Neither
-/// disturbs the other connections.
+/// disturbs the other connections. Idle connections are closed after their time-out, and
+/// when `accept` fails (descriptors exhausted) the listener pauses instead of spinning.
+///
+/// A request with an empty service name asks only whether its session is live (reply null,
+/// or NotLoggedOn): a client sends it before a frame larger than the pre-logon limit on a
+/// connection that has not yet shown its session.
 class Server {
 public:
     Server();
@@ -67,20 +85,30 @@ public:
     quint64 refusedCount() const { return m_refused.load(); }
     /// Requests answered with a reply (successful or not).
     quint64 servedCount() const { return m_served.load(); }
+    /// Connections open now, and those of them that have not shown a live session.
+    int connectionCount() const;
+    int connectionsBeforeLogon() const;
+
+    /// The service instances of one connection, by "name/version".
+    using ServiceInstances = std::map<QString, std::unique_ptr<Service>>;
+    struct Connection;
 
 private:
     struct Private;
     friend struct Private;
-    /// The service instances of one connection, by "name/version".
-    using ServiceInstances = std::map<QString, std::unique_ptr<Service>>;
 
-    /// A worker's whole life: the connection's frames, then its bookkeeping.
-    void serveConnection(int fd);
-    /// Handshake, then one request and one reply at a time until the peer leaves or sends
-    /// what cannot be read. Throws on a failed handshake or a broken connection.
-    void runFrameLoop(FrameChannel& channel, const QString& peer);
+    /// One turn of a worker on a connection whose socket has data: the handshake, or one
+    /// request and its reply. False when the connection must be closed.
+    bool serveTurn(Connection& connection);
+    void workerLoop();
+    /// The poller thread: accepts, hands connections with data to the workers, takes them
+    /// back, closes idle ones, and at shutdown waits for the busy ones.
+    void pollerLoop();
+    void acceptConnections();
+    void sweepIdle(std::chrono::steady_clock::time_point now);
+    void takeHandedBack(bool stopping);
     /// Answers one request: finds its service, checks its session and calls the function.
-    Reply dispatch(const Request& request, ServiceInstances& instances, const QString& peer);
+    Reply dispatch(const Request& request, Connection& connection);
     void refuse(const QString& peer, const QString& reason);
     std::unique_ptr<Private> d;
     ServerOptions m_options;

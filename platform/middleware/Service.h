@@ -5,10 +5,55 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 
 namespace orv::mw {
+
+/// Tells a running request that its client has gone (it stopped waiting, its socket closed,
+/// the server is stopping). The service hangs the way to stop its current work on it (a
+/// database statement's cancel) for as long as that work runs. Thread-safe.
+class CancelSignal {
+public:
+    bool isCancelled() const { return m_cancelled.load(); }
+    /// Marks the request cancelled and runs the hung action, if any.
+    void cancel()
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        if (m_action)
+            m_action();
+    }
+    /// Hangs `action`, run at once when the request is cancelled already. Replaces any other.
+    void setAction(std::function<void()> action)
+    {
+        std::lock_guard lock(m_mutex);
+        m_action = std::move(action);
+        if (m_cancelled && m_action)
+            m_action();
+    }
+    /// Takes the action down; returns only after a cancel running it has finished.
+    void clearAction()
+    {
+        std::lock_guard lock(m_mutex);
+        m_action = nullptr;
+    }
+    /// Ready for the connection's next request.
+    void reset()
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = false;
+        m_action = nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<bool> m_cancelled{false};
+    std::function<void()> m_action;
+};
 
 /// What a service call knows of its caller.
 struct CallContext {
@@ -21,6 +66,10 @@ struct CallContext {
     QString peer;
     /// The token the request carried (empty before logon).
     QByteArray sessionToken;
+    /// Raised when the client stops waiting; null when nothing watches the caller.
+    CancelSignal* cancel = nullptr;
+    /// The most values the service may decode from the request's binary arguments.
+    qint64 maxElements = std::numeric_limits<qint64>::max();
 
     /// The peer's address without its port.
     QString peerAddress() const { return peer.left(peer.lastIndexOf(QLatin1Char(':'))); }

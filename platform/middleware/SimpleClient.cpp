@@ -18,7 +18,7 @@ QByteArray SimpleClient::sessionToken() const
 }
 
 QByteArray SimpleClient::roundTrip(const QString& service, const QString& version, const QString& function,
-                                   const QVariantList& args, int waitMs) const
+                                   const QVariantList& args, int waitMs, int timeoutMs) const
 {
     if (!m_pool)
         throw MwError(ConnectionFailed, QStringLiteral("Connection pool not specified."));
@@ -29,7 +29,7 @@ QByteArray SimpleClient::roundTrip(const QString& service, const QString& versio
     } catch (const WireFormatError& e) {
         throw MwError(BadRequest, QStringLiteral("The request cannot be encoded: %1").arg(QString::fromUtf8(e.what())));
     }
-    return m_pool->call(bytes, waitMs);
+    return m_pool->call(bytes, waitMs, r.sessionToken, timeoutMs);
 }
 
 namespace {
@@ -50,17 +50,17 @@ QVariant valueOf(const QByteArray& answer, bool share)
 }  // namespace
 
 QVariant SimpleClient::request(const QString& service, const QString& version, const QString& function,
-                               const QVariantList& args, int waitMs) const
+                               const QVariantList& args, int waitMs, int timeoutMs) const
 {
-    return valueOf(roundTrip(service, version, function, args, waitMs), false);
+    return valueOf(roundTrip(service, version, function, args, waitMs, timeoutMs), false);
 }
 
 SimpleClient::SharedReply SimpleClient::requestShared(const QString& service, const QString& version,
                                                       const QString& function, const QVariantList& args,
-                                                      int waitMs) const
+                                                      int waitMs, int timeoutMs) const
 {
     SharedReply out;
-    out.backing = roundTrip(service, version, function, args, waitMs);
+    out.backing = roundTrip(service, version, function, args, waitMs, timeoutMs);
     out.value = valueOf(out.backing, true);
     return out;
 }

@@ -23,9 +23,10 @@ public:
 
     /// Sends one request and returns the function's value; a reply with an error code, and
     /// every transport failure, throws MwError with the server's (or the transport's) text.
-    /// `waitMs` bounds the wait for a pooled connection (0 = the pool's default).
+    /// `waitMs` bounds the wait for a pooled connection (0 = the pool's default), `timeoutMs`
+    /// the wait for the reply (0 = the pool's request time-out).
     QVariant request(const QString& service, const QString& version, const QString& function,
-                     const QVariantList& args, int waitMs = 0) const;
+                     const QVariantList& args, int waitMs = 0, int timeoutMs = 0) const;
 
     /// A reply whose byte arrays point into `backing` (no copy of large results); keep the
     /// object alive while using `value`.
@@ -35,11 +36,11 @@ public:
     };
     /// Like request, for replies of large byte arrays read once.
     SharedReply requestShared(const QString& service, const QString& version, const QString& function,
-                              const QVariantList& args, int waitMs = 0) const;
+                              const QVariantList& args, int waitMs = 0, int timeoutMs = 0) const;
 
 private:
     QByteArray roundTrip(const QString& service, const QString& version, const QString& function,
-                         const QVariantList& args, int waitMs) const;
+                         const QVariantList& args, int waitMs, int timeoutMs) const;
     ClientConnectionPool* m_pool = nullptr;
     mutable QMutex m_mutex;
     QByteArray m_token;

@@ -91,6 +91,7 @@ private slots:
     void unknownUserTakesAsLongAsAWrongPassword();
     void idleSessionEndsAndLogoffEndsItAtOnce();
     void deletedUserOrNewPasswordEndsTheSession();
+    void longUserNamesAreNeitherEchoedNorRead();
 
 private:
     /// A fresh server over the test database with these [middleware] settings.
@@ -191,11 +192,10 @@ void TestLogonGuard::idleSessionEndsAndLogoffEndsItAtOnce()
         QCOMPARE(busy.ping(), 0);
     }
     QCOMPARE(idle.ping(), int(NotLoggedOn));  // over 3 s without a request
-    QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
-    QCOMPARE(idle.ping(), 0);
-
+    // Logged off while still fresh: a logon (seconds of hashing on a busy machine) comes after.
     busy.call(query::Logoff);
     QCOMPARE(busy.ping(), int(NotLoggedOn));
+    QCOMPARE(idle.logon("X01", "ADMIN", "pw"), 0);
     QCOMPARE(idle.ping(), 0);
 }
 
@@ -224,6 +224,26 @@ void TestLogonGuard::deletedUserOrNewPasswordEndsTheSession()
     QTRY_COMPARE(storekeeper.ping(), int(NotLoggedOn));
     QCOMPARE(storekeeper.logon("X01", "THUKHO", "tk"), int(LogonUnknownUser));
     QCOMPARE(admin.ping(), 0);
+}
+
+void TestLogonGuard::longUserNamesAreNeitherEchoedNorRead()
+{
+    Client c(start({}));
+    try {
+        c.call(query::Logon, {"X01", QString(5000, QLatin1Char('A')), "pw"});
+        QFAIL("a 5,000-character user was accepted");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(LogonUnknownUser));
+        QVERIFY2(e.message().size() < 60, qPrintable(e.message().left(80)));
+    }
+    // Before logon a frame is a few kilobytes at most: a huge name is not even read.
+    try {
+        c.call(query::Logon, {"X01", QString(1 << 20, QLatin1Char('A')), "pw"});
+        QFAIL("a 1 MB logon was read");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+    }
+    QCOMPARE(c.logon("X01", "ADMIN", "pw"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLogonGuard)

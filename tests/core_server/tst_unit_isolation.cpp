@@ -292,7 +292,7 @@ void TestUnitIsolation::theNextUserOfAConnectionGetsItAsItWasLent()
         QCOMPARE(next.multiScalar(QStringLiteral("SELECT count(*) + %1 FROM dmdv").arg(i)), QString::number(4 + i));
     QCOMPARE(next.scalar("SHOW search_path"), QString("public,pg_temp"));
     QCOMPARE(next.scalar("SHOW default_transaction_read_only"), QString("off"));
-    QCOMPARE(next.scalar("SHOW statement_timeout"), QString("0"));
+    QCOMPARE(next.scalar("SHOW statement_timeout"), QString("10min"));   // the service's own setting
     QCOMPARE(next.execute("UPDATE dmpb SET ten_hieu = ten_hieu WHERE ma_dv2 = 'TINH'"), qint64(1));
 }
 

@@ -8,8 +8,16 @@
 #include <QTest>
 #include <QThread>
 
+#include <QFile>
+
 #include <atomic>
+#include <functional>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace orv::mw;
 
@@ -54,6 +62,49 @@ ClientOptions optionsFor(quint16 port, const QString& passphrase = "vomp")
     return o;
 }
 
+/// Threads of this process, from the kernel's view.
+int threadCount()
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+/// True once the peer has closed `s` (what it sent before is read and dropped).
+bool closedByPeer(TcpStream& s, int timeoutMs)
+{
+    char buffer[256];
+    try {
+        for (;;)
+            s.readExact(buffer, 1, timeoutMs);
+    } catch (const MwError& e) {
+        return e.code() == ConnectionFailed;
+    }
+}
+
+/// Raises this process's descriptor limit to its ceiling for the lifetime of the object.
+struct DescriptorLimit {
+    rlimit saved{};
+    explicit DescriptorLimit(rlim_t soft)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit l = saved;
+        l.rlim_cur = std::min(soft, saved.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &l);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 QByteArray readBytes(TcpStream& s, int n)
 {
     QByteArray b(n, Qt::Uninitialized);
@@ -77,8 +128,26 @@ private slots:
     void wrongPassPhraseIsRefused();
     void oversizedReplyIsAnError();
     void clientReconnectsAfterServerRestart();
+    void largeRequestsNeedALiveSession();
+    void requestDecodingToTooManyValuesIsRefused();
+    void greetingOnlySocketsNeitherStopALogonNorStay();
+    void idleLoggedOnConnectionsCloseAndClientsReconnect();
+    void workersAreBounded();
+    void listenerPausesWhenDescriptorsRunOut();
 
 private:
+    /// Restarts the server with changed options, and logs the client on again.
+    void restartWith(const std::function<void(ServerOptions&)>& change)
+    {
+        server->deactivate();
+        ServerOptions so = server->options();
+        change(so);
+        server->setOptions(so);
+        server->activate();
+        pool = std::make_unique<ClientConnectionPool>(optionsFor(server->port()));
+        client.setPool(pool.get());
+        client.setSessionToken(client.request("ECHO_SVC", "1", "LOGIN", {"me"}).toByteArray());
+    }
     QVariant echo(SimpleClient& c, const QVariant& v) { return c.request("ECHO_SVC", "1", "ECHO", {v}).toList().value(0); }
     std::unique_ptr<Server> server;
     std::unique_ptr<ClientConnectionPool> pool;
@@ -94,6 +163,7 @@ void TestTransport::init()
     so.port = 0;
     so.masterKey = deriveMasterKey("vomp");
     so.maxFrameBytes = 1 << 20;
+    so.maxFrameElements = 100000;
     so.shutdownWaitMs = 2000;
     server->setOptions(so);
     server->activate();
@@ -199,6 +269,7 @@ void TestTransport::refusalsLeaveOtherClientsServed_data()
     QTest::newRow("tampered frame") << "tamper";
     QTest::newRow("replayed frame") << "replay";
     QTest::newRow("oversized frame") << "oversize";
+    QTest::newRow("frame above the pre-logon limit") << "prelogon";
     QTest::newRow("malformed request") << "malformed";
     QTest::newRow("other protocol") << "greeting";
 }
@@ -225,6 +296,12 @@ void TestTransport::refusalsLeaveOtherClientsServed()
         } else if (attack == "oversize") {
             QByteArray header(12, '\0');
             header[0] = 0x7f;   // announces ~2 GB
+            raw.stream().writeAll(header.constData(), 12, 3000);
+        } else if (attack == "prelogon") {
+            // Refused on its header alone: the server neither waits for nor allocates the body.
+            const quint32 length = 8 + 20 * 1024;
+            QByteArray header(12, '\0');
+            for (int i = 0; i < 4; ++i) header[i] = char(length >> (8 * (3 - i)));
             raw.stream().writeAll(header.constData(), 12, 3000);
         } else if (attack == "malformed") {
             raw.send("not a request at all", 3000);
@@ -282,6 +359,131 @@ void TestTransport::clientReconnectsAfterServerRestart()
     client.setSessionToken(client.request("ECHO_SVC", "1", "LOGIN", {"me"}).toByteArray());
     QVERIFY(client.sessionToken() != token);
     QCOMPARE(echo(client, 3), QVariant(3));
+}
+
+void TestTransport::largeRequestsNeedALiveSession()
+{
+    QByteArray noise(200 * 1024, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    // A fresh connection first shows its session, then carries the large frame.
+    ClientConnectionPool fresh(optionsFor(server->port()));
+    SimpleClient c(&fresh);
+    c.setSessionToken(client.sessionToken());
+    QCOMPARE(echo(c, noise), QVariant(noise));
+    QCOMPARE(echo(c, noise), QVariant(noise));
+
+    SimpleClient forged(&fresh);
+    forged.setSessionToken(QByteArray(32, 'x'));
+    try {
+        echo(forged, noise);
+        QFAIL("a large request without a session was read");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(NotLoggedOn));
+    }
+    QCOMPARE(echo(c, 4), QVariant(4));
+}
+
+void TestTransport::requestDecodingToTooManyValuesIsRefused()
+{
+    // 150,000 nulls compress to a few hundred bytes, but would decode to 150,000 values.
+    const quint64 refusedBefore = server->refusedCount();
+    try {
+        echo(client, QVariantList(150000));
+        QFAIL("a request above the value limit was decoded");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(BadRequest));
+    }
+    QCOMPARE(server->refusedCount(), refusedBefore + 1);
+    QCOMPARE(echo(client, QVariantList(50000)).toList().size(), 50000);
+}
+
+void TestTransport::greetingOnlySocketsNeitherStopALogonNorStay()
+{
+    restartWith([](ServerOptions& so) {
+        so.idleBeforeLogonMs = 1500;
+        so.maxConnectionsBeforeLogon = 50;
+    });
+    DescriptorLimit limit(4096);
+    const int threadsBefore = threadCount();
+    QByteArray greeting = QByteArrayLiteral("ORVMW1") + QByteArray(24, 'n');
+    std::vector<TcpStream> idle;
+    for (int i = 0; i < 1000; ++i) {
+        idle.push_back(TcpStream::connectTo("127.0.0.1", server->port(), 3000));
+        idle.back().writeAll(greeting.constData(), size_t(greeting.size()), 3000);
+    }
+    // A real client logs on and is served while they wait; they hold no thread.
+    ClientConnectionPool fresh(optionsFor(server->port()));
+    SimpleClient c(&fresh);
+    c.setSessionToken(c.request("ECHO_SVC", "1", "LOGIN", {"real"}).toByteArray());
+    QCOMPARE(echo(c, 11), QVariant(11));
+    QVERIFY(server->connectionsBeforeLogon() > 0);
+    QVERIFY(server->connectionsBeforeLogon() <= 50);
+    QVERIFY2(threadCount() <= threadsBefore + 4, qPrintable(QString::number(threadCount())));
+    // The oldest made room for the newer ones; the last ones go at their idle time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(server->connectionsBeforeLogon(), 0, 5000);
+    for (TcpStream& s : idle)
+        QVERIFY(closedByPeer(s, 1000));
+    QCOMPARE(echo(c, 12), QVariant(12));
+}
+
+void TestTransport::idleLoggedOnConnectionsCloseAndClientsReconnect()
+{
+    restartWith([](ServerOptions& so) { so.idleMs = 300; });
+    QCOMPARE(echo(client, 1), QVariant(1));
+    QVERIFY(server->connectionCount() >= 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 0, 3000);
+    QCOMPARE(echo(client, 2), QVariant(2));   // the pooled connection is made again
+}
+
+void TestTransport::workersAreBounded()
+{
+    restartWith([](ServerOptions& so) { so.maxWorkers = 2; });
+    ClientOptions o = optionsFor(server->port());
+    o.maxConnections = 6;
+    ClientConnectionPool wide(o);
+    SimpleClient c(&wide);
+    c.setSessionToken(client.sessionToken());
+    EchoService::maxBusy = 0;
+    std::atomic<int> served{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i)
+        threads.emplace_back([&] {
+            if (c.request("ECHO_SVC", "1", "SLEEP", {150}).toList().value(0).toInt() == 150)
+                ++served;
+        });
+    for (auto& t : threads)
+        t.join();
+    QCOMPARE(served.load(), 6);
+    QCOMPARE(EchoService::maxBusy.load(), 2);
+}
+
+void TestTransport::listenerPausesWhenDescriptorsRunOut()
+{
+    DescriptorLimit limit(4096);
+    std::vector<TcpStream> held;
+    {
+        // A limit just above what is open now: connecting soon runs the server out too.
+        int open = 0;
+        for (int fd = 0; fd < 4096; ++fd)
+            if (fcntl(fd, F_GETFD) != -1)
+                ++open;
+        DescriptorLimit tight(rlim_t(open + 40));
+        try {
+            for (int i = 0; i < 200; ++i)
+                held.push_back(TcpStream::connectTo("127.0.0.1", server->port(), 1000));
+        } catch (const MwError&) {
+        }
+        QVERIFY(held.size() < 200);
+        const double before = cpuSeconds();
+        QTest::qWait(1000);
+        const double spent = cpuSeconds() - before;
+        QVERIFY2(spent < 0.3, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(spent)));
+    }
+    held.clear();
+    ClientConnectionPool fresh(optionsFor(server->port()));
+    SimpleClient c(&fresh);
+    c.setSessionToken(c.request("ECHO_SVC", "1", "LOGIN", {"after"}).toByteArray());
+    QCOMPARE(echo(c, 13), QVariant(13));
 }
 
 QTEST_GUILESS_MAIN(TestTransport)

@@ -27,6 +27,7 @@ private slots:
     void truncatedOrCorruptBytesAreRefused();
     void frameOpensOnlyOnceInOrderWithTheRightKey();
     void compressionRoundTripAndLimit();
+    void decodingStopsAtItsElementBudget();
 };
 
 void TestWire::valueRoundTrip_data()
@@ -219,6 +220,31 @@ void TestWire::compressionRoundTripAndLimit()
     QVERIFY_THROWS_EXCEPTION(WireFormatError, decompressFrame(corrupt, repetitive.size()));
     const QByteArray tiny("abc");
     QCOMPARE(decompressFrame(compressFrame(tiny), 10), tiny);
+}
+
+void TestWire::decodingStopsAtItsElementBudget()
+{
+    // Nulls cost a byte on the wire and a whole value decoded: the budget, not the size, bounds them.
+    const QByteArray request = encodeRequest(Request{"S", "1", "F", {}, {QVariant(QVariantList(1000))}});
+    QCOMPARE(decodeRequest(request, 1001).args.value(0).toList().size(), 1000);
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeRequest(request, 1000));
+
+    orv::data::Delta delta;
+    delta.tableName = "T";
+    delta.fields = {orv::data::DeltaField{"A"}, orv::data::DeltaField{"B"}};
+    for (int i = 0; i < 10; ++i)
+        delta.rows.append(orv::data::DeltaRow{orv::data::DeltaRow::Kind::Insert, {i, QVariant()}, {}});
+    const QByteArray log = encodeDelta(delta);
+    QCOMPARE(decodeDelta(log, 100).rows.size(), 10);
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeDelta(log, 25));
+
+    orv::data::RowSet rows;
+    rows.fields = {{"A", FieldType::Integer, 0, false, "", ""}};
+    for (int i = 0; i < 50; ++i)
+        rows.rows.push_back({QVariant(i)});
+    const QByteArray set = encodeRowSet(rows);
+    QCOMPARE(decodeRowSet(set, 60).rows.size(), size_t(50));
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeRowSet(set, 40));
 }
 
 QTEST_GUILESS_MAIN(TestWire)

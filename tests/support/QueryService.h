@@ -25,14 +25,15 @@ struct QueryService {
     QueryConnection connection;
 
     /// `seedSql` runs as the owner before the service starts (tables a test creates must be
-    /// granted to the application role there).
-    explicit QueryService(const QString& seedSql = {})
+    /// granted to the application role there); `middlewareSettings` are further lines of the
+    /// settings file's [middleware] section.
+    explicit QueryService(const QString& seedSql = {}, const QString& middlewareSettings = {})
     {
         db.exec("INSERT INTO dmdv(ma_dv2, ten1, ten2) VALUES ('X01', 'Đơn vị một', 'Một');"
                 "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass) VALUES (1, 'X01', 'ADMIN', 'A', 'pw');");
         if (!seedSql.isEmpty())
             db.exec(seedSql);
-        server = std::make_unique<TMainForm2>(db.writeSettingsFile(dir.filePath("o.conf")));
+        server = std::make_unique<TMainForm2>(db.writeSettingsFile(dir.filePath("o.conf"), middlewareSettings));
         server->Start();
         orv::mw::ClientOptions o;
         o.port = server->port();

@@ -1,0 +1,111 @@
+// A request that ran past its time-out, or whose client stopped waiting, fails in the
+// database too: its statement is cancelled and nothing of it is committed.
+
+#include "platform/middleware/MwError.h"
+#include "platform/middleware/QueryProtocol.h"
+
+#include "tests/support/QueryService.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace orv::mw;
+
+namespace {
+
+// The published PCHECKCHUAN made slow: it records its call, then sleeps `pnam` seconds.
+const char* const Seed =
+    "CREATE TABLE sleep_probe(n integer);"
+    "GRANT SELECT, INSERT ON sleep_probe TO orvakez_app;"
+    "CREATE OR REPLACE FUNCTION pcheckchuan(pnam integer, pcnnstr varchar) RETURNS integer"
+    " LANGUAGE plpgsql AS $$ BEGIN INSERT INTO sleep_probe VALUES (pnam); PERFORM pg_sleep(pnam);"
+    " RETURN 1; END $$;";
+
+}  // namespace
+
+class TestRequestCancel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        svc = std::make_unique<testsupport::QueryService>(
+            Seed, "procedure_timeout_seconds=1\nstatement_timeout_seconds=2\n");
+    }
+    void cleanupTestCase() { svc.reset(); }
+    void init() { svc->db.exec("DELETE FROM sleep_probe"); }
+
+    void procedurePastItsTimeOutCommitsNothing();
+    void requestTheClientGaveUpOnIsRolledBack();
+    void clientStatementHasATimeOut();
+
+private:
+    qint64 probes(int n) { return svc->db.scalar(QStringLiteral("SELECT count(*) FROM sleep_probe WHERE n = %1").arg(n)).toLongLong(); }
+    std::unique_ptr<testsupport::QueryService> svc;
+};
+
+void TestRequestCancel::procedurePastItsTimeOutCommitsNothing()
+{
+    ClientStoredProc p;
+    p.connection = svc->connection;
+    p.procedureName = "PCHECKCHUAN";
+    p.params().add("PNAM").setAsInteger(0);
+    p.params().add("PCNNSTR").setAsString("x");
+    p.execProc();
+    QCOMPARE(probes(0), 1);   // within its time-out the procedure commits
+
+    p.params().find("PNAM")->setAsInteger(3);
+    QElapsedTimer t;
+    t.start();
+    try {
+        p.execProc();
+        QFAIL("a procedure past its time-out succeeded");
+    } catch (const MwError& e) {
+        QCOMPARE(e.sqlState(), QStringLiteral("57014"));
+    }
+    QVERIFY2(t.elapsed() < 2500, "the procedure's time-out did not stop it");
+    QCOMPARE(probes(3), 0);
+}
+
+void TestRequestCancel::requestTheClientGaveUpOnIsRolledBack()
+{
+    ClientOptions o = svc->pool->options();
+    o.requestTimeoutMs = 400;
+    ClientConnectionPool impatient(o);
+    SimpleClient client(&impatient);
+    client.setSessionToken(svc->client.sessionToken());
+    const QString sql = QStringLiteral("INSERT INTO sleep_probe SELECT 7 FROM pg_sleep(1.5)");
+    try {
+        client.request(query::ServiceName, query::ServiceVersion, query::Execute, {sql, QVariant()});
+        QFAIL("the client did not time out");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(Timeout));
+    }
+    // The statement is cancelled when the client leaves, long before it would have ended.
+    QTRY_COMPARE_WITH_TIMEOUT(svc->db.scalar("SELECT count(*) FROM pg_stat_activity"
+                                             " WHERE query LIKE 'INSERT INTO sleep_probe%' AND state = 'active'")
+                                  .toLongLong(),
+                              0ll, 1000);
+    QTest::qWait(1500);
+    QCOMPARE(probes(7), 0);
+    // The connection it ran on serves the next request.
+    QCOMPARE(svc->connection.call(query::Execute, {QStringLiteral("INSERT INTO sleep_probe VALUES (8)"), QVariant()}),
+             QVariant(qint64(1)));
+    QCOMPARE(probes(8), 1);
+}
+
+void TestRequestCancel::clientStatementHasATimeOut()
+{
+    QElapsedTimer t;
+    t.start();
+    try {
+        svc->connection.call(query::Execute, {QStringLiteral("INSERT INTO sleep_probe SELECT 9 FROM pg_sleep(4)"), QVariant()});
+        QFAIL("a statement past the time-out succeeded");
+    } catch (const MwError& e) {
+        QCOMPARE(e.sqlState(), QStringLiteral("57014"));
+    }
+    QVERIFY(t.elapsed() < 3500);
+    QCOMPARE(probes(9), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRequestCancel)
+#include "tst_request_cancel.moc"
