@@ -6,9 +6,6 @@
 #include <QDeadlineTimer>
 
 #include <sodium.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace orv::mw {
 namespace {
@@ -32,14 +29,6 @@ QByteArray readBytes(TcpStream& s, qsizetype n, int timeoutMs)
 }
 
 }  // namespace
-
-void releaseFreedMemory()
-{
-#if defined(__GLIBC__)
-    // The allocator keeps freed heap pages for reuse; a large reply must not stay resident.
-    malloc_trim(0);
-#endif
-}
 
 void FrameChannel::handshakeAsClient(const Key& master, int timeoutMs)
 {
@@ -118,8 +107,7 @@ void FrameChannel::send(const QByteArray& message, int timeoutMs)
     m_sealer.sealInto(m_payload, m_frame);
     trim(m_payload);
     m_stream.writeAll(m_frame.constData(), size_t(m_frame.size()), timeoutMs);
-    if (trim(m_frame))
-        releaseFreedMemory();
+    trim(m_frame);
 }
 
 QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)

@@ -7,9 +7,6 @@
 
 namespace orv::mw {
 
-/// Gives the pages of freed large buffers back to the system.
-void releaseFreedMemory();
-
 /// One sealed, compressed message stream over a TCP connection.
 ///
 /// The handshake: the client sends "ORVMW1" and 24 random bytes; the server answers "ORVMW1",
