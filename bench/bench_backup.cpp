@@ -62,7 +62,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int assets = argc > 1 ? std::atoi(argv[1]) : 500000;
     try {
-        const QString source = QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath("..");
+        // The work tree: __FILE__ may be relative to the build folder (compiler caches rewrite it).
+        const QString source = qEnvironmentVariable("ORVAKEZ_SOURCE_DIR", QDir::currentPath());
         testsupport::TestDatabase db("bench_backup");
         std::printf("loading the demo installation with %d assets...\n", assets);
         std::fflush(stdout);

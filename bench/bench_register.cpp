@@ -64,10 +64,12 @@ const char* CardSql =
     "WHERE ts_dat.ma_dv2 = $1 AND ts_dat.loai_sl = 2 AND ts_dat.phan_loai = 1 "
     "ORDER BY ts_dat.ngay_ct, ts_dat.ma_tai_san";
 
-/// The bare query: the card's SQL through libpq, every value read as text.
+/// The bare query: the card's SQL through libpq on a connection bound to DV01, every value read as text.
 double bareQueryMs(const testsupport::TestDatabase& db, int& rows)
 {
     PGconn* c = PQconnectdb(db.appConninfo().toUtf8().constData());
+    // Bound to DV01 as the service binds a session's connection: the unit rules apply to both.
+    db.exec(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', 0)").arg(PQbackendPID(c)));
     const char* unit = "DV01";
     QElapsedTimer t;
     t.start();

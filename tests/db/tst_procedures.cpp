@@ -119,6 +119,23 @@ private Q_SLOTS:
         QCOMPARE(app.scalar("SELECT count(*) FROM dmpb"), QString("0"));
     }
 
+    void aBindKeepsTheBindingsOfBackendsThatStartedDuringIt()
+    {
+        // The bind drops bindings of ended backends. A backend that connected and was bound
+        // after the binding transaction first read the activity list is alive all the same.
+        m_db->exec(QString(UnitTree) + ";INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('U1', 'PB01')");
+        PgSession binder(m_db->ownerConninfo());
+        PgSession first(m_db->appConninfo());
+        QVERIFY(binder.exec("BEGIN"));
+        QVERIFY(binder.exec("SELECT count(*) FROM pg_stat_activity"));
+        PgSession late(m_db->appConninfo());
+        bindSession(*m_db, late, "U1");
+        QVERIFY(binder.exec(QString("SELECT orv_bind_backend(%1, 'U0', 0)").arg(first.backendPid())));
+        QVERIFY(binder.exec("COMMIT"));
+        QCOMPARE(late.scalar("SELECT string_agg(ma_dv2, ',') FROM dmpb"), QString("U1"));
+        QCOMPARE(first.scalar("SELECT string_agg(ma_dv2, ',') FROM dmpb"), QString("U1"));
+    }
+
     void everyTableOfAUnitIsUnderTheUnitRules()
     {
         // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with
