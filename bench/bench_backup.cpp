@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         run("psql", {"-X", "-q", "-d", "postgres", "-c",
                      "CREATE DATABASE " + copy + " TEMPLATE " + db.name() + " OWNER " + s.owner}, superEnv);
         run("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", copy, "-c",
-                     "SELECT pdellalldv(ma_dv2) FROM dmdv WHERE ma_dv2 <> 'DV01'; VACUUM ANALYZE;"},
+                     "SELECT pdellalldv(ma_dv2) FROM dmdv WHERE ma_dv2 <> 'DV01'", "-c", "VACUUM ANALYZE"},  // VACUUM alone
             pgEnv);
         QStringList dumpArgs = {"--data-only", "-Fc", "-f", work.filePath("dv01.dump"), "-d", copy};
         for (const BackupTable& t : backupTables())

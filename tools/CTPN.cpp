@@ -130,6 +130,10 @@ TCTPNForm::TCTPNForm(QWidget* owner)
     ui->GrdBaseDm->setObjectName(QStringLiteral("GrdBaseDm"));
     ui->GrdBaseDm->searchEdit()->hide();
     ui->GrdBaseDm->setDataSource(m_lineSource);
+    // The form's grid shows the managing unit before the figures; the list window keeps the
+    // lines query's order.
+    ui->GrdBaseDm->setColumnOrder({QStringLiteral("ma_ccdc"), QStringLiteral("ten_ccdc"), QStringLiteral("ten_pb"),
+                                   QStringLiteral("sl"), QStringLiteral("gia"), QStringLiteral("tien")});
     ui->GrdBaseDm->setFooterAggregate(QStringLiteral("tien"), orv::data::Aggregate::Sum);
 
     struct LookupSpec {

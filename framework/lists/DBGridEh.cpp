@@ -100,6 +100,7 @@ void TDBGridEh::rebind()
     }
     m_model = new DatasetTableModel(m_source, this);
     m_model->setRecordNumbers(true);
+    if (!m_columnOrder.isEmpty()) m_model->setColumnOrder(m_columnOrder);
     m_model->bindView(m_grid);
     for (auto it = m_aggregates.cbegin(); it != m_aggregates.cend(); ++it) m_model->setFooter(it.key(), it.value());
     connect(m_model, &DatasetTableModel::footersChanged, m_footer, qOverload<>(&QWidget::update));
@@ -110,6 +111,12 @@ void TDBGridEh::rebind()
     });
     m_footer->update();
     if (!m_search->text().isEmpty()) applySearch();
+}
+
+void TDBGridEh::setColumnOrder(const QStringList& fieldNames)
+{
+    m_columnOrder = fieldNames;
+    if (m_model) m_model->setColumnOrder(fieldNames);
 }
 
 bool TDBGridEh::hasColumn(const QString& fieldName) const

@@ -41,6 +41,8 @@ public:
     QString footerText(const QString& fieldName) const;
 
     void setSearchText(const QString& text);
+    /// The named fields' columns first, in this order, whatever the dataset's field order.
+    void setColumnOrder(const QStringList& fieldNames);
 
 private:
     void rebind();
@@ -49,6 +51,7 @@ private:
 
     QPointer<orv::data::DataSource> m_source;
     orv::data::DatasetTableModel* m_model = nullptr;
+    QStringList m_columnOrder;
     GridView* m_grid;
     GridFooter* m_footer;
     QLineEdit* m_search;

@@ -8,6 +8,7 @@
 #include "core/OpenerRegistry.h"
 #include "core/ProgramFormats.h"
 #include "core/StartupFiles.h"
+#include "framework/lists/DBGridEh.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/report/PageRenderer.h"
 
@@ -128,6 +129,14 @@ void TestReceiptVoucher::menuEntryRecordsAVoucherWithTwoLines()
         enter(f, "txtMa_CCDC", QStringLiteral("DC002"));
         enter(f, "txtSl", QStringLiteral("2"));
         enter(f, "txtGia0", QStringLiteral("1234,57"));
+        // The lines grid: the managing unit before the figures.
+        {
+            auto* grid = f->findChild<TDBGridEh*>(QStringLiteral("GrdBaseDm"));
+            QVERIFY(grid && grid->model());
+            QStringList columns;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) columns << grid->model()->fieldAt(c)->name().toLower();
+            QCOMPARE(columns, QStringList({"ma_ccdc", "ten_ccdc", "ten_pb", "sl", "gia", "tien"}));
+        }
         saveScreen(f, QStringLiteral("tool_receipt_voucher"));
         press(Qt::Key_F2);
         QCOMPARE(s->shown(), QStringList());

@@ -33,12 +33,22 @@ void DatasetTableModel::rebuild()
 {
     beginResetModel();
     m_fieldIndexes.clear();
-    if (Dataset* ds = dataset())
+    if (Dataset* ds = dataset()) {
+        for (const QString& name : m_columnOrder)
+            if (const Field* f = ds->findField(name); f && f->visible && !m_fieldIndexes.contains(f->index()))
+                m_fieldIndexes << f->index();
         for (int i = 0; i < ds->fieldCount(); ++i)
-            if (ds->field(i)->visible) m_fieldIndexes << i;
+            if (ds->field(i)->visible && !m_fieldIndexes.contains(i)) m_fieldIndexes << i;
+    }
     rebuildRows();
     endResetModel();
     emit footersChanged();
+}
+
+void DatasetTableModel::setColumnOrder(const QStringList& fieldNames)
+{
+    m_columnOrder = fieldNames;
+    rebuild();
 }
 
 void DatasetTableModel::rebuildRows()

@@ -29,6 +29,9 @@ public:
     /// The field shown in a column.
     Field* fieldAt(int column) const;
     int columnOf(const QString& fieldName) const;
+    /// The named visible fields come first, in this order (names without case); the other
+    /// visible fields follow in the dataset's order.
+    void setColumnOrder(const QStringList& fieldNames);
     /// Pixel width for a column: the field's display width in average characters.
     int columnWidth(int column, const QFontMetrics& metrics) const;
 
@@ -76,6 +79,7 @@ private:
 
     QPointer<DataSource> m_source;
     QVector<int> m_fieldIndexes;   // visible fields
+    QStringList m_columnOrder;
     QVector<int> m_rows;           // dataset rows when searching
     bool m_searching = false;
     QString m_search;
