@@ -3,6 +3,7 @@
 #include "changes/ChangeDateRules.h"
 
 #include "core/TSDMD.h"
+#include "framework/forms/ExitEvent.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/navigator/DBZKNavigator.h"
@@ -238,16 +239,17 @@ bool TVoucherForm::watchedEvent(QWidget* box, QEvent* event)
 {
     if (!m_exitChecks.contains(box) || m_checking)
         return false;
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A window or pop-up taking the focus for a while is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
-            runExit(box);
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+    switch (exitEventOf(this, event)) {
+    case ExitEvent::Left:
+        runExit(box);
+        return false;
+    case ExitEvent::F5:
         F5Press = true;
         runExit(box);
         F5Press = false;
         return true;
+    case ExitEvent::None:
+        return false;
     }
     return false;
 }

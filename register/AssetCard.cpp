@@ -7,6 +7,7 @@
 #include "register/VoucherDateRules.h"
 
 #include "core/TSDMD.h"
+#include "framework/forms/ExitEvent.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/navigator/RowSend.h"
 #include "framework/catalogs/DMPBEdit.h"
@@ -421,18 +422,19 @@ void TAssetCard::addExitCheck(QWidget* box, std::function<void()> check)
 
 bool TAssetCard::watchedEvent(QWidget* box, QEvent* event)
 {
-    if (m_exitChecks.contains(box) && !m_checking) {
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            // A window or popup taking the focus for a while is not leaving the box.
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
-                runExit(box);
-        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
-            F5Press = true;
-            runExit(box);
-            F5Press = false;
-            return true;
-        }
+    if (!m_exitChecks.contains(box) || m_checking)
+        return false;
+    switch (exitEventOf(this, event)) {
+    case ExitEvent::Left:
+        runExit(box);
+        return false;
+    case ExitEvent::F5:
+        F5Press = true;
+        runExit(box);
+        F5Press = false;
+        return true;
+    case ExitEvent::None:
+        return false;
     }
     return false;
 }
