@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
-#include <thread>
 
 using orv::mw::MwError;
 namespace query = orv::mw::query;
@@ -109,9 +108,12 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
     // Repeated failures slow down the guessing, by the user tried and by the address.
     const QString userKey = unit + QLatin1Char('\n') + user;
     const QString address = context.peerAddress();
+    // The wait is the server's, not a worker's: a held-back logon ties up no thread.
     const auto wait = m_context.logonThrottle.delayBefore(userKey, address);
-    if (wait.count() > 0)
-        std::this_thread::sleep_for(wait);
+    if (wait > context.waited) {
+        context.deferFor = wait - context.waited;
+        return {};
+    }
     try {
         r = check.check(unit, user, password);
     } catch (const MwError& e) {

@@ -66,10 +66,15 @@ struct Server::Connection {
     bool handshaken = false;
     bool trusted = false;   ///< a request showed a live session: full frame limit
     CancelSignal cancel;
+    /// A request its service held back: served again once `resumeAt` comes, with `waited`.
+    std::optional<Request> heldBack;
+    std::chrono::milliseconds waited{0};
+    Clock::time_point resumeAt{};
 
     // The poller's view.
     bool busy = false;        ///< queued for or served by a worker
     bool shownTrust = false;  ///< `trusted` as of the last hand-back
+    bool waiting = false;     ///< holds a held-back request, on no worker
     Clock::time_point idleSince = Clock::now();
 };
 
@@ -96,6 +101,7 @@ struct Server::Private {
 
     // The poller's own.
     std::unordered_map<int, std::shared_ptr<Connection>> open;
+    std::multimap<Clock::time_point, std::weak_ptr<Connection>> resumes;
     Clock::time_point acceptResumeAt{};
     bool acceptPaused = false;
     int acceptPauseMs = AcceptPauseFirstMs;
@@ -284,7 +290,7 @@ void Server::sweepIdle(Clock::time_point now)
 {
     std::vector<int> expired;
     for (const auto& [fd, c] : d->open) {
-        if (c->busy)
+        if (c->busy || c->waiting)
             continue;
         const int limit = c->shownTrust ? m_options.idleMs : m_options.idleBeforeLogonMs;
         if (now - c->idleSince > std::chrono::milliseconds(limit))
@@ -313,8 +319,35 @@ void Server::takeHandedBack(bool stopping)
             continue;
         }
         c->idleSince = now;
+        if (c->heldBack) {
+            // Only the client leaving is watched until the request is served again.
+            c->waiting = true;
+            d->resumes.emplace(c->resumeAt, c);
+            d->arm(c->fd, EPOLLRDHUP);
+            continue;
+        }
         d->arm(c->fd, EPOLLIN | EPOLLRDHUP);
     }
+}
+
+void Server::resumeHeldBack(Clock::time_point now)
+{
+    while (!d->resumes.empty() && d->resumes.begin()->first <= now) {
+        const std::shared_ptr<Connection> c = d->resumes.begin()->second.lock();
+        d->resumes.erase(d->resumes.begin());
+        if (!c || !c->waiting || !d->open.count(c->fd))
+            continue;
+        c->waiting = false;
+        d->queue(c);
+    }
+}
+
+int Server::pollWaitMs(Clock::time_point now) const
+{
+    if (d->resumes.empty())
+        return SweepMs;
+    const auto until = std::chrono::ceil<std::chrono::milliseconds>(d->resumes.begin()->first - now).count();
+    return int(std::clamp<qint64>(until, 0, SweepMs));
 }
 
 void Server::pollerLoop()
@@ -324,7 +357,7 @@ void Server::pollerLoop()
     std::optional<Clock::time_point> cutAt;
     bool stopping = false;
     for (;;) {
-        const int n = ::epoll_wait(d->epollFd, events.data(), int(events.size()), SweepMs);
+        const int n = ::epoll_wait(d->epollFd, events.data(), int(events.size()), pollWaitMs(Clock::now()));
         for (int i = 0; i < n; ++i) {
             const int fd = events[size_t(i)].data.fd;
             if (fd == d->wakeFd) {
@@ -342,6 +375,8 @@ void Server::pollerLoop()
                 continue;
             if (it->second->busy)
                 it->second->cancel.cancel();   // the client left while its request runs
+            else if (it->second->waiting)
+                d->closeConnection(fd);        // the client left while its request was held back
             else
                 d->queue(it->second);
         }
@@ -351,6 +386,8 @@ void Server::pollerLoop()
         }
         takeHandedBack(stopping);
         const auto now = Clock::now();
+        if (!stopping)
+            resumeHeldBack(now);
         if (d->acceptPaused && now >= d->acceptResumeAt && !stopping) {
             d->acceptPaused = false;
             d->watchListener(true);
@@ -440,6 +477,12 @@ bool Server::serveTurn(Connection& c)
 {
     const int frameMs = c.trusted ? FrameTimeoutMs : std::min(FrameTimeoutMs, m_options.idleBeforeLogonMs);
     try {
+        if (c.heldBack) {
+            Request request = std::move(*c.heldBack);
+            c.heldBack.reset();
+            answer(c, std::move(request));
+            return true;
+        }
         if (!c.handshaken) {
             c.channel.handshakeAsServer(m_options.masterKey, frameMs);
             c.handshaken = true;
@@ -476,19 +519,8 @@ bool Server::serveTurn(Connection& c)
             c.channel.setMaxFrameBytes(m_options.maxFrameBytes);
         }
 
-        // While the request runs, the poller watches only for the client leaving.
-        c.cancel.reset();
-        d->arm(c.fd, EPOLLRDHUP);
-        Reply reply;
-        if (request.service.isEmpty())
-            reply = c.trusted ? Reply::success(QVariant())
-                              : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
-        else
-            reply = dispatch(request, c);
-        request = Request();
-        c.cancel.reset();
-        ++m_served;
-        sendReply(c.channel, std::move(reply), c.replyScratch);
+        c.waited = std::chrono::milliseconds(0);
+        answer(c, std::move(request));
         return true;
     } catch (const WireFormatError& e) {
         refuse(c.peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
@@ -500,7 +532,31 @@ bool Server::serveTurn(Connection& c)
     return false;
 }
 
-Reply Server::dispatch(const Request& request, Connection& c)
+void Server::answer(Connection& c, Request&& request)
+{
+    // While the request runs, the poller watches only for the client leaving.
+    c.cancel.reset();
+    d->arm(c.fd, EPOLLRDHUP);
+    std::chrono::milliseconds deferFor{0};
+    Reply reply;
+    if (request.service.isEmpty())
+        reply = c.trusted ? Reply::success(QVariant())
+                          : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
+    else
+        reply = dispatch(request, c, deferFor);
+    c.cancel.reset();
+    if (deferFor.count() > 0) {
+        c.waited += deferFor;
+        c.resumeAt = Clock::now() + deferFor;
+        c.heldBack = std::move(request);
+        return;
+    }
+    request = Request();
+    ++m_served;
+    sendReply(c.channel, std::move(reply), c.replyScratch);
+}
+
+Reply Server::dispatch(const Request& request, Connection& c, std::chrono::milliseconds& deferFor)
 {
     const QString key = serviceKey(request.service, request.version);
     ServiceFactory factory;
@@ -526,9 +582,11 @@ Reply Server::dispatch(const Request& request, Connection& c)
         }
     }
     CallContext context{session.value_or(QVariantMap()), m_sessions, c.peer, request.sessionToken,
-                        &c.cancel, m_options.maxFrameElements};
+                        &c.cancel, m_options.maxFrameElements, c.waited};
     try {
-        return Reply::success(instance->call(context, request.function, request.args));
+        QVariant value = instance->call(context, request.function, request.args);
+        deferFor = context.deferFor;
+        return Reply::success(std::move(value));
     } catch (const MwError& e) {
         Reply reply = Reply::failure(e.code(), e.message());
         reply.value = e.wireDetail();

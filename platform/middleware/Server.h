@@ -45,7 +45,10 @@ struct ServerOptions {
 /// a connection with a frame waiting goes to a bounded pool of worker threads, which serve
 /// one request of it (one at a time, as the client pools send them) and hand it back. A
 /// request is dispatched to the registered service named in it; while it runs, a client
-/// that closes its socket (it stopped waiting) raises the request's CancelSignal.
+/// that closes its socket (it stopped waiting) raises the request's CancelSignal. A service
+/// may ask for its request to be held back (CallContext::deferFor, as a throttled logon
+/// does): the poller keeps the connection on a timer, on no worker, and queues the request
+/// again when it is due; a client that leaves meanwhile is closed.
 ///
 /// A connection whose handshake or frame does not open, that sends an oversized or
 /// malformed frame, is logged (reason only, never content) and closed; a request for an
@@ -107,8 +110,16 @@ private:
     void acceptConnections();
     void sweepIdle(std::chrono::steady_clock::time_point now);
     void takeHandedBack(bool stopping);
-    /// Answers one request: finds its service, checks its session and calls the function.
-    Reply dispatch(const Request& request, Connection& connection);
+    /// Queues the connections whose held-back request is due.
+    void resumeHeldBack(std::chrono::steady_clock::time_point now);
+    /// How long the poller may sleep: until the next sweep or the next held-back request.
+    int pollWaitMs(std::chrono::steady_clock::time_point now) const;
+    /// Serves `request` and sends its reply, unless its service held it back (kept on the
+    /// connection for the poller to resume).
+    void answer(Connection& connection, Request&& request);
+    /// Finds the request's service, checks its session and calls the function; `deferFor`
+    /// is how long the service asked the request to be held back (0: the reply stands).
+    Reply dispatch(const Request& request, Connection& connection, std::chrono::milliseconds& deferFor);
     void refuse(const QString& peer, const QString& reason);
     std::unique_ptr<Private> d;
     ServerOptions m_options;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -70,6 +71,12 @@ struct CallContext {
     CancelSignal* cancel = nullptr;
     /// The most values the service may decode from the request's binary arguments.
     qint64 maxElements = std::numeric_limits<qint64>::max();
+    /// How long the server has held this request back so far at the service's asking.
+    std::chrono::milliseconds waited{0};
+    /// Set by a service that wants the request held back before it is served: the server
+    /// keeps the connection without a worker for this long, then calls the function again
+    /// with `waited` grown by it. What the call returned meanwhile is discarded.
+    std::chrono::milliseconds deferFor{0};
 
     /// The peer's address without its port.
     QString peerAddress() const { return peer.left(peer.lastIndexOf(QLatin1Char(':'))); }

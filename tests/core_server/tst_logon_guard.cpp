@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace orv::mw;
 
@@ -88,6 +90,7 @@ private slots:
     void throttleDelays_data();
     void throttleDelays();
     void tenthWrongPasswordWaitsWithoutLockingOut();
+    void throttledLogonsHoldNoWorker();
     void unknownUserTakesAsLongAsAWrongPassword();
     void idleSessionEndsAndLogoffEndsItAtOnce();
     void deletedUserOrNewPasswordEndsTheSession();
@@ -153,6 +156,38 @@ void TestLogonGuard::tenthWrongPasswordWaitsWithoutLockingOut()
     // The real user still gets in, after the wait.
     QVERIFY(msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0); }) >= 3000);
     QCOMPARE(c.ping(), 0);
+}
+
+void TestLogonGuard::throttledLogonsHoldNoWorker()
+{
+    // Two workers and eight logons waiting their 3 s: a worker that slept through the wait
+    // would leave the logged-on user's statement queued behind them.
+    const quint16 port = start("max_workers=2\nlogon_free_failures=1\nlogon_delay_ms=3000\nlogon_delay_max_ms=3000\n");
+    Client served(port);
+    QCOMPARE(served.logon("X01", "KETOAN", "kt"), 0);
+    QCOMPARE(served.ping(), 0);
+    QCOMPARE(Client(port).logon("X01", "THUKHO", "sai"), int(LogonWrongPassword));   // the address is throttled now
+
+    constexpr int Throttled = 8;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<int> codes(Throttled, -1);
+    std::vector<qint64> took(Throttled, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Throttled; ++i)
+        clients.push_back(std::make_unique<Client>(port));
+    for (int i = 0; i < Throttled; ++i)
+        threads.emplace_back([&, i] { took[size_t(i)] = msOf([&] { codes[size_t(i)] = clients[size_t(i)]->logon("X01", "THUKHO", "sai"); }); });
+    const auto joinAll = qScopeGuard([&] { for (auto& t : threads) t.join(); });
+    QTest::qWait(500);
+    const qint64 ping = msOf([&] { QCOMPARE(served.ping(), 0); });
+    QVERIFY2(ping < 2000, qPrintable(QString::number(ping)));
+    for (auto& t : threads)
+        t.join();
+    threads.clear();
+    for (int i = 0; i < Throttled; ++i) {
+        QCOMPARE(codes[size_t(i)], int(LogonWrongPassword));
+        QVERIFY2(took[size_t(i)] >= 3000, qPrintable(QString::number(took[size_t(i)])));
+    }
 }
 
 void TestLogonGuard::unknownUserTakesAsLongAsAWrongPassword()
