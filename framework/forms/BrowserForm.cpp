@@ -24,7 +24,7 @@ TDbBrowserForm::TDbBrowserForm(QWidget* owner)
     header.setPixelSize(12);
     header.setBold(true);
     ui->Grd->horizontalHeader()->setFont(header);
-    ui->Grd->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->Grd->fitRowsToFont();
     connect(ui->cxButton1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 }
 

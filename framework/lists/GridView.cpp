@@ -1,9 +1,13 @@
 #include "framework/lists/GridView.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 /// The column header, with room for the new-item row under the column titles: the row is
 /// part of the header so that it stays in place while the rows scroll.
@@ -90,6 +94,31 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_header(new GridHeade
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     setPalette(p);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void GridView::fitRowsToFont()
+{
+    m_rowsFitFont = true;
+    // What the item delegate asks for a line of text, and the grid line under it, as a row
+    // sized to its contents gets; the row header's own text must fit as well.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Ág");
+    const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height()
+                     + (showGrid() ? 1 : 0);
+    QHeaderView* rows = verticalHeader();
+    const int header = rows->fontMetrics().height() + 2 * rows->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(0);
+    rows->setDefaultSectionSize(std::max(cell, header));
+}
+
+void GridView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (m_rowsFitFont && event->type() == QEvent::FontChange)
+        fitRowsToFont();
 }
 
 QString GridView::newItemText() const { return m_header->newItemText; }

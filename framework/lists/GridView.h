@@ -37,11 +37,16 @@ public:
 
     /// Puts the current cell on the first visible column of the current row.
     void focusFirstCell();
+    /// Gives every row the height of one line of the grid's font, kept when the font
+    /// changes: the rows of a grid fit their text without measuring each row's cells, which
+    /// on a catalog of tens of thousands of rows cost more than filling the grid.
+    void fitRowsToFont();
 
 signals:
     void newItemRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -56,4 +61,5 @@ private:
     QString m_emptyText;
     bool m_passesFocusKeys = false;
     bool m_enterToNextCell = false;
+    bool m_rowsFitFont = false;
 };

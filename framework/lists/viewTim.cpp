@@ -23,7 +23,7 @@ TViewTimForm::TViewTimForm(QWidget* owner)
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setEmptyText(QStringLiteral("<Không có dữ liệu>"));
         view->setTextElideMode(Qt::ElideRight);
-        view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->fitRowsToFont();
     }
 }
 

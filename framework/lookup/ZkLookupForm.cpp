@@ -42,7 +42,7 @@ TZkDbLookupForm::TZkDbLookupForm(QWidget* owner)
     hf.setPointSize(9);
     hf.setBold(true);
     ui->GrdLookup->horizontalHeader()->setFont(hf);
-    ui->GrdLookup->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->GrdLookup->fitRowsToFont();
 
     QStringList captions;
     for (int i = 0; i < kNavButtonCount; ++i) captions << QString();
