@@ -81,10 +81,7 @@ TTimTSForm::TTimTSForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimTSPane
         });
     LuPB = codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
     LuLTS = codeLookup(this, "LuLTS", nullptr);
-    for (QWidget* w : {static_cast<QWidget*>(ui->txtTu_Ngay), static_cast<QWidget*>(ui->txtDen_Ngay),
-                       static_cast<QWidget*>(ui->cboLocTien), static_cast<QWidget*>(ui->txtMa_Pb),
-                       static_cast<QWidget*>(ui->txtMa_Lts)})
-        w->installEventFilter(this);
+    // The exits of the boxes reach eventFilter through the form's filter on the application.
     connect(btChapNhan(), &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
