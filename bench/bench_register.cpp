@@ -1,7 +1,12 @@
 // The register over a large unit: (a) the lookup window narrowing 50,000 using units, key by
 // key; (b) the land card of DV01, class 1, opening balances (10,000 plots): opening it and its
 // List against the bare card query through libpq in the same run; (c) 8 workstations saving
-// new land cards of one unit at once: every number distinct, none refused.
+// new land cards of one unit at once: every number distinct, none refused; (d) the search of
+// the other-asset card of DV01, class 2, opening balances, other assets (8,000 assets) with no
+// criterion, OK to the list holding every row, against the same statement and parameters
+// through libpq fetched whole; (e) a batch of 1,000 copies on that card against 1,000 rounds
+// of the three bare requests a copy costs (a sequence value, the highest number, one insert).
+// (d) and (e) are medians of five.
 //
 // Run (after scripts/pg start):
 //   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_register [assets [saves]]
@@ -10,7 +15,11 @@
 #include "register/NumberedSave.h"
 #include "register/AssetNumbering.h"
 #include "register/RegisterOpeners.h"
+#include "register/NhapLo.h"
+#include "register/OtherAssetSearch.h"
+#include "register/TIMTS.h"
 #include "register/TS_DAT.h"
+#include "register/TS_KHAC.h"
 
 #include "core/TSDMD.h"
 #include "core/server/SvMain.h"
@@ -19,6 +28,7 @@
 #include "framework/lookup/LookupSearch.h"
 #include "framework/lookup/ZkLookupForm.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
+#include "platform/data/Params.h"
 #include "platform/middleware/ClientConnectionPool.h"
 #include "tests/support/TestDatabase.h"
 
@@ -26,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -239,6 +250,164 @@ void concurrentSaves(int port, int perStation)
                 Stations, perStation, ms(t), refused.load(), renumbered.load());
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+/// A libpq connection of the application role, bound to DV01 as the service binds a session.
+PGconn* boundConnection(const testsupport::TestDatabase& db)
+{
+    PGconn* c = PQconnectdb(db.appConninfo().toUtf8().constData());
+    db.exec(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', 0)").arg(PQbackendPID(c)));
+    return c;
+}
+
+/// The search's statement with its parameters as text, as the service sends them.
+struct BareSearch {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+};
+
+BareSearch bareSearch(const OtherAssetSearch::Scope& scope)
+{
+    const QString text = OtherAssetSearch::searchSql(scope, OtherAssetSearch::Criteria{});
+    ClientQuery shape;
+    shape.setSql(text);
+    OtherAssetSearch::bind(shape.params(), scope, OtherAssetSearch::Criteria{});
+    const orv::data::PositionalSql positional = orv::data::sql::toPositional(text);
+    BareSearch b;
+    b.sql = positional.text.toUtf8();
+    for (const QString& name : positional.names)
+        b.values.push_back(shape.params().param(name).value().toString().toUtf8());
+    return b;
+}
+
+/// (d) The search with no criterion, OK to the list showing every row, against the bare statement.
+void otherAssetSearch(const testsupport::TestDatabase& db)
+{
+    const OtherAssetSearch::Scope scope{QStringLiteral("DV01"), 2, 2, 1};
+    const BareSearch b = bareSearch(scope);
+    std::vector<const char*> values;
+    for (const QByteArray& v : b.values)
+        values.push_back(v.constData());
+    std::vector<double> bare, search;
+    int rows = 0, listed = 0;
+    for (int i = 0; i < 5; ++i) {
+        PGconn* c = boundConnection(db);
+        QElapsedTimer t;
+        t.start();
+        PGresult* r = PQexecParams(c, b.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                                   nullptr, 0);
+        rows = PQntuples(r);
+        qint64 bytes = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int k = 0; k < PQnfields(r); ++k)
+                bytes += PQgetlength(r, row, k);
+        bare.push_back(ms(t));
+        Q_UNUSED(bytes);
+        PQclear(r);
+        PQfinish(c);
+    }
+    for (int i = 0; i < 5; ++i) {
+        QTimer::singleShot(0, [&] {
+            auto* card = qobject_cast<TTS_KHACForm*>(QApplication::activeModalWidget());
+            if (!card)
+                return;
+            QElapsedTimer t;
+            QTimer::singleShot(0, [&] {
+                if (auto* d = qobject_cast<TTimTSForm*>(QApplication::activeModalWidget())) {
+                    t.start();
+                    d->btChapNhan()->click();
+                }
+            });
+            std::function<void()> waitForList = [&] {
+                if (auto* w = qobject_cast<TDanhSachForm*>(QApplication::activeModalWidget())) {
+                    w->repaint();
+                    search.push_back(ms(t));
+                    listed = card->qdTS_KHAC.recordCount();
+                    w->reject();
+                } else {
+                    QTimer::singleShot(1, waitForList);
+                }
+            };
+            QTimer::singleShot(0, waitForList);
+            card->DBZKNavigator1BtnSearch();
+            card->reject();
+        });
+        RegisterOpeners::OpenKhacCard(QStringLiteral("Nhập số dư tài sản khác"), 2, 2, 1);
+    }
+    std::printf("(d) other-asset search of DV01, class 2, opening balances, %d assets (bare %d rows): bare %.0f ms; "
+                "OK to the list %.0f ms (ratio %.2f) (aim <= 1.5)\n",
+                listed, rows, median(bare), median(search), median(search) / median(bare));
+}
+
+/// (e) A batch of `copies` copies on the card against as many rounds of the three bare requests.
+void otherAssetBatch(const testsupport::TestDatabase& db, int copies)
+{
+    std::vector<double> bare, batch;
+    for (int i = 0; i < 5; ++i) {
+        PGconn* c = boundConnection(db);
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < copies; ++k) {
+            PQclear(PQexec(c, "SELECT nextval('g_id')"));
+            const char* unit = "DV01";
+            PGresult* m = PQexecParams(c, "SELECT COALESCE(MAX(ma_ts0), 0) + 1 FROM ts_khac WHERE ma_dv2 = $1", 1,
+                                       nullptr, &unit, nullptr, nullptr, 0);
+            const QByteArray n = PQgetvalue(m, 0, 0);
+            PQclear(m);
+            const QByteArray code = "24" + n.rightJustified(8, '0');
+            const char* values[] = {unit, n.constData(), code.constData()};
+            PQclear(PQexecParams(c,
+                                 "INSERT INTO ts_khac (ma_dv2, phan_loai, loai_sl, loai_ts, ma_loai_tai_san, ten_tai_san,"
+                                 " ma_ts0, ma_tai_san) VALUES ($1, 2, 2, 1, '50101', 'Bản sao', $2, $3)",
+                                 3, nullptr, values, nullptr, nullptr, 0));
+        }
+        bare.push_back(ms(t));
+        PQclear(PQexec(c, "DELETE FROM ts_khac WHERE ten_tai_san = 'Bản sao'"));
+        PQfinish(c);
+    }
+    const QString source = db.scalar("SELECT id FROM ts_khac WHERE ma_dv2 = 'DV01' AND phan_loai = 2 AND loai_sl = 2"
+                                     " AND loai_ts = 1 ORDER BY id LIMIT 1").toString();
+    int saved = 0;
+    for (int i = 0; i < 5; ++i) {
+        QTimer::singleShot(0, [&] {
+            auto* card = qobject_cast<TTS_KHACForm*>(QApplication::activeModalWidget());
+            if (!card)
+                return;
+            // The card on the source asset, as a search brings it.
+            ClientQuery& q = card->qdTS_KHAC;
+            q.close();
+            q.setSql(OtherAssetSearch::singleAssetSql());
+            q.params().param(QStringLiteral("PMA_DV2")).setAsString(QStringLiteral("DV01"));
+            q.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(2);
+            q.params().param(QStringLiteral("PID")).setAsInteger(source.toLongLong());
+            q.open();
+            QElapsedTimer t;
+            QTimer::singleShot(0, [&] {
+                if (auto* d = qobject_cast<TNhapLoForm*>(QApplication::activeModalWidget())) {
+                    d->txtSL->setText(QString::number(copies + 1));
+                    t.start();
+                    d->btChapNhan()->click();
+                }
+            });
+            card->DBZKNavigator1BtnBatch();
+            batch.push_back(ms(t));
+            saved = card->qdTS_KHAC.recordCount() - 1;
+            card->reject();
+        });
+        RegisterOpeners::OpenKhacCard(QStringLiteral("Nhập số dư tài sản khác"), 2, 2, 1);
+        db.exec(QStringLiteral("DELETE FROM ts_khac WHERE ma_dv2 = 'DV01' AND ma_ts0 > (SELECT ma_ts0 FROM ts_khac"
+                               " WHERE id = %1) AND ten_tai_san = (SELECT ten_tai_san FROM ts_khac WHERE id = %1)")
+                    .arg(source));
+    }
+    std::printf("(e) batch of %d copies (%d saved in the last run): bare rounds %.0f ms; batch %.0f ms "
+                "(ratio %.2f) (aim <= 1.5)\n",
+                copies, saved, median(bare), median(batch), median(batch) / median(bare));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -272,6 +441,16 @@ int main(int argc, char** argv)
         lookupNarrowing();
         landCard(db);
         concurrentSaves(dm.fSvr->port(), saves);
+        // The other-asset card of DV01, class 2, opening balances, other assets holds 8,000 assets.
+        db.exec("INSERT INTO ts_khac (ma_dv2, phan_loai, loai_sl, loai_ts, ma_loai_tai_san, ten_tai_san, ma_tai_san, ma_ts0,"
+                " ma_pb, ma_ll, nguyen_gia, gia_tri_con_lai)"
+                " SELECT 'DV01', 2, 2, 1, '50101', 'Máy thêm ' || g, '24' || lpad((600000 + g)::text, 8, '0'),"
+                " 600000 + g, 'PB01', '101', 15000000, 9000000"
+                " FROM generate_series(1, greatest(0, 8000 - (SELECT count(*) FROM ts_khac WHERE ma_dv2 = 'DV01'"
+                " AND phan_loai = 2 AND loai_sl = 2 AND loai_ts = 1))) g;"
+                "ANALYZE ts_khac");
+        otherAssetSearch(db);
+        otherAssetBatch(db, 1000);
         const QString distinct = db.scalar("SELECT count(*) || ' saved, ' || count(DISTINCT ma_ts0) || ' distinct numbers'"
                                            " FROM ts_dat WHERE ma_dv2 = 'DV01' AND ten_tai_san LIKE 'Khu đất %-%'").toString();
         std::printf("    %s\n", qPrintable(distinct));

@@ -6,6 +6,7 @@
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
+#include "framework/lists/GridFindPanel.h"
 #include "framework/lists/GridView.h"
 #include "framework/messages/MsgBox.h"
 
@@ -52,7 +53,8 @@ TDOIMKForm::TDOIMKForm(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TDOIMKPa
     auto* panel = new QWidget(clientArea());
     ui->setupUi(panel);
     static_cast<QVBoxLayout*>(clientArea()->layout())->insertWidget(0, panel);
-    connect(ui->txtFind, &QLineEdit::textChanged, this, [this](const QString& text) { gridModel()->setSearchText(text); });
+    connect(ui->findPanel, &GridFindPanel::searchChanged, this,
+            [this](const QString& text) { gridModel()->setSearchText(text); });
 
     // The application role cannot read USERPASS: the list names its columns and brings an
     // empty USERPASS to type the new password into.
@@ -79,7 +81,7 @@ TDOIMKForm::~TDOIMKForm()
     delete ui;
 }
 
-QLineEdit* TDOIMKForm::txtFind() const { return ui->txtFind; }
+QLineEdit* TDOIMKForm::txtFind() const { return ui->findPanel->findEdit(); }
 
 void TDOIMKForm::ShowPasswordList(QWidget* owner)
 {

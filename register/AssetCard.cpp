@@ -193,7 +193,7 @@ void TAssetCard::showEvent(QShowEvent* event)
 
 void TAssetCard::applyAssetCodeRule()
 {
-    QList<QWidget*> keep = nameBoxes();
+    QList<QWidget*> keep = boxesKeptDisabled();
     if (!userTypesAssetCodes())
         keep.append(txtMa_Ts);
     EnableContainerControls(opThong_Tin, keep, true);
@@ -282,7 +282,7 @@ void TAssetCard::DBZKNavigator1BtnPost()
     if (isBlank(txtMa_Ts))
         numberTheAsset();
     if (rowText(QStringLiteral("MA_TAI_SAN")).trimmed().isEmpty())
-        refuse(QStringLiteral("Chưa nhập mã tài sản"), txtMa_Ts);
+        refuse(missingCodeText(), txtMa_Ts);
     checksAfterNumbering();
     try {
         postAndSend();
@@ -336,7 +336,7 @@ void TAssetCard::checkName()
 void TAssetCard::checkDepartment()
 {
     if (isBlank(txtMa_Pb))
-        refuse(QStringLiteral("Chưa vào đối tượng quản lý"), txtMa_Pb);
+        refuse(missingDepartmentText(), txtMa_Pb);
     if (!inCatalog(TSDMDF->qdDmpb, QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_PB"))))
         refuse(QStringLiteral("Mã đối tượng quản lý không có trong danh mục ") + rowText(QStringLiteral("MA_PB")),
                txtMa_Pb);

@@ -117,6 +117,12 @@ protected:
     virtual QString firstReason() const = 0;
     /// The name boxes beside code boxes, which stay disabled.
     virtual QList<QWidget*> nameBoxes() const = 0;
+    /// The boxes Insert and Edit leave disabled (the name boxes, and what the card's kind
+    /// never edits).
+    virtual QList<QWidget*> boxesKeptDisabled() const { return nameBoxes(); }
+    /// What Save says when the department is missing, and when no code could be given.
+    virtual QString missingDepartmentText() const { return QStringLiteral("Chưa vào đối tượng quản lý"); }
+    virtual QString missingCodeText() const { return QStringLiteral("Chưa nhập mã tài sản"); }
     /// The card's own defaults of a new row.
     virtual void insertDefaults() {}
     /// The checks of Save before the numbering, in the card's order. The common order is

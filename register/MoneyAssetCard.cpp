@@ -40,7 +40,8 @@ TMoneyAssetCard::TMoneyAssetCard(QWidget* owner) : TAssetCard(owner)
 }
 
 void TMoneyAssetCard::addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly, orv::data::DbEdit* dvsd,
-                                         orv::data::DbEdit* ll, orv::data::DbEdit* dt1, orv::data::DbEdit* dt2)
+                                         orv::data::DbEdit* ll, orv::data::DbEdit* dt1, orv::data::DbEdit* dt2,
+                                         const QString& pbCaption)
 {
     m_force = ll;
     const QString key = QStringLiteral("MA_HIEU");
@@ -50,7 +51,7 @@ void TMoneyAssetCard::addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly,
                 cardQuery().fieldByName(QString::fromLatin1(name)).clear();
         };
     };
-    addCodeBox({pb, LuPB, pbReadOnly, key, true, QStringLiteral("Chọn đơn vị quản lý"), {},
+    addCodeBox({pb, LuPB, pbReadOnly, key, true, pbCaption, {},
                 [this] {
                     copyFromCatalog("ID_PB", TSDMDF->qdDmpb, "ID");
                     copyFromCatalog("TEN_PB", TSDMDF->qdDmpb, "TEN_HIEU");

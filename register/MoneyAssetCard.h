@@ -51,7 +51,8 @@ protected:
     /// (its lookup read-only on the house card), the using unit, the force and the two
     /// tracked objects.
     void addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly, orv::data::DbEdit* dvsd, orv::data::DbEdit* ll,
-                            orv::data::DbEdit* dt1, orv::data::DbEdit* dt2);
+                            orv::data::DbEdit* dt1, orv::data::DbEdit* dt2,
+                            const QString& pbCaption = QStringLiteral("Chọn đơn vị quản lý"));
     /// Save's force check and the check of a using unit that is given.
     void checkForce();
     void checkUsingUnit();

@@ -10,5 +10,6 @@ class ClientQuery;
 /// database refuses the number because another workstation stored it first, `renumber`
 /// gives the row the next free number and the row is sent again, so saves at the same time
 /// get distinct numbers and none is refused. Any other refusal, or a number still taken
-/// after AssetNumbering::MaxRenumbering tries, reaches the caller with the log kept.
-void sendNumbered(ClientQuery& row, const QString& assetTable, bool numbered, const std::function<void()>& renumber);
+/// after AssetNumbering::MaxRenumbering tries, reaches the caller with the log kept. Returns
+/// what the resolver said: false when it wrote nothing.
+bool sendNumbered(ClientQuery& row, const QString& assetTable, bool numbered, const std::function<void()>& renumber);

@@ -8,6 +8,7 @@
 #include "register/DMLTS.h"
 #include "register/DMPB.h"
 #include "register/TS_DAT.h"
+#include "register/TS_KHAC.h"
 #include "register/TS_NHA.h"
 #include "register/TS_OTO.h"
 
@@ -119,6 +120,33 @@ void OpenOtoCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int O_TO)
     card->exec();
 }
 
+void OpenKhacCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int LOAI_TS)
+{
+    auto card = std::make_unique<TTS_KHACForm>();
+    card->setWindowTitle(caption);
+    TSDMDF->qdDMNUOC.close();
+    TSDMDF->qdDMNUOC.open();
+    reopenWithUnit(TSDMDF->qdDmpb);
+    card->qdDMLTS.close();
+    card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
+    card->qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(LOAI_TS == 1 ? 5 : 6);
+    card->qdDMLTS.open();
+    reopenWithUnit(TSDMDF->qdDMDVTS);
+    openCardQuery(card->qdTS_KHAC, LOAI_SL, PHAN_LOAI);
+    card->qdTS_KHAC.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(LOAI_TS);
+    card->qdTS_KHAC.open();
+    card->lLoai_Nhap = qint16(LOAI_SL);
+    card->lPhan_loai = qint16(PHAN_LOAI);
+    card->lLoai_Ts = qint16(LOAI_TS);
+    card->openWearRates();
+    if (LOAI_TS == 1)
+        for (QWidget* box : card->transportBoxes())
+            box->setEnabled(false);
+    if (LOAI_SL == 2)
+        layOutOpeningBalance(*card, 43);
+    card->exec();
+}
+
 void OpenDmpb(const QString& caption) { showCatalog<TDMPBFORM>(caption); }
 void OpenDmDvsd(const QString& caption) { showCatalog<TDMDVSDForm>(caption); }
 void OpenDmClk(const QString& caption) { showCatalog<TDMCLKFORM>(caption); }
@@ -167,6 +195,9 @@ void registerRegisterOpeners(OpenerRegistry& registry)
     });
     registry.add(OpenerKey::VehicleCard, [](const QString& caption, const OpenerArgs& args) {
         OpenOtoCard(caption, args.block, args.assetClass, args.kind);
+    });
+    registry.add(OpenerKey::OtherCard, [](const QString& caption, const OpenerArgs& args) {
+        OpenKhacCard(caption, args.block, args.assetClass, args.kind);
     });
     registry.add(OpenerKey::DepartmentCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmpb(caption); });
     registry.add(OpenerKey::UsingUnitCatalog, [](const QString& caption, const OpenerArgs&) { OpenDmDvsd(caption); });

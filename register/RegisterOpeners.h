@@ -20,6 +20,9 @@ void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI);
 void OpenNhaCard(const QString& caption, int LOAI_SL, int PHAN_LOAI);
 /// The vehicle card for cars (`O_TO` 1) or motorbikes (0), likewise.
 void OpenOtoCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int O_TO);
+/// The other-asset card for other assets (`LOAI_TS` 1) or other transport vehicles (2),
+/// likewise; it opens empty and shows assets once searched or inserted.
+void OpenKhacCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int LOAI_TS);
 void OpenDmpb(const QString& caption);
 void OpenDmDvsd(const QString& caption);
 void OpenDmClk(const QString& caption);

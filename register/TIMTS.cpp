@@ -1,0 +1,190 @@
+#include "register/TIMTS.h"
+
+#include "register/RegisterDialogs.h"
+
+#include "core/TSDMD.h"
+#include "framework/forms/ExitEvent.h"
+#include "framework/lookup/zkLookup.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/SilentAbort.h"
+#include "platform/data/Currency.h"
+
+#include "ui_TIMTS.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+using OtherAssetSearch::AmountMode;
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+/// Whole dong of an amount box: '.' groups thousands, ',' is the decimal mark, the decimals
+/// are cut off, an empty or unreadable box is 0.
+qint64 wholeAmountOf(const QLineEdit* box)
+{
+    QString t = box->text().trimmed();
+    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto v = orv::data::Currency::parse(t);
+    return v ? v->scaled() / orv::data::Currency::Scale : 0;
+}
+
+void focusLater(QWidget* w)
+{
+    QPointer<QWidget> target = w;
+    QMetaObject::invokeMethod(
+        w, [target] { RegisterDialogs::focusIfPossible(target); }, Qt::QueuedConnection);
+}
+
+TZkLookup* codeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog)
+{
+    auto* lu = new TZkLookup(owner);
+    lu->setObjectName(QString::fromLatin1(name));
+    lu->setLookupDataSet(catalog);
+    lu->KeyField = QStringLiteral("MA_HIEU");
+    lu->SearchField = QStringLiteral("MA_HIEU");
+    lu->FindMode = TZkFindMode::fmAnyPos;
+    lu->DataReadOnly = true;
+    return lu;
+}
+
+}  // namespace
+
+TTimTSForm::TTimTSForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimTSPanel)
+{
+    setObjectName(QStringLiteral("TTimTSForm"));
+    setWindowTitle(QStringLiteral("Tìm chứng từ kế toán"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(clientArea());
+    auto* panel = new QWidget(clientArea());
+    ui->setupUi(panel);
+    layout->addWidget(panel);
+
+    const int year = TSDMDF->M_Nam;
+    ui->txtTu_Ngay->setText(QDate(year, 1, 1).toString(kDateFormat));
+    ui->txtDen_Ngay->setText(QDate(year, 12, 31).toString(kDateFormat));
+    ui->cboLocTien->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
+                              QStringLiteral("Trong khoảng"), QStringLiteral("Bỏ qua")});
+    ui->cboLocTien->setCurrentIndex(int(AmountMode::Ignore));
+    ui->txtTien1->setEnabled(false);
+    ui->txtTien2->setEnabled(false);
+    for (QLineEdit* code : {ui->txtMa_Pb, ui->txtMa_Lts})
+        connect(code, &QLineEdit::textEdited, code, [code](const QString& text) {
+            const int at = code->cursorPosition();
+            code->setText(text.toUpper());
+            code->setCursorPosition(at);
+        });
+    LuPB = codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
+    LuLTS = codeLookup(this, "LuLTS", nullptr);
+    // The exits of the boxes reach eventFilter through the form's filter on the application.
+    connect(btChapNhan(), &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move((screen->availableGeometry().width() - width()) / 2, y());
+}
+
+TTimTSForm::~TTimTSForm()
+{
+    delete ui;
+}
+
+QLineEdit* TTimTSForm::txtTu_Ngay() const { return ui->txtTu_Ngay; }
+QLineEdit* TTimTSForm::txtDen_Ngay() const { return ui->txtDen_Ngay; }
+QComboBox* TTimTSForm::cboLocTien() const { return ui->cboLocTien; }
+QLineEdit* TTimTSForm::txtTien1() const { return ui->txtTien1; }
+QLineEdit* TTimTSForm::txtTien2() const { return ui->txtTien2; }
+QLineEdit* TTimTSForm::txtMa_Pb() const { return ui->txtMa_Pb; }
+QLineEdit* TTimTSForm::txtTen_Pb() const { return ui->txtTen_Pb; }
+QLineEdit* TTimTSForm::txtMa_Lts() const { return ui->txtMa_Lts; }
+QLineEdit* TTimTSForm::txtTen_Lts() const { return ui->txtTen_Lts; }
+
+void TTimTSForm::hideDates()
+{
+    ui->pnNgay->hide();
+    adjustSize();
+}
+
+OtherAssetSearch::Criteria TTimTSForm::criteria() const
+{
+    OtherAssetSearch::Criteria c;
+    c.from = QDate::fromString(ui->txtTu_Ngay->text().trimmed(), kDateFormat);
+    c.to = QDate::fromString(ui->txtDen_Ngay->text().trimmed(), kDateFormat);
+    c.maPb = ui->txtMa_Pb->text().trimmed();
+    c.maLts = ui->txtMa_Lts->text().trimmed();
+    c.amountMode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
+    c.amount1 = wholeAmountOf(ui->txtTien1);
+    c.amount2 = wholeAmountOf(ui->txtTien2);
+    return c;
+}
+
+bool TTimTSForm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const ExitEvent exit = w ? exitEventOf(this, event) : ExitEvent::None;
+    if (exit == ExitEvent::None)
+        return TBaseForm::eventFilter(watched, event);
+    const bool codeBox = w == ui->txtMa_Pb || w == ui->txtMa_Lts;
+    if (exit == ExitEvent::F5 && !codeBox)
+        return TBaseForm::eventFilter(watched, event);
+    F5Press = exit == ExitEvent::F5;
+    runGuarded([&] {
+        if (w == ui->txtTu_Ngay)
+            dateExit(ui->txtTu_Ngay, QStringLiteral("Chưa vào từ ngày"));
+        else if (w == ui->txtDen_Ngay)
+            dateExit(ui->txtDen_Ngay, QStringLiteral("Chưa vào đến ngày"));
+        else if (w == ui->cboLocTien)
+            cboLocTienExit();
+        else if (w == ui->txtMa_Pb)
+            codeExit(ui->txtMa_Pb, ui->txtTen_Pb, LuPB, QStringLiteral("Chọn phòng ban"));
+        else if (w == ui->txtMa_Lts)
+            codeExit(ui->txtMa_Lts, ui->txtTen_Lts, LuLTS, QStringLiteral("Chọn nhóm tài sản"));
+    });
+    F5Press = false;
+    return exit == ExitEvent::F5 || TBaseForm::eventFilter(watched, event);
+}
+
+void TTimTSForm::dateExit(QLineEdit* box, const QString& missing)
+{
+    // Neither the order of the dates nor their year is checked.
+    if (box->text().trimmed().isEmpty()) {
+        RegisterDialogs::attention(missing);
+        focusLater(box);
+    }
+}
+
+void TTimTSForm::cboLocTienExit()
+{
+    const AmountMode mode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
+    ui->txtTien1->setEnabled(mode != AmountMode::Ignore);
+    ui->txtTien2->setEnabled(mode == AmountMode::Between);
+    focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
+}
+
+void TTimTSForm::codeExit(QLineEdit* code, QLineEdit* name, TZkLookup* lookup, const QString& caption)
+{
+    const QString typed = code->text().trimmed();
+    if (typed.isEmpty() && !F5Press) {
+        name->clear();
+        return;
+    }
+    orv::data::Dataset* catalog = lookup->LookupDataSet();
+    const bool found = catalog && catalog->isActive() && !typed.isEmpty()
+                       && catalog->locate(QStringLiteral("MA_HIEU"), typed);
+    if (F5Press || !found) {
+        // The whole list: what was typed is no search text.
+        lookup->SearchValue.clear();
+        lookup->FormCapTion = caption;
+        if (!lookup->Execute()) {
+            F5Press = false;
+            focusLater(code);
+            throw SilentAbort();
+        }
+        code->setText(catalog->fieldByName(QStringLiteral("MA_HIEU")).asString());
+    }
+    name->setText(catalog->fieldByName(QStringLiteral("TEN_HIEU")).asString());
+}

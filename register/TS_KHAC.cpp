@@ -1,0 +1,292 @@
+#include "register/TS_KHAC.h"
+
+#include "register/FieldLayout.h"
+#include "register/FundingSplitPanel.h"
+#include "register/NhapLo.h"
+#include "register/OtherAssetBatch.h"
+#include "register/OtherAssetSearch.h"
+#include "register/ReasonRadioGroup.h"
+#include "register/RegisterDialogs.h"
+#include "register/TIMTS.h"
+
+#include "core/TSDMD.h"
+#include "framework/messages/SilentAbort.h"
+#include "framework/messages/Wait.h"
+#include "framework/navigator/DBZKNavigator.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Params.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
+
+#include "ui_TS_KHAC.h"
+
+namespace {
+
+/// Keeps the card's controls off a dataset while a worker uses it; they follow it again
+/// when this ends, however it ends.
+class ControlsDetached {
+public:
+    explicit ControlsDetached(orv::data::Dataset& ds) : m_ds(ds) { m_ds.disableControls(); }
+    ~ControlsDetached() { release(); }
+    void release()
+    {
+        if (!m_released)
+            m_ds.enableControls();
+        m_released = true;
+    }
+
+private:
+    orv::data::Dataset& m_ds;
+    bool m_released = false;
+};
+
+}  // namespace
+
+TTS_KHACForm::TTS_KHACForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TTS_KHACPanel)
+{
+    setObjectName(QStringLiteral("TTS_KHACForm"));
+    hostPanel(ui);
+    RgLY_DO_TANG->setChoices({{QStringLiteral("011"), QStringLiteral("Mua mới")},
+                              {QStringLiteral("010"), QStringLiteral("Tiếp nhận")},
+                              {QStringLiteral("071"), QStringLiteral("Trang cấp")},
+                              {QStringLiteral("072"), QStringLiteral("Thu hồi")},
+                              {QStringLiteral("079"), QStringLiteral("Tăng khác")}},
+                             3);
+    opHien_Trang = ui->opHien_Trang;
+    opHien_Trang->setChoices({{QStringLiteral("1"), QStringLiteral("QLNN")},
+                              {QStringLiteral("2"), QStringLiteral("HĐ sự nghiệp  - Kinh doanh")},
+                              {QStringLiteral("3"), QStringLiteral("HĐ sự nghiệp  - Không kinh doanh")},
+                              {QStringLiteral("4"), QStringLiteral("Cho thuê")},
+                              {QStringLiteral("5"), QStringLiteral("Liên doanh, liên kết")},
+                              {QStringLiteral("6"), QStringLiteral("Sử dụng khác")}},
+                             1);
+
+    setUpQueries();
+    DataSource1()->setDataset(&qdTS_KHAC);
+    setUpBoxes();
+    setUpMoney(ui->moneyBlock, ui->txtTHOI_GIAN_SU_DUNG);
+    setUpCodeBoxes();
+    TDBZKNavigator* bar = DBZKNavigator1();
+    bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbBatch, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost,
+                            nbList, nbSearch, nbClose});
+    bar->OnBtnInsert = [this](TDBZKNavigator*) { AddAssetRecord(1); };
+    bar->OnBtnNewItem = [this](TDBZKNavigator*) { AddAssetRecord(2); };
+    bar->OnBtnBatch = [this](TDBZKNavigator*) { DBZKNavigator1BtnBatch(); };
+    bar->OnBtnSearch = [this](TDBZKNavigator*) { DBZKNavigator1BtnSearch(); };
+    resize(774, 600 + bar->sizeHint().height());
+
+    TAssetCard::FormCreate();
+    for (ClientQuery* catalog : {&TSDMDF->qdDMLLE, &TSDMDF->qdDMDT1, &TSDMDF->qdDmdt2}) {
+        catalog->close();
+        catalog->open();
+    }
+}
+
+TTS_KHACForm::~TTS_KHACForm()
+{
+    delete ui;
+}
+
+QString TTS_KHACForm::singleAssetSql() const
+{
+    return OtherAssetSearch::singleAssetSql();
+}
+
+void TTS_KHACForm::setUpQueries()
+{
+    TSDMDF->Attach(qdTS_KHAC);
+    qdTS_KHAC.setSql(OtherAssetSearch::emptyCardSql());
+    qdTS_KHAC.keyFields = QStringLiteral("MA_DV2;ID");
+    qdTS_KHAC.updateTableName = QStringLiteral("TS_KHAC");
+    QVector<FieldShow> shown{{QStringLiteral("ma_loai_tai_san"), QStringLiteral("Mã nhóm TS"), 10, {}},
+                             {QStringLiteral("ma_tai_san"), QStringLiteral("Mã tài sản"), 12, {}},
+                             {QStringLiteral("ten_tai_san"), QStringLiteral("Tên tài sản"), 100, {}},
+                             {QStringLiteral("so_ct"), QStringLiteral("Số CT"), 10, {}},
+                             {QStringLiteral("ngay_ct"), QStringLiteral("Ngày CT"), 10, {}},
+                             {QStringLiteral("so_seri"), QStringLiteral("Số serial"), 15, {}},
+                             {QStringLiteral("ma_pb"), QStringLiteral("Đơn vị QL"), 10, {}},
+                             {QStringLiteral("nguyen_gia"), QStringLiteral("Nguyên giá"), 18, QStringLiteral(",0")},
+                             {QStringLiteral("gia_tri_con_lai"), QStringLiteral("Giá trị còn lại"), 18,
+                              QStringLiteral(",0")}};
+    QStringList joined;
+    for (const char* name : {"ten_lts", "ten_pb", "ten_dvsd", "ten_nuoc", "ten_ll", "ten_dt1", "ten_dt2"})
+        joined.append(QString::fromLatin1(name));
+    FieldLayout{shown, true, joined, {}}.attach(qdTS_KHAC);
+
+    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE (ChiTiet='C') AND PHAN_LOAI=:PPHAN_LOAI "
+                                  "and loai_ts=:ploai_ts order by MA_HIEU"));
+    FieldLayout{{{QStringLiteral("ma_hieu"), QStringLiteral("Mã LTS"), 0, {}},
+                 {QStringLiteral("ten_hieu"), QStringLiteral("Tên loại tài sản"), 0, {}}},
+                true, {}, {}}
+        .attach(qdDMLTS);
+}
+
+void TTS_KHACForm::setUpBoxes()
+{
+    bindBoxes({
+        {ui->txtSo_Ct, "SO_CT", 20, false}, {ui->txtNgay_Ct, "NGAY_CT", 0, false},
+        {ui->txtDien_Giai, "DIEN_GIAI", 360, false},
+        {ui->txtMa_LTS, "MA_LOAI_TAI_SAN", 20, false}, {ui->txtTen_Lts, "TEN_LTS", 0, false},
+        {ui->txtMa_Ts, "MA_TAI_SAN", 50, false}, {ui->txtTen_Ts, "TEN_TAI_SAN", 360, false},
+        {ui->txtTHONG_SO_KT, "THONG_SO_KT", 1000, false},
+        {ui->txtso_seri, "SO_SERI", 30, false}, {ui->txtNAM_SX, "NAM_SX", 4, false, "0"},
+        {ui->txtTHOI_GIAN_SU_DUNG, "THOI_GIAN_SU_DUNG", 0, false},
+        {ui->txtvat_lieu_than_vo, "VAT_LIEU_THAN_VO", 30, false}, {ui->txtBIEN_KIEM_SOAT, "BIEN_KIEM_SOAT", 30, false},
+        {ui->txtso_may, "SO_MAY", 30, false}, {ui->txtcong_suat, "CONG_SUAT", 30, false},
+        {ui->txtNuoc_Sx, "NUOC_SX", 20, true}, {ui->txtTen_nuoc, "TEN_NUOC", 0, false},
+        {ui->txtMA_LL, "MA_LL", 30, true}, {ui->txtTen_LL, "TEN_LL", 0, false},
+        {ui->txtMa_Pb, "MA_PB", 20, true}, {ui->txtTen_Pb, "TEN_PB", 0, false},
+        {ui->txtMA_DT1, "MA_DT1", 30, true}, {ui->txtTen_Dt1, "TEN_DT1", 0, false},
+        {ui->txtMA_DVSD, "MA_DVSD", 20, true}, {ui->txtTEN_DVSD, "TEN_DVSD", 0, false},
+        {ui->txtMa_Dt2, "MA_DT2", 30, true}, {ui->txtTen_Dt2, "TEN_DT2", 0, false},
+    });
+    RgLY_DO_TANG->setDataSource(DataSource1());
+    RgLY_DO_TANG->setFieldName(QStringLiteral("MA_LY_DO"));
+    opHien_Trang->setDataSource(DataSource1());
+    opHien_Trang->setFieldName(QStringLiteral("HIEN_TRANG_SU_DUNG"));
+}
+
+void TTS_KHACForm::setUpCodeBoxes()
+{
+    luNuoc = makeLookup(this, "luNuoc", &TSDMDF->qdDMNUOC);
+    const QString key = QStringLiteral("MA_HIEU");
+    addCodeBox({ui->txtMa_LTS, LuLTS, true, key, true, QStringLiteral("Chọn nhóm tài sản"), {},
+                [this] { copyFromCatalog("TEN_LTS", qdDMLTS, "TEN_HIEU"); }, {}});
+    // A blank country is no country: leaving the box, or F5 in it, clears it and opens nothing.
+    addCodeBox({ui->txtNuoc_Sx, luNuoc, true, key, false, QStringLiteral("Chọn nước sản xuất"), {},
+                [this] { copyFromCatalog("TEN_NUOC", TSDMDF->qdDMNUOC, "TEN_HIEU"); }, {},
+                [this] {
+                    if (!isBlank(ui->txtNuoc_Sx))
+                        return true;
+                    if (!qdTS_KHAC.isEditing())
+                        qdTS_KHAC.edit();
+                    qdTS_KHAC.fieldByName(QStringLiteral("NUOC_SX")).clear();
+                    qdTS_KHAC.fieldByName(QStringLiteral("TEN_NUOC")).clear();
+                    return false;
+                }});
+    addCommonCodeBoxes(ui->txtMa_Pb, false, ui->txtMA_DVSD, ui->txtMA_LL, ui->txtMA_DT1, ui->txtMa_Dt2,
+                       QStringLiteral("Chọn mã đơn vị quản lý"));
+}
+
+void TTS_KHACForm::openAssetTypes()
+{
+    // A search result is of the kind its row says; the card's own kind stays unset.
+    int kind = lLoai_Ts;
+    if (kind == 0 && qdTS_KHAC.isActive() && !qdTS_KHAC.isEmpty())
+        kind = qdTS_KHAC.fieldByName(QStringLiteral("LOAI_TS")).asInteger();
+    qdDMLTS.close();
+    qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(lPhan_loai);
+    qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(kind == 2 ? 6 : 5);
+    qdDMLTS.open();
+    openWearRates();
+}
+
+QList<QWidget*> TTS_KHACForm::transportBoxes() const
+{
+    return {ui->txtvat_lieu_than_vo, ui->txtBIEN_KIEM_SOAT, ui->txtso_may, ui->txtcong_suat};
+}
+
+QList<QWidget*> TTS_KHACForm::nameBoxes() const
+{
+    return {ui->txtTen_Lts, ui->txtTen_Pb, ui->txtTen_nuoc, ui->txtTEN_DVSD, ui->txtTen_LL, ui->txtTen_Dt1,
+            ui->txtTen_Dt2};
+}
+
+QList<QWidget*> TTS_KHACForm::boxesKeptDisabled() const
+{
+    QList<QWidget*> kept = nameBoxes();
+    if (lLoai_Ts == 1)
+        kept += transportBoxes();
+    return kept;
+}
+
+void TTS_KHACForm::AddAssetRecord(int type)
+{
+    if (type == 2 && qdTS_KHAC.isEditing())
+        DBZKNavigator1BtnPost();
+    addAssetRow(type == 2);
+}
+
+void TTS_KHACForm::insertDefaults()
+{
+    TMoneyAssetCard::insertDefaults();
+    qdTS_KHAC.fieldByName(QStringLiteral("LOAI_TS")).setAsInteger(lLoai_Ts);
+    qdTS_KHAC.fieldByName(QStringLiteral("HIEN_TRANG_SU_DUNG")).setAsInteger(1);
+}
+
+void TTS_KHACForm::ownChecks()
+{
+    checkForce();
+    checkUsingUnit();
+    moneyChecks();
+}
+
+QWidget* TTS_KHACForm::lastDataField() const
+{
+    return ui->opHien_Trang;
+}
+
+// --- batch ---------------------------------------------------------------------------------
+
+void TTS_KHACForm::DBZKNavigator1BtnBatch()
+{
+    int quantity = 0;
+    {
+        TNhapLoForm dialog;
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        quantity = dialog.quantity();
+    }
+    OtherAssetBatch batch(qdTS_KHAC, qdTS_KHACC, lPhan_loai);
+    ControlsDetached detached(qdTS_KHAC);
+    batch.takeTemplate();
+    try {
+        TWait(QStringLiteral("Đang thực hiện ....."), 1).Start1([&] { batch.run(quantity - 1); });
+    } catch (const SilentAbort&) {
+        detached.release();
+        lIsNew = false;
+        // The error itself was shown by the runner; the user still needs to know what stayed.
+        RegisterDialogs::attention(OtherAssetBatch::stoppedText(batch.saved(), quantity - 1));
+        throw;
+    }
+    RegisterDialogs::doneNotice();
+    detached.release();
+    lIsNew = false;
+}
+
+// --- search --------------------------------------------------------------------------------
+
+void TTS_KHACForm::DBZKNavigator1BtnSearch()
+{
+    OtherAssetSearch::Criteria criteria;
+    {
+        TTimTSForm dialog;
+        dialog.LuLTS->setLookupDataSet(&qdDMLTS);
+        if (lLoai_Nhap == 2)
+            dialog.hideDates();
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        criteria = dialog.criteria();
+    }
+    const OtherAssetSearch::Scope scope{TSDMDF->M_MA_DV2, lLoai_Nhap, lPhan_loai, lLoai_Ts};
+    const QString previousSql = qdTS_KHAC.sql();
+    const orv::data::Params previousParams = qdTS_KHAC.params();
+    {
+        ControlsDetached detached(qdTS_KHAC);
+        qdTS_KHAC.close();
+        qdTS_KHAC.setSql(OtherAssetSearch::searchSql(scope, criteria));
+        OtherAssetSearch::bind(qdTS_KHAC.params(), scope, criteria);
+        try {
+            TWait(QStringLiteral("Đang thực hiện tìm..."), 1).Start1([this] { qdTS_KHAC.open(); });
+        } catch (...) {
+            // The card stays usable: it shows again what it showed before the search.
+            qdTS_KHAC.close();
+            qdTS_KHAC.setSql(previousSql);
+            qdTS_KHAC.params().assignValues(previousParams);
+            qdTS_KHAC.open();
+            throw;
+        }
+    }
+    ShowAssetList();
+}
