@@ -302,9 +302,10 @@ private slots:
         // Per key: the groups again for each department the assets carry.
         QVERIFY2(s.exec("SELECT orv_group_rollup('tmp_state', 'tmp_groups', 1, ARRAY['nguyen_gia'], 'ma_pb', 3)"),
                  qPrintable(s.error()));
-        QCOMPARE(s.column("SELECT coalesce(ma_pb, '-') || ' ' || ma_lts || ' ' || nguyen_gia FROM tmp_groups"
-                          " WHERE nguyen_gia <> 0 ORDER BY 1 COLLATE \"C\""),
-                 QStringList({"-  9", "- 501 11000", "PB01 501 2000", "PB01 601 4000", "PB03 501 145000000"}));
+        QStringList keyed = s.column("SELECT coalesce(ma_pb, '-') || ' ' || ma_lts || ' ' || nguyen_gia FROM tmp_groups"
+                                     " WHERE nguyen_gia <> 0");
+        keyed.sort();
+        QCOMPARE(keyed, QStringList({"-  9", "- 501 11000", "PB01 501 2000", "PB01 601 4000", "PB03 501 145000000"}));
         QVERIFY(s.exec("COMMIT"));
         // Both tables went with the transaction.
         QCOMPARE(s.scalar("SELECT count(*) FROM pg_class WHERE relname IN ('tmp_state', 'tmp_groups')"), QString("0"));

@@ -30,7 +30,7 @@ const char* const Seed =
 // The same text from every user: the read-back stays prepared on the connection.
 const QString Fill = "SELECT orv_state_table('tmp_asset_state', orv_report_units('TOP'), DATE '2025-12-31', true,"
                      " NULL, 2025, NULL, 2025 * 12 + 12)";
-const QString ReadBack = "SELECT ma_tai_san, nguyen_gia FROM tmp_asset_state ORDER BY ma_tai_san";
+const QString ReadBack = "SELECT ma_tai_san, nguyen_gia::text FROM tmp_asset_state ORDER BY ma_tai_san";
 
 struct Workstation {
     Workstation(quint16 port, const QString& unit)
@@ -108,10 +108,15 @@ private slots:
         QCOMPARE(x.backend(), u.backend());   // the one pooled connection
         QCOMPARE(x.run({Fill, ReadBack}), QStringList({"KX=300"}));
         QCOMPARE(u.run({Fill, ReadBack}), QStringList({"KA=200", "KU=100"}));
-        // The read-back of a temporary table carries no base-table origin; a table's does.
-        QVERIFY(u.last.fields.value(0).originTable.isEmpty());
+        // A temporary table, even one still there when the reply is written, is described as no
+        // base table (the next one gets another identifier); a table is.
+        u.run({"CREATE TEMP TABLE tmp_kept (ma_tai_san varchar NOT NULL, nguyen_gia numeric)",
+               "SELECT ma_tai_san, nguyen_gia FROM tmp_kept"});
+        QCOMPARE(u.last.fields.value(0).originTable, QString());
+        QVERIFY(!u.last.fields.value(0).required);
         u.run({"SELECT 1", "SELECT ma_tai_san, nguyen_gia FROM ts_khac ORDER BY 1"});
         QCOMPARE(u.last.fields.value(0).originTable, QString("ts_khac"));
+        QVERIFY(u.last.fields.value(0).required);
 
         // A run that fails after the fill leaves nothing behind for the next user.
         const QString failed = Workstation::refusal([&] { u.run({Fill, "SELECT 1 / (count(*) - count(*)) FROM tmp_asset_state", ReadBack}); });
