@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     std::printf("load: scripts/demo-data --assets %d in %.1f s\n", assets, load.nsecsElapsed() / 1e9);
 
     Connection owner(db.ownerConninfo());
-    owner.scalar("ANALYZE");
+    owner.fetch("ANALYZE ts_dat, ts_nha, ts_oto, ts_khac, bd_dat, bd_nha, bd_oto, bd_khac, haomon, khauhao, dmdv, dmlts");
     const QByteArray userId = owner.scalar("SELECT min(userid) FROM users WHERE ma_dv2 = 'DV01'");
     Connection reader(db.appConninfo());
     owner.scalar(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', %2)::text").arg(reader.backendPid()).arg(QString::fromLatin1(userId)).toUtf8());
