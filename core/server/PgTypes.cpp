@@ -372,11 +372,14 @@ ColumnCatalog::Column ColumnCatalog::lookup(PgConnection& conn, Oid tableOid, in
     p.add(QByteArray::number(tableOid), oid::Oid_);
     const PgResult r = conn.execParams(
         "SELECT c.relname, a.attnum, a.attname, a.attnotnull FROM pg_attribute a "
-        "JOIN pg_class c ON c.oid = a.attrelid WHERE a.attrelid = $1 AND a.attnum > 0 AND NOT a.attisdropped",
+        "JOIN pg_class c ON c.oid = a.attrelid WHERE a.attrelid = $1 AND a.attnum > 0 AND NOT a.attisdropped "
+        "AND c.relpersistence <> 't'",
         p);
+    if (r.rows() == 0)
+        return {};
     QHash<int, Column> columns;
     for (int i = 0; i < r.rows(); ++i)
-        columns.insert(r.text(i, 1).toInt(), Column{r.text(i, 0), r.text(i, 2), r.text(i, 3) == QLatin1String("t")});
+        columns.insert(r.text(i, 1).toInt(), Column{r.text(i, 0), r.text(i, 2), r.text(i, 3) == QLatin1String("t"), true});
     QWriteLocker lock(&m_lock);
     m_tables.insert(tableOid, columns);
     return columns.value(attnum);
@@ -390,6 +393,7 @@ QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCa
     convs.assign(static_cast<size_t>(columns), Conv::Text);
     QVector<orv::data::FieldDef> fields;
     fields.reserve(columns);
+    QList<Oid> undescribed;   // tables the catalog has nothing on: asked once per result
     for (int c = 0; c < columns; ++c) {
         orv::data::FieldDef f;
         f.name = QString::fromUtf8(PQfname(r, c));
@@ -401,8 +405,10 @@ QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCa
             f.size = mod - 4;
         const Oid table = PQftable(r, c);
         const int attnum = PQftablecol(r, c);
-        if (table != InvalidOid && attnum > 0) {
+        if (table != InvalidOid && attnum > 0 && !undescribed.contains(table)) {
             const auto col = catalog.lookup(conn, table, attnum);
+            if (!col.known)
+                undescribed.append(table);
             f.originTable = col.table;
             f.originColumn = col.column;
             f.required = col.notNull;

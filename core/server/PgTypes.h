@@ -31,12 +31,15 @@ BoundParams bindParams(const QueryParams& params);
 
 /// Base-table facts of result columns (name, NOT NULL), looked up once per table in the
 /// database catalog and kept. Thread-safe; shared by all connections of one database.
+/// Temporary tables (a report's, gone when its transaction ends, under a new identifier the
+/// next time) and tables no longer there are neither described nor kept.
 class ColumnCatalog {
 public:
     struct Column {
         QString table;
         QString column;
         bool notNull = false;
+        bool known = false;   ///< false: a temporary or vanished table, nothing to say
     };
     /// Facts of column `attnum` of table `tableOid`, read through `conn` when not yet known.
     Column lookup(PgConnection& conn, Oid tableOid, int attnum);

@@ -1,0 +1,167 @@
+// The asset state as of a date over a unit's subtree (orv_asset_state) against its baseline, a
+// bare SELECT of the same columns from ts_all over the same units; both fetched whole through
+// libpq by an application session bound to DV01, median of five after a warm-up each. Also
+// times the state of one asset (what a voucher asks) and the roll-up over the group tree.
+//
+// Run: scripts/pg start && cmake --build build --target bench_report_core &&
+//      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_report_core [assets]
+
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "bench_report_core: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+QString loadAverage()
+{
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 0) : QString("?");
+}
+
+class Connection {
+public:
+    explicit Connection(const QString& conninfo) : m_conn(PQconnectdb(conninfo.toUtf8().constData()))
+    {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
+    }
+    ~Connection() { PQfinish(m_conn); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    /// Runs `sql` with the text parameters `params`; the number of rows it fetched.
+    int fetch(const QByteArray& sql, const std::vector<QByteArray>& params = {})
+    {
+        std::vector<const char*> values;
+        for (const QByteArray& p : params)
+            values.push_back(p.constData());
+        PGresult* r = PQexecParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
+            const QString e = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+            fail(QString::fromUtf8(sql.left(80)) + ": " + e);
+        }
+        const int rows = PQntuples(r);
+        PQclear(r);
+        return rows;
+    }
+    QByteArray scalar(const QByteArray& sql)
+    {
+        PGresult* r = PQexec(m_conn, sql.constData());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const QString e = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+            fail(QString::fromUtf8(sql.left(80)) + ": " + e);
+        }
+        const QByteArray v = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+        PQclear(r);
+        return v;
+    }
+    int backendPid() const { return PQbackendPID(m_conn); }
+
+private:
+    PGconn* m_conn;
+};
+
+/// Median milliseconds of five runs of `run` after one warm-up; `rows` gets its row count.
+template <typename F>
+double medianMs(F run, int* rows)
+{
+    *rows = run();
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *rows = run();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[2];
+}
+
+// The columns the core gives, read bare from the cards.
+const char* const CardColumns =
+    "t.ma_dv2, t.loai_ts, t.id_ts, t.phan_loai, t.loai_sl, t.so_ct, t.ngay_ct, t.dien_giai, t.ma_loai_tai_san, t.ma_tai_san,"
+    " t.ten_tai_san, t.ma_ts0, t.ma_clk, t.ma_ly_do, t.nam_sx, t.thoi_gian_su_dung, t.o_to, t.loai_ts_khac, t.dia_chi,"
+    " t.tinh_khau_hao, t.ngung_hm, t.ma_pb, t.id_pb, t.ma_dvsd, t.hien_trang_su_dung, t.thong_so_kt, t.bien_kiem_soat,"
+    " t.so_khung, t.so_may, t.so_seri, t.so_cho_ngoi, t.dungtich_xilanh, t.cong_suat, t.vat_lieu_than_vo, t.ma_ll,"
+    " t.ma_dt1, t.ma_dt2, t.khoi_luong, t.nguyen_gia, t.nguyen_gia_ns, t.nguyen_gia_nsdp, t.nguyen_gia_vien_tro,"
+    " t.nguyen_gia_plp, t.nguyen_gia_qpl, t.nguyen_gia_qptsn, t.nguyen_gia_bhxh, t.nguyen_gia_bhyt, t.nguyen_gia_sxkd,"
+    " t.nguyen_gia_khac, t.kh_nguyen_gia, t.kh_nguyen_gia_ns, t.kh_nguyen_gia_nsdp, t.kh_nguyen_gia_vien_tro,"
+    " t.kh_nguyen_gia_plp, t.kh_nguyen_gia_qpl, t.kh_nguyen_gia_qptsn, t.kh_nguyen_gia_bhxh, t.kh_nguyen_gia_bhyt,"
+    " t.kh_nguyen_gia_sxkd, t.kh_nguyen_gia_khac, t.gia_tri_con_lai, t.kh_gia_tri_con_lai";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int assets = argc > 1 ? std::atoi(argv[1]) : 100000;
+    testsupport::TestDatabase db(QStringLiteral("bench_report_core"));
+    const QString root = qEnvironmentVariable("ORVAKEZ_SOURCE_DIR", QDir::currentPath());
+    QElapsedTimer load;
+    load.start();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(root + "/scripts/demo-data", {"--database", db.name(), "--assets", QString::number(assets)});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail("scripts/demo-data failed");
+    std::printf("load: scripts/demo-data --assets %d in %.1f s\n", assets, load.nsecsElapsed() / 1e9);
+
+    Connection owner(db.ownerConninfo());
+    owner.fetch("ANALYZE ts_dat, ts_nha, ts_oto, ts_khac, bd_dat, bd_nha, bd_oto, bd_khac, haomon, khauhao, dmdv, dmlts");
+    const QByteArray userId = owner.scalar("SELECT min(userid) FROM users WHERE ma_dv2 = 'DV01'");
+    Connection reader(db.appConninfo());
+    owner.scalar(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', %2)::text").arg(reader.backendPid()).arg(QString::fromLatin1(userId)).toUtf8());
+    const QByteArray units = reader.scalar("SELECT orv_report_units('DV01')::text");
+    std::printf("units: %s, %s change rows, %s wear rows, %s depreciation rows (load average %s)\n", units.constData(),
+                owner.scalar("SELECT count(*) FROM bd_all").constData(), owner.scalar("SELECT count(*) FROM haomon").constData(),
+                owner.scalar("SELECT count(*) FROM khauhao").constData(), qPrintable(loadAverage()));
+
+    const QByteArray bare = QByteArray("SELECT ") + CardColumns +
+                            " FROM ts_all t WHERE t.ma_dv2 = ANY ($1::varchar[])"
+                            " AND (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31')";
+    const QByteArray core = "SELECT * FROM orv_asset_state(orv_report_units($1), DATE '2026-12-31', true, NULL, 2026, NULL, 2026 * 12 + 12)";
+    int bareRows = 0, coreRows = 0;
+    const double bareMs = medianMs([&] { return reader.fetch(bare, {units}); }, &bareRows);
+    const double coreMs = medianMs([&] { return reader.fetch(core, {"DV01"}); }, &coreRows);
+    std::printf("bare SELECT from ts_all: %d rows in %.1f ms\n", bareRows, bareMs);
+    std::printf("orv_asset_state at 31/12: %d rows in %.1f ms\n", coreRows, coreMs);
+    std::printf("ratio core / bare: %.2f (aim <= 1.5)\n", coreMs / bareMs);
+
+    // One asset, as a voucher asks for it, and the group roll-up of a book.
+    const QByteArray one = owner.scalar("SELECT id_ts::text FROM ts_all WHERE ma_dv2 = 'DV01' AND loai_ts = 4 ORDER BY id_ts LIMIT 1");
+    int rows = 0;
+    const double oneMs = medianMs([&] { return reader.fetch("SELECT * FROM pstate_khac('DV01', $1, DATE '2026-12-31', 2026, 12)", {one}); }, &rows);
+    std::printf("pstate_khac of one asset: %.2f ms\n", oneMs);
+    const double rollMs = medianMs(
+        [&] {
+            reader.fetch("BEGIN");
+            reader.fetch("SELECT orv_state_table('tmp_state', orv_report_units('DV01'), DATE '2026-12-31', true, NULL, 2026, NULL, 2026 * 12 + 12)");
+            const int n = reader.fetch("SELECT orv_group_rollup('tmp_state', 'tmp_groups', 3,"
+                                       " ARRAY['khoi_luong', 'nguyen_gia', 'nguyen_gia_ns', 'gia_tri_con_lai', 'so_hm'])");
+            reader.fetch("SELECT * FROM tmp_groups");
+            reader.fetch("COMMIT");
+            return n;
+        },
+        &rows);
+    std::printf("state table and roll-up to level 3, read back: %.1f ms\n", rollMs);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace orv::data {
+class Params;
+}
+
+/// How a report cuts the state of the assets as of a date: which changes, wear and
+/// depreciation count. The database's orv_asset_state computes the state; each report passes
+/// the cut its own rules give.
+struct AssetStateCut {
+    bool changesOnTheDate = true;        ///< a change dated on the date counts
+    bool wearOfTheYear = true;           ///< the wear of the date's year counts
+    bool depreciationOfTheMonth = true;  ///< the depreciation of the date's month counts
+    int kind = 0;                        ///< 1 land, 2 houses, 3 vehicles, 4 other assets; 0 all
+    bool keepDisposed = false;           ///< a disposed asset stays, with its state at the disposal
+};
+
+namespace AssetState {
+
+/// The table source of a FROM clause that gives the state of every asset of the units of
+/// :PMA_DV2 (its subtree, or the one unit :PMA_DVCD of it) as of :PNGAY under `cut`.
+QString source(const AssetStateCut& cut);
+
+/// Sets the parameters `source` names: the unit, the subordinate unit (NULL when blank) and
+/// the date, with the wear and depreciation bounds `cut` takes from it.
+void bind(orv::data::Params& params, const AssetStateCut& cut, const QString& unit, const QString& subUnit,
+          const QDate& date);
+
+}  // namespace AssetState
