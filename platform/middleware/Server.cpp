@@ -2,6 +2,7 @@
 
 #include "platform/middleware/FrameChannel.h"
 #include "platform/middleware/ListenSocket.h"
+#include "platform/middleware/LocalLink.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
 
@@ -52,7 +53,7 @@ bool descriptorsExhausted(int err)
 
 /// One client connection. The worker serving it owns everything but the poller's fields,
 /// which only the poller thread touches.
-struct Server::Connection {
+struct Server::Connection : Server::Peer {
     Connection(int fd, qint64 maxFrameBytes) : fd(fd), channel(TcpStream(fd), maxFrameBytes)
     {
         peer = channel.stream().peerName();
@@ -60,12 +61,8 @@ struct Server::Connection {
 
     const int fd;
     FrameChannel channel;
-    QString peer;
-    ServiceInstances instances;
     QByteArray replyScratch;
     bool handshaken = false;
-    bool trusted = false;   ///< a request showed a live session: full frame limit
-    CancelSignal cancel;
 
     // The poller's view.
     bool busy = false;        ///< queued for or served by a worker
@@ -153,7 +150,7 @@ struct Server::Private {
     }
 };
 
-Server::Server() : d(std::make_unique<Private>()) {}
+Server::Server() : d(std::make_unique<Private>()), m_localGate(std::make_shared<LocalGate>()) {}
 
 Server::~Server() { deactivate(); }
 
@@ -207,12 +204,14 @@ void Server::activate()
     for (int i = 0; i < std::max(1, m_options.maxWorkers); ++i)
         d->workers.emplace_back([this] { workerLoop(); });
     d->poller = std::thread([this] { pollerLoop(); });
+    m_localGate->open(this);
 }
 
 void Server::deactivate()
 {
     if (!isActive())
         return;
+    m_localGate->close(m_options.shutdownWaitMs);
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;
@@ -415,14 +414,7 @@ namespace {
 // large encoding is not kept for the next request.
 void sendReply(FrameChannel& channel, Reply&& reply, QByteArray& scratch)
 {
-    try {
-        encodeReplyInto(reply, scratch);
-    } catch (const WireFormatError& e) {
-        encodeReplyInto(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1")
-                                                   .arg(QString::fromUtf8(e.what()))),
-                        scratch);
-    }
-    reply = Reply();
+    encodeReplyOrFailure(std::move(reply), scratch);
     try {
         channel.send(scratch, FrameTimeoutMs);
     } catch (const MwError& e) {
@@ -456,39 +448,13 @@ bool Server::serveTurn(Connection& c)
             refuse(c.peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
             return false;
         }
-        Request request;
-        try {
-            request = decodeRequest(message, m_options.maxFrameElements);
-        } catch (const WireLimitError&) {
-            // An intact frame: the stream is still in step, so the client is told why.
-            refuse(c.peer, QStringLiteral("request above the value limit"));
-            sendReply(c.channel, Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values")
-                                                                 .arg(m_options.maxFrameElements)),
-                      c.replyScratch);
-            return true;
-        } catch (const WireFormatError& e) {
-            refuse(c.peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
-            return false;
-        }
-        message = QByteArray();
-        if (!c.trusted && !request.sessionToken.isEmpty() && m_sessions.find(request.sessionToken)) {
-            c.trusted = true;
-            c.channel.setMaxFrameBytes(m_options.maxFrameBytes);
-        }
-
         // While the request runs, the poller watches only for the client leaving.
-        c.cancel.reset();
-        d->arm(c.fd, EPOLLRDHUP);
-        Reply reply;
-        if (request.service.isEmpty())
-            reply = c.trusted ? Reply::success(QVariant())
-                              : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
-        else
-            reply = dispatch(request, c);
-        request = Request();
-        c.cancel.reset();
-        ++m_served;
-        sendReply(c.channel, std::move(reply), c.replyScratch);
+        std::optional<Reply> reply = answer(c, std::move(message), [&] { d->arm(c.fd, EPOLLRDHUP); });
+        if (!reply)
+            return false;
+        if (c.trusted)
+            c.channel.setMaxFrameBytes(m_options.maxFrameBytes);
+        sendReply(c.channel, std::move(*reply), c.replyScratch);
         return true;
     } catch (const WireFormatError& e) {
         refuse(c.peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
@@ -500,7 +466,46 @@ bool Server::serveTurn(Connection& c)
     return false;
 }
 
-Reply Server::dispatch(const Request& request, Connection& c)
+std::optional<Reply> Server::answer(Peer& c, QByteArray&& message, const std::function<void()>& running)
+{
+    Request request;
+    try {
+        request = decodeRequest(message, m_options.maxFrameElements);
+    } catch (const WireLimitError&) {
+        // An intact frame: the stream is still in step, so the client is told why.
+        refuse(c.peer, QStringLiteral("request above the value limit"));
+        return Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values").arg(m_options.maxFrameElements));
+    } catch (const WireFormatError& e) {
+        refuse(c.peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+    message = QByteArray();
+    if (!c.trusted && !request.sessionToken.isEmpty() && m_sessions.find(request.sessionToken))
+        c.trusted = true;
+
+    c.cancel.reset();
+    running();
+    Reply reply;
+    if (request.service.isEmpty())
+        reply = c.trusted ? Reply::success(QVariant())
+                          : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
+    else
+        reply = dispatch(request, c);
+    request = Request();
+    c.cancel.reset();
+    ++m_served;
+    return reply;
+}
+
+std::unique_ptr<LocalLink> Server::connectLocal()
+{
+    std::shared_lock lock(m_localGate->mutex);
+    if (!m_localGate->server)
+        throw MwError(ConnectionFailed, QStringLiteral("The server is not running"));
+    return std::unique_ptr<LocalLink>(new LocalLink(m_localGate, m_localGate->epoch));
+}
+
+Reply Server::dispatch(const Request& request, Peer& c)
 {
     const QString key = serviceKey(request.service, request.version);
     ServiceFactory factory;

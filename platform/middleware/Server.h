@@ -12,13 +12,17 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <functional>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMwServer)
 
 namespace orv::mw {
 
 class FrameChannel;
+class LocalLink;
+struct LocalGate;
 struct Request;
 struct Reply;
 
@@ -56,6 +60,9 @@ struct ServerOptions {
 /// A request with an empty service name asks only whether its session is live (reply null,
 /// or NotLoggedOn): a client sends it before a frame larger than the pre-logon limit on a
 /// connection that has not yet shown its session.
+///
+/// Clients in the server's own process may instead open a LocalLink (connectLocal): the same
+/// requests and replies, answered in the caller's thread without socket, cipher or compression.
 class Server {
 public:
     Server();
@@ -89,13 +96,25 @@ public:
     int connectionCount() const;
     int connectionsBeforeLogon() const;
 
+    /// A link for a client of this process; throws MwError(ConnectionFailed) while the
+    /// server is inactive. Deactivating the server closes every link.
+    std::unique_ptr<LocalLink> connectLocal();
+
     /// The service instances of one connection, by "name/version".
     using ServiceInstances = std::map<QString, std::unique_ptr<Service>>;
+    /// What the server keeps of one client connection, whatever carries its messages.
+    struct Peer {
+        QString peer;   ///< "address:port", for log lines
+        ServiceInstances instances;
+        bool trusted = false;   ///< a request showed a live session: full frame limit
+        CancelSignal cancel;
+    };
     struct Connection;
 
 private:
     struct Private;
     friend struct Private;
+    friend class LocalLink;
 
     /// One turn of a worker on a connection whose socket has data: the handshake, or one
     /// request and its reply. False when the connection must be closed.
@@ -107,10 +126,16 @@ private:
     void acceptConnections();
     void sweepIdle(std::chrono::steady_clock::time_point now);
     void takeHandedBack(bool stopping);
+    /// Decodes and answers one request message of `peer`. `running` is called once the
+    /// request is decoded and its function about to run. Empty when the message is not a
+    /// request, so the connection must be closed; a request over the value budget gets
+    /// BadRequest.
+    std::optional<Reply> answer(Peer& peer, QByteArray&& message, const std::function<void()>& running);
     /// Answers one request: finds its service, checks its session and calls the function.
-    Reply dispatch(const Request& request, Connection& connection);
+    Reply dispatch(const Request& request, Peer& peer);
     void refuse(const QString& peer, const QString& reason);
     std::unique_ptr<Private> d;
+    std::shared_ptr<LocalGate> m_localGate;
     ServerOptions m_options;
     SessionStore m_sessions;
     std::atomic<quint64> m_refused{0};
