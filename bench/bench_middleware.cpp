@@ -12,6 +12,8 @@
 //     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
 //     ORV_BENCH_STAGES=1 also prints, for the middleware case, the time of the request, of
 //     decoding the row set and of loading the table.
+// (a) and (b) run the service twice: over TCP (the sealed path of a remote workstation) and
+// over the in-process link of a workstation in local mode.
 // (a) and (b) also give the CPU time of the measuring process per request (per load for b):
 // for libpq the client's, for the service its client and server threads together (the
 // database's own processes count in neither). It is steadier than a rate on a busy machine.
@@ -212,10 +214,15 @@ int child(const QString& which, const QString& conf, int seconds)
 
     TMainForm2 server(conf);
     server.Start();
+    const bool local = which.endsWith("-local");
+    const auto connectPool = [&](orv::mw::ClientConnectionPool& pool) {
+        if (local)
+            pool.setLocalServer(&server.server());
+    };
     if (which.startsWith("a-mw")) {
         // a-mw: bm_small; a-mw-unit / a-mw-unit-open: the rows of unit BM01 with and without
         // the unit rules, read by a session of BM00 (the unit above it), as a consolidation does.
-        const bool unitCase = which != "a-mw";
+        const bool unitCase = which.startsWith("a-mw-unit");
         const QStringList sqlTexts = !unitCase ? SmallSql : smallSqlOver(which == "a-mw-unit" ? "bm_unit" : "bm_unit_open");
         QVariantMap session;
         if (unitCase) {
@@ -225,6 +232,7 @@ int child(const QString& which, const QString& conf, int seconds)
         const Figures f = runThreads(seconds, [&] {
             // Each thread is a workstation: its own pool, client session and tables.
             auto pool = std::make_shared<orv::mw::ClientConnectionPool>(clientOptions(server.port()));
+            connectPool(*pool);
             auto client = std::make_shared<orv::mw::SimpleClient>(pool.get());
             client->setSessionToken(server.server().sessions().open(session));
             auto format = std::make_shared<orv::mw::StreamFormat>();
@@ -249,6 +257,7 @@ int child(const QString& which, const QString& conf, int seconds)
         std::printf("rps=%.1f\np50=%.3f\np99=%.3f\ncpu_us=%.1f\n", f.rps, f.p50, f.p99, f.cpuUs);
     } else {
         orv::mw::ClientConnectionPool pool(clientOptions(server.port()));
+        connectPool(pool);
         orv::mw::SimpleClient client(&pool);
         client.setSessionToken(server.server().sessions().open({}));
         orv::mw::StreamFormat format;
@@ -330,12 +339,17 @@ int main(int argc, char** argv)
 
     const auto aDirect = runChild("a-direct", conf, seconds);
     const auto aMw = runChild("a-mw", conf, seconds);
+    const auto aLocal = runChild("a-mw-local", conf, seconds);
     std::printf("(a) 3 selects x 20 rows, %d threads, %d s\n", Threads, seconds);
     std::printf("    libpq direct     : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aDirect["rps"], aDirect["p50"], aDirect["p99"]);
-    std::printf("    MULTI_QUERYZDBC  : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aMw["rps"], aMw["p50"], aMw["p99"]);
-    std::printf("    throughput ratio : %.2f (aim >= 0.80)\n", aMw["rps"] / aDirect["rps"]);
-    std::printf("    CPU per request  : libpq %.1f us, service %.1f us (client and server threads): ratio %.2f\n",
-                aDirect["cpu_us"], aMw["cpu_us"], aMw["cpu_us"] / aDirect["cpu_us"]);
+    const auto printA = [&](const char* name, QMap<QString, double> f, const char* aim) {
+        std::printf("    %-17s: %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", name, f["rps"], f["p50"], f["p99"]);
+        std::printf("      throughput ratio %.2f (aim >= %s); CPU per request libpq %.1f us, service %.1f us"
+                    " (client and server threads): ratio %.2f\n",
+                    f["rps"] / aDirect["rps"], aim, aDirect["cpu_us"], f["cpu_us"], f["cpu_us"] / aDirect["cpu_us"]);
+    };
+    printA("service over TCP", aMw, "0.80");
+    printA("service in-process", aLocal, "0.90");
 
     // The cost of the unit rules: the same request over the same rows, without and with them,
     // each case twice in turn so that the machine's load falls on both alike.
@@ -355,11 +369,16 @@ int main(int argc, char** argv)
 
     const auto bDirect = runChild("b-direct", conf, seconds);
     const auto bMw = runChild("b-mw", conf, seconds);
+    const auto bLocal = runChild("b-mw-local", conf, seconds);
     std::printf("(b) 100,000 rows x 30 columns into TZkKbmMemTable (best of 3)\n");
     std::printf("    libpq direct     : %8.1f ms  peak %7.1f MiB\n", bDirect["ms"], bDirect["peak_kb"] / 1024.0);
-    std::printf("    MULTI_QUERYZDBC  : %8.1f ms  peak %7.1f MiB (client and server in one process)\n", bMw["ms"], bMw["peak_kb"] / 1024.0);
-    std::printf("    time ratio       : %.2f (aim <= 1.30)\n", bMw["ms"] / bDirect["ms"]);
-    std::printf("    CPU per load     : libpq %.1f ms, service %.1f ms (client and server threads): ratio %.2f\n",
-                bDirect["cpu_ms"], bMw["cpu_ms"], bMw["cpu_ms"] / bDirect["cpu_ms"]);
+    const auto printB = [&](const char* name, QMap<QString, double> f, const char* aim) {
+        std::printf("    %-17s: %8.1f ms  peak %7.1f MiB (client and server in one process)\n", name, f["ms"], f["peak_kb"] / 1024.0);
+        std::printf("      time ratio %.2f (aim <= %s); CPU per load libpq %.1f ms, service %.1f ms"
+                    " (client and server threads): ratio %.2f\n",
+                    f["ms"] / bDirect["ms"], aim, bDirect["cpu_ms"], f["cpu_ms"], f["cpu_ms"] / bDirect["cpu_ms"]);
+    };
+    printB("service over TCP", bMw, "1.30");
+    printB("service in-process", bLocal, "1.15");
     return 0;
 }

@@ -71,3 +71,20 @@ function(orv_add_tests)
     set_tests_properties(${target} PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()
+
+# orv_add_channel_runs(<test targets>...)
+#   Runs each named test of the calling folder a second time over the in-process link of
+#   the query service (ORVAKEZ_TEST_CHANNEL=local, see tests/support/TestChannel.h).
+function(orv_add_channel_runs)
+  foreach(target IN LISTS ARGN)
+    get_test_property(${target} ENVIRONMENT env)
+    get_test_property(${target} LABELS labels)
+    get_test_property(${target} FIXTURES_REQUIRED fixtures)
+    add_test(NAME ${target}_local COMMAND ${target})
+    set_tests_properties(${target}_local PROPERTIES ENVIRONMENT "${env};ORVAKEZ_TEST_CHANNEL=local"
+      LABELS "${labels}" TIMEOUT 300)
+    if(fixtures)
+      set_tests_properties(${target}_local PROPERTIES FIXTURES_REQUIRED "${fixtures}")
+    endif()
+  endforeach()
+endfunction()

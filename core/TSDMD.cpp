@@ -10,7 +10,6 @@
 #include "framework/utility/Zkutility.h"
 
 #include <QDate>
-#include <QHostAddress>
 #include <QMutexLocker>
 #include <QSettings>
 
@@ -352,14 +351,9 @@ bool TTSDMDF::Logon(const QString& fServerAdress, const QString& fMa_Dv2, const 
             createServer();
             SERVLOCAL = true;
             fSvr->Start();
-            // The embedded server listens on loopback unless the installation names one
-            // address; all interfaces include loopback.
-            QString host = QStringLiteral("127.0.0.1");
-            const QHostAddress listen(m_mwSettings.listenAddress);
-            if (!listen.isNull() && listen != QHostAddress::AnyIPv4 && listen != QHostAddress::Any
-                && listen != QHostAddress::AnyIPv6)
-                host = listen.toString();
-            m_pool->setServer(host, fSvr->port());
+            // This workstation's own requests skip the socket and the cipher; the server
+            // still listens for the other workstations.
+            m_pool->setLocalServer(&fSvr->server());
         }
         // A new session on fresh connections.
         m_pool->clear();

@@ -1,5 +1,6 @@
 #include "platform/middleware/ClientConnectionPool.h"
 
+#include "platform/middleware/LocalLink.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
 
@@ -20,9 +21,28 @@ ClientOptions ClientOptions::fromSettings(const MiddlewareSettings& s)
     return o;
 }
 
+ClientConnection::ClientConnection() = default;
+ClientConnection::~ClientConnection() = default;
+
+bool ClientConnection::isOpen() const
+{
+    return m_local ? m_local->isOpen() : m_channel && m_channel->isOpen();
+}
+
+void ClientConnection::close()
+{
+    m_channel.reset();
+    m_local.reset();
+}
+
 void ClientConnection::connect(const ClientOptions& options)
 {
     m_trusted = false;
+    close();
+    if (options.localServer) {
+        m_local = options.localServer->connectLocal();
+        return;
+    }
     m_channel = std::make_unique<FrameChannel>(
         TcpStream::connectTo(options.host, options.port, options.connectTimeoutMs), options.maxFrameBytes);
     try {
@@ -33,8 +53,14 @@ void ClientConnection::connect(const ClientOptions& options)
     }
 }
 
-QByteArray ClientConnection::exchange(const QByteArray& request, int timeoutMs, bool& sent)
+QByteArray ClientConnection::exchange(const QByteArray& request, const ClientOptions& options, int timeoutMs,
+                                      bool& sent)
 {
+    if (m_local) {
+        if (request.size() > options.maxFrameBytes)
+            throw MwError(Failed, frameLimitText(options.maxFrameBytes));
+        return m_local->exchange(request, timeoutMs, sent);
+    }
     m_channel->send(request, timeoutMs);
     sent = true;
     return m_channel->receive(timeoutMs, timeoutMs);
@@ -55,27 +81,31 @@ QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOp
         try {
             if (!m_trusted && !sessionToken.isEmpty() && request.size() > PreLogonRequestBytes) {
                 const QByteArray check = encodeRequest(Request{{}, {}, {}, sessionToken, {}});
-                QByteArray answer = exchange(check, options.requestTimeoutMs, sent);
+                QByteArray answer = exchange(check, options, options.requestTimeoutMs, sent);
                 if (!replySucceeded(answer))
                     return answer;
                 m_trusted = true;
             }
             // Only the check proves the session: a function that needs none succeeds without it.
-            return exchange(request, timeoutMs, sent);
+            return exchange(request, options, timeoutMs, sent);
         } catch (const MwError& e) {
             const bool staleConnection =
-                reused && attempt == 0 && e.code() == ConnectionFailed &&
-                (!sent || m_channel->stream().closedBeforeData());
-            m_channel.reset();
+                reused && attempt == 0 && e.code() == ConnectionFailed && closedBeforeRequest(sent);
+            close();
             if (staleConnection)
                 continue;
             throw;
         } catch (const WireFormatError& e) {
-            m_channel.reset();
+            close();
             throw MwError(ProtocolError, QStringLiteral("Invalid reply from the server: %1")
                                              .arg(QString::fromUtf8(e.what())));
         }
     }
+}
+
+bool ClientConnection::closedBeforeRequest(bool sent) const
+{
+    return !sent || (m_channel && m_channel->stream().closedBeforeData());
 }
 
 ClientConnectionPool::ClientConnectionPool(const ClientOptions& options) : m_options(options)
@@ -91,6 +121,17 @@ void ClientConnectionPool::setServer(const QString& host, quint16 port)
     QMutexLocker lock(&m_mutex);
     m_options.host = host;
     m_options.port = port;
+    m_options.localServer = nullptr;
+    ++m_generation;
+    m_count -= int(m_idle.size());
+    m_idle.clear();
+    m_freed.wakeAll();
+}
+
+void ClientConnectionPool::setLocalServer(Server* server)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.localServer = server;
     ++m_generation;
     m_count -= int(m_idle.size());
     m_idle.clear();

@@ -14,9 +14,14 @@
 
 namespace orv::mw {
 
+class LocalLink;
+class Server;
+
 struct ClientOptions {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = query::DefaultPort;
+    /// A server of this process to reach through in-memory links instead of host and port.
+    Server* localServer = nullptr;
     Key masterKey{};
     int connectTimeoutMs = 10000;
     int requestTimeoutMs = 120000;
@@ -29,9 +34,12 @@ struct ClientOptions {
     static ClientOptions fromSettings(const MiddlewareSettings& s);
 };
 
-/// One transport connection to the server: connected and handshaken on first use.
+/// One transport connection to the server: connected and handshaken on first use, over TCP
+/// or, when the options name a server of this process, over a LocalLink.
 class ClientConnection {
 public:
+    ClientConnection();
+    ~ClientConnection();
     /// Sends one request message and returns the reply message, waiting up to `timeoutMs`
     /// (0: the options' request time-out). A connection that was reused and turns out closed
     /// by the server (it restarted, it dropped an idle connection) is reconnected once and
@@ -42,13 +50,17 @@ public:
     /// refusal is then the reply.
     QByteArray roundTrip(const QByteArray& request, const ClientOptions& options,
                          const QByteArray& sessionToken = {}, int timeoutMs = 0);
-    bool isOpen() const { return m_channel && m_channel->isOpen(); }
-    void close() { m_channel.reset(); }
+    bool isOpen() const;
+    void close();
 
 private:
     void connect(const ClientOptions& options);
-    QByteArray exchange(const QByteArray& request, int timeoutMs, bool& sent);
+    QByteArray exchange(const QByteArray& request, const ClientOptions& options, int timeoutMs, bool& sent);
+    /// True when the connection the last exchange failed on had been closed by the server
+    /// before the request reached it (it may be sent again).
+    bool closedBeforeRequest(bool sent) const;
     std::unique_ptr<FrameChannel> m_channel;
+    std::unique_ptr<LocalLink> m_local;
     bool m_trusted = false;   ///< the server has seen a live session on this connection
 };
 
@@ -61,6 +73,8 @@ public:
 
     /// Changes the server for connections made from now on and closes the idle ones.
     void setServer(const QString& host, quint16 port);
+    /// The same for a server of this process, reached in memory (see LocalLink).
+    void setLocalServer(Server* server);
     ClientOptions options() const;
 
     /// Sends a request message on a pooled connection and returns the reply message.

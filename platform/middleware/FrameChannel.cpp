@@ -30,6 +30,11 @@ QByteArray readBytes(TcpStream& s, qsizetype n, int timeoutMs)
 
 }  // namespace
 
+QString frameLimitText(qint64 maxFrameBytes)
+{
+    return QStringLiteral("The message exceeds the frame size limit (%1 bytes)").arg(maxFrameBytes);
+}
+
 void FrameChannel::handshakeAsClient(const Key& master, int timeoutMs)
 {
     FrameChannel& ch = *this;
@@ -101,8 +106,7 @@ void FrameChannel::send(const QByteArray& message, int timeoutMs)
     // Checked before sealing, so a refused message does not use up a counter value.
     if (m_payload.size() > m_maxFrameBytes) {
         trim(m_payload);
-        throw MwError(Failed, QStringLiteral("The message exceeds the frame size limit (%1 bytes)")
-                                  .arg(m_maxFrameBytes));
+        throw MwError(Failed, frameLimitText(m_maxFrameBytes));
     }
     m_sealer.sealInto(m_payload, m_frame);
     trim(m_payload);

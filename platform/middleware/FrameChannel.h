@@ -7,6 +7,9 @@
 
 namespace orv::mw {
 
+/// The error text of a message over the frame size limit.
+QString frameLimitText(qint64 maxFrameBytes);
+
 /// One sealed, compressed message stream over a TCP connection.
 ///
 /// The handshake: the client sends "ORVMW1" and 24 random bytes; the server answers "ORVMW1",

@@ -1,5 +1,6 @@
 #include "platform/middleware/Message.h"
 
+#include "platform/middleware/MwError.h"
 #include "platform/middleware/WireValue.h"
 
 #include <limits>
@@ -60,6 +61,18 @@ void encodeReplyInto(const Reply& r, QByteArray& out)
     w.svarint(r.code);
     w.text(r.message);
     writeValue(w, r.value);
+}
+
+void encodeReplyOrFailure(Reply&& reply, QByteArray& out)
+{
+    try {
+        encodeReplyInto(reply, out);
+    } catch (const WireFormatError& e) {
+        encodeReplyInto(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1")
+                                                   .arg(QString::fromUtf8(e.what()))),
+                        out);
+    }
+    reply = Reply();
 }
 
 bool replySucceeded(const QByteArray& bytes)

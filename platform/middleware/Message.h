@@ -36,6 +36,9 @@ Request decodeRequest(const QByteArray& bytes, qint64 maxElements = std::numeric
 QByteArray encodeReply(const Reply& r);
 /// The same into `out`, whose allocation is reused when large enough.
 void encodeReplyInto(const Reply& r, QByteArray& out);
+/// Encodes `reply` into `out`, or, when its value cannot be encoded, the failure that says
+/// so; the reply's values are let go once encoded.
+void encodeReplyOrFailure(Reply&& reply, QByteArray& out);
 /// True when encoded reply bytes carry code 0, read without decoding the value.
 bool replySucceeded(const QByteArray& bytes);
 /// Throws WireFormatError for bytes that are not a reply.

@@ -2,6 +2,7 @@
 
 #include "platform/middleware/FrameChannel.h"
 #include "platform/middleware/ListenSocket.h"
+#include "platform/middleware/LocalLink.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
 
@@ -52,7 +53,7 @@ bool descriptorsExhausted(int err)
 
 /// One client connection. The worker serving it owns everything but the poller's fields,
 /// which only the poller thread touches.
-struct Server::Connection {
+struct Server::Connection : Server::Peer {
     Connection(int fd, qint64 maxFrameBytes) : fd(fd), channel(TcpStream(fd), maxFrameBytes)
     {
         peer = channel.stream().peerName();
@@ -60,12 +61,8 @@ struct Server::Connection {
 
     const int fd;
     FrameChannel channel;
-    QString peer;
-    ServiceInstances instances;
     QByteArray replyScratch;
     bool handshaken = false;
-    bool trusted = false;   ///< a request showed a live session: full frame limit
-    CancelSignal cancel;
     /// A request its service held back: served again once `resumeAt` comes, with `waited`.
     std::optional<Request> heldBack;
     std::chrono::milliseconds waited{0};
@@ -159,7 +156,7 @@ struct Server::Private {
     }
 };
 
-Server::Server() : d(std::make_unique<Private>()) {}
+Server::Server() : d(std::make_unique<Private>()), m_localGate(std::make_shared<LocalGate>()) {}
 
 Server::~Server() { deactivate(); }
 
@@ -213,12 +210,14 @@ void Server::activate()
     for (int i = 0; i < std::max(1, m_options.maxWorkers); ++i)
         d->workers.emplace_back([this] { workerLoop(); });
     d->poller = std::thread([this] { pollerLoop(); });
+    m_localGate->open(this);
 }
 
 void Server::deactivate()
 {
     if (!isActive())
         return;
+    m_localGate->close(m_options.shutdownWaitMs);
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;
@@ -452,14 +451,7 @@ namespace {
 // large encoding is not kept for the next request.
 void sendReply(FrameChannel& channel, Reply&& reply, QByteArray& scratch)
 {
-    try {
-        encodeReplyInto(reply, scratch);
-    } catch (const WireFormatError& e) {
-        encodeReplyInto(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1")
-                                                   .arg(QString::fromUtf8(e.what()))),
-                        scratch);
-    }
-    reply = Reply();
+    encodeReplyOrFailure(std::move(reply), scratch);
     try {
         channel.send(scratch, FrameTimeoutMs);
     } catch (const MwError& e) {
@@ -480,7 +472,7 @@ bool Server::serveTurn(Connection& c)
         if (c.heldBack) {
             Request request = std::move(*c.heldBack);
             c.heldBack.reset();
-            answer(c, std::move(request));
+            serveAndReply(c, std::move(request));
             return true;
         }
         if (!c.handshaken) {
@@ -499,28 +491,18 @@ bool Server::serveTurn(Connection& c)
             refuse(c.peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
             return false;
         }
-        Request request;
-        try {
-            request = decodeRequest(message, m_options.maxFrameElements);
-        } catch (const WireLimitError&) {
-            // An intact frame: the stream is still in step, so the client is told why.
-            refuse(c.peer, QStringLiteral("request above the value limit"));
-            sendReply(c.channel, Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values")
-                                                                 .arg(m_options.maxFrameElements)),
-                      c.replyScratch);
-            return true;
-        } catch (const WireFormatError& e) {
-            refuse(c.peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
-            return false;
-        }
-        message = QByteArray();
-        if (!c.trusted && !request.sessionToken.isEmpty() && m_sessions.find(request.sessionToken)) {
-            c.trusted = true;
+        std::optional<Reply> refusal;
+        std::optional<Request> request = decode(c, std::move(message), refusal);
+        if (c.trusted)
             c.channel.setMaxFrameBytes(m_options.maxFrameBytes);
+        if (!request) {
+            if (!refusal)
+                return false;
+            sendReply(c.channel, std::move(*refusal), c.replyScratch);
+            return true;
         }
-
         c.waited = std::chrono::milliseconds(0);
-        answer(c, std::move(request));
+        serveAndReply(c, std::move(*request));
         return true;
     } catch (const WireFormatError& e) {
         refuse(c.peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
@@ -532,31 +514,91 @@ bool Server::serveTurn(Connection& c)
     return false;
 }
 
-void Server::answer(Connection& c, Request&& request)
+void Server::serveAndReply(Connection& c, Request&& request)
 {
-    // While the request runs, the poller watches only for the client leaving.
-    c.cancel.reset();
-    d->arm(c.fd, EPOLLRDHUP);
     std::chrono::milliseconds deferFor{0};
-    Reply reply;
-    if (request.service.isEmpty())
-        reply = c.trusted ? Reply::success(QVariant())
-                          : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
-    else
-        reply = dispatch(request, c, deferFor);
-    c.cancel.reset();
+    // While the request runs, the poller watches only for the client leaving.
+    Reply reply = serve(c, request, c.waited, deferFor, [&] { d->arm(c.fd, EPOLLRDHUP); });
     if (deferFor.count() > 0) {
         c.waited += deferFor;
         c.resumeAt = Clock::now() + deferFor;
         c.heldBack = std::move(request);
         return;
     }
-    request = Request();
-    ++m_served;
     sendReply(c.channel, std::move(reply), c.replyScratch);
 }
 
-Reply Server::dispatch(const Request& request, Connection& c, std::chrono::milliseconds& deferFor)
+std::optional<Request> Server::decode(Peer& c, QByteArray&& message, std::optional<Reply>& refusal)
+{
+    Request request;
+    try {
+        request = decodeRequest(message, m_options.maxFrameElements);
+    } catch (const WireLimitError&) {
+        // An intact frame: the stream is still in step, so the client is told why.
+        refuse(c.peer, QStringLiteral("request above the value limit"));
+        refusal = Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values").arg(m_options.maxFrameElements));
+        return std::nullopt;
+    } catch (const WireFormatError& e) {
+        refuse(c.peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+    message = QByteArray();
+    if (!c.trusted && !request.sessionToken.isEmpty() && m_sessions.find(request.sessionToken))
+        c.trusted = true;
+    return request;
+}
+
+Reply Server::serve(Peer& c, Request& request, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor,
+                    const std::function<void()>& running)
+{
+    c.cancel.reset();
+    running();
+    Reply reply;
+    if (request.service.isEmpty())
+        reply = c.trusted ? Reply::success(QVariant())
+                          : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
+    else
+        reply = dispatch(request, c, waited, deferFor);
+    c.cancel.reset();
+    if (deferFor.count() > 0)
+        return Reply();
+    request = Request();
+    ++m_served;
+    return reply;
+}
+
+std::optional<Reply> Server::answer(Peer& c, QByteArray&& message, const std::function<void()>& running)
+{
+    std::optional<Reply> refusal;
+    std::optional<Request> request = decode(c, std::move(message), refusal);
+    if (!request)
+        return refusal;
+    std::chrono::milliseconds waited{0};
+    for (;;) {
+        std::chrono::milliseconds deferFor{0};
+        Reply reply = serve(c, *request, waited, deferFor, running);
+        if (deferFor.count() <= 0)
+            return reply;
+        // The caller's own thread waits, so no worker is held; its time-out still ends the wait.
+        const auto due = Clock::now() + deferFor;
+        while (Clock::now() < due) {
+            if (c.cancel.isCancelled())
+                return Reply::failure(Failed, QStringLiteral("The request was cancelled"));
+            std::this_thread::sleep_for(std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(20)));
+        }
+        waited += deferFor;
+    }
+}
+
+std::unique_ptr<LocalLink> Server::connectLocal()
+{
+    std::shared_lock lock(m_localGate->mutex);
+    if (!m_localGate->server)
+        throw MwError(ConnectionFailed, QStringLiteral("The server is not running"));
+    return std::unique_ptr<LocalLink>(new LocalLink(m_localGate, m_localGate->epoch));
+}
+
+Reply Server::dispatch(const Request& request, Peer& c, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor)
 {
     const QString key = serviceKey(request.service, request.version);
     ServiceFactory factory;
@@ -582,7 +624,7 @@ Reply Server::dispatch(const Request& request, Connection& c, std::chrono::milli
         }
     }
     CallContext context{session.value_or(QVariantMap()), m_sessions, c.peer, request.sessionToken,
-                        &c.cancel, m_options.maxFrameElements, c.waited};
+                        &c.cancel, m_options.maxFrameElements, waited};
     try {
         QVariant value = instance->call(context, request.function, request.args);
         deferFor = context.deferFor;

@@ -12,13 +12,17 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <functional>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMwServer)
 
 namespace orv::mw {
 
 class FrameChannel;
+class LocalLink;
+struct LocalGate;
 struct Request;
 struct Reply;
 
@@ -59,6 +63,9 @@ struct ServerOptions {
 /// A request with an empty service name asks only whether its session is live (reply null,
 /// or NotLoggedOn): a client sends it before a frame larger than the pre-logon limit on a
 /// connection that has not yet shown its session.
+///
+/// Clients in the server's own process may instead open a LocalLink (connectLocal): the same
+/// requests and replies, answered in the caller's thread without socket, cipher or compression.
 class Server {
 public:
     Server();
@@ -92,13 +99,25 @@ public:
     int connectionCount() const;
     int connectionsBeforeLogon() const;
 
+    /// A link for a client of this process; throws MwError(ConnectionFailed) while the
+    /// server is inactive. Deactivating the server closes every link.
+    std::unique_ptr<LocalLink> connectLocal();
+
     /// The service instances of one connection, by "name/version".
     using ServiceInstances = std::map<QString, std::unique_ptr<Service>>;
+    /// What the server keeps of one client connection, whatever carries its messages.
+    struct Peer {
+        QString peer;   ///< "address:port", for log lines
+        ServiceInstances instances;
+        bool trusted = false;   ///< a request showed a live session: full frame limit
+        CancelSignal cancel;
+    };
     struct Connection;
 
 private:
     struct Private;
     friend struct Private;
+    friend class LocalLink;
 
     /// One turn of a worker on a connection whose socket has data: the handshake, or one
     /// request and its reply. False when the connection must be closed.
@@ -114,14 +133,27 @@ private:
     void resumeHeldBack(std::chrono::steady_clock::time_point now);
     /// How long the poller may sleep: until the next sweep or the next held-back request.
     int pollWaitMs(std::chrono::steady_clock::time_point now) const;
-    /// Serves `request` and sends its reply, unless its service held it back (kept on the
-    /// connection for the poller to resume).
-    void answer(Connection& connection, Request&& request);
-    /// Finds the request's service, checks its session and calls the function; `deferFor`
-    /// is how long the service asked the request to be held back (0: the reply stands).
-    Reply dispatch(const Request& request, Connection& connection, std::chrono::milliseconds& deferFor);
+    /// Serves `request` of a socket connection and sends its reply, unless its service held
+    /// it back (kept on the connection for the poller to resume).
+    void serveAndReply(Connection& connection, Request&& request);
+    /// Decodes one request message of `peer`. Empty when it holds no request: with `refusal`
+    /// set (a request over the value budget, BadRequest) the stream is still in step, without
+    /// it the connection must be closed.
+    std::optional<Request> decode(Peer& peer, QByteArray&& message, std::optional<Reply>& refusal);
+    /// Serves one decoded request; `running` is called just before its function runs.
+    /// `deferFor` > 0: the service asked for it to be held back that long; the reply is void
+    /// and `request` kept for another call with `waited` grown by it.
+    Reply serve(Peer& peer, Request& request, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor,
+                const std::function<void()>& running);
+    /// Decodes and answers one request message for a caller that waits in its own thread
+    /// (the local link): a held-back request waits there until due or cancelled. Empty
+    /// when the message is not a request, so the link must be closed.
+    std::optional<Reply> answer(Peer& peer, QByteArray&& message, const std::function<void()>& running);
+    /// Finds the request's service, checks its session and calls the function.
+    Reply dispatch(const Request& request, Peer& peer, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor);
     void refuse(const QString& peer, const QString& reason);
     std::unique_ptr<Private> d;
+    std::shared_ptr<LocalGate> m_localGate;
     ServerOptions m_options;
     SessionStore m_sessions;
     std::atomic<quint64> m_refused{0};

@@ -215,6 +215,9 @@ void TstLogon::localLogonFillsTheDataModule()
     QCOMPARE(m_presenter.messages.size(), 0);
     QVERIFY(m_dm->SERVLOCAL);
     QVERIFY(m_dm->fSvr->isActive());
+    // The module reaches its own server in memory: no socket is open on it.
+    QCOMPARE(m_dm->kbmMWClientConnectionPool1().options().localServer, &m_dm->fSvr->server());
+    QCOMPARE(m_dm->fSvr->server().connectionCount(), 0);
     QCOMPARE(m_dm->M_MA_DV2, QStringLiteral("DV01"));
     QCOMPARE(m_dm->M_UserName, QStringLiteral("QUANTRI"));
     QCOMPARE(m_dm->M_UserID, qint64(101));

@@ -10,6 +10,7 @@
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/SimpleClient.h"
 
+#include "tests/support/TestChannel.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ QVariant block(const QList<QVariantList>& entries)
 
 /// A client of one server: its own pool of 5 and a session once logged on.
 struct Client {
+    /// Over TCP to `port`, or over the run's channel to `server`.
     explicit Client(quint16 port, const QString& passphrase = "vomp")
     {
         ClientOptions o;
@@ -55,6 +57,11 @@ struct Client {
         o.requestTimeoutMs = 20000;
         pool = std::make_unique<ClientConnectionPool>(o);
         client.setPool(pool.get());
+    }
+    explicit Client(TMainForm2& server, const QString& passphrase = "vomp") : Client(server.port(), passphrase)
+    {
+        if (testsupport::localChannel())
+            pool->setLocalServer(&server.server());
     }
     QVariant call(const QString& function, const QVariantList& args) { return client.request(Svc, Ver, function, args); }
     QVariantList logon(const QString& unit, const QString& user, const QString& password)
@@ -166,7 +173,7 @@ void TestQueryServer::initTestCase()
     QVERIFY(!form->settings().middleware.trace);
     form->Start();
     QVERIFY(form->isActive());
-    admin = std::make_unique<Client>(form->port());
+    admin = std::make_unique<Client>(*form);
     admin->logon("X01", "ADMIN", "secret");
 }
 
@@ -202,7 +209,7 @@ void TestQueryServer::logonChecksUnitUserAndPassword()
     QFETCH(QString, password);
     QFETCH(int, code);
     QFETCH(QString, message);
-    Client c(form->port());
+    Client c(*form);
     QString text;
     QVariantList reply;
     QCOMPARE(c.errorCode([&] { reply = c.logon(unit, user, password); }, &text), code);
@@ -223,20 +230,22 @@ void TestQueryServer::logonChecksUnitUserAndPassword()
 
 void TestQueryServer::clearPasswordIsRehashedAndStillLogsOn()
 {
-    Client c(form->port());
+    Client c(*form);
     c.logon("X01", "OLD", "clear pw");
     const QString stored = db->scalar("SELECT userpass FROM users WHERE userid = 3").toString();
     QVERIFY(stored.startsWith("$argon2id$"));
     QVERIFY(!stored.contains("clear pw"));
-    Client again(form->port());
+    Client again(*form);
     again.logon("X01", "OLD", "clear pw");
     QCOMPARE(again.errorCode([&] { again.logon("X01", "OLD", stored); }), int(LogonWrongPassword));
 }
 
 void TestQueryServer::refusedRequestsLeaveOthersServed()
 {
-    Client anonymous(form->port());
+    Client anonymous(*form);
     QCOMPARE(anonymous.errorCode([&] { anonymous.open("select * from mq_item"); }), int(NotLoggedOn));
+    if (testsupport::localChannel())
+        return;   // what follows is of the TCP path: its cipher key and its frames
     Client wrongKey(form->port(), "wrong phrase");
     QCOMPARE(wrongKey.errorCode([&] { wrongKey.logon("X01", "ADMIN", "secret"); }), int(ConnectionFailed));
 
@@ -477,10 +486,10 @@ void TestQueryServer::secondStartRegistersNothingTwice()
     form->Start();
     QCOMPARE(form->server().services(), before);
     QVERIFY(form->reged);
-    Client c(form->port());
+    Client c(*form);
     c.logon("X01", "ADMIN", "secret");
     QCOMPARE(c.open("select 2 as two").rows[0][0], QVariant(2));
-    admin = std::make_unique<Client>(form->port());
+    admin = std::make_unique<Client>(*form);
     admin->logon("X01", "ADMIN", "secret");
 }
 
@@ -490,7 +499,7 @@ void TestQueryServer::traceHoldsStatementsNotValues()
     const QString conf = db->writeSettingsFile(dir.filePath("trace.conf"), "trace=true\ntrace_file=" + traceFile + "\n");
     TMainForm2 traced(conf);
     traced.Start();
-    Client c(traced.port());
+    Client c(traced);
     c.logon("X01", "ADMIN", "secret");
     c.open("select id from mq_item where ten = :pten", block({entry("pten", 1, FieldType::WideString, "bí mật 123")}));
     traced.Stop();
@@ -505,6 +514,7 @@ void TestQueryServer::traceHoldsStatementsNotValues()
 
 void TestQueryServer::serverInAnotherProcess()
 {
+    ORV_SKIP_ON_LOCAL_CHANNEL("another process reaches the server over TCP only");
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORV_TEST_SERVE", settingsFile);

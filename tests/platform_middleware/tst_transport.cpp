@@ -4,6 +4,8 @@
 #include "platform/middleware/Server.h"
 #include "platform/middleware/SimpleClient.h"
 
+#include "tests/support/TestChannel.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
@@ -52,14 +54,13 @@ public:
 std::atomic<int> EchoService::busy{0};
 std::atomic<int> EchoService::maxBusy{0};
 
-ClientOptions optionsFor(quint16 port, const QString& passphrase = "vomp")
+ClientOptions optionsFor(Server& server, const QString& passphrase = "vomp")
 {
     ClientOptions o;
-    o.port = port;
     o.masterKey = deriveMasterKey(passphrase);
     o.connectTimeoutMs = 3000;
     o.requestTimeoutMs = 5000;
-    return o;
+    return testsupport::onTestChannel(o, server);
 }
 
 /// Threads of this process, from the kernel's view.
@@ -144,7 +145,7 @@ private:
         change(so);
         server->setOptions(so);
         server->activate();
-        pool = std::make_unique<ClientConnectionPool>(optionsFor(server->port()));
+        pool = std::make_unique<ClientConnectionPool>(optionsFor(*server));
         client.setPool(pool.get());
         client.setSessionToken(client.request("ECHO_SVC", "1", "LOGIN", {"me"}).toByteArray());
     }
@@ -168,7 +169,7 @@ void TestTransport::init()
     server->setOptions(so);
     server->activate();
     QVERIFY(server->port() != 0);
-    pool = std::make_unique<ClientConnectionPool>(optionsFor(server->port()));
+    pool = std::make_unique<ClientConnectionPool>(optionsFor(*server));
     client.setPool(pool.get());
     client.setSessionToken(client.request("ECHO_SVC", "1", "LOGIN", {"me"}).toByteArray());
 }
@@ -201,6 +202,9 @@ void TestTransport::requestsNeedALoggedOnSession()
     }
     QVERIFY(server->refusedCount() >= 3);
     QCOMPARE(echo(client, 5), QVariant(5));
+    // The in-process link opens no socket.
+    if (testsupport::localChannel())
+        QCOMPARE(server->connectionCount(), 0);
 }
 
 void TestTransport::poolServesManyThreadsWithFiveConnections()
@@ -230,7 +234,7 @@ void TestTransport::poolServesManyThreadsWithFiveConnections()
 
 void TestTransport::poolWaitTimesOut()
 {
-    ClientOptions o = optionsFor(server->port());
+    ClientOptions o = optionsFor(*server);
     o.maxConnections = 1;
     ClientConnectionPool one(o);
     SimpleClient c(&one);
@@ -249,7 +253,7 @@ void TestTransport::poolWaitTimesOut()
 
 void TestTransport::requestTimeOut()
 {
-    ClientOptions o = optionsFor(server->port());
+    ClientOptions o = optionsFor(*server);
     o.requestTimeoutMs = 200;
     ClientConnectionPool quick(o);
     SimpleClient c(&quick);
@@ -276,6 +280,7 @@ void TestTransport::refusalsLeaveOtherClientsServed_data()
 
 void TestTransport::refusalsLeaveOtherClientsServed()
 {
+    ORV_SKIP_ON_LOCAL_CHANNEL("raw frames travel over TCP only");
     QFETCH(QString, attack);
     const quint64 refusedBefore = server->refusedCount();
     FrameChannel raw(TcpStream::connectTo("127.0.0.1", server->port(), 3000), 1 << 20);
@@ -316,7 +321,8 @@ void TestTransport::refusalsLeaveOtherClientsServed()
 
 void TestTransport::wrongPassPhraseIsRefused()
 {
-    ClientConnectionPool wrongPool(optionsFor(server->port(), "not vomp"));
+    ORV_SKIP_ON_LOCAL_CHANNEL("the in-process link has no cipher");
+    ClientConnectionPool wrongPool(optionsFor(*server, "not vomp"));
     SimpleClient wrong(&wrongPool);
     try {
         wrong.request("ECHO_SVC", "1", "LOGIN", {"intruder"});
@@ -366,7 +372,7 @@ void TestTransport::largeRequestsNeedALiveSession()
     QByteArray noise(200 * 1024, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     // A fresh connection first shows its session, then carries the large frame.
-    ClientConnectionPool fresh(optionsFor(server->port()));
+    ClientConnectionPool fresh(optionsFor(*server));
     SimpleClient c(&fresh);
     c.setSessionToken(client.sessionToken());
     QCOMPARE(echo(c, noise), QVariant(noise));
@@ -399,6 +405,7 @@ void TestTransport::requestDecodingToTooManyValuesIsRefused()
 
 void TestTransport::greetingOnlySocketsNeitherStopALogonNorStay()
 {
+    ORV_SKIP_ON_LOCAL_CHANNEL("sockets only");
     restartWith([](ServerOptions& so) {
         so.idleBeforeLogonMs = 1500;
         so.maxConnectionsBeforeLogon = 50;
@@ -412,7 +419,7 @@ void TestTransport::greetingOnlySocketsNeitherStopALogonNorStay()
         idle.back().writeAll(greeting.constData(), size_t(greeting.size()), 3000);
     }
     // A real client logs on and is served while they wait; they hold no thread.
-    ClientConnectionPool fresh(optionsFor(server->port()));
+    ClientConnectionPool fresh(optionsFor(*server));
     SimpleClient c(&fresh);
     c.setSessionToken(c.request("ECHO_SVC", "1", "LOGIN", {"real"}).toByteArray());
     QCOMPARE(echo(c, 11), QVariant(11));
@@ -428,6 +435,7 @@ void TestTransport::greetingOnlySocketsNeitherStopALogonNorStay()
 
 void TestTransport::idleLoggedOnConnectionsCloseAndClientsReconnect()
 {
+    ORV_SKIP_ON_LOCAL_CHANNEL("idle time-outs are of sockets");
     restartWith([](ServerOptions& so) { so.idleMs = 300; });
     QCOMPARE(echo(client, 1), QVariant(1));
     QVERIFY(server->connectionCount() >= 1);
@@ -437,8 +445,9 @@ void TestTransport::idleLoggedOnConnectionsCloseAndClientsReconnect()
 
 void TestTransport::workersAreBounded()
 {
+    ORV_SKIP_ON_LOCAL_CHANNEL("local requests run in the caller's thread");
     restartWith([](ServerOptions& so) { so.maxWorkers = 2; });
-    ClientOptions o = optionsFor(server->port());
+    ClientOptions o = optionsFor(*server);
     o.maxConnections = 6;
     ClientConnectionPool wide(o);
     SimpleClient c(&wide);
@@ -459,6 +468,7 @@ void TestTransport::workersAreBounded()
 
 void TestTransport::listenerPausesWhenDescriptorsRunOut()
 {
+    ORV_SKIP_ON_LOCAL_CHANNEL("sockets only");
     DescriptorLimit limit(4096);
     std::vector<TcpStream> held;
     {
@@ -480,7 +490,7 @@ void TestTransport::listenerPausesWhenDescriptorsRunOut()
         QVERIFY2(spent < 0.3, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(spent)));
     }
     held.clear();
-    ClientConnectionPool fresh(optionsFor(server->port()));
+    ClientConnectionPool fresh(optionsFor(*server));
     SimpleClient c(&fresh);
     c.setSessionToken(c.request("ECHO_SVC", "1", "LOGIN", {"after"}).toByteArray());
     QCOMPARE(echo(c, 13), QVariant(13));

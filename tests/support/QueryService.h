@@ -1,13 +1,14 @@
 #pragma once
 
 // A private database, the embedded query service over it and a client logged on to it as the
-// administrator of unit X01, for tests that read and write through the service as the forms
-// do. Header-only: a test that includes it links orv_framework and orv_core_server and is
+// administrator of unit X01 (over the run's channel, see TestChannel.h), for tests that read
+// and write through the service as the forms do. Header-only: a test that includes it links orv_framework and orv_core_server and is
 // named under DATABASE in its folder's orv_add_tests.
 
 #include "core/server/SvMain.h"
 #include "framework/client/ClientQuery.h"
 #include "framework/client/MiddlewareLogon.h"
+#include "tests/support/TestChannel.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -36,9 +37,8 @@ struct QueryService {
         server = std::make_unique<TMainForm2>(db.writeSettingsFile(dir.filePath("o.conf"), middlewareSettings));
         server->Start();
         orv::mw::ClientOptions o;
-        o.port = server->port();
         o.masterKey = orv::mw::deriveMasterKey("vomp");
-        pool = std::make_unique<orv::mw::ClientConnectionPool>(o);
+        pool = std::make_unique<orv::mw::ClientConnectionPool>(onTestChannel(o, server->server()));
         client.setPool(pool.get());
         connection.client = &client;
         MiddlewareLogon::logon(connection, "X01", "ADMIN", "pw");
