@@ -57,9 +57,7 @@ TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTAN
                                QStringLiteral("Chọn đơn vị quản lý"), this);
     m_usingUnit = new CodeRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, makeLookup(this, "luDVTS", &TSDMDF->qdDMDVTS),
                               QStringLiteral("Chọn đối tượng sử dụng"), this);
-    for (QWidget* w : {static_cast<QWidget*>(ui->txtNgay1), static_cast<QWidget*>(ui->txtNgay2),
-                       static_cast<QWidget*>(ui->cboLocTien)})
-        w->installEventFilter(this);
+    // The base form already watches every event of the application (its key preview).
 
     rp.bindDataset(QStringLiteral("rDS"), std::make_shared<orv::report::DatasetDataSource>(qdTS));
     rp.bindDataset(QStringLiteral("rDBF2"), std::make_shared<orv::report::DatasetDataSource>(dbf2));
