@@ -15,18 +15,6 @@
 
 namespace {
 
-TZkLookup* makeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog)
-{
-    auto* lookup = new TZkLookup(owner);
-    lookup->setObjectName(QString::fromLatin1(name));
-    lookup->setLookupDataSet(catalog);
-    lookup->KeyField = QStringLiteral("MA_HIEU");
-    lookup->SearchField = QStringLiteral("MA_HIEU");
-    lookup->LookupType = 11;
-    lookup->FindMode = TZkFindMode::fmAnyPos;
-    return lookup;
-}
-
 void focusLater(QWidget* box)
 {
     QPointer<QWidget> keep = box;
@@ -51,11 +39,14 @@ TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTAN
     addDataset(&qdDMLTS);
     addDataset(&dbf2);
 
-    m_group = new CodeRow(ui->txtMa_LTS, ui->txtTen_Lts, makeLookup(this, "LuLTS", &qdDMLTS),
+    m_group = new CodeRow(ui->txtMa_LTS, ui->txtTen_Lts,
+                          CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS),
                           QStringLiteral("Chọn nhóm tài sản"), this);
-    m_department = new CodeRow(ui->txtMa_Pb, ui->txtTen_Pb, makeLookup(this, "LuPB", &TSDMDF->qdDmpb),
+    m_department = new CodeRow(ui->txtMa_Pb, ui->txtTen_Pb,
+                               CodeRow::catalogLookup(this, QStringLiteral("LuPB"), &TSDMDF->qdDmpb),
                                QStringLiteral("Chọn đơn vị quản lý"), this);
-    m_usingUnit = new CodeRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, makeLookup(this, "luDVTS", &TSDMDF->qdDMDVTS),
+    m_usingUnit = new CodeRow(ui->txtMA_DVSD, ui->txtTEN_DVSD,
+                              CodeRow::catalogLookup(this, QStringLiteral("luDVTS"), &TSDMDF->qdDMDVTS),
                               QStringLiteral("Chọn đối tượng sử dụng"), this);
     // The base form already watches every event of the application (its key preview).
 

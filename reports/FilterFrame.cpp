@@ -16,13 +16,7 @@ FilterFrame::FilterFrame(QWidget* parent) : QFrame(parent)
 CodeRow* FilterFrame::addRow(QLineEdit* code, QLineEdit* name, const QString& lookupName, orv::data::Dataset* catalog,
                              const QString& caption)
 {
-    auto* lookup = new TZkLookup(this);
-    lookup->setObjectName(lookupName);
-    lookup->setLookupDataSet(catalog);
-    lookup->KeyField = QStringLiteral("MA_HIEU");
-    lookup->SearchField = QStringLiteral("MA_HIEU");
-    lookup->LookupType = 11;
-    lookup->FindMode = TZkFindMode::fmAnyPos;
+    TZkLookup* lookup = CodeRow::catalogLookup(this, lookupName, catalog);
     lookup->FormCapTion = caption;
     auto* row = new CodeRow(code, name, lookup, caption, this);
     m_rows.append(row);

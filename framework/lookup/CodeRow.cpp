@@ -19,6 +19,18 @@ CodeRow::CodeRow(QLineEdit* codeBox, QLineEdit* nameBox, TZkLookup* lookup, cons
     codeBox->installEventFilter(this);
 }
 
+TZkLookup* CodeRow::catalogLookup(QObject* owner, const QString& name, orv::data::Dataset* catalog)
+{
+    auto* lookup = new TZkLookup(owner);
+    lookup->setObjectName(name);
+    lookup->setLookupDataSet(catalog);
+    lookup->KeyField = QStringLiteral("MA_HIEU");
+    lookup->SearchField = QStringLiteral("MA_HIEU");
+    lookup->LookupType = 11;
+    lookup->FindMode = TZkFindMode::fmAnyPos;
+    return lookup;
+}
+
 QString CodeRow::code() const { return m_code ? m_code->text().trimmed() : QString(); }
 QString CodeRow::name() const { return m_name ? m_name->text().trimmed() : QString(); }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class TZkLookup;
+namespace orv::data { class Dataset; }
 
 /// One filter row of a form: a code box, the disabled box that shows the code's catalog name,
 /// and the catalog's lookup. Leaving the code box (or F5 in it) checks the trimmed code:
@@ -28,6 +29,10 @@ public:
             QObject* parent = nullptr);
     CodeRow(QLineEdit* codeBox, QLineEdit* nameBox, TZkLookup* lookup, const QString& caption, Options options,
             QObject* parent = nullptr);
+
+    /// A read-only lookup over `catalog` named `name`: key and search field MA_HIEU, search
+    /// anywhere in the text, editing through the owner (type 11).
+    static TZkLookup* catalogLookup(QObject* owner, const QString& name, orv::data::Dataset* catalog);
 
     /// Runs the check as leaving the box does (`f5`: as F5 does). False when the lookup was
     /// cancelled.

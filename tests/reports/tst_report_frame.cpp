@@ -454,6 +454,7 @@ private slots:
         QCOMPARE(driver->seen(), 1);
         QCOMPARE(frame->txtMA_DVSD()->text(), QStringLiteral("SD02"));
         QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
+        saveScreen(&form, QStringLiteral("report_base_form_frame"));
         // A wrong case leaves the box through the lookup; cancelled, the cursor comes back.
         auto cancel = answerLookup(QString());
         QApplication::setActiveWindow(&form);
