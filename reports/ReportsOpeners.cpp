@@ -2,10 +2,26 @@
 
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
+#include "reports/BAOCAO.h"
+#include "reports/BKTANG.h"
+#include "reports/ReportFormRegistry.h"
 
-// A form of this folder is reached from the main menu once its opener is added here:
-//     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
+#include <QLabel>
+
 void registerReportsOpeners(OpenerRegistry& registry)
 {
-    Q_UNUSED(registry);
+    registry.add(OpenerKey::ReportMenu, [](const QString& caption, const OpenerArgs& args) {
+        TBAOCAOFORM menu;
+        // An entry without a title keeps the panel's own text.
+        if (!caption.isEmpty())
+            menu.pnlCapTion()->setText(caption);
+        menu.openGroup(args.reportGroup);
+        menu.exec();
+    });
+    registerReportForms(ReportFormRegistry::instance());
+}
+
+void registerReportForms(ReportFormRegistry& forms)
+{
+    forms.add(QStringLiteral("TBKTANGFORM"), {.create = [] { return std::make_unique<TBKTANGFORM>(); }});
 }

@@ -39,6 +39,28 @@ void TModalForm::selectNextControl(bool forward)
     QMetaObject::invokeMethod(this, [this, forward] { focusNextPrevChild(forward); }, Qt::QueuedConnection);
 }
 
+bool TModalForm::moveFocusByKey(QKeyEvent* key)
+{
+    const int k = key->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    const int context = gridContextOf(QApplication::focusWidget());
+    if (enter && context == 2) {
+        selectNextControl(true);
+        return true;
+    }
+    if (context != 0)
+        return false;
+    if (k == Qt::Key_Down || enter) {
+        selectNextControl(true);
+        return true;
+    }
+    if (k == Qt::Key_Up) {
+        selectNextControl(false);
+        return true;
+    }
+    return false;
+}
+
 int TModalForm::gridContextOf(QWidget* control)
 {
     for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {

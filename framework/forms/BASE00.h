@@ -30,6 +30,9 @@ protected:
 
     /// Moves the focus to the next (or previous) control once the current key is processed.
     void selectNextControl(bool forward);
+    /// The dialogs' focus keys: outside grids and tree lists Enter and Down move to the next
+    /// control, Up to the previous one; Enter in a tree list moves on too. True when consumed.
+    bool moveFocusByKey(QKeyEvent* key);
     /// Where the focus is: 0 elsewhere, 1 in a grid or one of its cell editors, 2 in a tree list.
     static int gridContextOf(QWidget* control);
 

@@ -61,23 +61,7 @@ bool TBaseForm::FormKeyDown(QKeyEvent* key)
     const int k = key->key();
     if (k == Qt::Key_Escape)
         btHuyBoClick();
-    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-    const int context = gridContextOf(QApplication::focusWidget());
-    if (enter && context == 2) {
-        selectNextControl(true);
-        return true;
-    }
-    if (context != 0)
-        return false;
-    if (k == Qt::Key_Down || enter) {
-        selectNextControl(true);
-        return true;
-    }
-    if (k == Qt::Key_Up) {
-        selectNextControl(false);
-        return true;
-    }
-    return false;
+    return moveFocusByKey(key);
 }
 
 void TBaseForm::showEvent(QShowEvent* event)

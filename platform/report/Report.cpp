@@ -103,8 +103,11 @@ bool Report::setMemoText(const QString& name, const QString& text)
     MemoObject* m = findMemo(name);
     if (!m)
         return false;
-    m->text = text;
-    m->parts = {MemoObject::Part{text, std::nullopt}};
+    // A carriage return breaks the line here as it does in a layout file.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m->text = lines;
+    m->parts = {MemoObject::Part{lines, std::nullopt}};
     return true;
 }
 
@@ -115,6 +118,7 @@ bool Report::setMemoExpression(const QString& name, const QString& text)
         return false;
     MemoObject copy = *m;
     copy.text = text;
+    copy.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     copy.compileText();
     *m = std::move(copy);
     return true;

@@ -36,7 +36,8 @@ public:
 
     ObjectBase* findObject(const QString& name);
     MemoObject* findMemo(const QString& name);
-    /// Sets a memo's text as plain words (tags stay tags, brackets print as they are).
+    /// Sets a memo's text as plain words (tags stay tags, brackets print as they are); a
+    /// carriage return breaks the line, as it does in a layout file.
     bool setMemoText(const QString& name, const QString& text);
     /// Sets a memo's text with [expressions]; raises ReportError when one does not compile.
     bool setMemoExpression(const QString& name, const QString& text);

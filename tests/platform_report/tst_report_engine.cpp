@@ -245,8 +245,9 @@ private slots:
         Book book;
         Report& r = book.report;
         QVERIFY(r.findMemo(QStringLiteral("txtthongtu")));
+        // The forms join lines with a carriage return: it breaks the line like a newline.
         QVERIFY(r.setMemoText(QStringLiteral("txtThongTu"),
-                              QStringLiteral("<b><i>Mẫu số 2A</i></b>\n<i>(Ban hành kèm theo Thông tư</i>")));
+                              QStringLiteral("<b><i>Mẫu số 2A</i></b>\r<i>(Ban hành kèm theo Thông tư</i>")));
         QVERIFY(!r.setMemoText(QStringLiteral("txtDOITUONG"), QStringLiteral("x")));  // not in this layout: skipped
         QVERIFY(r.setMemoText(QStringLiteral("txtTHOIGIAN"), QStringLiteral("Năm [2024]")));  // brackets stay text
         QVERIFY(r.hasVariable(QStringLiteral("vdvt")));

@@ -1,0 +1,167 @@
+#include "reports/BKTANG.h"
+#include "ui_BKTANG.h"
+
+#include "core/TSDMD.h"
+#include "framework/forms/ExitEvent.h"
+#include "framework/lookup/zkLookup.h"
+#include "framework/messages/MsgBox.h"
+#include "platform/data/ValueFormat.h"
+#include "platform/report/DatasetDataSource.h"
+#include "reports/ReportTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
+
+namespace {
+
+void focusLater(QWidget* box)
+{
+    QPointer<QWidget> keep = box;
+    QTimer::singleShot(0, box, [keep] {
+        if (keep && keep->isEnabled() && keep->isVisible())
+            keep->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+}  // namespace
+
+TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTANGFORM)
+{
+    hostUi(ui);
+    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
+    qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
+    TSDMDF->Attach(qdDMLTS);
+    TSDMDF->Attach(qdTS);
+    defineHeaderRow(dbf2);
+    addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
+    addDataset(&qdTS);
+    addDataset(&qdDMLTS);
+    addDataset(&dbf2);
+
+    m_group = new CodeRow(ui->txtMa_LTS, ui->txtTen_Lts,
+                          CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS),
+                          QStringLiteral("Chọn nhóm tài sản"), this);
+    m_department = new CodeRow(ui->txtMa_Pb, ui->txtTen_Pb,
+                               CodeRow::catalogLookup(this, QStringLiteral("LuPB"), &TSDMDF->qdDmpb),
+                               QStringLiteral("Chọn đơn vị quản lý"), this);
+    m_usingUnit = new CodeRow(ui->txtMA_DVSD, ui->txtTEN_DVSD,
+                              CodeRow::catalogLookup(this, QStringLiteral("luDVTS"), &TSDMDF->qdDMDVTS),
+                              QStringLiteral("Chọn đối tượng sử dụng"), this);
+    // The base form already watches every event of the application (its key preview).
+
+    rp.bindDataset(QStringLiteral("rDS"), std::make_shared<orv::report::DatasetDataSource>(qdTS));
+    rp.bindDataset(QStringLiteral("rDBF2"), std::make_shared<orv::report::DatasetDataSource>(dbf2));
+    FormCreate();
+}
+
+TBKTANGFORM::~TBKTANGFORM() { delete ui; }
+
+QLineEdit* TBKTANGFORM::txtNgay1() const { return ui->txtNgay1; }
+QLineEdit* TBKTANGFORM::txtNgay2() const { return ui->txtNgay2; }
+QComboBox* TBKTANGFORM::cboLocTien() const { return ui->cboLocTien; }
+QLineEdit* TBKTANGFORM::txtTien1() const { return ui->txtTien1; }
+QLineEdit* TBKTANGFORM::txtTien2() const { return ui->txtTien2; }
+QCheckBox* TBKTANGFORM::chkInPB() const { return ui->chkInPB; }
+
+void TBKTANGFORM::FormCreate()
+{
+    TSDMDF->qdSysvar.close();
+    TSDMDF->OpenSYSVAR();
+    for (ClientQuery* q : {&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS}) {
+        q->close();
+        q->params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
+        q->open();
+    }
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    ui->txtNgay1->setText(QDate(TSDMDF->M_Nam, 1, 1).toString(f));
+    ui->txtNgay2->setText(QDate(TSDMDF->M_Nam, 12, 31).toString(f));
+}
+
+bool TBKTANGFORM::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_checking && event->type() == QEvent::FocusOut && exitEventOf(this, event) == ExitEvent::Left) {
+        if (watched == ui->txtNgay1)
+            dateExit(ui->txtNgay1, true);
+        else if (watched == ui->txtNgay2)
+            dateExit(ui->txtNgay2, false);
+        else if (watched == ui->cboLocTien)
+            cboLocTienExit();
+    }
+    return TBASERPForm::eventFilter(watched, event);
+}
+
+void TBKTANGFORM::dateExit(QLineEdit* box, bool from)
+{
+    QString message;
+    if (box->text().trimmed().isEmpty()) {
+        message = from ? QStringLiteral("Chưa vào từ ngày") : QStringLiteral("Chưa vào đến ngày");
+    } else {
+        const QDate date = orv::data::format::parseDate(box->text().trimmed());
+        if (!date.isValid() || date.year() != TSDMDF->M_Nam)
+            message = (from ? QStringLiteral("Từ ngày không hợp lệ") : QStringLiteral("Đến ngày không hợp lệ"))
+                + QChar(13) + QStringLiteral(" ngày  phải trong năm ") + QString::number(TSDMDF->M_Nam);
+    }
+    if (message.isEmpty())
+        return;
+    m_checking = true;
+    MsgBox(MsgDlgBtn::OK, message, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+    m_checking = false;
+    focusLater(box);
+}
+
+void TBKTANGFORM::cboLocTienExit()
+{
+    const int comparison = IncreaseList::comparisonOf(ui->cboLocTien->currentText());
+    const bool first = comparison != IncreaseListFilter::Ignore;
+    ui->txtTien1->setEnabled(first);
+    ui->txtTien2->setEnabled(comparison == IncreaseListFilter::Between);
+    focusLater(first ? ui->txtTien1 : ui->txtMa_LTS);
+}
+
+qint64 TBKTANGFORM::wholeAmount(const QLineEdit* box)
+{
+    const auto value = orv::data::format::parseNumber(box->text().trimmed());
+    return value ? value->scaled() / orv::data::Currency::Scale : 0;
+}
+
+IncreaseListFilter TBKTANGFORM::filter() const
+{
+    IncreaseListFilter f;
+    f.unit = TSDMDF->M_MA_DV2;
+    f.from = orv::data::format::parseDate(ui->txtNgay1->text().trimmed());
+    f.to = orv::data::format::parseDate(ui->txtNgay2->text().trimmed());
+    f.assetClass = lPhan_Loai;
+    f.groupCode = m_group->code();
+    f.groupName = m_group->name();
+    f.departmentCode = m_department->code();
+    f.departmentName = m_department->name();
+    f.usingUnitCode = m_usingUnit->code();
+    f.usingUnitName = m_usingUnit->name();
+    f.comparison = IncreaseList::comparisonOf(ui->cboLocTien->currentText());
+    f.amount1 = wholeAmount(ui->txtTien1);
+    f.amount2 = wholeAmount(ui->txtTien2);
+    f.byDepartment = ui->chkInPB->isChecked();
+    return f;
+}
+
+void TBKTANGFORM::cmdChap_NhanClick()
+{
+    TBASERPForm::cmdChap_NhanClick();
+    const IncreaseListFilter f = filter();
+    const IncreaseList::Statement statement = IncreaseList::build(f);
+    qdTS.close();
+    qdTS.setSql(statement.sql);
+    for (const auto& [name, value] : statement.params)
+        qdTS.params().param(name).setValue(value);
+    openWaiting(qdTS);
+    writeTitle();
+    writePeriod(ReportTexts::periodLine(f.from, f.to));
+    writeDescription(IncreaseList::description(f));
+    writeHeaderRow(dbf2);
+    if (f.byDepartment)
+        showPage(QStringLiteral("Page2"), QStringLiteral("Page1"));
+    else
+        showPage(QStringLiteral("Page1"), QStringLiteral("Page2"));
+    preview();
+}

@@ -1,0 +1,265 @@
+#include "reports/BaseRP.h"
+#include "ui_BaseRP.h"
+
+#include "core/TSDMD.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/client/MykbmMemTable.h"
+#include "framework/messages/MsgBox.h"
+#include "framework/messages/SilentAbort.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/Wait.h"
+#include "framework/utility/Zkutility.h"
+#include "platform/data/MemTable.h"
+#include "reports/ReportTexts.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using orv::data::FieldType;
+
+TBASERPForm::TBASERPForm(QWidget* owner) : TModalForm(owner), ui(new Ui::TBASERPForm)
+{
+    ui->setupUi(this);
+    QFont tahoma = font();
+    tahoma.setFamily(QStringLiteral("Tahoma"));
+    setFont(tahoma);
+    connect(ui->cmdChap_Nhan, &QPushButton::clicked, this, &TBASERPForm::run);
+    connect(ui->cmQuayRa, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+}
+
+TBASERPForm::~TBASERPForm() { delete ui; }
+
+QPushButton* TBASERPForm::cmdChap_Nhan() const { return ui->cmdChap_Nhan; }
+QPushButton* TBASERPForm::cmQuayRa() const { return ui->cmQuayRa; }
+QLineEdit* TBASERPForm::txtTitle() const { return findChild<QLineEdit*>(QStringLiteral("txtTitle")); }
+
+QWidget* TBASERPForm::addClientPanel()
+{
+    auto* host = qobject_cast<QVBoxLayout*>(ui->pnlClient->layout());
+    if (!host) {
+        host = new QVBoxLayout(ui->pnlClient);
+        host->setContentsMargins(0, 0, 0, 0);
+    }
+    auto* panel = new QWidget(ui->pnlClient);
+    host->addWidget(panel);
+    return panel;
+}
+
+void TBASERPForm::adoptPanel(QWidget* panel)
+{
+    setWindowTitle(panel->windowTitle());
+    resize(panel->width(), panel->height() + ui->AdvSmoothPanel1->maximumHeight());
+}
+
+void TBASERPForm::addCatalog(const QString& name, ClientQuery* query) { m_catalogs.append({name, query}); }
+
+ClientQuery* TBASERPForm::catalog(const QString& name) const
+{
+    for (const auto& [n, q] : m_catalogs)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return q;
+    return nullptr;
+}
+
+void TBASERPForm::addDataset(orv::data::Dataset* dataset) { m_datasets.append(dataset); }
+
+void TBASERPForm::LoadReportTmp(const QString& FileName)
+{
+    rp.load(TSDMDF->appPath + QStringLiteral("REPORTS"), FileName);
+}
+
+void TBASERPForm::CHANGESTYLE()
+{
+    struct Restyle {
+        const char* name;
+        double size;
+        bool bold;
+        bool dottedBottom;
+    };
+    static const Restyle restyles[] = {
+        {"stlTIEUDE", 0, false, false},  {"stlTHOIGIAN", 0, false, false}, {"stlHEADER", 0, false, false},
+        {"stlDOITUONG", 0, false, false}, {"stlTEN_CQ1", 12, true, false},  {"stlTEN_CQ2", 13, true, false},
+        {"stlDETAILS", 0, false, true},
+    };
+    for (const Restyle& r : restyles) {
+        orv::report::Style* s = rp.findStyle(QString::fromLatin1(r.name));
+        if (!s)
+            continue;
+        s->font.family = QStringLiteral("Times New Roman");
+        s->hasFamily = true;
+        if (r.size > 0) {
+            s->font.size = r.size;
+            s->hasSize = true;
+        }
+        if (r.bold) {
+            s->font.bold = true;
+            s->hasBold = true;
+        }
+        if (r.dottedBottom)
+            s->frame.bottomStyle = orv::report::FrameSpec::Style::Dot;
+    }
+}
+
+void TBASERPForm::SETCHUCDANH()
+{
+    ClientQuery& unit = TSDMDF->qDonviInfo;
+    const bool hasUnit = unit.isActive() && !unit.isEmpty();
+    lTen1 = hasUnit ? unit.fieldByName(QStringLiteral("TEN1")).asString() : QString();
+    lTen2 = hasUnit ? unit.fieldByName(QStringLiteral("TEN2")).asString() : QString();
+    rp.setMemoText(QStringLiteral("txtTEN_CQ1"), WideUpper(lTen1));
+    rp.setMemoText(QStringLiteral("txtTEN_CQ2"), lTen2);
+
+    const QString preparer = TSDMDF->M_HO_TEN;
+    struct Signature {
+        const char* memo;
+        const char* variable;  // null: the preparer's name
+    };
+    static const Signature block[] = {
+        {"txtNLB", "NLB"},   {"txtTEN_NLB", nullptr},  {"txtKTT", "KTT"},         {"txtTEN_KTT", "TEN_KTT"},
+        {"txtTTDV", "TTDV"}, {"txtTEN_TTDV", "TEN_TTDV"}, {"txtTEN_TQ", "TEN_TQ"},
+        {"txtNLB2", "NLB"},  {"txtTEN_NLB2", nullptr}, {"txtKTT2", "KTT"},        {"txtTEN_KTT2", "TEN_KTT"},
+        {"txtTTDV2", "TTDV"}, {"txtTEN_TTDV2", "TEN_TTDV"},
+    };
+    for (const Signature& s : block) {
+        const QString memo = QString::fromLatin1(s.memo);
+        if (!rp.findMemo(memo))
+            continue;
+        rp.setMemoText(memo, s.variable ? TSDMDF->GetSysvar(QString::fromLatin1(s.variable)) : preparer);
+    }
+}
+
+void TBASERPForm::cmdChap_NhanClick()
+{
+    LoadReportTmp(ReportTmp);
+    CHANGESTYLE();
+    SETCHUCDANH();
+    SETTIEUDE();
+}
+
+void TBASERPForm::run()
+{
+    runGuarded([this] { cmdChap_NhanClick(); });
+}
+
+void TBASERPForm::refuse(const QString& text, QWidget* focus)
+{
+    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+    if (focus && focus->isEnabled() && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
+    throw SilentAbort();
+}
+
+QVariant TBASERPForm::codeParam(const QString& text)
+{
+    const QString code = text.trimmed();
+    return code.isEmpty() ? QVariant() : QVariant(code);
+}
+
+QVariant TBASERPForm::classParam() const
+{
+    return lPhan_Loai >= 1 && lPhan_Loai <= 3 ? QVariant(int(lPhan_Loai)) : QVariant();
+}
+
+void TBASERPForm::fetch(const QVector<TZkKbmMemTable*>& tables)
+{
+    TWait(QStringLiteral("Đang thực hiện ....."), 1).Start1([&tables] { TSDMDF->qMDS.GetMultiQueryData(tables); });
+}
+
+void TBASERPForm::openWaiting(ClientQuery& query)
+{
+    TWait(QStringLiteral("Đang thực hiện ....."), 1).Start1([&query] { query.open(); });
+}
+
+void TBASERPForm::writeTitle()
+{
+    const QString title = txtTitle() ? WideUpper(txtTitle()->text()) : WideUpper(rTitle);
+    rp.setMemoText(QStringLiteral("txtTITLE"), title);
+    rp.setMemoText(QStringLiteral("txtTITLE2"), title);
+}
+
+void TBASERPForm::writePeriod(const QString& line)
+{
+    rp.setMemoText(QStringLiteral("txtTHOIGIAN"), line);
+    rp.setMemoText(QStringLiteral("txtTHOIGIAN2"), line);
+}
+
+void TBASERPForm::writeDescription(const QString& lines)
+{
+    rp.setMemoText(QStringLiteral("txtDOITUONG"), lines);
+    rp.setMemoText(QStringLiteral("txtDOITUONG2"), lines);
+}
+
+void TBASERPForm::writeLegalForm(int number)
+{
+    rp.setMemoText(QStringLiteral("txtThongTu"), ReportTexts::legalFormLine(number, lPhan_Loai));
+}
+
+void TBASERPForm::writeMoneyUnit(bool thousands)
+{
+    if (rp.hasVariable(QStringLiteral("VDVT")))
+        rp.setVariable(QStringLiteral("VDVT"), ReportTexts::moneyUnitExpression(thousands));
+}
+
+void TBASERPForm::defineHeaderRow(orv::data::MemTable& dbf2)
+{
+    dbf2.addField(QStringLiteral("TEN_CQ2"), FieldType::String, 100);
+    dbf2.addField(QStringLiteral("TEN_CQX"), FieldType::String, 100);
+    dbf2.addField(QStringLiteral("TIEU_DE"), FieldType::String, 200);
+    dbf2.addField(QStringLiteral("THOI_GIAN"), FieldType::String, 150);
+    for (const char* name : {"NLB", "TEN_NLB", "KTT", "TEN_KTT", "TTDV", "TEN_TTDV"})
+        dbf2.addField(QString::fromLatin1(name), FieldType::String, 50);
+    dbf2.addField(QStringLiteral("TEN_PB"), FieldType::String, 360);
+}
+
+void TBASERPForm::writeHeaderRow(orv::data::MemTable& dbf2)
+{
+    if (!dbf2.isActive())
+        dbf2.open();
+    if (dbf2.isEmpty())
+        dbf2.append();
+    else
+        dbf2.edit();
+    dbf2.fieldByName(QStringLiteral("TEN_CQ2")).setAsString(lTen2);
+    dbf2.fieldByName(QStringLiteral("TEN_CQX")).setAsString(TSDMDF->M_MA_DV2);
+    dbf2.post();
+}
+
+void TBASERPForm::showPage(const QString& shown, const QString& hidden)
+{
+    rp.setPageVisible(shown, true);
+    rp.setPageVisible(hidden, false);
+}
+
+void TBASERPForm::preview() { rp.showPreview(this); }
+
+bool TBASERPForm::FormKeyDown(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Escape) {
+        // Also from inside a grid: the grid never sees the key.
+        done(QDialog::Rejected);
+        return true;
+    }
+    return moveFocusByKey(key);
+}
+
+void TBASERPForm::FormCloseQuery()
+{
+    for (orv::data::Dataset* ds : m_datasets)
+        if (ds->isActive())
+            ds->close();
+}
+
+void TBASERPForm::closeEvent(QCloseEvent* event)
+{
+    FormCloseQuery();
+    TModalForm::closeEvent(event);
+}
+
+void TBASERPForm::done(int result)
+{
+    FormCloseQuery();
+    TModalForm::done(result);
+}

@@ -1,0 +1,536 @@
+// The report frame against a logged-on local run: the dispatch of the report menu over its
+// whole table and the rows of BAOCAO, separator rows, the filter frames' code rows, the
+// function fetch, the refused layout path and the keys of a report form.
+#include "tests/reports/ReportsSession.h"
+
+#include "core/OpenerKeys.h"
+#include "core/OpenerRegistry.h"
+#include "framework/client/MykbmMemTable.h"
+#include "framework/messages/SilentAbort.h"
+#include "platform/report/ReportError.h"
+#include "reports/BAOCAO.h"
+#include "reports/BKTANG.h"
+#include "reports/ReportDispatch.h"
+#include "reports/fma.h"
+#include "reports/fmath.h"
+#include "tests/support/Screens.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace testsupport;
+
+namespace {
+
+/// A report form with a filter frame `fma` and an own group catalog, as the forms of the
+/// dispatch table have them; it records the run's fetch for the tests.
+class ProbeForm : public TBASERPForm {
+public:
+    explicit ProbeForm(bool consolidated, bool otherAssetTypes = false, bool ownTyped = false)
+    {
+        auto* panel = new QWidget;
+        auto* title = new QLineEdit(panel);
+        title->setObjectName(QStringLiteral("txtTitle"));
+        grid = new QTableView(panel);
+        grid->setObjectName(QStringLiteral("grid"));
+        grid->setModel(new QStandardItemModel(3, 2, grid));
+        frame = consolidated ? static_cast<FilterFrame*>(new Tmathf(panel)) : new Tmaf(panel);
+        auto* layout = new QVBoxLayout(panel);
+        layout->addWidget(title);
+        layout->addWidget(frame);
+        layout->addWidget(grid);
+        host(panel);
+        if (otherAssetTypes)
+            frame->qdDMLTS.setSql(QStringLiteral(
+                "select * from DMLTS WHERE PHAN_LOAI=:PPHAN_LOAI and loai_ts=:ploai_ts order by MA_HIEU"));
+        own.setSql(ownTyped ? QStringLiteral("SELECT * FROM dmlts WHERE phan_loai =:pphan_loai AND loai_ts = :ploai_ts")
+                            : QStringLiteral("SELECT * FROM dmlts WHERE phan_loai =:pphan_loai ORDER BY ma_hieu"));
+        TSDMDF->Attach(own);
+        addCatalog(QStringLiteral("qdDMLTS"), &own);
+        addCatalog(QStringLiteral("fma.qdDMLTS"), &frame->qdDMLTS);
+        addDataset(&own);
+        addDataset(&frame->qdDMLTS);
+    }
+    void host(QWidget* panel)
+    {
+        struct Hosted {
+            QWidget* p;
+            void setupUi(QWidget* into)
+            {
+                auto* l = new QVBoxLayout(into);
+                l->addWidget(p);
+                into->resize(640, 260);
+            }
+        } hosted{panel};
+        hostUi(&hosted);
+    }
+    using TBASERPForm::fetch;
+
+    ClientQuery own{QStringLiteral("qdDMLTS")};
+    FilterFrame* frame = nullptr;
+    QTableView* grid = nullptr;
+};
+
+/// Registers probe forms under the given class names for one test; forgets them after.
+class ProbeForms {
+public:
+    explicit ProbeForms(const QStringList& names, ReportFormRegistry::Entry base = {})
+        : m_names(names)
+    {
+        for (const QString& n : names) {
+            ReportFormRegistry::Entry e = base;
+            const bool th = n.contains(QStringLiteral("_TH"));
+            const bool other = n.startsWith(QStringLiteral("TM7")) || n.startsWith(QStringLiteral("TM5"));
+            const bool typed = n.startsWith(QStringLiteral("TM5"));
+            e.create = [th, other, typed] { return std::make_unique<ProbeForm>(th, other, typed); };
+            ReportFormRegistry::instance().add(n, e);
+        }
+    }
+    ~ProbeForms()
+    {
+        for (const QString& n : m_names)
+            ReportFormRegistry::instance().remove(n);
+        registerReportForms(ReportFormRegistry::instance());
+    }
+
+private:
+    QStringList m_names;
+};
+
+/// The layouts the forms of one dispatch row can fill, by the datasets each layout binds.
+QStringList layoutsFor(const ReportDispatchRow& row)
+{
+    const QString form = QString::fromLatin1(row.form);
+    const QStringList groups = {"B3A.FR3", "THHAOMON.FR3", "M2.FR3", "THHMNGUON.FR3", "B3ANGUON.FR3"};
+    if (form == "TSOTS3FORM" || form == "TSOTS3_THFORM") {
+        switch (row.loaiBc) {
+        case 0: case 2: return groups + QStringList{"B1A.FR3", "BBKK.FR3", "HAOMON.FR3", "SOTS3.FR3"};
+        case 4: case 5: case 15: case 16: return groups;
+        case 8: return {"THHMTK.FR3"};
+        case 9: return {"THETS.FR3"};
+        default: return {"THPB.FR3"};  // 10 to 14
+        }
+    }
+    if (form == "TTHNXTForm")
+        return row.loaiSl == 2 ? QStringList{"CTCCDC.FR3"} : row.loaiSl == 4 ? QStringList{"CCDCPB.FR3"}
+                                                                               : QStringList{"THNXT.FR3"};
+    if (form == "TM5FORM" || form == "TM5_THFORM")
+        return {row.oTo == 1 ? "M5.FR3" : "M6.FR3"};
+    static const QHash<QString, QStringList> byForm = {
+        {"TBKTANGFORM", {"BKTANG.FR3"}},      {"TBKGIAMFORM", {"BKGIAM.FR3"}},
+        {"TSOTS1FORM", {"SOTS1.FR3"}},        {"TSOTS1_THFORM", {"SOTS1.FR3"}},
+        {"TSOTS2FORM", {"SOTS2.FR3"}},        {"TSOTS21FORM", {"SOTS2.FR3"}},
+        {"TSOTS2_THFORM", {"SOTS2.FR3"}},     {"TM3FORM", {"M3.FR3", "M3C.FR3"}},
+        {"TM4FORM", {"M4.FR3"}},              {"TM4_THFORM", {"M4.FR3"}},
+        {"TM7FORM", {"M7.FR3"}},              {"TM7_THFORM", {"M7.FR3"}},
+        {"TBCTGFORM", {"BCTG.FR3", "BCTG3.FR3"}},        {"TBCTG2FORM", {"BCTG.FR3", "BCTG3.FR3"}},
+        {"TBCTG_THFORM", {"BCTG.FR3", "BCTG3.FR3"}},     {"TBCTG2_THFORM", {"BCTG.FR3", "BCTG3.FR3"}},
+        {"TBBKKFORM", {"BBKK.FR3"}},          {"TTHHMTK_THForm", {"THHMTK.FR3", "THHAOMON.FR3"}},
+        {"TDKTS01FORM", {"DKTS01.FR3"}},      {"TDKTS01_THFORM", {"DKTS01.FR3"}},
+        {"TDKTS02FORM", {"DKTS02.FR3"}},      {"TDKTS02_THFORM", {"DKTS02.FR3"}},
+        {"TDKTS03FORM", {"DKTS03.FR3"}},      {"TDKTS03_THFORM", {"DKTS03.FR3"}},
+        {"TBKTANGCCForm", {"BKTANGCC.FR3"}},  {"TBKGIAMCCForm", {"BKTANGCC.FR3"}},
+    };
+    return byForm.value(form);
+}
+
+ReportMenuRow menuRow(int rid, const QString& layout = QStringLiteral("B3A.FR3"))
+{
+    return ReportMenuRow{rid, QStringLiteral("Báo cáo %1").arg(rid), QStringLiteral("TIÊU ĐỀ %1").arg(rid), layout};
+}
+
+}  // namespace
+
+class TestReportFrame : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ReportsSession> s;
+
+private slots:
+    void initTestCase()
+    {
+        s = std::make_unique<ReportsSession>(
+            QStringLiteral("report_frame"),
+            QStringLiteral("INSERT INTO baocao (rid, pid, rname, rtitle, reporttmp) VALUES"
+                           " (990001, 990, 'Một', 'MỘT', 'B3A.FR3'), (990002, 990, '-', '', ''),"
+                           " (990003, 990, 'Hai', 'HAI', 'B3A.FR3'), (990004, 990, '---', '', ''),"
+                           " (990005, 990, 'Ẩn', 'ẨN', 'B3A.FR3');"
+                           "UPDATE baocao SET used = 0 WHERE rid = 990005;"));
+        TSDMDF->qdDMLL.open();
+    }
+    void cleanupTestCase() { s.reset(); }
+    void init() { s->presenter.clear(); }
+
+    void dispatchSetsUpTheForm_data()
+    {
+        QTest::addColumn<int>("rid");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("assetClass");
+        QTest::addColumn<bool>("groupBoxOn");
+        QTest::addColumn<QString>("frameCatalog");  // the rows it must hold; empty: not reopened
+        QTest::addColumn<QString>("ownCatalog");
+        QTest::newRow("150068 class 1") << 150068 << "TM4_THFORM" << 1 << true << "phan_loai = 1" << "";
+        QTest::newRow("170068 class 3") << 170068 << "TM4_THFORM" << 3 << true << "phan_loai = 3" << "";
+        QTest::newRow("100068 class 0, box off") << 100068 << "TM4_THFORM" << 0 << false << "phan_loai = 0" << "";
+        QTest::newRow("70074 other assets, type 5")
+            << 70074 << "TM7FORM" << 3 << true << "phan_loai = 3 AND loai_ts = 5" << "phan_loai = 3";
+        QTest::newRow("10020 all classes") << 10020 << "TSOTS1FORM" << 0 << false << "phan_loai = 0" << "phan_loai = 0";
+        QTest::newRow("60072 motorbikes, box kept")
+            << 60072 << "TM5FORM" << 2 << true << "phan_loai = 2 AND loai_ts = 4" << "phan_loai = 2 AND loai_ts = 4";
+    }
+    void dispatchSetsUpTheForm()
+    {
+        QFETCH(int, rid);
+        QFETCH(QString, form);
+        QFETCH(int, assetClass);
+        QFETCH(bool, groupBoxOn);
+        QFETCH(QString, frameCatalog);
+        QFETCH(QString, ownCatalog);
+        ProbeForms probes({form});
+        auto opened = ReportDispatch::openForm(menuRow(rid));
+        auto* probe = dynamic_cast<ProbeForm*>(opened.get());
+        QVERIFY(probe);
+        QCOMPARE(probe->windowTitle(), QStringLiteral("Báo cáo %1").arg(rid));
+        QCOMPARE(probe->txtTitle()->text(), QStringLiteral("TIÊU ĐỀ %1").arg(rid));
+        QCOMPARE(probe->rTitle, QStringLiteral("TIÊU ĐỀ %1").arg(rid));
+        QCOMPARE(probe->ReportTmp, QStringLiteral("B3A.FR3"));
+        QCOMPARE(probe->rId, rid);
+        QCOMPARE(int(probe->lPhan_Loai), assetClass);
+        QCOMPARE(probe->frame->row(QStringLiteral("txtMa_LTS"))->codeBox()->isEnabled(), groupBoxOn);
+        auto rows = [&](const QString& where) {
+            return where.isEmpty() ? -1 : s->db->scalar(QStringLiteral("SELECT count(*) FROM dmlts WHERE ") + where).toInt();
+        };
+        QCOMPARE(probe->frame->qdDMLTS.isActive() ? probe->frame->qdDMLTS.recordCount() : -1, rows(frameCatalog));
+        QCOMPARE(probe->own.isActive() ? probe->own.recordCount() : -1, rows(ownCatalog));
+        if (!frameCatalog.isEmpty())
+            QVERIFY(rows(frameCatalog) > 0 || assetClass == 0);
+    }
+
+    void dispatchSetsTheVariantFields()
+    {
+        ProbeForms probes({"TSOTS1FORM", "TSOTS3_THFORM", "TM5FORM"});
+        auto pb = ReportDispatch::openForm(menuRow(60050));
+        QVERIFY(pb->lCheck_Pb);
+        QCOMPARE(int(pb->lPhan_Loai), 2);
+        auto older = ReportDispatch::openForm(menuRow(40080));
+        QCOMPARE(int(older->lLoai_Bc), 0);
+        QCOMPARE(int(older->lPhan_Loai), 0);
+        QVERIFY(!older->catalog(QStringLiteral("fma.qdDMLTS"))->isActive());  // no class, no catalog
+        auto cars = ReportDispatch::openForm(menuRow(50070));
+        QCOMPARE(int(cars->lO_To), 1);
+    }
+
+    void unknownOrUnregisteredCodesOpenNothing()
+    {
+        ProbeForms probes({"TM4FORM"});
+        QVERIFY(!ReportDispatch::find(12345));
+        QVERIFY(!ReportDispatch::openForm(menuRow(12345)));
+        QVERIFY(!ReportDispatch::openForm(menuRow(50020)));  // TSOTS1FORM is not registered
+        QVERIFY(!ReportDispatch::openForm(menuRow(90068)));  // no group 9
+        QVERIFY(ReportDispatch::openForm(menuRow(50068)));
+    }
+
+    void landSheetsRunTheStepTheirFormRegisters()
+    {
+        int before = 0, after = 0;
+        bool chooserAnswer = false;
+        ReportFormRegistry::Entry steps;
+        steps.beforeCreate = [&] { ++before; return chooserAnswer; };
+        steps.afterSetUp = [&](TBASERPForm& f) {
+            ++after;
+            QCOMPARE(f.rId > 0, true);
+        };
+        ProbeForms probes({"TDKTS01_THFORM"}, steps);
+        QVERIFY(!ReportDispatch::openForm(menuRow(40310)));  // chooser cancelled
+        QCOMPARE(before, 1);
+        QCOMPARE(after, 0);
+        chooserAnswer = true;
+        QVERIFY(ReportDispatch::openForm(menuRow(40310)));
+        QCOMPARE(after, 1);
+        ReportFormRegistry::Entry landStep;
+        landStep.afterSetUp = [&](TBASERPForm& f) { after += 10 + f.lPhan_Loai; };
+        ProbeForms single({"TDKTS01FORM"}, landStep);
+        QVERIFY(ReportDispatch::openForm(menuRow(10310)));
+        QCOMPARE(after, 11);
+    }
+
+    void everyMenuRowIsKnownWithItsLayout()
+    {
+        QStringList shipped;
+        for (const StartupFiles::Entry& e : StartupFiles::LayoutsAndTemplates())
+            if (QString::fromLatin1(e.target).endsWith(QLatin1String(".FR3")))
+                shipped << QFileInfo(QString::fromLatin1(e.target)).fileName();
+        QCOMPARE(shipped.size(), 36);
+        ClientQuery rows;
+        TSDMDF->Attach(rows);
+        rows.setSql(QStringLiteral("SELECT rid, pid, reporttmp FROM baocao WHERE pid <> 990 ORDER BY pid, rid"));
+        rows.open();
+        QCOMPARE(s->db->scalar("SELECT count(*) FROM baocao WHERE pid = 40").toInt(), 14);
+        int group100Older = 0;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const int rid = rows.fieldByName(QStringLiteral("rid")).asInteger();
+            const QString layout = rows.fieldByName(QStringLiteral("reporttmp")).asString();
+            const ReportDispatchRow* row = ReportDispatch::find(rid);
+            QVERIFY2(row, qPrintable(QString::number(rid)));
+            QVERIFY2(shipped.contains(layout), qPrintable(layout));
+            QVERIFY2(layoutsFor(*row).contains(layout), qPrintable(QStringLiteral("%1 %2").arg(rid).arg(layout)));
+            if (rows.fieldByName(QStringLiteral("pid")).asInteger() == 100 && rid / 1000 == 40)
+                ++group100Older;
+        }
+        QCOMPARE(group100Older, 14);
+        // Every code of the table is a code of one row only.
+        QSet<int> seen;
+        for (const ReportDispatchRow& row : ReportDispatch::table())
+            for (int rid : row.codes) {
+                QVERIFY2(!seen.contains(rid), qPrintable(QString::number(rid)));
+                seen.insert(rid);
+            }
+        // The program only reads the catalogue.
+        ClientQuery write;
+        TSDMDF->Attach(write);
+        write.setSql(QStringLiteral("UPDATE baocao SET used = 0 WHERE rid = 10002"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, write.execSQL());
+    }
+
+    void separatorsArePassedOver()
+    {
+        TBAOCAOFORM menu;
+        menu.openGroup(990);
+        QTreeView* tree = menu.TreeBaocao();
+        QCOMPARE(tree->model()->rowCount(), 4);  // the unused row is not listed
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        tree->setFocus();
+        tree->setCurrentIndex(tree->model()->index(0, 0));
+        auto current = [&] { QCoreApplication::processEvents(); QCoreApplication::processEvents(); return tree->currentIndex().row(); };
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(current(), 2);
+        QCOMPARE(menu.qdBAOCAO.fieldByName(QStringLiteral("RNAME")).asString(), QStringLiteral("Hai"));
+        QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(current(), 0);
+        // A click on the separator from above moves on down, from below moves up.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(1, 0)).center());
+        QCOMPARE(current(), 2);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->model()->index(1, 0)).center());
+        QCOMPARE(current(), 0);
+        // The last row is a separator: nothing lies below it, the focus stays there.
+        tree->setCurrentIndex(tree->model()->index(2, 0));
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(current(), 3);
+        // The separator is a line at half height, without its text.
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QRect sep = tree->visualRect(tree->model()->index(1, 0));
+        const QPoint mid(sep.center().x(), (sep.top() + sep.bottom()) / 2);
+        QCOMPARE(qGray(shot.pixel(mid * shot.devicePixelRatio())), 0);
+        QVERIFY(qGray(shot.pixel(QPoint(mid.x(), sep.top() + 1) * shot.devicePixelRatio())) > 100);
+        saveScreen(&menu, QStringLiteral("report_menu_separators"));
+        // A code outside the table does nothing.
+        tree->setCurrentIndex(tree->model()->index(0, 0));
+        current();
+        menu.cxButton1()->click();
+        QVERIFY(s->presenter.messages.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void mainMenuEntryOpensTheMenuAndItsReport()
+    {
+        registerReportsOpeners(OpenerRegistry::instance());
+        QString caption, opened;
+        int rows = 0;
+        int formClass = -1;
+        WhenModal<TBKTANGFORM> report([&](TBKTANGFORM* f) {
+            opened = f->windowTitle();
+            formClass = f->lPhan_Loai;
+            f->cmQuayRa()->click();
+        });
+        WhenModal<TBAOCAOFORM> menu([&](TBAOCAOFORM* m) {
+            caption = m->pnlCapTion()->text();
+            rows = m->TreeBaocao()->model()->rowCount();
+            saveScreen(m, QStringLiteral("report_menu_group50"));
+            QVERIFY(m->qdBAOCAO.locate(QStringLiteral("RID"), 50002));
+            m->cxButton1()->click();
+            QVERIFY(!m->isHidden());  // the menu stays open after the report closes
+            m->cxButton2()->click();
+        });
+        QVERIFY(OpenerRegistry::instance().open(OpenerKey::ReportMenu,
+                                                QStringLiteral("BÁO CÁO TÀI SẢN ĐẶC BIỆT CỦA ĐƠN VỊ"),
+                                                OpenerArgs{.reportGroup = 50}));
+        QCOMPARE(menu.seen(), 1);
+        QCOMPARE(caption, QStringLiteral("BÁO CÁO TÀI SẢN ĐẶC BIỆT CỦA ĐƠN VỊ"));
+        QCOMPARE(rows, s->db->scalar("SELECT count(*) FROM baocao WHERE pid = 50 AND used = 1").toInt());
+        QCOMPARE(report.seen(), 1);
+        QCOMPARE(opened, QStringLiteral("Bảng kê tài sản tăng"));
+        QCOMPARE(formClass, 1);
+        OpenerRegistry::instance().remove(OpenerKey::ReportMenu);
+    }
+
+    void frameLabelsAndGeometry()
+    {
+        Tmaf single;
+        Tmathf consolidated;
+        QCOMPARE(single.size(), QSize(609, 128));
+        const QStringList labels = {"Nhóm tài sản", "Đơn vị QL", "Thuộc lực lượng", "Đối tượng SD", "Đối tượng TD1",
+                                    "Đối tượng TD2"};
+        for (int i = 0; i < 6; ++i) {
+            CodeRow* row = single.rows().at(i);
+            QCOMPARE(single.findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1))->text(), labels.at(i));
+            QCOMPARE(row->codeBox()->geometry(), QRect(97, 2 + 21 * i, 106, 21));
+            QCOMPARE(row->nameBox()->geometry(), QRect(201, 2 + 21 * i, 408, 21));
+            QVERIFY(!row->nameBox()->isEnabled());
+        }
+        QCOMPARE(consolidated.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Đơn vị cáp dưới"));
+        QCOMPARE(consolidated.rows().at(1)->caption(), QStringLiteral("Chọn đơn vị cấp dưới"));
+        QCOMPARE(consolidated.rows().at(1)->lookup()->LookupDataSet(), &TSDMDF->qdDMDVCD);
+        QCOMPARE(single.rows().at(3)->caption(), QStringLiteral("Chọn đối tượng sử dụng"));
+        QVERIFY(!single.qdDMLTS.isActive());  // closed until the menu opens it with a class
+        QVERIFY(single.qdDMLTS.sql().contains(QStringLiteral("phan_loai=:pphan_loai")));
+    }
+
+    void codeRowChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("f5");
+        QTest::addColumn<int>("options");  // 0 default, 1 blank ends even with F5, 2 blank exit opens
+        QTest::addColumn<QString>("answer");  // the lookup's pick; "" cancels
+        QTest::addColumn<int>("lookups");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        const QString old = QStringLiteral("Tên cũ");
+        QTest::newRow("exact code stands") << " PB01 " << false << 0 << "" << 0 << "PB01" << "Phòng hành chính" << true;
+        QTest::newRow("other case opens the lookup") << "pb01" << false << 0 << "PB01" << 1 << "PB01" << "Phòng hành chính" << true;
+        QTest::newRow("unknown, cancelled: text and name kept") << "PB9" << false << 0 << "" << 1 << "PB9" << old << false;
+        QTest::newRow("another unit's code is unknown") << "PB0" << false << 0 << "PB02" << 1 << "PB02" << "Phòng kế toán" << true;
+        QTest::newRow("valid code with F5 opens") << "PB01" << true << 0 << "PB02" << 1 << "PB02" << "Phòng kế toán" << true;
+        QTest::newRow("blank clears the name") << "  " << false << 0 << "" << 0 << "  " << "" << true;
+        QTest::newRow("blank with F5 opens, cancelled") << "" << true << 0 << "" << 1 << "" << old << false;
+        QTest::newRow("option: blank ends even with F5") << "" << true << 1 << "" << 0 << "" << "" << true;
+        QTest::newRow("option: blank exit opens the list") << "" << false << 2 << "PB01" << 1 << "PB01" << "Phòng hành chính" << true;
+    }
+    void codeRowChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, f5);
+        QFETCH(int, options);
+        QFETCH(QString, answer);
+        QFETCH(int, lookups);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        Tmaf frame;
+        frame.show();
+        QLineEdit* box = frame.txtMa_Pb();
+        QLineEdit* nameBox = frame.findChild<QLineEdit*>(QStringLiteral("txtTen_Pb"));
+        CodeRow::Options o;
+        o.f5OpensOnBlank = options != 1;
+        o.blankExitOpensList = options == 2;
+        CodeRow row(box, nameBox, frame.row(QStringLiteral("txtMa_Pb"))->lookup(), QStringLiteral("Chọn đơn vị quản lý"), o);
+        nameBox->setText(QStringLiteral("Tên cũ"));
+        box->setText(typed);
+        QString caption;
+        auto driver = answerLookup(answer, &caption);
+        QCOMPARE(row.check(f5), accepted);
+        QCOMPARE(driver->seen(), lookups);
+        if (lookups)
+            QCOMPARE(caption, QStringLiteral("Chọn đơn vị quản lý"));
+        QCOMPARE(box->text(), code);
+        QCOMPARE(nameBox->text(), name);
+    }
+
+    void f5AndExitReachTheRowFromTheKeyboard()
+    {
+        ProbeForm form(false);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        Tmaf* frame = static_cast<Tmaf*>(form.frame);
+        auto driver = answerLookup(QStringLiteral("SD02"));
+        frame->txtMA_DVSD()->setFocus();
+        QTest::keyClick(frame->txtMA_DVSD(), Qt::Key_F5);
+        QCOMPARE(driver->seen(), 1);
+        QCOMPARE(frame->txtMA_DVSD()->text(), QStringLiteral("SD02"));
+        QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
+        saveScreen(&form, QStringLiteral("report_base_form_frame"));
+        // A wrong case leaves the box through the lookup; cancelled, the cursor comes back.
+        auto cancel = answerLookup(QString());
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        frame->txtMA_DVSD()->setFocus();
+        frame->txtMA_DVSD()->setText(QStringLiteral("sd01"));
+        frame->txtMa_Dt1()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(cancel->seen(), 1);
+        QTRY_COMPARE(form.focusWidget(), static_cast<QWidget*>(frame->txtMA_DVSD()));
+        QCOMPARE(frame->txtMA_DVSD()->text(), QStringLiteral("sd01"));
+        QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
+    }
+
+    void fetchRunsTheFunctionTableFirst()
+    {
+        ProbeForm form(false);
+        TZkKbmMemTable fill(QStringLiteral("fill"));
+        fill.setTag(1);
+        fill.setSql(QStringLiteral("CREATE TEMP TABLE tmp_probe ON COMMIT DROP AS"
+                                   " SELECT ma_hieu, ten_hieu FROM dmpb WHERE ma_dv2 = :PMA_DV2"));
+        fill.Params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
+        TZkKbmMemTable rows(QStringLiteral("rows"));
+        rows.setSql(QStringLiteral("SELECT ma_hieu FROM tmp_probe ORDER BY ma_hieu"));
+        form.fetch({&fill, &rows});
+        QCOMPARE(rows.recordCount(), 2);
+        rows.first();
+        QCOMPARE(rows.fieldByName(QStringLiteral("ma_hieu")).asString(), QStringLiteral("PB01"));
+        // A failing call is shown once, the run ends silently and the tables stay empty.
+        fill.setSql(QStringLiteral("SELECT no_such_function(:PMA_DV2)"));
+        rows.close();
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, form.fetch({&fill, &rows}));
+        QCOMPARE(rows.recordCount(), 0);
+        QCOMPARE(s->presenter.messages.size(), 1);
+        QVERIFY(s->presenter.last().text.contains(QStringLiteral("no_such_function")));
+    }
+
+    void layoutPathIsRefusedBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("parent folder") << "../REPORTS/BKTANG.FR3";
+        QTest::newRow("sub folder") << "REPORTS/BKTANG.FR3";
+        QTest::newRow("absolute") << "/etc/passwd";
+        QTest::newRow("missing") << "KHONGCO.FR3";
+    }
+    void layoutPathIsRefusedBeforeAnyRequest()
+    {
+        QFETCH(QString, layout);
+        TBKTANGFORM form;
+        form.ReportTmp = layout;
+        form.lPhan_Loai = 0;
+        QVERIFY_THROWS_EXCEPTION(orv::report::ReportError, form.cmdChap_NhanClick());
+        QVERIFY(!form.qdTS.isActive());
+        // Through the button the error reaches the user and nothing is fetched.
+        form.cmdChap_Nhan()->click();
+        QCOMPARE(s->presenter.messages.size(), 1);
+        QVERIFY(!form.qdTS.isActive());
+    }
+
+    void escClosesEvenInAGridAndClosesTheDatasets()
+    {
+        ProbeForm form(false);
+        form.own.params().param(QStringLiteral("pphan_loai")).setValue(3);
+        form.own.open();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.grid->setFocus();
+        form.grid->setCurrentIndex(form.grid->model()->index(0, 0));
+        QTest::keyClick(form.grid, Qt::Key_Down);
+        QCOMPARE(form.grid->currentIndex().row(), 1);  // Down stays the grid's
+        QTest::keyClick(form.grid, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(!form.own.isActive());
+    }
+};
+
+QTEST_MAIN(TestReportFrame)
+#include "tst_report_frame.moc"
