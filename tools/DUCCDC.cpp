@@ -142,7 +142,7 @@ TDUCCDCForm::TDUCCDCForm(QWidget* owner)
             qdDuccdc.fieldByName(codeField).clear();
             qdDuccdc.fieldByName(nameField).clear();
         };
-        new ToolCodeField(c.box, c.lookup, spec, this);
+        m_codeFields << new ToolCodeField(c.box, c.lookup, spec, this);
     }
 
     TDBZKNavigator* bar = DBZKNavigator1();
@@ -192,6 +192,8 @@ void TDUCCDCForm::SetEditControls(bool enabled)
 
 void TDUCCDCForm::DBZKNavigator1BtnInsert()
 {
+    if (!ToolCodeField::leaveFocused(m_codeFields, DBZKNavigator1()->GetButtons(nbInsert)))
+        return;
     qdDuccdc.append();
     SetEditControls(true);
     focusIfPossible(ui->txtMa_Pb);
@@ -199,6 +201,8 @@ void TDUCCDCForm::DBZKNavigator1BtnInsert()
 
 void TDUCCDCForm::DBZKNavigator1BtnNewItem()
 {
+    if (!ToolCodeField::leaveFocused(m_codeFields, DBZKNavigator1()->GetButtons(nbNewItem)))
+        return;
     QHash<QString, QVariant> copied;
     if (!qdDuccdc.isEmpty() || qdDuccdc.isEditing())
         for (const char* f : {"MA_PB", "TEN_PB", "MA_DVSD", "TEN_DVSD"})
@@ -342,7 +346,7 @@ bool TDUCCDCForm::eventFilter(QObject* watched, QEvent* event)
             ui->txtTien->postEditValue();
             QWidget* save = DBZKNavigator1()->GetButtons(nbPost);
             if (save->isEnabled())
-                ToolDialogs::focusLater(save);
+                ToolCodeField::focusPassingBy(save);
         }
     }
     return TbaseEditForm::eventFilter(watched, event);

@@ -52,4 +52,5 @@ private:
     ToolLookups m_lookups;
     VoucherLineRules m_rules;
     TransactionResolver m_resolver;
+    QList<ToolCodeField*> m_codeFields;
 };

@@ -168,6 +168,8 @@ void ToolVoucherForm::afterLinesEdit()
 
 void ToolVoucherForm::NewVoucher()
 {
+    if (!ToolCodeField::leaveFocused(m_codeFields, DBZKNavigator1()->GetButtons(nbInsert)))
+        return;
     QDate date = m_header.isActive() && !m_header.isEmpty() ? m_header.fieldByName(QStringLiteral("NGAY_CT")).asDate() : QDate();
     if (!date.isValid())
         date = QDate::currentDate();
@@ -180,6 +182,8 @@ void ToolVoucherForm::NewVoucher()
 
 void ToolVoucherForm::NewLine()
 {
+    if (!ToolCodeField::leaveFocused(m_codeFields, DBZKNavigator1()->GetButtons(nbNewItem)))
+        return;
     QHash<QString, QVariant> copied;
     if (!m_lines.isEmpty() || m_lines.isEditing()) {
         for (const QString& f : m_kind.copiedOnNewLine)
@@ -430,7 +434,7 @@ bool ToolVoucherForm::eventFilter(QObject* watched, QEvent* event)
                 editor->postEditValue();
             QWidget* save = DBZKNavigator1()->GetButtons(nbPost);
             if (save->isEnabled())
-                ToolDialogs::focusLater(save);
+                ToolCodeField::focusPassingBy(save);
         }
     }
     return TbaseEditForm::eventFilter(watched, event);

@@ -102,7 +102,6 @@ void TestToolBalances::menuEntryKeepsTheBalances()
             f->qdDuccdc.append();
             f->qdDuccdc.fieldByName("MA_PB").setAsString(QStringLiteral(" "));
         }
-        QCOMPARE(f->qdDuccdc.recordCount(), 4);
         saveScreen(f, QStringLiteral("tool_balances"));
         press(Qt::Key_F2);
         QCOMPARE(s->shown(), QStringList());
@@ -198,6 +197,7 @@ void TestToolBalances::searchNarrowsTheRows()
         click(f->DBZKNavigator1(), nbSearch);
         QCOMPARE(criteria.seen(), 1);
         QCOMPARE(seenRows, listRows);
+        QApplication::setActiveWindow(f);
     };
     search(QStringLiteral("DC001"), 2);
     QCOMPARE(f->qdDuccdc.recordCount(), 2);

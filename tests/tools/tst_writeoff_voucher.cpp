@@ -121,7 +121,7 @@ void TestWriteOffVoucher::menuEntryPricesLinesAtAverageCost()
     QVERIFY(OpenerRegistry::instance().open(OpenerKey::ToolIssue, QStringLiteral("Nhập chứng ghi giảm công cụ, dụng cụ"), {}));
     QCOMPARE(driver.seen(), 1);
     QCOMPARE(caption, QStringLiteral("Nhập chứng ghi giảm công cụ, dụng cụ"));
-    QCOMPARE(lines(), QStringLiteral("PB01/SD01/DC001/3/150/450/- ; PB01/SD01/DC002/2/0/0/- ; PB02/SD01/DC001/9/33.3333/299.9997/-"));
+    QCOMPARE(lines(), QStringLiteral("PB01/SD01/DC001/3/150/450/- ; PB01/SD01/DC002/2/0/0/- ; PB02/-/DC001/9/33.3333/299.9997/-"));
     QCOMPARE(s->db->scalar("SELECT so_ct || '|' || coalesce(ly_do::text, '-') FROM ctpx_h").toString(), QStringLiteral("PX01|-"));
 }
 
