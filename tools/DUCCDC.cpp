@@ -239,18 +239,26 @@ bool TDUCCDCForm::DBZKNavigator1BtnPost()
     ToolDialogs::FrozenWindow frozen(this);
     pPosting = true;
     qdDuccdc.disableControls();
+    // Every way out clears pPosting and gives the controls back, once.
     struct Restore {
         TDUCCDCForm* f;
+        bool controlsBack = false;
+        void giveControlsBack()
+        {
+            if (!controlsBack)
+                f->qdDuccdc.enableControls();
+            controlsBack = true;
+        }
         ~Restore()
         {
             f->pPosting = false;
-            f->qdDuccdc.enableControls();
+            giveControlsBack();
         }
     } restore{this};
     if (!qdDuccdc.isEditing() && !qdDuccdc.isEmpty())
         qdDuccdc.edit();
     if (const auto failure = m_rules.check(qdDuccdc)) {
-        qdDuccdc.enableControls();
+        restore.giveControlsBack();
         frozen.release();
         refuseRow(*failure);
         return false;
@@ -266,7 +274,7 @@ bool TDUCCDCForm::DBZKNavigator1BtnPost()
         ToolDialogs::serviceRefused(e);
         throw;
     }
-    qdDuccdc.enableControls();
+    restore.giveControlsBack();
     ui->GrdBaseDm->setEnabled(true);
     ToolDialogs::doneNotice(100);
     frozen.release();
