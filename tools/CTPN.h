@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/ToolFormParts.h"
 #include "tools/ToolVoucherForm.h"
 
 class TZkLookup;
@@ -16,12 +17,15 @@ public:
 
     ClientQuery& qdCtpn_h() { return headerQuery(); }
     ClientQuery& qdCtpn_d() { return linesQuery(); }
-    TZkLookup* LuPB() const { return m_luPB; }
-    TZkLookup* luDVTS() const { return m_luDVTS; }
-    TZkLookup* luCCDC() const { return m_luCCDC; }
+    TZkLookup* LuPB() const { return m_lookups.LuPB; }
+    TZkLookup* luDVTS() const { return m_lookups.luDVTS; }
+    TZkLookup* luCCDC() const { return m_lookups.luCCDC; }
 
     /// The receipt's kind: tables, queries, line rules and the VAT price rule.
     static ToolVoucherKind receiptKind();
+    /// The lines of one voucher of `table` (ctpn_d or ctpx_d, which share their columns) with
+    /// the names of their managing unit, using unit and tool.
+    static QString linesSql(const QString& table);
 
 protected:
     void showLinesForGrid() override;
@@ -29,13 +33,8 @@ protected:
     void PrintVoucher() override;
 
 private:
-    void editUnitFromLookup(short editMode, ClientQuery& catalog, const QString& codeLabel, const QString& nameLabel,
-                            const QString& addCaption, const QString& editCaption);
-
     Ui::TCTPNPanel* ui;
     orv::data::DataSource* m_headerSource;
     orv::data::DataSource* m_lineSource;
-    TZkLookup* m_luPB;
-    TZkLookup* m_luDVTS;
-    TZkLookup* m_luCCDC;
+    ToolLookups m_lookups;
 };

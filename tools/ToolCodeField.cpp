@@ -4,9 +4,16 @@
 
 #include "framework/lookup/zkLookup.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
+
+namespace {
+/// True while a focus move that checks no code box runs.
+bool passingBy = false;
+}  // namespace
 
 ToolCodeField::ToolCodeField(QLineEdit* box, TZkLookup* lookup, Spec spec, QObject* parent)
     : QObject(parent), m_box(box), m_lookup(lookup), m_spec(std::move(spec))
@@ -16,7 +23,7 @@ ToolCodeField::ToolCodeField(QLineEdit* box, TZkLookup* lookup, Spec spec, QObje
 
 bool ToolCodeField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_box && !m_checking && m_box->isEnabled() && m_box->window()->isVisible()) {
+    if (watched == m_box && !m_checking && !passingBy && m_box->isEnabled() && m_box->window()->isVisible()) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
             m_f5 = true;
             check();
@@ -30,8 +37,35 @@ bool ToolCodeField::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void ToolCodeField::focusPassingBy(QWidget* target)
+{
+    QPointer<QWidget> w = target;
+    QMetaObject::invokeMethod(
+        qApp,
+        [w] {
+            passingBy = true;
+            ToolDialogs::focusIfPossible(w);
+            passingBy = false;
+        },
+        Qt::QueuedConnection);
+}
+
+bool ToolCodeField::leaveFocused(const QList<ToolCodeField*>& fields, QWidget* next)
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (ToolCodeField* f : fields)
+        if (f->m_box == focused) {
+            f->m_refused = false;
+            if (next)
+                next->setFocus(Qt::OtherFocusReason);
+            return !f->m_refused;
+        }
+    return true;
+}
+
 bool ToolCodeField::check()
 {
+    m_refused = false;
     if (!m_box || m_checking)
         return true;
     // Read before the row goes into edit, which shows the field's stored value again.
@@ -60,6 +94,7 @@ bool ToolCodeField::check()
     }
     m_checking = false;
     m_f5 = false;
+    m_refused = !ok;
     if (!ok) {
         if (m_box)
             m_box->setText(typed);

@@ -33,6 +33,17 @@ public:
     /// True only while an F5-forced check runs.
     bool F5Press() const { return m_f5; }
     QLineEdit* box() const { return m_box; }
+    /// True when the last check ended with the lookup cancelled (the cursor goes back).
+    bool refused() const { return m_refused; }
+
+    /// Leaves the focused box of `fields` (its exit check runs on the row it shows) by giving
+    /// the focus to `next`; false when that check was refused. Actions that move to another
+    /// row call it first, so the box's exit never runs on the row they begin.
+    static bool leaveFocused(const QList<ToolCodeField*>& fields, QWidget* next);
+    /// Once the focus change in progress has ended, moves the focus to `target` without
+    /// checking a code box it passes: leaving an amount goes to Save even when Enter has
+    /// already put the cursor into the (blank) code box that follows.
+    static void focusPassingBy(QWidget* target);
     TZkLookup* lookup() const { return m_lookup; }
 
 protected:
@@ -44,4 +55,5 @@ private:
     Spec m_spec;
     bool m_f5 = false;
     bool m_checking = false;
+    bool m_refused = false;
 };

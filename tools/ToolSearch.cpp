@@ -60,7 +60,13 @@ BoundQuery buildToolSearch(const ToolSearchTarget& target, const ToolSearchCrite
         // Balances: the row is its own line.
         QStringList where{QStringLiteral("r.ma_dv2 = :pma_dv2")};
         where << lineConditions(c, q);
-        q.sql = QStringLiteral("SELECT r.* FROM %1 r WHERE %2 ORDER BY r.ma_ccdc, r.id").arg(header, where.join(QStringLiteral(" AND ")));
+        q.sql = QStringLiteral("SELECT r.*, dmpb.ten_hieu AS ten_pb, dmdvts.ten_hieu AS ten_dvsd, dmccdc.ten_hieu AS ten_ccdc, dmccdc.dvt"
+                               " FROM %1 r"
+                               " LEFT OUTER JOIN dmpb ON dmpb.ma_dv2 = r.ma_dv2 AND dmpb.ma_hieu = r.ma_pb"
+                               " LEFT OUTER JOIN dmdvts ON dmdvts.ma_dv2 = r.ma_dv2 AND dmdvts.ma_hieu = r.ma_dvsd"
+                               " LEFT OUTER JOIN dmccdc ON dmccdc.ma_dv2 = r.ma_dv2 AND dmccdc.ma_hieu = r.ma_ccdc"
+                               " WHERE %2 ORDER BY r.id")
+                    .arg(header, where.join(QStringLiteral(" AND ")));
         return q;
     }
     const QString lines = checkedTable(target.lineTable);

@@ -36,5 +36,7 @@ struct BoundQuery {
 /// when its date lies in the range (both ends included) and one of its lines meets every
 /// given line condition (codes equal, the amount by the mode; for transfers the source
 /// units, which are the lines' `ma_pb` / `ma_dvsd`), so a voucher without lines is never found.
-/// Ordered by date then number; balances by tool code.
+/// Ordered by date then number. Balances come with the names of their managing unit, using
+/// unit and tool and the tool's unit of measure, ordered by `id`; without criteria this is
+/// the balance form's own query.
 BoundQuery buildToolSearch(const ToolSearchTarget& target, const ToolSearchCriteria& c, const QString& unit);

@@ -17,29 +17,18 @@
 #include "platform/data/widgets/DataAwareEditor.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 using ToolDialogs::focusIfPossible;
+using ToolDialogs::FrozenWindow;
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
-/// The window stops drawing for the lifetime of the guard.
-class FrozenWindow {
-public:
-    explicit FrozenWindow(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
-    ~FrozenWindow() { release(); }
-    void release()
-    {
-        if (m_w) m_w->setUpdatesEnabled(true);
-        m_w = nullptr;
-    }
-private:
-    QWidget* m_w;
-};
 
 void bind(orv::data::Params& params, const QString& name, const QVariant& v)
 {
@@ -96,8 +85,10 @@ ToolVoucherForm::ToolVoucherForm(ToolVoucherKind kind, QWidget* owner)
     m_lines.on.afterDelete = [this](orv::data::Dataset&) { afterLinesEdit(); };
 
     TDBZKNavigator* bar = DBZKNavigator1();
-    bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost, nbList,
-                            nbSearch, nbPrint, nbClose});
+    TButtonSet buttons{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost, nbList, nbSearch, nbClose};
+    if (m_kind.printable)
+        buttons.insert(nbPrint);
+    bar->setVisibleButtons(buttons);
     bar->OnBtnInsert = [this](TDBZKNavigator*) { NewVoucher(); };
     bar->OnBtnNewItem = [this](TDBZKNavigator*) { NewLine(); };
     bar->OnBtnEdit = [this](TDBZKNavigator*) { EditVoucher(); };
@@ -122,7 +113,7 @@ void ToolVoucherForm::setUpVoucher(orv::data::DataSource* headerSource, orv::dat
     DBZKNavigator1()->setDataSource(headerSource);
     m_dateBox = dateBox;
     m_numberBox = numberBox;
-    m_amountBox = amountBox;
+    m_saveExits << amountBox;
     m_pricedInputs = pricedInputs;
     m_grid = grid;
     // The exits of these boxes reach eventFilter through the form's own filter on the
@@ -139,20 +130,20 @@ void ToolVoucherForm::setUpVoucher(orv::data::DataSource* headerSource, orv::dat
             return true;
         };
         const QString codeField = c.codeField, nameField = c.nameField;
-        spec.accepted = [this, codeField, nameField](const QString& code, const QString& name) {
+        const std::function<void()> afterAccept = c.afterAccept;
+        spec.accepted = [this, codeField, nameField, afterAccept](const QString& code, const QString& name) {
             orv::data::Field& f = m_lines.fieldByName(codeField);
             if (f.asString() != code)
                 f.setAsString(code);
             m_lines.fieldByName(nameField).setAsString(name);
+            if (afterAccept)
+                afterAccept();
         };
         spec.cleared = [this, codeField, nameField] {
             m_lines.fieldByName(codeField).clear();
             m_lines.fieldByName(nameField).clear();
         };
-        c.lookup->KeyField = QStringLiteral("MA_HIEU");
-        c.lookup->SearchField = QStringLiteral("MA_HIEU");
-        c.lookup->DataReadOnly = false;
-        m_codeFields << new ToolCodeField(c.box, c.lookup, spec, this);
+            m_codeFields << new ToolCodeField(c.box, c.lookup, spec, this);
     }
 }
 
@@ -177,6 +168,8 @@ void ToolVoucherForm::afterLinesEdit()
 
 void ToolVoucherForm::NewVoucher()
 {
+    if (!ToolCodeField::leaveFocused(m_codeFields, DBZKNavigator1()->GetButtons(nbInsert)))
+        return;
     QDate date = m_header.isActive() && !m_header.isEmpty() ? m_header.fieldByName(QStringLiteral("NGAY_CT")).asDate() : QDate();
     if (!date.isValid())
         date = QDate::currentDate();
@@ -189,6 +182,8 @@ void ToolVoucherForm::NewVoucher()
 
 void ToolVoucherForm::NewLine()
 {
+    if (!ToolCodeField::leaveFocused(m_codeFields, DBZKNavigator1()->GetButtons(nbNewItem)))
+        return;
     QHash<QString, QVariant> copied;
     if (!m_lines.isEmpty() || m_lines.isEditing()) {
         for (const QString& f : m_kind.copiedOnNewLine)
@@ -203,8 +198,20 @@ void ToolVoucherForm::NewLine()
     for (auto it = copied.cbegin(); it != copied.cend(); ++it)
         m_lines.fieldByName(it.key()).setValue(it.value());
     SetEditControls(true);
-    if (!m_codeFields.isEmpty())
+    if (!m_kind.newLineFocus.isEmpty())
+        focusIfPossible(findChild<QWidget*>(m_kind.newLineFocus));
+    else if (!m_codeFields.isEmpty())
         focusIfPossible(m_codeFields.first()->box());
+}
+
+void ToolVoucherForm::onLineExit(QWidget* box, std::function<void()> step)
+{
+    m_lineExits.append({box, std::move(step)});
+}
+
+void ToolVoucherForm::addSaveExit(QLineEdit* box)
+{
+    m_saveExits << box;
 }
 
 void ToolVoucherForm::EditVoucher()
@@ -269,8 +276,7 @@ bool ToolVoucherForm::Save()
         const VoucherLineCheck& check = m_kind.lineRules.checks.at(failure->check);
         stopSave(true);
         m_lines.gotoBookmark(failure->line);
-        MsgBox(MsgDlgBtn::OK, QStringLiteral("Còn dòng: ") + check.message, MsgDlgType::Warning, {MsgDlgBtn::OK},
-               QStringLiteral("Chú ý"));
+        ToolDialogs::lineRefused(check.message);
         frozen.release();
         focusControl(check.focus);
         return false;
@@ -286,7 +292,7 @@ bool ToolVoucherForm::Save()
         stopSave(true);
         throw;
     } catch (const std::exception& e) {
-        MsgBox(MsgDlgBtn::OK, QString::fromUtf8(e.what()), MsgDlgType::Error, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+        ToolDialogs::serviceRefused(e);
         frozen.release();
         stopSave(true);
         throw;
@@ -314,8 +320,7 @@ void ToolVoucherForm::DeleteLine()
         if (const auto failure = m_kind.lineRules.check(m_lines, current)) {
             const VoucherLineCheck& check = m_kind.lineRules.checks.at(failure->check);
             m_lines.gotoBookmark(failure->line);
-            MsgBox(MsgDlgBtn::OK, QStringLiteral("Còn dòng: ") + check.message, MsgDlgType::Warning, {MsgDlgBtn::OK},
-                   QStringLiteral("Chú ý"));
+            ToolDialogs::lineRefused(check.message);
             focusControl(check.focus);
             return;
         }
@@ -414,12 +419,22 @@ bool ToolVoucherForm::eventFilter(QObject* watched, QEvent* event)
                     m_lines.edit();
                 m_kind.recalc(m_lines);
             }
-        } else if (watched == m_amountBox) {
-            if (auto* editor = dynamic_cast<orv::data::DataAwareEditor*>(m_amountBox))
+        } else if (auto exit = std::find_if(m_lineExits.cbegin(), m_lineExits.cend(),
+                                            [watched](const auto& e) { return e.first == watched; });
+                   exit != m_lineExits.cend() && m_lines.isActive()) {
+            if (auto* editor = dynamic_cast<orv::data::DataAwareEditor*>(exit->first))
+                editor->postEditValue();
+            if (m_lines.isEditing() || !m_lines.isEmpty()) {
+                if (!m_lines.isEditing())
+                    m_lines.edit();
+                exit->second();
+            }
+        } else if (std::any_of(m_saveExits.cbegin(), m_saveExits.cend(), [watched](QLineEdit* b) { return b == watched; })) {
+            if (auto* editor = dynamic_cast<orv::data::DataAwareEditor*>(watched))
                 editor->postEditValue();
             QWidget* save = DBZKNavigator1()->GetButtons(nbPost);
             if (save->isEnabled())
-                ToolDialogs::focusLater(save);
+                ToolCodeField::focusPassingBy(save);
         }
     }
     return TbaseEditForm::eventFilter(watched, event);

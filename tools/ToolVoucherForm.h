@@ -30,6 +30,10 @@ struct ToolVoucherKind {
     QStringList copiedOnNewLine, copiedWhenNotZero;
     /// The price rule, run on the current line (in edit) when a priced input is left.
     std::function<void(orv::data::Dataset& lines)> recalc;
+    /// The control a new line focuses; empty: the first code box.
+    QString newLineFocus;
+    /// False hides Print.
+    bool printable = true;
 };
 
 /// A code box of the lines: its lookup over a shared catalog, whether the code is required,
@@ -40,6 +44,8 @@ struct VoucherCodeBox {
     QString caption;
     bool required = false;
     QString codeField, nameField;
+    /// Runs after a code that stands or was chosen went into the line.
+    std::function<void()> afterAccept;
 };
 
 /// The receipt, write-off and transfer vouchers: a header query and its lines query (detail
@@ -77,7 +83,11 @@ protected:
     /// The lines' labels and visibility for the form's grid or for the list window.
     virtual void showLinesForGrid() = 0;
     virtual void showLinesForList() = 0;
-    virtual void PrintVoucher() = 0;
+    virtual void PrintVoucher() {}
+    /// Leaving `box` posts its typed value, puts the current line into edit and runs `step`.
+    void onLineExit(QWidget* box, std::function<void()> step);
+    /// Leaving `box` posts its typed value and moves the focus to Save, as the amount does.
+    void addSaveExit(QLineEdit* box);
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -94,7 +104,8 @@ private:
     TransactionResolver Resolver1;
     QLineEdit* m_dateBox = nullptr;
     QLineEdit* m_numberBox = nullptr;
-    QLineEdit* m_amountBox = nullptr;
+    QList<QLineEdit*> m_saveExits;
+    QList<QPair<QWidget*, std::function<void()>>> m_lineExits;
     QList<QWidget*> m_pricedInputs;
     QList<ToolCodeField*> m_codeFields;
     TDBGridEh* m_grid = nullptr;

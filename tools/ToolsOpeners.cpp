@@ -1,6 +1,9 @@
 #include "tools/ToolsOpeners.h"
 
+#include "tools/CTDC.h"
 #include "tools/CTPN.h"
+#include "tools/CTPX.h"
+#include "tools/DUCCDC.h"
 #include "tools/DMCCDC2.h"
 #include "tools/DMNCCDC.h"
 
@@ -47,7 +50,26 @@ void showVoucher(const QString& caption)
     form->exec();
 }
 
+void showBalances(const QString& caption)
+{
+    auto form = std::make_unique<TDUCCDCForm>();
+    if (!caption.isEmpty())
+        form->setWindowTitle(caption);
+    struct CloseCatalogs {
+        ~CloseCatalogs() { closeToolVoucherCatalogs(); }
+    } closeAfter;
+    prepareToolBalances(*form);
+    form->exec();
+}
+
 }  // namespace
+
+void prepareToolBalances(TDUCCDCForm& form)
+{
+    for (ClientQuery* q : voucherCatalogs())
+        reopenForUnit(*q);
+    reopenForUnit(form.qdDuccdc);
+}
 
 void prepareToolVoucher(ToolVoucherForm& form)
 {
@@ -71,6 +93,9 @@ void registerToolsOpeners(OpenerRegistry& registry)
 {
     registry.add(OpenerKey::ToolCatalog, [](const QString& caption, const OpenerArgs&) { showCatalog<TDMCCDC2FORM>(caption); });
     registry.add(OpenerKey::ToolReceipt, [](const QString& caption, const OpenerArgs&) { showVoucher<TCTPNForm>(caption); });
+    registry.add(OpenerKey::ToolIssue, [](const QString& caption, const OpenerArgs&) { showVoucher<TCTPXForm>(caption); });
+    registry.add(OpenerKey::ToolTransfer, [](const QString& caption, const OpenerArgs&) { showVoucher<TCTDCForm>(caption); });
+    registry.add(OpenerKey::ToolOpeningBalance, [](const QString& caption, const OpenerArgs&) { showBalances(caption); });
     registry.add(OpenerKey::ToolGroupCatalog,
                  [](const QString& caption, const OpenerArgs&) { showCatalog<TDMNCCDCFORM>(caption); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class OpenerRegistry;
+class TDUCCDCForm;
 class ToolVoucherForm;
 
 /// Adds the openers of this folder's forms to `registry` (main() calls it at start-up),
@@ -13,3 +14,6 @@ void registerToolsOpeners(OpenerRegistry& registry);
 void prepareToolVoucher(ToolVoucherForm& form);
 /// Closes those catalogs again (after the voucher closed).
 void closeToolVoucherCatalogs();
+/// What the balances' menu entry does before showing them: reopens the same catalogs and the
+/// unit's balance rows.
+void prepareToolBalances(TDUCCDCForm& form);

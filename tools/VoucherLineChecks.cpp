@@ -23,7 +23,7 @@ std::optional<VoucherLineFailure> VoucherLineRules::check(orv::data::Dataset& li
         lines.fieldByName(QStringLiteral("MA_DV2")).setValue(lines.fieldByName(QStringLiteral("MA_DV2")).value());
     lines.checkBrowseMode();
     const orv::data::Bookmark start = lines.bookmark();
-    // Blank lines go, but never the last one standing.
+    // Blank lines go (a voucher's last one standing stays).
     QList<orv::data::Bookmark> blank, kept;
     for (int row = 0; row < lines.rowCount(); ++row) {
         const orv::data::Bookmark b = lines.bookmarkAt(row);
@@ -32,7 +32,7 @@ std::optional<VoucherLineFailure> VoucherLineRules::check(orv::data::Dataset& li
         lines.gotoBookmark(b);
         (IsRecordBlank(lines, blankExclude) ? blank : kept).append(b);
     }
-    if (kept.isEmpty() && !blank.isEmpty())
+    if (keepOneWhenAllBlank && kept.isEmpty() && !blank.isEmpty())
         kept.append(blank.takeFirst());
     for (orv::data::Bookmark b : blank)
         if (lines.gotoBookmark(b))

@@ -30,9 +30,12 @@ struct VoucherLineRules {
     QString blankExclude = QStringLiteral("MA_DV2;ID;ID0;");
     /// Code fields stored as NULL when they hold only blanks.
     QStringList nullWhenBlank;
+    /// A voucher keeps one line when all are blank, so that its header is not stored bare;
+    /// rows without a header (the balances) all go.
+    bool keepOneWhenAllBlank = true;
 
-    /// Drops every blank line but, when all lines are blank, the first, which then fails the
-    /// checks instead of being stored as a line of bare keys; then runs the checks line by
+    /// Drops every blank line (but see keepOneWhenAllBlank: the kept one then fails the
+    /// checks instead of being stored as a line of bare keys); then runs the checks line by
     /// line in order and returns the first failure. Lines visited up to the failing one get
     /// their blank codes nulled. `skip` is a line left out (one being deleted). The cursor
     /// ends on the failing line, else where it was (or the first line).

@@ -1,7 +1,7 @@
 // The receipt voucher of tools driven as a user drives it (keys, lookups, message answers),
 // against PostgreSQL through the query service, and its printed receipt.
 #include "tools/CTPN.h"
-#include "tools/ReceiptPrint.h"
+#include "tools/ToolVoucherPrint.h"
 #include "tools/ToolsOpeners.h"
 
 #include "core/OpenerKeys.h"
@@ -321,7 +321,7 @@ void TestReceiptVoucher::printedReceipt()
     QCOMPARE(s->shown(), QStringList());
     const QLocale before;
 
-    ReceiptPrint print(f->qdCtpn_h());
+    ToolVoucherPrint print(f->qdCtpn_h());
     const auto prepared = print.prepareReport().prepare();
     QCOMPARE(print.total(), qint64(2200016));
     QCOMPARE(print.mThamSo.fieldByName("THOIGIAN").asString(), QStringLiteral("Ngày 05 tháng 03 năm %1").arg(s->dm->M_Nam));

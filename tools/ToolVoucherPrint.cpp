@@ -1,4 +1,4 @@
-#include "tools/ReceiptPrint.h"
+#include "tools/ToolVoucherPrint.h"
 
 #include "core/TSDMD.h"
 #include "framework/utility/Zkutility.h"
@@ -7,9 +7,15 @@
 #include "platform/report/DisplayFormat.h"
 
 #include <QDate>
+#include <QStringList>
 
-ReceiptPrint::ReceiptPrint(ClientQuery& header) : m_header(header)
+#include <stdexcept>
+
+ToolVoucherPrint::ToolVoucherPrint(ClientQuery& header, const QString& lineTable, const QString& layout)
+    : m_header(header), m_layout(layout)
 {
+    if (!QStringList{QStringLiteral("ctpn_d"), QStringLiteral("ctpx_d"), QStringLiteral("ctdc_d")}.contains(lineTable))
+        throw std::invalid_argument("tool voucher print: unknown line table");
     using orv::data::FieldType;
     for (const char* text : {"TEN_CQ1", "TEN_CQ2", "ONG_BA", "DIA_CHI", "DIEN_GIAI", "SO_CT", "THOIGIAN", "TIEN_CHU", "TIENF"})
         mThamSo.addField(QString::fromLatin1(text), FieldType::String, 400);
@@ -18,11 +24,11 @@ ReceiptPrint::ReceiptPrint(ClientQuery& header) : m_header(header)
     TSDMDF->Attach(qInNX);
     qInNX.setSql(QStringLiteral(
         "SELECT ROW_NUMBER() OVER(ORDER BY a.id0) AS stt, a.id0, a.ma_ccdc AS ma_vt, b.ten_hieu AS ten_vt, b.dvt,"
-        " a.sl, a.gia, a.tien FROM ctpn_d a INNER JOIN dmccdc b ON b.ma_dv2 = a.ma_dv2 AND b.ma_hieu = a.ma_ccdc"
-        " WHERE a.ma_dv2 = :PMA_DV2 AND a.id = :pid ORDER BY a.id0"));
+        " a.sl, a.gia, a.tien FROM %1 a INNER JOIN dmccdc b ON b.ma_dv2 = a.ma_dv2 AND b.ma_hieu = a.ma_ccdc"
+        " WHERE a.ma_dv2 = :PMA_DV2 AND a.id = :pid ORDER BY a.id0").arg(lineTable));
 }
 
-void ReceiptPrint::FillPrintParams()
+void ToolVoucherPrint::FillPrintParams()
 {
     if (!mThamSo.isActive())
         mThamSo.open();
@@ -60,10 +66,10 @@ void ReceiptPrint::FillPrintParams()
     mThamSo.post();
 }
 
-orv::report::Report& ReceiptPrint::prepareReport()
+orv::report::Report& ToolVoucherPrint::prepareReport()
 {
     FillPrintParams();
-    rPhieu.load(TSDMDF->appPath + QStringLiteral("REPORTS"), QString::fromLatin1(LayoutName));
+    rPhieu.load(TSDMDF->appPath + QStringLiteral("REPORTS"), m_layout);
     rPhieu.setMemoText(QStringLiteral("txtNLB"), TSDMDF->GetSysvar(QStringLiteral("NLB")));
     rPhieu.setMemoText(QStringLiteral("txtTEN_NLB"), TSDMDF->M_HO_TEN);
     rPhieu.setMemoText(QStringLiteral("txtKTT"), TSDMDF->GetSysvar(QStringLiteral("KTT")));
@@ -73,7 +79,7 @@ orv::report::Report& ReceiptPrint::prepareReport()
     return rPhieu;
 }
 
-void ReceiptPrint::preview(QWidget* parent)
+void ToolVoucherPrint::preview(QWidget* parent)
 {
     prepareReport().showPreview(parent);
 }
