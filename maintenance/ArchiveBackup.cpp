@@ -1,7 +1,8 @@
 #include "maintenance/ArchiveBackup.h"
 
-#include "framework/client/ClientQuery.h"
+#include "maintenance/DataFileRows.h"
 
+#include "framework/client/ClientQuery.h"
 #include "platform/data/DataFile.h"
 #include "platform/zip/ZipWriter.h"
 
@@ -29,13 +30,20 @@ void ArchiveBackup::exportTable(ClientQuery& query, const QString& sql, const QS
     query.close();
     query.setSql(sql);
     query.params().param(QStringLiteral("PMA_DV2")).setValue(unit);
-    query.open();
+    // The rows go from the reply into the file a block at a time; the query holds only
+    // the field definitions, which the file's definition lines are made from.
+    const orv::mw::RowSetBlocks blocks = query.fetchBlocks();
+    query.loadRowSet(orv::data::RowSet{blocks.fields(), {}});
+    const orv::data::datafile::Writer writer(query);
     const QString path = m_work.filePath(fileName);
     {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
-        orv::data::datafile::write(query, file);
+        const QByteArray head = writer.head();
+        if (file.write(head) != head.size())
+            throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
+        writeDataFileRows(blocks, writer, file);
         if (!file.commit())
             throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
     }

@@ -10,13 +10,18 @@ namespace query = orv::mw::query;
 
 namespace {
 
+[[noreturn]] void invalidRows(const orv::mw::WireFormatError& e)
+{
+    throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1")
+                                              .arg(QString::fromUtf8(e.what())));
+}
+
 orv::data::RowSet decodeRows(const QVariant& v)
 {
     try {
         return orv::mw::decodeRowSet(v.toByteArray());
     } catch (const orv::mw::WireFormatError& e) {
-        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1")
-                                                  .arg(QString::fromUtf8(e.what())));
+        invalidRows(e);
     }
 }
 
@@ -47,6 +52,16 @@ void ClientQuery::fetch()
     loadRowSet(rows);
     if (!keyFields.trimmed().isEmpty())
         setKeyFields(QString(keyFields).replace(QLatin1Char(','), QLatin1Char(';')));
+}
+
+orv::mw::RowSetBlocks ClientQuery::fetchBlocks()
+{
+    const QVariant rows = connection.call(query::Open, {m_sql, query::encodeParamBlock(m_params)});
+    try {
+        return orv::mw::RowSetBlocks(rows.toByteArray());
+    } catch (const orv::mw::WireFormatError& e) {
+        invalidRows(e);
+    }
 }
 
 qint64 ClientQuery::execSQL()

@@ -3,6 +3,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Params.h"
 #include "platform/middleware/QueryProtocol.h"
+#include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/SimpleClient.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ public:
     /// Key fields of the table (";" or "," separated); the resolver finds rows by them.
     QString keyFields;
 
+    /// Runs the query and returns its rows still encoded, leaving the dataset as it is: for a
+    /// caller that reads a large result a block at a time. Throws MwError.
+    orv::mw::RowSetBlocks fetchBlocks();
     /// Runs the statement without fetching rows; returns the rows it touched.
     qint64 execSQL();
     /// Sends the change log to the resolver: true when it was written (the log is then

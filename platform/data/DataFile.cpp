@@ -234,33 +234,45 @@ QByteArray encodeBinary(const QByteArray& bytes)
     return out;
 }
 
-void write(const Dataset& dataset, QIODevice& out)
+Writer::Writer(const Dataset& dataset)
 {
-    std::vector<const Field*> fields;
     for (int i = 0; i < dataset.fieldCount(); ++i)
         if (dataset.field(i)->kind() == FieldKind::Data)
-            fields.push_back(dataset.field(i));
+            m_fields.push_back(dataset.field(i));
+}
 
-    Sink sink(out);
-    QByteArray& b = sink.buffer();
-    b += "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n";
-    for (const Field* f : fields)
+QByteArray Writer::head() const
+{
+    QByteArray b = "\"@@FILE VERSION@@\",\"251\"\r\n\"@@TABLEDEF START@@\"\r\n";
+    for (const Field* f : m_fields)
         b += definitionLine(*f);
     b += "\"@@INDEXDEF START@@\"\r\n\"@@INDEXDEF END@@\"\r\n\"@@TABLEDEF END@@\"\r\n";
-    for (const Field* f : fields) {
+    for (const Field* f : m_fields) {
         appendQuoted(b, f->name().toUtf8());
         b += ',';
     }
     b += "\r\n";
+    return b;
+}
 
+void Writer::appendValue(QByteArray& out, std::size_t column, const QVariant& value) const
+{
+    if (value.isValid())
+        appendQuoted(out, valueText(*m_fields[column], value));
+    out += ',';
+}
+
+void write(const Dataset& dataset, QIODevice& out)
+{
+    const Writer writer(dataset);
+    const std::vector<const Field*>& fields = writer.fields();
+    Sink sink(out);
+    QByteArray& b = sink.buffer();
+    b += writer.head();
     auto writeRow = [&](auto valueOf) {
-        for (std::size_t c = 0; c < fields.size(); ++c) {
-            const QVariant v = valueOf(c);
-            if (v.isValid())
-                appendQuoted(b, valueText(*fields[c], v));
-            b += ',';
-        }
-        b += "\r\n";
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            writer.appendValue(b, c, valueOf(c));
+        Writer::endRow(b);
         sink.maybeFlush();
     };
     if (!dataset.isFiltered() && !dataset.master()) {

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 class QIODevice;
 
 namespace orv::data {
 
 class Dataset;
+class Field;
 
 /// The ".data" table file: a dataset's field definitions and rows as the memory-table pack's
 /// CSV stream writes them, so that readers of that format load it. Not the plain CSV of Csv.h.
@@ -28,6 +31,27 @@ class Dataset;
 /// (encodeBinary); integers in decimal digits. Calculated and lookup fields are left out; a
 /// filter or master link of the dataset does not hide rows.
 namespace datafile {
+
+/// The file in pieces, for rows that do not come from a dataset: the head once, then the row
+/// lines, which may be formatted on several threads at once (the caller keeps their order).
+class Writer {
+public:
+    /// `fields`: the data fields in the file's column order.
+    explicit Writer(std::vector<const Field*> fields) : m_fields(std::move(fields)) {}
+    /// The data fields of `dataset` (calculated and lookup fields are left out).
+    explicit Writer(const Dataset& dataset);
+
+    const std::vector<const Field*>& fields() const { return m_fields; }
+    /// The version line, the definitions and the header line.
+    QByteArray head() const;
+    /// Appends the value of field `column` (invalid: NULL) and its comma.
+    void appendValue(QByteArray& out, std::size_t column, const QVariant& value) const;
+    /// Ends a row line.
+    static void endRow(QByteArray& out) { out += "\r\n"; }
+
+private:
+    std::vector<const Field*> m_fields;
+};
 
 /// Writes `dataset` (open) into `out`; throws DataError when the device refuses a write.
 void write(const Dataset& dataset, QIODevice& out);

@@ -81,15 +81,14 @@ QByteArray encodeRowSet(const orv::data::RowSet& rs)
     return out;
 }
 
-orv::data::RowSet decodeRowSet(const QByteArray& bytes, qint64 maxElements)
+RowSetBlocks::RowSetBlocks(const QByteArray& bytes, qint64 maxElements) : m_bytes(bytes)
 {
-    ByteReader r(bytes);
+    ByteReader r(m_bytes);
     r.setElementBudget(maxElements);
     if (r.u32() != RowSetMagic)
         throw WireFormatError("not a row set");
-    orv::data::RowSet rs;
     const qsizetype columns = r.count();
-    rs.fields.reserve(columns);
+    m_fields.reserve(columns);
     for (qsizetype i = 0; i < columns; ++i) {
         orv::data::FieldDef f;
         f.name = r.text();
@@ -101,64 +100,69 @@ orv::data::RowSet decodeRowSet(const QByteArray& bytes, qint64 maxElements)
         f.required = r.u8() != 0;
         f.originTable = r.text();
         f.originColumn = r.text();
-        rs.fields.append(f);
+        m_fields.append(f);
     }
     const std::uint64_t rowCount = r.varint();
     if (rowCount > std::uint64_t(std::numeric_limits<int>::max()) || (columns == 0 && rowCount > 0))
         throw WireFormatError("invalid row count");
-    const qsizetype rows = qsizetype(rowCount);
-    r.charge(qint64(rows) * columns);
+    m_rows = qsizetype(rowCount);
+    r.charge(qint64(m_rows) * columns);
 
-    // Find the blocks first (cheap: each carries its length), then decode them in parallel.
-    struct Block {
-        qsizetype firstRow, rows;
-        const char* data;
-        qsizetype size;
-    };
-    std::vector<Block> blocks;
     qsizetype covered = 0;
-    while (covered < rows) {
+    while (covered < m_rows) {
         const qsizetype n = qsizetype(r.u32());
         const qsizetype size = qsizetype(r.u32());
-        if (n <= 0 || n > rows - covered || size > r.remaining() || size < n * columns)
+        if (n <= 0 || n > m_rows - covered || size > r.remaining() || size < n * columns)
             throw WireFormatError("invalid row block");
         const char* data = r.skip(size);
-        blocks.push_back(Block{covered, n, data, size});
+        m_blocks.push_back(Block{covered, n, qsizetype(data - m_bytes.constData()), size});
         covered += n;
     }
     if (!r.atEnd())
         throw WireFormatError("trailing bytes after a row set");
+}
 
-    rs.rows.resize(size_t(rows));
-    const auto decodeBlock = [&](const Block& b) {
-        ByteReader br(b.data, b.size);
-        for (qsizetype i = 0; i < b.rows; ++i) {
-            QVector<QVariant>& row = rs.rows[size_t(b.firstRow + i)];
-            row.resize(columns);
-            for (qsizetype c = 0; c < columns; ++c)
-                row[c] = readValue(br);
-        }
-        if (!br.atEnd())
-            throw WireFormatError("trailing bytes in a row block");
-    };
-    const unsigned workers = std::min<unsigned>(unsigned(blocks.size()), std::max(1u, std::thread::hardware_concurrency()));
+void RowSetBlocks::decode(qsizetype block, QVector<QVariant>* out) const
+{
+    const Block& b = m_blocks[size_t(block)];
+    const qsizetype columns = m_fields.size();
+    ByteReader br(m_bytes.constData() + b.offset, b.size);
+    for (qsizetype i = 0; i < b.rows; ++i) {
+        QVector<QVariant>& row = out[i];
+        row.resize(columns);
+        for (qsizetype c = 0; c < columns; ++c)
+            row[c] = readValue(br);
+    }
+    if (!br.atEnd())
+        throw WireFormatError("trailing bytes in a row block");
+}
+
+orv::data::RowSet decodeRowSet(const QByteArray& bytes, qint64 maxElements)
+{
+    const RowSetBlocks blocks(bytes, maxElements);
+    orv::data::RowSet rs;
+    rs.fields = blocks.fields();
+    rs.rows.resize(size_t(blocks.rowCount()));
+    const auto decodeBlock = [&](qsizetype b) { blocks.decode(b, rs.rows.data() + blocks.firstRowOf(b)); };
+    const qsizetype count = blocks.blockCount();
+    const unsigned workers = std::min<unsigned>(unsigned(count), std::max(1u, std::thread::hardware_concurrency()));
     if (workers <= 1) {
-        for (const Block& b : blocks)
+        for (qsizetype b = 0; b < count; ++b)
             decodeBlock(b);
         return rs;
     }
-    std::atomic<size_t> next{0};
+    std::atomic<qsizetype> next{0};
     std::mutex errorMutex;
     std::exception_ptr error;
     const auto work = [&] {
-        for (size_t i = next++; i < blocks.size(); i = next++) {
+        for (qsizetype i = next++; i < count; i = next++) {
             try {
-                decodeBlock(blocks[i]);
+                decodeBlock(i);
             } catch (...) {
                 std::lock_guard lock(errorMutex);
                 if (!error)
                     error = std::current_exception();
-                next = blocks.size();
+                next = count;
             }
         }
     };

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace orv::mw {
 
 /// The binary form of a whole result set (field definitions with name, wire type ordinal,
@@ -17,6 +19,32 @@ namespace orv::mw {
 QByteArray encodeRowSet(const orv::data::RowSet& rows);
 orv::data::RowSet decodeRowSet(const QByteArray& bytes,
                                qint64 maxElements = std::numeric_limits<qint64>::max());
+
+/// An encoded row set read a block at a time: construction checks the field definitions and
+/// finds the blocks (each carries its length); each block then decodes on its own, on any
+/// thread, so a large row set need never be held as values all at once. Keeps `bytes`.
+class RowSetBlocks {
+public:
+    explicit RowSetBlocks(const QByteArray& bytes, qint64 maxElements = std::numeric_limits<qint64>::max());
+
+    const QVector<orv::data::FieldDef>& fields() const { return m_fields; }
+    qsizetype rowCount() const { return m_rows; }
+    qsizetype blockCount() const { return qsizetype(m_blocks.size()); }
+    qsizetype firstRowOf(qsizetype block) const { return m_blocks[size_t(block)].firstRow; }
+    qsizetype rowsOf(qsizetype block) const { return m_blocks[size_t(block)].rows; }
+    /// Decodes the rows of `block` into `out[0 .. rowsOf(block))`. Throws WireFormatError.
+    void decode(qsizetype block, QVector<QVariant>* out) const;
+
+private:
+    struct Block {
+        qsizetype firstRow, rows;
+        qsizetype offset, size;
+    };
+    QByteArray m_bytes;
+    QVector<orv::data::FieldDef> m_fields;
+    qsizetype m_rows = 0;
+    std::vector<Block> m_blocks;
+};
 
 /// Rows travel in blocks of this many (the last one shorter), each with its byte length, so
 /// a large row set is decoded by several threads at once.

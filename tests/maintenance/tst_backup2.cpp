@@ -24,7 +24,7 @@
 namespace {
 
 // The demo gives DV01 vehicles and other assets only: copies of another unit's land and houses
-// join them. Batch vouchers and depreciation rows (the demo has none) for DV01 and another unit.
+// join them. Using units enough for several row blocks of the reply. Batch vouchers and depreciation rows (the demo has none) for DV01 and another unit.
 const char* Extra = R"SQL(
 CREATE TEMP TABLE land AS SELECT * FROM ts_dat WHERE ma_dv2 = 'DV0101' ORDER BY id LIMIT 3;
 UPDATE land SET id = id + 50000000, ma_dv2 = 'DV01', ma_ts0 = ma_ts0 + 100000, ma_tai_san = ma_tai_san || 'X';
@@ -40,6 +40,8 @@ INSERT INTO tl_lo_khac_d(id0, id, ma_dv2, id_ts, ten_tai_san)
   SELECT 900011, 900001, 'DV01', min(id), 'Máy in' FROM ts_khac WHERE ma_dv2 = 'DV01';
 INSERT INTO dc_lo_oto(ma_dv2, id, so_ct, ngay_bien_dong, dien_giai) VALUES ('DV01', 900021, 'DC01', '2026-04-01', E'dòng 1\r\ndòng 2');
 INSERT INTO dc_lo_oto_d(id0, id, ma_dv2, id_ts) SELECT 900031, 900021, 'DV01', min(id) FROM ts_oto WHERE ma_dv2 = 'DV01';
+INSERT INTO dmdvts(ma_dv2, ma_hieu, ten_hieu)
+  SELECT 'DV01', 'SD' || lpad(g::text, 5, '0'), 'Đơn vị "' || g || '"' FROM generate_series(1, 5000) g;
 INSERT INTO khauhao(ma_dv2, id_ts, nam, thang, so_kh)
   SELECT ma_dv2, id, 2026, 1, 1000 FROM ts_nha WHERE ma_dv2 IN ('DV01', 'DV0101');
 )SQL";
@@ -169,8 +171,10 @@ void TestBackup2::fullBackupOfOneUnit()
         const int unit = file.header.indexOf("ma_dv2");
         const int id = file.header.indexOf(file.header.contains("id0") ? "id0" : "id");
         QStringList ids;
+        qint64 rn = 0;
         for (const QVariantList& row : file.rows) {
             QCOMPARE(row.size(), file.header.size());
+            QCOMPARE(row[0].toLongLong(), ++rn);  // rows in the query's order
             if (unit >= 0)
                 QCOMPARE(row[unit].toString(), QString("DV01"));
             if (id >= 0)
@@ -183,6 +187,17 @@ void TestBackup2::fullBackupOfOneUnit()
             QVERIFY2(ids.join(',') == stored, qPrintable(t.table));
         }
     }
+    // A table of several row blocks holds every row with its own values.
+    QStringList usingUnits;
+    const TableFile dmdvts = parse(testsupport::pythonZipRead(archive, "dmdvts.data"));
+    const int code = dmdvts.header.indexOf("ma_hieu"), name = dmdvts.header.indexOf("ten_hieu");
+    for (const QVariantList& row : dmdvts.rows)
+        usingUnits << row[code].toString() + '|' + row[name].toString();
+    usingUnits.sort();
+    QVERIFY(usingUnits.size() > 5000);
+    QCOMPARE(usingUnits.join('\n'), db.scalar("SELECT string_agg(ma_hieu || '|' || coalesce(ten_hieu, ''), E'\\n' ORDER BY "
+                                               "ma_hieu || '|' || coalesce(ten_hieu, '') COLLATE \"C\") FROM dmdvts WHERE ma_dv2 = 'DV01'")
+                                         .toString());
     // Both kinds of tables hold rows, and the awkward texts are written by the file's rules.
     const QByteArray tl = testsupport::pythonZipRead(archive, "tl_lo_khac.data");
     QVERIFY(tl.contains("\"Thanh lý, \"\"lô\"\" 1%%\""));
