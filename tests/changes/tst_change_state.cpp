@@ -216,6 +216,22 @@ private slots:
         QVERIFY2(second.error().contains(QStringLiteral("Tài sản đã giảm")), qPrintable(second.error()));
         QCOMPARE(scalar("SELECT count(*) FROM bd_khac WHERE loai_bien_dong = 5"), QStringLiteral("1"));
     }
+
+    // Every lock held to commit takes a slot of the server's shared lock table: one per
+    // disposed asset made a large batch or bulk load run out of shared memory.
+    void disposalsOfManyAssetsInOneTransactionHoldOneLock()
+    {
+        m_db->exec("INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ma_ts0)"
+                   " SELECT 100 + n, 'U1', 3, 1, DATE '2026-01-10', '50101', 'K' || (100 + n), 100 + n"
+                   " FROM generate_series(1, 50) AS n");
+        PgSession owner(m_db->ownerConninfo());
+        QVERIFY(owner.exec("BEGIN; INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong)"
+                           " SELECT 'U1', 100 + n, 5, DATE '2026-06-01' FROM generate_series(1, 50) AS n"));
+        QCOMPARE(owner.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"),
+                 QStringLiteral("1"));
+        QVERIFY(owner.exec("COMMIT"));
+        QCOMPARE(scalar("SELECT count(*) FROM bd_khac WHERE loai_bien_dong = 5"), QStringLiteral("50"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChangeState)
