@@ -105,9 +105,9 @@ void applyRate(const Split& cost, Split& dep, Currency rate, bool isNew)
         at(dep, Khac) = dep.total - sumWithout(dep, Khac);
 }
 
-std::optional<Refusal> saveRefusal(const Split& cost, const Split& dep, bool depreciated)
+std::optional<Refusal> saveRefusal(const Split& cost, const Split& dep, bool depreciated, const SaveRules& rules)
 {
-    if (cost.total.isZero())
+    if (rules.zeroTotalRefused && cost.total.isZero())
         return Refusal{QStringLiteral("Chưa vào nguyên giá")};
     if (cost.total < Currency())
         return Refusal{QStringLiteral("Nguyên giá phải >=0")};
@@ -115,7 +115,7 @@ std::optional<Refusal> saveRefusal(const Split& cost, const Split& dep, bool dep
         if (cost.part[std::size_t(i)] < Currency())
             return Refusal{mustBePositive, i};
     if (cost.sumOfParts() != cost.total)
-        return Refusal{QStringLiteral("Tổng các nguyên giá chia ra khác nguyên giá")};
+        return Refusal{rules.partsMismatch};
     if (!depreciated)
         return std::nullopt;
     if (dep.total > cost.total)

@@ -44,7 +44,15 @@ std::optional<Refusal> splitDepreciable(const Split& cost, Split& dep);
 /// The allocation rate `rate` (percent): the depreciable amounts from the cost. With `isNew`
 /// every amount is recomputed, else only the empty ones.
 void applyRate(const Split& cost, Split& dep, Currency rate, bool isNew);
+/// How the value vouchers of the asset kinds differ in their save checks.
+struct SaveRules {
+    /// A total cost of 0 is refused with "Chưa vào nguyên giá" (other assets only).
+    bool zeroTotalRefused = true;
+    /// The refusal of parts that do not add up to the total (smaller or larger).
+    QString partsMismatch = QStringLiteral("Tổng các nguyên giá chia ra khác nguyên giá");
+};
+
 /// The save checks of the amounts, in order; the depreciable ones only for a depreciated asset.
-std::optional<Refusal> saveRefusal(const Split& cost, const Split& dep, bool depreciated);
+std::optional<Refusal> saveRefusal(const Split& cost, const Split& dep, bool depreciated, const SaveRules& rules = {});
 
 }  // namespace CostSplit

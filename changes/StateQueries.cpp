@@ -2,7 +2,7 @@
 
 namespace StateQueries {
 
-QString oldState(ChangeKinds::AssetKind kind)
+QString oldState(ChangeKinds::AssetKind kind, bool wearThroughYear)
 {
     using ChangeKinds::AssetKind;
     switch (kind) {
@@ -12,9 +12,10 @@ QString oldState(ChangeKinds::AssetKind kind)
     case AssetKind::Other:
         break;
     }
-    return QStringLiteral("SELECT s.*, s.id AS id_ts, pb.ten_hieu AS ten_pb FROM pstate_%1(:PMA_DV2, :PID_TS, :PNGAY, :PNAM, :PTHANG) s "
+    return QStringLiteral("SELECT s.*, s.id AS id_ts, pb.ten_hieu AS ten_pb FROM pstate_%1(:PMA_DV2, :PID_TS, :PNGAY, :PNAM, :PTHANG%2) s "
                           "LEFT JOIN dmpb pb ON pb.ma_dv2 = s.ma_dv2 AND pb.ma_hieu = s.ma_pb")
-        .arg(kind == AssetKind::Vehicle ? QStringLiteral("oto") : QStringLiteral("khac"));
+        .arg(kind == AssetKind::Vehicle ? QStringLiteral("oto") : QStringLiteral("khac"),
+             wearThroughYear ? QStringLiteral(", true") : QString());
 }
 
 }  // namespace StateQueries

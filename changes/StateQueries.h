@@ -10,6 +10,7 @@ namespace StateQueries {
 /// The asset's state before :PNGAY. Other assets and vehicles: the strict state with the
 /// parameters PMA_DV2, PID_TS, PNGAY, PNAM, PTHANG, with `id_ts` and the department's name
 /// `ten_pb`; houses and land: their database functions (PID_TS, PNGAY, PMA_DV2).
-QString oldState(ChangeKinds::AssetKind kind);
+/// `wearThroughYear`: the wear of PNAM itself is subtracted too (the vehicle value voucher).
+QString oldState(ChangeKinds::AssetKind kind, bool wearThroughYear = false);
 
 }  // namespace StateQueries

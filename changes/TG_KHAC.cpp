@@ -24,10 +24,43 @@ namespace {
 const QString money = QStringLiteral(",0;(,0)");
 }
 
-TTG_KHACForm::TTG_KHACForm(QWidget* owner) : TVoucherForm(AssetKind::Other, Increase, owner), ui(new Ui::TTG_KHACPanel)
+namespace {
+
+struct KindLook {
+    QSize size;
+    QList<orv::data::DbRadioGroup::Item> increase, decrease;
+};
+
+KindLook lookOf(AssetKind kind)
 {
-    setObjectName(QStringLiteral("TTG_KHACForm"));
-    m_header = new TVoucherHeader(AssetKind::Other, clientArea());
+    const auto item = [](const char* value, const char* caption) {
+        return orv::data::DbRadioGroup::Item{QString::fromLatin1(value), QString::fromUtf8(caption)};
+    };
+    switch (kind) {
+    case AssetKind::Vehicle:
+        return {{739, 498},
+                {item("017", "Đánh giá lại nguyên giá"), item("018", "Sửa chữa lớn")},
+                {item("025", "Đánh giá lại nguyên giá")}};
+    case AssetKind::House:
+        // Taller than its 541 pixels: the floor rows and the use areas must fit this font.
+        return {{818, 660},
+                {item("015", "Đánh giá lại nguyên giá"), item("016", "Nâng cấp, mở rộng diện tích")},
+                {item("023", "Đánh giá lại nguyên giá"), item("024", "Cải tạo, thu hẹp diện tích")}};
+    case AssetKind::Other:
+    case AssetKind::Land:
+        break;
+    }
+    return {{740, 502},
+            {item("019", "Đánh giá lại nguyên giá"), item("020", "Sửa chữa lớn")},
+            {item("026", "Đánh giá lại nguyên giá"), item("027", "Tháo dỡ một phần")}};
+}
+
+}  // namespace
+
+TTG_Form::TTG_Form(AssetKind kind, QWidget* owner) : TVoucherForm(kind, Increase, owner), ui(new Ui::TTG_KHACPanel)
+{
+    setObjectName(QStringLiteral("TTG_%1Form").arg(suffix(kind)));
+    m_header = new TVoucherHeader(kind, clientArea());
     auto* panel = new QWidget(clientArea());
     ui->setupUi(panel);
     stackSections({m_header, panel}, panel);
@@ -36,14 +69,12 @@ TTG_KHACForm::TTG_KHACForm(QWidget* owner) : TVoucherForm(AssetKind::Other, Incr
     cxPopupEdit1 = ui->cxPopupEdit1;
     pnlTTKH = ui->pnlTTKH;
 
-    qdOldTs.setSql(StateQueries::oldState(AssetKind::Other));
+    // The vehicle voucher's old residual value is after the wear of the voucher's own year.
+    qdOldTs.setSql(StateQueries::oldState(kind, kind == AssetKind::Vehicle));
     setUpCommon({m_header->txtSo_Ct(), m_header->txtNgay_Ct(), m_header->txtDIEN_GIAI(), m_header->assetBoxes()});
-    RgLY_DO_TANG->setItems({{QStringLiteral("019"), QStringLiteral("Đánh giá lại nguyên giá")},
-                            {QStringLiteral("020"), QStringLiteral("Sửa chữa lớn")}},
-                           1);
-    RgLY_DO_GIAM->setItems({{QStringLiteral("026"), QStringLiteral("Đánh giá lại nguyên giá")},
-                            {QStringLiteral("027"), QStringLiteral("Tháo dỡ một phần")}},
-                           1);
+    const KindLook look = lookOf(kind);
+    RgLY_DO_TANG->setItems(look.increase, 1);
+    RgLY_DO_GIAM->setItems(look.decrease, 1);
     for (orv::data::DbRadioGroup* g : {RgLY_DO_TANG, RgLY_DO_GIAM}) {
         g->setDataSource(dsBD);
         g->setFieldName(QStringLiteral("MA_LY_DO"));
@@ -52,15 +83,16 @@ TTG_KHACForm::TTG_KHACForm(QWidget* owner) : TVoucherForm(AssetKind::Other, Incr
     RgLY_DO_GIAM->hide();
     setUpAmounts();
     setUpDepreciationBox();
-    setFixedSize(740, 502);
+    setUpHouseRows();
+    setFixedSize(look.size);
 }
 
-TTG_KHACForm::~TTG_KHACForm()
+TTG_Form::~TTG_Form()
 {
     delete ui;
 }
 
-void TTG_KHACForm::setUpAmounts()
+void TTG_Form::setUpAmounts()
 {
     DbNumberEdit* const cost[] = {ui->txtNGUYEN_GIA_NS, ui->txtNguyen_gia_vien_tro, ui->txtNguyen_gia_plp,
                                   ui->txtNguyen_gia_qpl, ui->txtNguyen_gia_qptsn, ui->txtNguyen_gia_bhxh,
@@ -113,7 +145,7 @@ void TTG_KHACForm::setUpAmounts()
     }
 }
 
-void TTG_KHACForm::setUpDepreciationBox()
+void TTG_Form::setUpDepreciationBox()
 {
     ui->txtTY_LE_PB_KHAU_HAO->setDataSource(dsBD);
     ui->txtTY_LE_PB_KHAU_HAO->setFieldName(QStringLiteral("TY_LE_PB_KHAU_HAO"));
@@ -124,19 +156,19 @@ void TTG_KHACForm::setUpDepreciationBox()
     connect(ui->btQuay_RaKh, &QPushButton::clicked, cxPopupEdit1, &TcxPopupEdit::ClosePopup);
 }
 
-bool TTG_KHACForm::depreciated() const
+bool TTG_Form::depreciated() const
 {
     return qdOldTs.isActive() && !qdOldTs.isEmpty() && qdOldTs.fieldByName(QStringLiteral("TINH_KHAU_HAO")).asInteger() == 1;
 }
 
-void TTG_KHACForm::applyDecreaseLook()
+void TTG_Form::applyDecreaseLook()
 {
     ui->gbNguyen_Gia->setTitle(QStringLiteral("Giá trị giảm"));
     RgLY_DO_GIAM->show();
     RgLY_DO_TANG->hide();
 }
 
-Split TTG_KHACForm::readSplit(const QString& prefix) const
+Split TTG_Form::readSplit(const QString& prefix) const
 {
     Split s;
     s.total = rowField(prefix).asCurrency();
@@ -145,7 +177,7 @@ Split TTG_KHACForm::readSplit(const QString& prefix) const
     return s;
 }
 
-void TTG_KHACForm::writeSplit(const QString& prefix, const Split& split)
+void TTG_Form::writeSplit(const QString& prefix, const Split& split)
 {
     const auto put = [this](const QString& name, Currency v) {
         orv::data::Field& f = rowField(name);
@@ -157,14 +189,14 @@ void TTG_KHACForm::writeSplit(const QString& prefix, const Split& split)
         put(prefix + suffix(Source(i)), split.part[std::size_t(i)]);
 }
 
-QWidget* TTG_KHACForm::editOf(int source, bool depreciable) const
+QWidget* TTG_Form::editOf(int source, bool depreciable) const
 {
     if (source < 0)
         return depreciable ? static_cast<QWidget*>(ui->txtKH_NGUYEN_GIA) : ui->txtNguyen_Gia;
     return depreciable ? m_dep[source] : m_cost[source];
 }
 
-void TTG_KHACForm::SplitNguyenGia()
+void TTG_Form::SplitNguyenGia()
 {
     editRow();
     Split cost = readSplit(QStringLiteral("NGUYEN_GIA"));
@@ -172,7 +204,7 @@ void TTG_KHACForm::SplitNguyenGia()
     writeSplit(QStringLiteral("NGUYEN_GIA"), cost);
 }
 
-void TTG_KHACForm::SplitKhNguyenGia()
+void TTG_Form::SplitKhNguyenGia()
 {
     const Split cost = readSplit(QStringLiteral("NGUYEN_GIA"));
     Split dep = readSplit(QStringLiteral("KH_NGUYEN_GIA"));
@@ -182,7 +214,7 @@ void TTG_KHACForm::SplitKhNguyenGia()
     writeSplit(QStringLiteral("KH_NGUYEN_GIA"), dep);
 }
 
-void TTG_KHACForm::rateValidated()
+void TTG_Form::rateValidated()
 {
     ui->txtTY_LE_PB_KHAU_HAO->postEditValue();
     editRow();
@@ -200,7 +232,7 @@ void TTG_KHACForm::rateValidated()
     pnlTTKH->update();
 }
 
-void TTG_KHACForm::openBox()
+void TTG_Form::openBox()
 {
     const Split cost = readSplit(QStringLiteral("NGUYEN_GIA"));
     bool zeroed = false;
@@ -223,18 +255,71 @@ void TTG_KHACForm::openBox()
     }
 }
 
-void TTG_KHACForm::txtNgay_CtExit()
+void TTG_Form::setUpHouseRows()
+{
+    const bool house = assetKind() == AssetKind::House;
+    const QList<QWidget*> rows{ui->lbOld_SO_TANG, ui->txtOld_SO_TANG, ui->lbOld_TONG_DIEN_TICH_SAN, ui->txtOld_TONG_DIEN_TICH_SAN,
+                               ui->txtSO_TANG, ui->txtTONG_DIEN_TICH_SAN, ui->gbHien_Trang};
+    for (QWidget* w : rows)
+        w->setVisible(house);
+    if (!house)
+        return;
+    const QString area = QStringLiteral(",0.00;(,0.00)");
+    const auto bind = [](DbNumberEdit* e, orv::data::DataSource* src, const QString& field, const QString& format) {
+        e->setDataSource(src);
+        e->setFieldName(field);
+        e->setDisplayFormat(format);
+        e->setEditFormat(format);
+    };
+    bind(ui->txtOld_SO_TANG, dsOldTs, QStringLiteral("SO_TANG"), QStringLiteral("0"));
+    bind(ui->txtOld_TONG_DIEN_TICH_SAN, dsOldTs, QStringLiteral("TONG_DIEN_TICH_SAN"), area);
+    for (DbNumberEdit* old : {ui->txtOld_SO_TANG, ui->txtOld_TONG_DIEN_TICH_SAN}) {
+        old->setReadOnly(true);
+        old->setFocusPolicy(Qt::NoFocus);
+    }
+    bind(ui->txtSO_TANG, dsBD, QStringLiteral("SO_TANG"), QStringLiteral("0"));
+    ui->txtSO_TANG->setMaxLength(3);
+    bind(ui->txtTONG_DIEN_TICH_SAN, dsBD, QStringLiteral("TONG_DIEN_TICH_SAN"), area);
+    // The floor area by use of the change: the columns the house's state adds up.
+    const struct { DbNumberEdit* edit; const char* field; } uses[] = {
+        {ui->txtLAM_TRU_SO_LV, "LAM_TRU_SO_LV"}, {ui->txtHD_SN, "HD_SN"}, {ui->txtKHAC_KD, "KHAC_KD"},
+        {ui->txtKHAC_CHO_THUE, "KHAC_CHO_THUE"}, {ui->txtKHAC_LDLK, "KHAC_LDLK"}, {ui->txtKHAC_HONHOP, "KHAC_HONHOP"},
+        {ui->txtKHAC, "KHAC"}};
+    for (const auto& u : uses)
+        bind(u.edit, dsBD, QString::fromLatin1(u.field), area);
+    for (QWidget* w : {static_cast<QWidget*>(ui->txtOld_SO_TANG), static_cast<QWidget*>(ui->txtOld_TONG_DIEN_TICH_SAN),
+                       static_cast<QWidget*>(ui->txtSO_TANG), static_cast<QWidget*>(ui->txtTONG_DIEN_TICH_SAN),
+                       static_cast<QWidget*>(ui->lbOld_SO_TANG), static_cast<QWidget*>(ui->lbOld_TONG_DIEN_TICH_SAN)})
+        w->setFixedHeight(20);
+}
+
+CostSplit::SaveRules TTG_Form::saveRules() const
+{
+    CostSplit::SaveRules rules;
+    rules.zeroTotalRefused = assetKind() == AssetKind::Other;
+    if (assetKind() == AssetKind::House)
+        rules.partsMismatch = QStringLiteral("Tổng các nguyên giá chia ra lớn hơn nguyên giá");
+    return rules;
+}
+
+void TTG_Form::txtNgay_CtExit()
 {
     const QDate date = dateLeft();
     refuseOutsideYear(date);
+    if (assetKind() == AssetKind::House) {
+        // A house may be dated after its disposal; its state is read again only for a new date.
+        if (date != storedDate())
+            reloadOldState(date);
+        return;
+    }
     reloadOldState(date);
     refuseOnOrAfterDisposal(date);
 }
 
-void TTG_KHACForm::ownChecks()
+void TTG_Form::ownChecks()
 {
     const auto refusal = saveRefusal(readSplit(QStringLiteral("NGUYEN_GIA")), readSplit(QStringLiteral("KH_NGUYEN_GIA")),
-                                     depreciated());
+                                     depreciated(), saveRules());
     if (!refusal)
         return;
     QWidget* box = editOf(refusal->source, refusal->depreciable);

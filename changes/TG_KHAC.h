@@ -10,16 +10,18 @@ namespace orv::data { class DbNumberEdit; class DbRadioGroup; }
 class TcxPopupEdit;
 class TVoucherHeader;
 
-/// The value change voucher of an other asset: an increase (kind 2) or, in its decrease look,
-/// a decrease (kind 3) of its cost, split over the funding sources, and for a depreciated
-/// asset the depreciable part of the change with the same split (the depreciation box
-/// `pnlTTKH`, the drop-down of `cxPopupEdit1`). The old values are the asset's state before
-/// the voucher date.
-class TTG_KHACForm : public TVoucherForm {
+/// The value change voucher of an other asset, a vehicle or a house: an increase (kind 2) or,
+/// in its decrease look, a decrease (kind 3) of its cost, split over the funding sources, and
+/// for a depreciated asset the depreciable part of the change with the same split (the
+/// depreciation box `pnlTTKH`, the drop-down of `cxPopupEdit1`). The old values are the
+/// asset's state before the voucher date. The kinds differ in their reasons, their save
+/// checks (TTG_Form::saveRules), the state query and its date rule; the house voucher also
+/// edits the floor count, the floor area and the floor area by use of the change.
+class TTG_Form : public TVoucherForm {
     Q_OBJECT
 public:
-    explicit TTG_KHACForm(QWidget* owner = nullptr);
-    ~TTG_KHACForm() override;
+    TTG_Form(ChangeKinds::AssetKind kind, QWidget* owner = nullptr);
+    ~TTG_Form() override;
 
     void applyDecreaseLook() override;
 
@@ -39,6 +41,9 @@ protected:
 
 private:
     void setUpAmounts();
+    /// The house rows: floor count, floor area and area by use, bound to the change row.
+    void setUpHouseRows();
+    CostSplit::SaveRules saveRules() const;
     void setUpDepreciationBox();
     /// The asset is depreciated as of the voucher date.
     bool depreciated() const;
@@ -53,4 +58,20 @@ private:
     Ui::TTG_KHACPanel* ui;
     orv::data::DbNumberEdit* m_cost[CostSplit::SourceCount];
     orv::data::DbNumberEdit* m_dep[CostSplit::SourceCount];
+};
+
+class TTG_KHACForm : public TTG_Form {
+    Q_OBJECT
+public:
+    explicit TTG_KHACForm(QWidget* owner = nullptr) : TTG_Form(ChangeKinds::AssetKind::Other, owner) {}
+};
+class TTG_OTOForm : public TTG_Form {
+    Q_OBJECT
+public:
+    explicit TTG_OTOForm(QWidget* owner = nullptr) : TTG_Form(ChangeKinds::AssetKind::Vehicle, owner) {}
+};
+class TTG_NHAForm : public TTG_Form {
+    Q_OBJECT
+public:
+    explicit TTG_NHAForm(QWidget* owner = nullptr) : TTG_Form(ChangeKinds::AssetKind::House, owner) {}
 };

@@ -227,6 +227,12 @@ void TVoucherForm::refuseBeforeLastChange(const QDate& date)
         refuse(refusal, txtNgay_Ct);
 }
 
+QDate TVoucherForm::storedDate() const
+{
+    const QVariant stored = rowField(QStringLiteral("NGAY_BIEN_DONG")).oldValue();
+    return stored.isNull() ? QDate(2010, 1, 1) : stored.toDate();
+}
+
 // --- exit checks ----------------------------------------------------------------------------
 
 void TVoucherForm::addExitCheck(QWidget* box, std::function<void()> check)

@@ -88,6 +88,8 @@ protected:
     /// Reopens `qdMaxNgay` (`reopen`) and refuses a date before the last-change date.
     void reopenMaxNgay();
     void refuseBeforeLastChange(const QDate& date);
+    /// The row's date as last read from the server; 01/01/2010 for a row not yet saved.
+    QDate storedDate() const;
 
     // --- helpers ----------------------------------------------------------------------------
     /// A control whose exit (and F5 in it) runs `check`, after the control's typed value was

@@ -2,6 +2,7 @@
 
 #include "changes/DC.h"
 #include "changes/TDHT_KHAC.h"
+#include "changes/TG_DAT.h"
 #include "changes/TG_KHAC.h"
 #include "changes/TL.h"
 #include "changes/VoucherForm.h"
@@ -40,8 +41,12 @@ std::unique_ptr<TVoucherForm> createVoucher(AssetKind kind, int change)
         break;
     case Increase:
     case Decrease:
-        if (kind == AssetKind::Other)
-            return std::make_unique<TTG_KHACForm>();
+        switch (kind) {
+        case AssetKind::Other: return std::make_unique<TTG_KHACForm>();
+        case AssetKind::Vehicle: return std::make_unique<TTG_OTOForm>();
+        case AssetKind::House: return std::make_unique<TTG_NHAForm>();
+        case AssetKind::Land: return std::make_unique<TTG_DATForm>();
+        }
         break;
     case ChangeOfUse:
         if (kind == AssetKind::Other)
@@ -70,10 +75,11 @@ bool opensMaxNgay(const TVoucherForm& v)
     return v.hasMaxNgay() && v.changeKind() != Disposal;
 }
 
-void show(TVoucherForm& v, const QString& caption, const Prepare& prepare)
+void show(TVoucherForm& v, int change, const QString& caption, const Prepare& prepare)
 {
     v.setWindowTitle(caption);
-    if (v.changeKind() == Decrease)
+    // One value voucher serves both kinds: the row's kind decides its look.
+    if (change == Decrease)
         v.applyDecreaseLook();
     if (prepare)
         prepare(v);
@@ -110,7 +116,7 @@ void openNew(ClientQuery& changes, Dataset& assets, AssetKind kind, int change, 
                 v->qdMaxNgay.open();
         }
         v->lIsNew = true;
-        show(*v, QStringLiteral("Thêm mới ") + changeName(kind, change), prepare);
+        show(*v, change, QStringLiteral("Thêm mới ") + changeName(kind, change), prepare);
     } catch (...) {
         // The row was appended for this voucher only.
         if (changes.state() == orv::data::DatasetState::Insert)
@@ -145,7 +151,7 @@ void openExisting(ClientQuery& changes, Dataset& assets, AssetKind kind, const P
         if (opensMaxNgay(*v))
             v->qdMaxNgay.open();
     }
-    show(*v, QStringLiteral("Sửa ") + changeName(kind, change), prepare);
+    show(*v, change, QStringLiteral("Sửa ") + changeName(kind, change), prepare);
 }
 
 }  // namespace VoucherOpener

@@ -269,12 +269,12 @@ const std::vector<ActionDef>& MenuTree::mainActions()
         action("actSoTongHop", "Các báo cáo kê khai", kNoItem, K::ReportMenu, group(20),
                "BÁO CÁO KÊ KHAI TÀI SẢN CỐ ĐỊNH"),
         // The other-asset card of the administration class, so it follows the menu item that
-        // opens the same form for class 3 and other assets (type 1); the change browser opens
-        // with neither class nor type and follows the matching changes item.
+        // opens the same form for class 3 and other assets (type 1); the change browser too,
+        // as its changes item 95 opens it.
         action("Action11", "Nhập tăng mới tài sản khác", 90, K::OtherCard,
                A{.assetClass = 3, .block = 1, .kind = 1}, "Nhập tăng mới tài sản khác"),
-        action("Action12", "Nhập biến động tài sản khác", 95, K::OtherChanges, {},
-               "Nhập biến động tài sản khác"),
+        action("Action12", "Nhập biến động tài sản khác", 95, K::OtherChanges,
+               A{.assetClass = 3, .kind = 1}, "Nhập biến động tài sản khác"),
         action("Action22", "Tính hao mòn tài sản cố định", 44, M::ComputeWear),
         action("Action23", "Xóa tính hao mòn tài sản cố định", 49, M::RemoveWear),
         action("actNhanDuLieu", "Nhận dữ liệu từ phần mềm cũ", 14),

@@ -151,12 +151,14 @@ SELECT a.*, c.loai_bien_dong, c.ngay, c.seq
 ANALYZE demo_change;
 
 INSERT INTO bd_dat (ma_dv2, id0, id_ts, phan_loai, loai_bien_dong, so_ct, ngay_bien_dong, ma_ly_do, dien_giai,
-                    ma_pb, id_pb, gia_tri, dien_tich)
+                    ma_pb, id_pb, gia_tri, dien_tich, lam_tru_so_nn, lam_co_so_hd_sn)
 SELECT c.ma_dv2, 910000000 + c.i * 10 + c.seq, c.id, c.phan_loai, c.loai_bien_dong, 'BD' || c.i || '-' || c.seq, c.ngay,
        CASE c.loai_bien_dong WHEN 2 THEN '014' WHEN 5 THEN '036' ELSE '061' END,
        CASE c.loai_bien_dong WHEN 2 THEN 'Mở rộng khuôn viên' WHEN 5 THEN 'Bàn giao đất' ELSE 'Giao đơn vị khác quản lý' END,
        CASE WHEN c.loai_bien_dong = 7 THEN p.ma_hieu END, CASE WHEN c.loai_bien_dong = 7 THEN p.id END,
-       CASE WHEN c.loai_bien_dong = 2 THEN 100 * 4000000 ELSE 0 END, CASE WHEN c.loai_bien_dong = 2 THEN 100 ELSE 0 END
+       CASE WHEN c.loai_bien_dong = 2 THEN 100 * 4000000 ELSE 0 END, CASE WHEN c.loai_bien_dong = 2 THEN 100 ELSE 0 END,
+       -- The added area is split over its uses, as the land voucher requires.
+       CASE WHEN c.loai_bien_dong = 2 THEN 60 ELSE 0 END, CASE WHEN c.loai_bien_dong = 2 THEN 40 ELSE 0 END
   FROM demo_change c JOIN dmpb p ON p.ma_dv2 = c.ma_dv2 AND p.ma_hieu = 'PB0' || (1 + (c.i + 1) % 4)
  WHERE c.kind = 1;
 

@@ -273,7 +273,8 @@ void TestMenuOpeners::actionTable_data()
                                   << "BÁO CÁO KÊ KHAI TÀI SẢN CỐ ĐỊNH";
     QTest::newRow("new other asset") << "Action11" << "otherCard" << OpenerArgs{3, 1, 1, 0}
                                      << "Nhập tăng mới tài sản khác";
-    QTest::newRow("other-asset changes") << "Action12" << "otherChanges" << none << "Nhập biến động tài sản khác";
+    QTest::newRow("other-asset changes") << "Action12" << "otherChanges" << OpenerArgs{3, 0, 1, 0}
+                                         << "Nhập biến động tài sản khác";
     QTest::newRow("wear") << "Action22" << "main.computeWear" << none << "";
     QTest::newRow("wear removal") << "Action23" << "main.removeWear" << none << "";
     QTest::newRow("old data") << "actNhanDuLieu" << "" << none << "";
