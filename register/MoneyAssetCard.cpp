@@ -70,6 +70,16 @@ void TMoneyAssetCard::addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly,
                 clearWhenEmpty("MA_DT2", "TEN_DT2")});
 }
 
+QVector<ReasonRadioGroup::Choice> TMoneyAssetCard::stateOfUseChoices()
+{
+    return {{QStringLiteral("1"), QStringLiteral("QLNN")},
+            {QStringLiteral("2"), QStringLiteral("HĐ sự nghiệp  - Kinh doanh")},
+            {QStringLiteral("3"), QStringLiteral("HĐ sự nghiệp  - Không kinh doanh")},
+            {QStringLiteral("4"), QStringLiteral("Cho thuê")},
+            {QStringLiteral("5"), QStringLiteral("Liên doanh, liên kết")},
+            {QStringLiteral("6"), QStringLiteral("Sử dụng khác")}};
+}
+
 void TMoneyAssetCard::checkForce()
 {
     if (isBlank(m_force))

@@ -2,6 +2,7 @@
 
 #include "register/AssetCard.h"
 #include "register/FundingSplit.h"
+#include "register/ReasonRadioGroup.h"
 
 class FundingSplitPanel;
 namespace orv::data { class DbNumberEdit; }
@@ -53,6 +54,8 @@ protected:
     void addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly, orv::data::DbEdit* dvsd, orv::data::DbEdit* ll,
                             orv::data::DbEdit* dt1, orv::data::DbEdit* dt2,
                             const QString& pbCaption = QStringLiteral("Chọn đơn vị quản lý"));
+    /// The states of use of a vehicle or other asset (`HIEN_TRANG_SU_DUNG` 1 to 6).
+    static QVector<ReasonRadioGroup::Choice> stateOfUseChoices();
     /// Save's force check and the check of a using unit that is given.
     void checkForce();
     void checkUsingUnit();

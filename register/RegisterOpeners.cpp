@@ -30,6 +30,14 @@ void reopenWithUnit(ClientQuery& q)
     q.open();
 }
 
+/// The countries and the unit's departments, which the cards look codes up in.
+void reopenCountriesAndDepartments()
+{
+    TSDMDF->qdDMNUOC.close();
+    TSDMDF->qdDMNUOC.open();
+    reopenWithUnit(TSDMDF->qdDmpb);
+}
+
 /// Opens a card query on the unit's rows of entry mode `LOAI_SL` and class `PHAN_LOAI`.
 void openCardQuery(ClientQuery& q, int LOAI_SL, int PHAN_LOAI)
 {
@@ -63,9 +71,7 @@ void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
 {
     auto card = std::make_unique<TTS_DATForm>();
     card->setWindowTitle(caption);
-    TSDMDF->qdDMNUOC.close();
-    TSDMDF->qdDMNUOC.open();
-    reopenWithUnit(TSDMDF->qdDmpb);
+    reopenCountriesAndDepartments();
     card->qdDMLTS.close();
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.open();
@@ -83,9 +89,7 @@ void OpenNhaCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
 {
     auto card = std::make_unique<TTS_NHAForm>();
     card->setWindowTitle(caption);
-    TSDMDF->qdDMNUOC.close();
-    TSDMDF->qdDMNUOC.open();
-    reopenWithUnit(TSDMDF->qdDmpb);
+    reopenCountriesAndDepartments();
     card->lPhan_Loai = qint16(PHAN_LOAI);
     card->qdDMLTS.close();
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
@@ -124,9 +128,7 @@ void OpenKhacCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int LOAI_T
 {
     auto card = std::make_unique<TTS_KHACForm>();
     card->setWindowTitle(caption);
-    TSDMDF->qdDMNUOC.close();
-    TSDMDF->qdDMNUOC.open();
-    reopenWithUnit(TSDMDF->qdDmpb);
+    reopenCountriesAndDepartments();
     card->qdDMLTS.close();
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(LOAI_TS == 1 ? 5 : 6);

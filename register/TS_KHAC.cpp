@@ -54,13 +54,7 @@ TTS_KHACForm::TTS_KHACForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::
                               {QStringLiteral("079"), QStringLiteral("Tăng khác")}},
                              3);
     opHien_Trang = ui->opHien_Trang;
-    opHien_Trang->setChoices({{QStringLiteral("1"), QStringLiteral("QLNN")},
-                              {QStringLiteral("2"), QStringLiteral("HĐ sự nghiệp  - Kinh doanh")},
-                              {QStringLiteral("3"), QStringLiteral("HĐ sự nghiệp  - Không kinh doanh")},
-                              {QStringLiteral("4"), QStringLiteral("Cho thuê")},
-                              {QStringLiteral("5"), QStringLiteral("Liên doanh, liên kết")},
-                              {QStringLiteral("6"), QStringLiteral("Sử dụng khác")}},
-                             1);
+    opHien_Trang->setChoices(stateOfUseChoices(), 1);
 
     setUpQueries();
     DataSource1()->setDataset(&qdTS_KHAC);
