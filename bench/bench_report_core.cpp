@@ -131,9 +131,10 @@ int main(int argc, char** argv)
     Connection reader(db.appConninfo());
     owner.scalar(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', %2)::text").arg(reader.backendPid()).arg(QString::fromLatin1(userId)).toUtf8());
     const QByteArray units = reader.scalar("SELECT orv_report_units('DV01')::text");
-    std::printf("units: %s, %s change rows, %s wear rows, %s depreciation rows (load average %s)\n", units.constData(),
+    std::printf("units: %s, %s change rows, %s wear rows, %s depreciation rows (load average %s, jit %s)\n", units.constData(),
                 owner.scalar("SELECT count(*) FROM bd_all").constData(), owner.scalar("SELECT count(*) FROM haomon").constData(),
-                owner.scalar("SELECT count(*) FROM khauhao").constData(), qPrintable(loadAverage()));
+                owner.scalar("SELECT count(*) FROM khauhao").constData(), qPrintable(loadAverage()),
+                reader.scalar("SHOW jit").constData());
 
     const QByteArray bare = QByteArray("SELECT ") + CardColumns +
                             " FROM ts_all t WHERE t.ma_dv2 = ANY ($1::varchar[])"

@@ -170,10 +170,12 @@ SELECT c.ma_dv2, 910000000 + c.i * 10 + c.seq AS id0, c.id AS id_ts, c.phan_loai
 
 -- A disposal's check looks up the asset's own earlier changes; without statistics the planner
 -- takes the unit's date index for that lookup and reads every change row of the unit for each
--- disposal, so the disposals go in once the other changes are in and counted.
+-- disposal, so the disposals go in once the other changes are in and the columns of that
+-- lookup counted (only those: the rest of the demo stays as a fresh load leaves it).
 \set disposals false
 \ir demo_changes.sql
-ANALYZE bd_dat, bd_nha, bd_oto, bd_khac;
+ANALYZE bd_dat (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong), bd_nha (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong),
+        bd_oto (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong), bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong);
 \set disposals true
 \ir demo_changes.sql
 
