@@ -1,7 +1,8 @@
 // The asset state as of a date over a unit's subtree (orv_asset_state) against its baseline, a
 // bare SELECT of the same columns from ts_all over the same units; both fetched whole through
-// libpq by an application session bound to DV01, median of five after a warm-up each. Also
-// times the state of one asset (what a voucher asks) and the roll-up over the group tree.
+// libpq by an application session bound to DV01, median of five alternating runs after a
+// warm-up each. Also times the state of one asset (what a voucher asks) and the roll-up over
+// the group tree.
 //
 // Run: scripts/pg start && cmake --build build --target bench_report_core &&
 //      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_report_core [assets]
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +98,28 @@ double medianMs(F run, int* rows)
     return ms[2];
 }
 
+/// Median milliseconds of `a` and of `b` over five alternating runs after one warm-up of each,
+/// so that a change in the machine's load falls on both sides alike.
+template <typename A, typename B>
+std::pair<double, double> alternatingMedianMs(A a, B b, int* rowsA, int* rowsB)
+{
+    *rowsA = a();
+    *rowsB = b();
+    std::vector<double> msA, msB;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *rowsA = a();
+        msA.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        *rowsB = b();
+        msB.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(msA.begin(), msA.end());
+    std::sort(msB.begin(), msB.end());
+    return {msA[2], msB[2]};
+}
+
 // The columns the core gives, read bare from the cards.
 const char* const CardColumns =
     "t.ma_dv2, t.loai_ts, t.id_ts, t.phan_loai, t.loai_sl, t.so_ct, t.ngay_ct, t.dien_giai, t.ma_loai_tai_san, t.ma_tai_san,"
@@ -141,8 +165,8 @@ int main(int argc, char** argv)
                             " AND (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31')";
     const QByteArray core = "SELECT * FROM orv_asset_state(orv_report_units($1), DATE '2026-12-31', true, NULL, 2026, NULL, 2026 * 12 + 12)";
     int bareRows = 0, coreRows = 0;
-    const double bareMs = medianMs([&] { return reader.fetch(bare, {units}); }, &bareRows);
-    const double coreMs = medianMs([&] { return reader.fetch(core, {"DV01"}); }, &coreRows);
+    const auto [bareMs, coreMs] = alternatingMedianMs([&] { return reader.fetch(bare, {units}); },
+                                                      [&] { return reader.fetch(core, {"DV01"}); }, &bareRows, &coreRows);
     std::printf("bare SELECT from ts_all: %d rows in %.1f ms\n", bareRows, bareMs);
     std::printf("orv_asset_state at 31/12: %d rows in %.1f ms\n", coreRows, coreMs);
     std::printf("ratio core / bare: %.2f (aim <= 1.5)\n", coreMs / bareMs);
