@@ -9,8 +9,9 @@
 // (d) and (e) are medians of five.
 //
 // Run (after scripts/pg start):
-//   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_register [assets [saves]]
-// assets: the demo size (default 300000); saves: new cards per workstation (default 50).
+//   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_register [--only PARTS] [assets [saves]]
+// assets: the demo size (default 300000); saves: new cards per workstation (default 50);
+// --only: the parts to run, e.g. "b" or "de" (default all), to profile one part alone.
 
 #include "register/NumberedSave.h"
 #include "register/AssetNumbering.h"
@@ -25,6 +26,7 @@
 #include "core/server/SvMain.h"
 #include "framework/client/MiddlewareLogon.h"
 #include "framework/lists/DanhSach.h"
+#include "framework/messages/BusyNotice.h"
 #include "framework/lookup/LookupSearch.h"
 #include "framework/lookup/ZkLookupForm.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
@@ -51,6 +53,28 @@
 namespace {
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+/// Every figure reaches the terminal as soon as it is known, also when a later part hangs.
+template <class... Args>
+void report(const char* format, Args... args)
+{
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+/// Answers the messages as scripted and closes the busy notices at once, noting when the
+/// last one appeared: the done notice marks the end of a batch's work (its fixed 300 ms pause
+/// on the screen is not part of the figure).
+class BenchPresenter : public ScriptedDialogPresenter {
+public:
+    void noticeShown(const QString& text) override
+    {
+        ScriptedDialogPresenter::noticeShown(text);
+        noticeAt.start();
+        QTimer::singleShot(0, [] { HideBusy(); });
+    }
+    QElapsedTimer noticeAt;
+};
 
 void loadDemo(const testsupport::TestDatabase& db, int assets)
 {
@@ -137,7 +161,7 @@ void lookupNarrowing()
     std::sort(perKey.begin(), perKey.end());
     double sum = 0;
     for (double v : perKey) sum += v;
-    std::printf("(a) lookup over %d using units: %zu keys, mean %.1f ms, p50 %.1f ms, max %.1f ms a key (aim <= 50)\n",
+    report("(a) lookup over %d using units: %zu keys, mean %.1f ms, p50 %.1f ms, max %.1f ms a key (aim <= 50)\n",
                 units.recordCount(), perKey.size(), sum / double(perKey.size()), perKey[perKey.size() / 2],
                 perKey.back());
 }
@@ -174,7 +198,7 @@ void landCard(const testsupport::TestDatabase& db)
         });
         RegisterOpeners::OpenDatCard(QStringLiteral("Nhập số dư tài sản là đất"), 2, 1);
     }
-    std::printf("(b) land card of DV01, class 1, opening balances, %d plots (bare query %d rows): bare %.0f ms; "
+    report("(b) land card of DV01, class 1, opening balances, %d plots (bare query %d rows): bare %.0f ms; "
                 "opening %.0f ms (ratio %.2f); List %.0f ms (ratio %.2f) (aim <= 1.5)\n",
                 cardRows, rows, bare, open, open / bare, list, list / bare);
 }
@@ -246,7 +270,7 @@ void concurrentSaves(int port, int perStation)
     }
     for (std::thread& th : stations)
         th.join();
-    std::printf("(c) %d workstations x %d new cards of DV01 in %.0f ms: %d refused, %d renumbered after a conflict\n",
+    report("(c) %d workstations x %d new cards of DV01 in %.0f ms: %d refused, %d renumbered after a conflict\n",
                 Stations, perStation, ms(t), refused.load(), renumbered.load());
 }
 
@@ -338,13 +362,14 @@ void otherAssetSearch(const testsupport::TestDatabase& db)
         });
         RegisterOpeners::OpenKhacCard(QStringLiteral("Nhập số dư tài sản khác"), 2, 2, 1);
     }
-    std::printf("(d) other-asset search of DV01, class 2, opening balances, %d assets (bare %d rows): bare %.0f ms; "
+    report("(d) other-asset search of DV01, class 2, opening balances, %d assets (bare %d rows): bare %.0f ms; "
                 "OK to the list %.0f ms (ratio %.2f) (aim <= 1.5)\n",
                 listed, rows, median(bare), median(search), median(search) / median(bare));
 }
 
-/// (e) A batch of `copies` copies on the card against as many rounds of the three bare requests.
-void otherAssetBatch(const testsupport::TestDatabase& db, int copies)
+/// (e) A batch of `copies` copies on the card against as many rounds of the three bare requests,
+/// the batch timed from OK in the quantity dialog to the done notice.
+void otherAssetBatch(const testsupport::TestDatabase& db, BenchPresenter& presenter, int copies)
 {
     std::vector<double> bare, batch;
     for (int i = 0; i < 5; ++i) {
@@ -386,15 +411,28 @@ void otherAssetBatch(const testsupport::TestDatabase& db, int copies)
             q.params().param(QStringLiteral("PID")).setAsInteger(source.toLongLong());
             q.open();
             QElapsedTimer t;
+            bool refused = false;
             QTimer::singleShot(0, [&] {
                 if (auto* d = qobject_cast<TNhapLoForm*>(QApplication::activeModalWidget())) {
                     d->txtSL->setText(QString::number(copies + 1));
                     t.start();
                     d->btChapNhan()->click();
+                    // A refused quantity keeps the dialog open: end it rather than wait for nobody.
+                    if (d->isVisible()) {
+                        refused = true;
+                        d->reject();
+                    }
                 }
             });
+            presenter.noticeAt.invalidate();
             card->DBZKNavigator1BtnBatch();
-            batch.push_back(ms(t));
+            if (refused || !presenter.noticeAt.isValid()) {
+                card->reject();
+                throw std::runtime_error("(e): the batch was refused or ended without its done notice: "
+                                         + presenter.last().text.toStdString());
+            }
+            // From OK to the moment the done notice appeared.
+            batch.push_back(ms(t) - ms(presenter.noticeAt));
             saved = card->qdTS_KHAC.recordCount() - 1;
             card->reject();
         });
@@ -403,20 +441,46 @@ void otherAssetBatch(const testsupport::TestDatabase& db, int copies)
                                " WHERE id = %1) AND ten_tai_san = (SELECT ten_tai_san FROM ts_khac WHERE id = %1)")
                     .arg(source));
     }
-    std::printf("(e) batch of %d copies (%d saved in the last run): bare rounds %.0f ms; batch %.0f ms "
+    report("(e) batch of %d copies (%d saved in the last run): bare rounds %.0f ms; batch %.0f ms "
                 "(ratio %.2f) (aim <= 1.5)\n",
                 copies, saved, median(bare), median(batch), median(batch) / median(bare));
 }
+
+const char* Usage =
+    "usage: bench_register [--only PARTS] [assets [saves]]\n"
+    "  assets   size of the demo installation (default 300000)\n"
+    "  saves    new land cards per workstation in (c) (default 50)\n"
+    "  --only   the parts to run, among a b c d e (default all of them)\n"
+    "Needs scripts/pg start, QT_QPA_PLATFORM=offscreen and ORVAKEZ_PG_ENV; a PG_TEMPLATE holding the\n"
+    "demo installation of that size skips the load.\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The arguments first: --help needs no display.
+    QString parts = QStringLiteral("abcde");
+    QStringList sizes;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (arg == QLatin1String("--only") && i + 1 < argc)
+            parts = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.startsWith(QLatin1Char('-'))) {
+            std::fputs(Usage, stderr);
+            return 2;
+        } else
+            sizes.append(arg);
+    }
     QApplication app(argc, argv);
-    const int assets = argc > 1 ? std::atoi(argv[1]) : 300000;
-    const int saves = argc > 2 ? std::atoi(argv[2]) : 50;
+    const int assets = sizes.size() > 0 ? sizes[0].toInt() : 300000;
+    const int saves = sizes.size() > 1 ? sizes[1].toInt() : 50;
+    const auto runs = [&](char part) { return parts.contains(QLatin1Char(part)); };
     try {
-        ScriptedDialogPresenter presenter;
+        BenchPresenter presenter;
         ScopedDialogPresenter scoped(&presenter);
         testsupport::TestDatabase db(QStringLiteral("bench_register"));
         QElapsedTimer load;
@@ -432,15 +496,18 @@ int main(int argc, char** argv)
                 "INSERT INTO dmdvts (ma_dv2, ma_hieu, ten_hieu) SELECT 'DV01', 'SDB' || lpad(g::text, 5, '0'),"
                 " 'Đơn vị sử dụng ' || g FROM generate_series(1, 50000) g;"
                 "ANALYZE");
-        std::printf("demo data of %d assets loaded in %.1f s\n", assets, ms(load) / 1000);
+        report("demo data of %d assets loaded in %.1f s\n", assets, ms(load) / 1000);
         QTemporaryDir dir;
         const QString appPath = dir.path() + QLatin1Char('/');
         TTSDMDF dm(appPath, db.writeSettingsFile(appPath + QStringLiteral("orvakez.conf")));
         dm.Logon(QString(), QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
         dm.M_MA_DV2 = QStringLiteral("DV01");
-        lookupNarrowing();
-        landCard(db);
-        concurrentSaves(dm.fSvr->port(), saves);
+        if (runs('a'))
+            lookupNarrowing();
+        if (runs('b'))
+            landCard(db);
+        if (runs('c'))
+            concurrentSaves(dm.fSvr->port(), saves);
         // The other-asset card of DV01, class 2, opening balances, other assets holds 8,000 assets.
         db.exec("INSERT INTO ts_khac (ma_dv2, phan_loai, loai_sl, loai_ts, ma_loai_tai_san, ten_tai_san, ma_tai_san, ma_ts0,"
                 " ma_pb, ma_ll, nguyen_gia, gia_tri_con_lai)"
@@ -449,11 +516,15 @@ int main(int argc, char** argv)
                 " FROM generate_series(1, greatest(0, 8000 - (SELECT count(*) FROM ts_khac WHERE ma_dv2 = 'DV01'"
                 " AND phan_loai = 2 AND loai_sl = 2 AND loai_ts = 1))) g;"
                 "ANALYZE ts_khac");
-        otherAssetSearch(db);
-        otherAssetBatch(db, 1000);
+        if (runs('d'))
+            otherAssetSearch(db);
+        if (runs('e'))
+            otherAssetBatch(db, presenter, 1000);
+        if (!runs('c'))
+            return 0;
         const QString distinct = db.scalar("SELECT count(*) || ' saved, ' || count(DISTINCT ma_ts0) || ' distinct numbers'"
                                            " FROM ts_dat WHERE ma_dv2 = 'DV01' AND ten_tai_san LIKE 'Khu đất %-%'").toString();
-        std::printf("    %s\n", qPrintable(distinct));
+        report("    %s\n", qPrintable(distinct));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_register: %s\n", e.what());
         return 1;

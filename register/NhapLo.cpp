@@ -46,8 +46,6 @@ void TNhapLoForm::btChapNhanClick()
     const std::optional<qint64> n = typedQuantity();
     if (!n || *n < 1)
         RegisterDialogs::refuse(QStringLiteral("Chưa nhập số lượng tài sản"), txtSL);
-    if (*n > MaxQuantity)
-        RegisterDialogs::refuse(QStringLiteral("Số lượng tài sản không được lớn hơn 1.000"), txtSL);
-    m_quantity = int(*n);
+    m_quantity = *n;
     done(QDialog::Accepted);
 }

@@ -31,9 +31,9 @@ void OtherAssetBatch::takeTemplate()
     AppendCopyRecord(m_card, m_templ, true, false, {}, {});
 }
 
-void OtherAssetBatch::run(int copies)
+void OtherAssetBatch::run(qint64 copies)
 {
-    for (int i = 0; i < copies; ++i) {
+    for (qint64 i = 0; i < copies; ++i) {
         m_templ.edit();
         m_templ.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetID(QStringLiteral("G_ID")));
         numberCopy(m_templ);
@@ -81,7 +81,7 @@ void OtherAssetBatch::dropFailedCopy()
     m_card.last();
 }
 
-QString OtherAssetBatch::stoppedText(int saved, int wanted)
+QString OtherAssetBatch::stoppedText(qint64 saved, qint64 wanted)
 {
     return QStringLiteral("Đã ghi được %1 trong số %2 tài sản sao chép.").arg(saved).arg(wanted);
 }

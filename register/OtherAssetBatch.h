@@ -22,12 +22,12 @@ public:
     /// Gives the template the card query's fields and a copy of its current row.
     void takeTemplate();
     /// Makes and saves `copies` copies; throws at the first that fails (see above).
-    void run(int copies);
+    void run(qint64 copies);
     /// How many copies were saved so far.
-    int saved() const { return m_saved; }
+    qint64 saved() const { return m_saved; }
 
     /// What the user is told when a batch stopped after `saved` of `wanted` copies.
-    static QString stoppedText(int saved, int wanted);
+    static QString stoppedText(qint64 saved, qint64 wanted);
 
 private:
     void numberCopy(orv::data::MemTable& row);
@@ -37,5 +37,5 @@ private:
     ClientQuery& m_card;
     orv::data::MemTable& m_templ;
     int m_phanLoai;
-    int m_saved = 0;
+    qint64 m_saved = 0;
 };

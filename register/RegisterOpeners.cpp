@@ -23,19 +23,13 @@ namespace RegisterOpeners {
 
 namespace {
 
-void reopenWithUnit(ClientQuery& q)
-{
-    q.close();
-    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    q.open();
-}
-
-/// The countries and the unit's departments, which the cards look codes up in.
-void reopenCountriesAndDepartments()
+/// The countries, which the cards look codes up in. The unit's departments, using units and
+/// forces were opened a moment earlier by the card's creation: reading them twice only costs
+/// time on a large unit.
+void reopenCountries()
 {
     TSDMDF->qdDMNUOC.close();
     TSDMDF->qdDMNUOC.open();
-    reopenWithUnit(TSDMDF->qdDmpb);
 }
 
 /// Opens a card query on the unit's rows of entry mode `LOAI_SL` and class `PHAN_LOAI`.
@@ -71,11 +65,10 @@ void OpenDatCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
 {
     auto card = std::make_unique<TTS_DATForm>();
     card->setWindowTitle(caption);
-    reopenCountriesAndDepartments();
+    reopenCountries();
     card->qdDMLTS.close();
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.open();
-    reopenWithUnit(TSDMDF->qdDMDVTS);
     openCardQuery(card->qdTS_DAT, LOAI_SL, PHAN_LOAI);
     card->qdTS_DAT.open();
     card->lLoai_Nhap = qint16(LOAI_SL);
@@ -89,12 +82,11 @@ void OpenNhaCard(const QString& caption, int LOAI_SL, int PHAN_LOAI)
 {
     auto card = std::make_unique<TTS_NHAForm>();
     card->setWindowTitle(caption);
-    reopenCountriesAndDepartments();
+    reopenCountries();
     card->lPhan_Loai = qint16(PHAN_LOAI);
     card->qdDMLTS.close();
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.open();
-    reopenWithUnit(TSDMDF->qdDMDVTS);
     openCardQuery(card->qdTS_NHA, LOAI_SL, PHAN_LOAI);
     card->qdTS_NHA.open();
     card->lLoai_Nhap = qint16(LOAI_SL);
@@ -128,12 +120,11 @@ void OpenKhacCard(const QString& caption, int LOAI_SL, int PHAN_LOAI, int LOAI_T
 {
     auto card = std::make_unique<TTS_KHACForm>();
     card->setWindowTitle(caption);
-    reopenCountriesAndDepartments();
+    reopenCountries();
     card->qdDMLTS.close();
     card->qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(PHAN_LOAI);
     card->qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(LOAI_TS == 1 ? 5 : 6);
     card->qdDMLTS.open();
-    reopenWithUnit(TSDMDF->qdDMDVTS);
     openCardQuery(card->qdTS_KHAC, LOAI_SL, PHAN_LOAI);
     card->qdTS_KHAC.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(LOAI_TS);
     card->qdTS_KHAC.open();

@@ -225,7 +225,7 @@ QWidget* TTS_KHACForm::lastDataField() const
 
 void TTS_KHACForm::DBZKNavigator1BtnBatch()
 {
-    int quantity = 0;
+    qint64 quantity = 0;
     {
         TNhapLoForm dialog;
         if (dialog.exec() != QDialog::Accepted)

@@ -198,20 +198,21 @@ void TestOtherCard::toolbarEntryOpensAdministrationOtherAssets()
 void TestOtherCard::quantityDialog_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("accepted");   // 0: refused
+    QTest::addColumn<qint64>("accepted");   // 0: refused
     QTest::addColumn<QString>("message");
-    QTest::newRow("one") << "1" << 1 << "";
-    QTest::newRow("the bound") << "1.000" << 1000 << "";
-    QTest::newRow("zero") << "0" << 0 << "Chưa nhập số lượng tài sản";
-    QTest::newRow("negative") << "-3" << 0 << "Chưa nhập số lượng tài sản";
-    QTest::newRow("empty") << "" << 0 << "Chưa nhập số lượng tài sản";
-    QTest::newRow("above the bound") << "1001" << 0 << "Số lượng tài sản không được lớn hơn 1.000";
+    QTest::newRow("one") << "1" << qint64(1) << "";
+    QTest::newRow("with a group mark") << "1.001" << qint64(1001) << "";
+    // No upper limit: the widest number the box takes is not cut to 32 bits.
+    QTest::newRow("thirteen digits") << "9999999999999" << qint64(9999999999999) << "";
+    QTest::newRow("zero") << "0" << qint64(0) << "Chưa nhập số lượng tài sản";
+    QTest::newRow("negative") << "-3" << qint64(0) << "Chưa nhập số lượng tài sản";
+    QTest::newRow("empty") << "" << qint64(0) << "Chưa nhập số lượng tài sản";
 }
 
 void TestOtherCard::quantityDialog()
 {
     QFETCH(QString, typed);
-    QFETCH(int, accepted);
+    QFETCH(qint64, accepted);
     QFETCH(QString, message);
     TNhapLoForm dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Nhập tài sản theo lô"));
@@ -223,7 +224,7 @@ void TestOtherCard::quantityDialog()
         if (!accepted) {
             QVERIFY(d->isVisible());
             QTRY_COMPARE(QApplication::focusWidget(), d->txtSL);
-            if (typed == "1001")
+            if (typed == "0")
                 saveScreen(d, QStringLiteral("register_batch_quantity"));
         }
     });
