@@ -29,6 +29,9 @@ void PgLease::cancelOn(orv::mw::CancelSignal* signal)
 {
     m_cancel = signal;
     hangCancel();
+    // A cancel raised before a statement runs finds the session idle, where the database
+    // ignores it: the request must not start at all.
+    throwIfCancelled();
 }
 
 void PgLease::hangCancel()
@@ -73,6 +76,7 @@ void PgLease::begin()
         reconnect();
         m_conn->begin();
     }
+    throwIfCancelled();
 }
 
 void PgLease::reconnect()

@@ -37,7 +37,8 @@ public:
     /// Runs after every reconnect: what the lender set up on the session (its binding).
     void setReconnectHook(std::function<void(PgConnection&)> hook) { m_onReconnect = std::move(hook); }
     /// While the lease lasts, `signal` cancels the statement running on its connection (the
-    /// transaction then fails and is rolled back). Null: nothing to watch.
+    /// transaction then fails and is rolled back). Null: nothing to watch. A signal raised
+    /// already throws as throwIfCancelled does, as begin() does once it has been raised.
     void cancelOn(orv::mw::CancelSignal* signal);
     /// Throws DbError (SQL state 57014) once the signal has been raised: called before a
     /// commit, so that a request its client gave up on leaves nothing behind.

@@ -12,63 +12,77 @@ namespace {
 
 constexpr char Raw = 0;
 constexpr char Lz4 = 1;
+constexpr char MoreFollows = char(0x80);
 // Below this size the flag byte costs more than compression can gain.
 constexpr qsizetype MinCompressSize = 128;
 
 }  // namespace
 
-void compressFrameInto(const QByteArray& plain, QByteArray& out)
+qsizetype compressedChunkBound(qsizetype size)
 {
-    if (plain.size() >= MinCompressSize && plain.size() <= LZ4_MAX_INPUT_SIZE) {
-        const int bound = LZ4_compressBound(int(plain.size()));
-        out.resize(5 + bound);
-        const int n = LZ4_compress_default(plain.constData(), out.data() + 5, int(plain.size()), bound);
-        if (n > 0 && n < plain.size() - plain.size() / 16) {
-            out[0] = Lz4;
-            const auto size = std::uint32_t(plain.size());
-            for (int i = 0; i < 4; ++i) out[1 + i] = char(size >> (8 * i));
-            out.resize(5 + n);
-            return;
+    if (size >= MinCompressSize && size <= LZ4_MAX_INPUT_SIZE)
+        return 5 + qMax<qsizetype>(size, LZ4_compressBound(int(size)));
+    return 1 + size;
+}
+
+qsizetype compressChunk(const char* data, qsizetype size, bool more, char* out)
+{
+    const char moreBit = more ? MoreFollows : char(0);
+    if (size >= MinCompressSize && size <= LZ4_MAX_INPUT_SIZE) {
+        const int bound = LZ4_compressBound(int(size));
+        const int n = LZ4_compress_default(data, out + 5, int(size), bound);
+        if (n > 0 && n < size - size / 16) {
+            out[0] = char(Lz4 | moreBit);
+            const auto plain = std::uint32_t(size);
+            for (int i = 0; i < 4; ++i) out[1 + i] = char(plain >> (8 * i));
+            return 5 + n;
         }
     }
-    out.resize(plain.size() + 1);
-    out[0] = Raw;
-    std::memcpy(out.data() + 1, plain.constData(), size_t(plain.size()));
+    out[0] = char(Raw | moreBit);
+    std::memcpy(out + 1, data, size_t(size));
+    return 1 + size;
+}
+
+bool appendDecompressedChunk(const char* framed, qsizetype size, qint64 maxMessage, QByteArray& message)
+{
+    if (size < 1)
+        throw WireFormatError("empty frame payload");
+    const bool more = framed[0] & MoreFollows;
+    const char kind = char(framed[0] & ~MoreFollows);
+    const qsizetype have = message.size();
+    if (kind == Raw) {
+        if (qint64(have) + size - 1 > maxMessage)
+            throw WireFormatError("message above the size limit");
+        message.resize(have + size - 1);
+        std::memcpy(message.data() + have, framed + 1, size_t(size - 1));
+        return more;
+    }
+    if (kind != Lz4 || size < 5)
+        throw WireFormatError("unknown frame compression");
+    std::uint32_t plain = 0;
+    for (int i = 0; i < 4; ++i) plain |= std::uint32_t(std::uint8_t(framed[1 + i])) << (8 * i);
+    if (qint64(have) + qint64(plain) > maxMessage || plain > std::uint32_t(LZ4_MAX_INPUT_SIZE))
+        throw WireFormatError("message above the size limit");
+    message.resize(have + qsizetype(plain));
+    const int n = LZ4_decompress_safe(framed + 5, message.data() + have, int(size - 5), int(plain));
+    if (n < 0 || std::uint32_t(n) != plain)
+        throw WireFormatError("corrupt compressed frame");
+    return more;
 }
 
 QByteArray compressFrame(const QByteArray& plain)
 {
-    QByteArray out;
-    compressFrameInto(plain, out);
+    QByteArray out(compressedChunkBound(plain.size()), Qt::Uninitialized);
+    out.resize(compressChunk(plain.constData(), plain.size(), false, out.data()));
     return out;
 }
 
 QByteArray decompressFrame(const QByteArray& framed, qint64 maxSize)
 {
     QByteArray out;
-    decompressFrameInto(framed, maxSize, out);
+    if (appendDecompressedChunk(framed.constData(), framed.size(), maxSize, out))
+        throw WireFormatError("a frame of a longer message");
     return out;
-}
-
-void decompressFrameInto(const QByteArray& framed, qint64 maxSize, QByteArray& out)
-{
-    if (framed.isEmpty())
-        throw WireFormatError("empty frame payload");
-    if (framed[0] == Raw) {
-        out.resize(framed.size() - 1);
-        std::memcpy(out.data(), framed.constData() + 1, size_t(framed.size() - 1));
-        return;
-    }
-    if (framed[0] != Lz4 || framed.size() < 5)
-        throw WireFormatError("unknown frame compression");
-    std::uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) size |= std::uint32_t(std::uint8_t(framed[1 + i])) << (8 * i);
-    if (qint64(size) > maxSize || size > std::uint32_t(LZ4_MAX_INPUT_SIZE))
-        throw WireFormatError("decompressed frame above the size limit");
-    out.resize(qsizetype(size));
-    const int n = LZ4_decompress_safe(framed.constData() + 5, out.data(), int(framed.size() - 5), int(size));
-    if (n < 0 || std::uint32_t(n) != size)
-        throw WireFormatError("corrupt compressed frame");
 }
 
 }  // namespace orv::mw

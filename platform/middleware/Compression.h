@@ -4,15 +4,22 @@
 
 namespace orv::mw {
 
-/// LZ4 block compression of a frame's payload. `compressFrame` prefixes a flag byte (and the
-/// original size when compressed); small or incompressible payloads travel as they are.
+/// LZ4 block compression of a frame's payload: a flag byte (how the bytes travel, and whether
+/// more frames of the same message follow), the original size when compressed, the bytes.
+/// Small or incompressible payloads travel as they are.
+
+/// The most bytes compressChunk writes for `size` bytes of input.
+qsizetype compressedChunkBound(qsizetype size);
+/// Compresses `size` bytes at `data` into `out` (room for compressedChunkBound(size) bytes);
+/// `more` marks a frame that other frames of its message follow. Returns the bytes written.
+qsizetype compressChunk(const char* data, qsizetype size, bool more, char* out);
+/// Appends what a frame payload holds to `message`, refusing (WireFormatError) any
+/// inconsistency or a message that would grow past `maxMessage` bytes. True when more
+/// frames of the message follow.
+bool appendDecompressedChunk(const char* framed, qsizetype size, qint64 maxMessage, QByteArray& message);
+
+/// One whole message in one payload, and back (refusing a payload that says more follow).
 QByteArray compressFrame(const QByteArray& plain);
-/// The same into `out`, whose allocation is reused when large enough.
-void compressFrameInto(const QByteArray& plain, QByteArray& out);
-/// Reverses compressFrame; refuses a stated size above `maxSize` or any inconsistency
-/// (WireFormatError).
 QByteArray decompressFrame(const QByteArray& framed, qint64 maxSize);
-/// The same into `out`, whose allocation is reused when large enough and not shared.
-void decompressFrameInto(const QByteArray& framed, qint64 maxSize, QByteArray& out);
 
 }  // namespace orv::mw

@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 
+#include <cstring>
+
 #include <sodium.h>
 
 namespace orv::mw {
@@ -77,11 +79,20 @@ QByteArray FrameChannel::sealFrame(const QByteArray& message)
 
 bool FrameChannel::trim(QByteArray& scratch)
 {
+    // A chunk's frame and a small message fit; a large message's buffer is not kept.
     constexpr qsizetype KeepBytes = 1024 * 1024;
     if (scratch.capacity() <= KeepBytes)
         return false;
     scratch = QByteArray();
     return true;
+}
+
+void FrameChannel::releaseBuffers()
+{
+    m_frame = QByteArray();
+    m_staging = QByteArray();
+    m_body = QByteArray();
+    m_message = QByteArray();
 }
 
 void FrameChannel::readBody(qsizetype size, int timeoutMs)
@@ -100,37 +111,83 @@ void FrameChannel::readBody(qsizetype size, int timeoutMs)
     }
 }
 
-void FrameChannel::send(const QByteArray& message, int timeoutMs)
+void FrameChannel::sendFrame(const char* data, qsizetype size, bool more, int timeoutMs)
 {
-    compressFrameInto(message, m_payload);
-    // Checked before sealing, so a refused message does not use up a counter value.
-    if (m_payload.size() > m_maxFrameBytes) {
-        trim(m_payload);
+    m_frame.resize(FrameHeaderSize + compressedChunkBound(size) + FrameTagSize);
+    const qsizetype payload = compressChunk(data, size, more, m_frame.data() + FrameHeaderSize);
+    m_sealer.sealInPlace(m_frame.data(), payload);
+    m_stream.writeAll(m_frame.constData(), size_t(FrameHeaderSize + payload + FrameTagSize), timeoutMs);
+}
+
+void FrameChannel::send(const QByteArray& message, int timeoutMs) { send(&message, 1, timeoutMs); }
+
+void FrameChannel::send(const QByteArray* parts, qsizetype count, int timeoutMs)
+{
+    qint64 total = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        total += parts[i].size();
+    // Checked before the first frame, so a refused message leaves the stream in step.
+    if (total > m_maxFrameBytes)
         throw MwError(Failed, frameLimitText(m_maxFrameBytes));
-    }
-    m_sealer.sealInto(m_payload, m_frame);
-    trim(m_payload);
-    m_stream.writeAll(m_frame.constData(), size_t(m_frame.size()), timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
+    const auto remaining = [&] { return deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime())); };
+    // Each frame takes MessageChunkBytes of the message: straight from a part that holds them
+    // all, or gathered from several small parts into the staging buffer.
+    qint64 sent = 0;
+    qsizetype part = 0, offset = 0;
+    do {
+        const qsizetype size = qsizetype(qMin<qint64>(MessageChunkBytes, total - sent));
+        while (part < count && offset == parts[part].size()) {
+            ++part;
+            offset = 0;
+        }
+        const char* data = nullptr;
+        if (part < count && parts[part].size() - offset >= size) {
+            data = parts[part].constData() + offset;
+            offset += size;
+        } else {
+            m_staging.resize(size);
+            for (qsizetype filled = 0; filled < size;) {
+                if (offset == parts[part].size()) {
+                    ++part;
+                    offset = 0;
+                    continue;
+                }
+                const qsizetype step = qMin(size - filled, parts[part].size() - offset);
+                std::memcpy(m_staging.data() + filled, parts[part].constData() + offset, size_t(step));
+                filled += step;
+                offset += step;
+            }
+            data = m_staging.constData();
+        }
+        sent += size;
+        sendFrame(data, size, sent < total, remaining());
+    } while (sent < total);
     trim(m_frame);
+    trim(m_staging);
 }
 
 QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
 {
-    QByteArray header(FrameHeaderSize, Qt::Uninitialized);
-    m_stream.readExact(header.data(), 1, idleTimeoutMs);
-    m_stream.readExact(header.data() + 1, FrameHeaderSize - 1, timeoutMs);
-    std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length = (length << 8) | std::uint8_t(header[i]);
-    if (length < 8 + FrameTagSize)
-        throw WireFormatError("frame shorter than its header");
-    const qint64 bodySize = qint64(length) - 8;
-    if (bodySize > m_maxFrameBytes + FrameTagSize + 5)
-        throw WireFormatError("frame above the size limit");
-    readBody(qsizetype(bodySize), timeoutMs);
-    m_opener.openInto(header, m_body, m_plain);
+    m_message.resize(0);
+    char header[FrameHeaderSize];
+    bool first = true, more = true;
+    while (more) {
+        m_stream.readExact(header, 1, first ? idleTimeoutMs : timeoutMs);
+        m_stream.readExact(header + 1, FrameHeaderSize - 1, timeoutMs);
+        first = false;
+        std::uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length = (length << 8) | std::uint8_t(header[i]);
+        if (length < 8 + FrameTagSize)
+            throw WireFormatError("frame shorter than its header");
+        const qint64 bodySize = qint64(length) - 8;
+        if (bodySize > m_maxFrameBytes + FrameTagSize + 5)
+            throw WireFormatError("frame above the size limit");
+        readBody(qsizetype(bodySize), timeoutMs);
+        m_opener.openInPlace(header, m_body.data(), m_body.size());
+        more = appendDecompressedChunk(m_body.constData(), m_body.size() - FrameTagSize, m_maxFrameBytes, m_message);
+    }
     trim(m_body);
-    decompressFrameInto(m_plain, m_maxFrameBytes, m_message);
-    trim(m_plain);
     QByteArray message = m_message;
     // A large message goes to the caller alone, so it is freed when the caller lets it go.
     if (message.size() > 1024 * 1024)

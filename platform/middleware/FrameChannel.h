@@ -7,10 +7,18 @@
 
 namespace orv::mw {
 
+/// The most bytes of a message one frame carries.
+inline constexpr qsizetype MessageChunkBytes = 256 * 1024;
+
 /// The error text of a message over the frame size limit.
 QString frameLimitText(qint64 maxFrameBytes);
 
 /// One sealed, compressed message stream over a TCP connection.
+///
+/// A message travels in frames of at most MessageChunkBytes of its bytes, each compressed and
+/// sealed on its own; every frame but the last of a message says that more follow. So neither
+/// end needs a buffer of the whole message beyond the message itself, and the buffers a
+/// connection keeps stay small.
 ///
 /// The handshake: the client sends "ORVMW1" and 24 random bytes; the server answers "ORVMW1",
 /// 24 random bytes of its own and a first sealed frame (server-to-client counter 0) that the
@@ -32,8 +40,12 @@ public:
     /// Server side of the handshake. Throws MwError / WireFormatError on a bad greeting.
     void handshakeAsServer(const Key& master, int timeoutMs);
 
-    /// Compresses, seals and writes one message.
+    /// Compresses, seals and writes one message. A message above the frame size limit is
+    /// refused with MwError(Failed) before anything is written.
     void send(const QByteArray& message, int timeoutMs);
+    /// The same for a message given as consecutive parts (sent as one message, not copied
+    /// together first).
+    void send(const QByteArray* parts, qsizetype count, int timeoutMs);
     /// Reads, opens and decompresses one message. A frame above the size limit, out of
     /// sequence or altered throws WireFormatError; the connection must then be dropped.
     /// `idleTimeoutMs` bounds the wait for the frame to start, `timeoutMs` the rest. The
@@ -44,8 +56,11 @@ public:
     void setMaxFrameBytes(qint64 maxFrameBytes) { m_maxFrameBytes = maxFrameBytes; }
     qint64 maxFrameBytes() const { return m_maxFrameBytes; }
 
-    /// The frame `send` would write, consuming the next counter (for tests of the refusals).
+    /// The frame `send` would write for a message of one frame, consuming the next counter
+    /// (for tests of the refusals).
     QByteArray sealFrame(const QByteArray& message);
+    /// Lets go of the buffers kept between messages (the connection is idle).
+    void releaseBuffers();
     TcpStream& stream() { return m_stream; }
     bool isOpen() const { return m_stream.isOpen(); }
     void close() { m_stream.close(); }
@@ -57,10 +72,12 @@ private:
     /// Reads a frame body of `size` bytes into m_body, growing the buffer as the bytes come
     /// rather than at once from what the header claims.
     void readBody(qsizetype size, int timeoutMs);
+    /// Compresses `size` bytes at `data` into one frame, seals it in place and writes it.
+    void sendFrame(const char* data, qsizetype size, bool more, int timeoutMs);
 
     TcpStream m_stream;
     // Reused between messages while they stay small (see trim).
-    QByteArray m_payload, m_frame, m_body, m_plain, m_message;
+    QByteArray m_frame, m_staging, m_body, m_message;
     FrameSealer m_sealer;
     FrameOpener m_opener;
     qint64 m_maxFrameBytes = 0;

@@ -62,21 +62,27 @@ QByteArray FrameSealer::seal(const QByteArray& payload)
 
 void FrameSealer::sealInto(const QByteArray& payload, QByteArray& frame)
 {
-    const qsizetype bodySize = payload.size() + FrameTagSize;
+    frame.resize(FrameHeaderSize + payload.size() + FrameTagSize);
+    std::memcpy(frame.data() + FrameHeaderSize, payload.constData(), size_t(payload.size()));
+    sealInPlace(frame.data(), payload.size());
+}
+
+void FrameSealer::sealInPlace(char* frame, qsizetype payloadSize)
+{
+    const qsizetype bodySize = payloadSize + FrameTagSize;
     if (std::uint64_t(bodySize) + 8 > 0xffffffffull)
         throw WireFormatError("frame too large");
     const std::uint64_t counter = m_counter++;
-    frame.resize(FrameHeaderSize + bodySize);
-    auto* h = reinterpret_cast<unsigned char*>(frame.data());
+    auto* h = reinterpret_cast<unsigned char*>(frame);
     const auto length = std::uint32_t(bodySize + 8);
     for (int i = 0; i < 4; ++i) h[i] = (unsigned char)(length >> (8 * (3 - i)));
     for (int i = 0; i < 8; ++i) h[4 + i] = (unsigned char)(counter >> (8 * (7 - i)));
     unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
     nonceFor(counter, nonce);
     unsigned long long clen = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        h + FrameHeaderSize, &clen, reinterpret_cast<const unsigned char*>(payload.constData()),
-        size_t(payload.size()), h, FrameHeaderSize, nullptr, nonce, m_key.data());
+    // libsodium encrypts in place when the message and the ciphertext start at one address.
+    crypto_aead_xchacha20poly1305_ietf_encrypt(h + FrameHeaderSize, &clen, h + FrameHeaderSize, size_t(payloadSize), h,
+                                               FrameHeaderSize, nullptr, nonce, m_key.data());
 }
 
 QByteArray FrameOpener::open(const QByteArray& header, const QByteArray& body)
@@ -88,21 +94,29 @@ QByteArray FrameOpener::open(const QByteArray& header, const QByteArray& body)
 
 void FrameOpener::openInto(const QByteArray& header, const QByteArray& body, QByteArray& plain)
 {
-    if (header.size() != FrameHeaderSize || body.size() < FrameTagSize)
+    if (header.size() != FrameHeaderSize)
         throw WireFormatError("short frame");
-    const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
+    plain = body;
+    plain.detach();
+    openInPlace(header.constData(), plain.data(), plain.size());
+    plain.resize(plain.size() - FrameTagSize);
+}
+
+void FrameOpener::openInPlace(const char* header, char* body, qsizetype size)
+{
+    if (size < FrameTagSize)
+        throw WireFormatError("short frame");
+    const auto* h = reinterpret_cast<const unsigned char*>(header);
     std::uint64_t counter = 0;
     for (int i = 0; i < 8; ++i) counter = (counter << 8) | h[4 + i];
     if (counter != m_counter)
         throw WireFormatError("frame out of sequence (replayed or reordered)");
     unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
     nonceFor(counter, nonce);
-    plain.resize(body.size() - FrameTagSize);
     unsigned long long mlen = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(plain.data()), &mlen, nullptr,
-            reinterpret_cast<const unsigned char*>(body.constData()), size_t(body.size()), h,
-            FrameHeaderSize, nonce, m_key.data()) != 0)
+    auto* b = reinterpret_cast<unsigned char*>(body);
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(b, &mlen, nullptr, b, size_t(size), h, FrameHeaderSize, nonce,
+                                                   m_key.data()) != 0)
         throw WireFormatError("frame does not open (wrong key or altered)");
     ++m_counter;
 }

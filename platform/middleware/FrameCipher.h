@@ -38,6 +38,9 @@ public:
     QByteArray seal(const QByteArray& payload);
     /// The same into `frame`, whose allocation is reused when large enough.
     void sealInto(const QByteArray& payload, QByteArray& frame);
+    /// The same in place: `frame` holds FrameHeaderSize bytes of room, the payload of
+    /// `payloadSize` bytes and FrameTagSize bytes of room after it.
+    void sealInPlace(char* frame, qsizetype payloadSize);
 
 private:
     Key m_key{};
@@ -56,6 +59,8 @@ public:
     QByteArray open(const QByteArray& header, const QByteArray& body);
     /// The same into `plain`, whose allocation is reused when large enough.
     void openInto(const QByteArray& header, const QByteArray& body, QByteArray& plain);
+    /// The same in place: the plain bytes replace the body's first size - FrameTagSize bytes.
+    void openInPlace(const char* header, char* body, qsizetype size);
 
 private:
     Key m_key{};

@@ -75,6 +75,25 @@ void encodeReplyOrFailure(Reply&& reply, QByteArray& out)
     reply = Reply();
 }
 
+void encodeReplyParts(Reply&& reply, std::vector<QByteArray>& parts)
+{
+    parts.clear();
+    QByteArray out;
+    try {
+        ByteWriter w(out);
+        w.u32(ReplyMagic);
+        w.svarint(reply.code);
+        w.text(reply.message);
+        writeValueGathered(out, reply.value, parts);
+    } catch (const WireFormatError& e) {
+        parts.clear();
+        encodeReplyInto(Reply::failure(Failed, QStringLiteral("The reply cannot be encoded: %1").arg(QString::fromUtf8(e.what()))),
+                        out);
+    }
+    parts.push_back(std::move(out));
+    reply = Reply();
+}
+
 bool replySucceeded(const QByteArray& bytes)
 {
     ByteReader rd(bytes);

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <limits>
+#include <vector>
 
 namespace orv::mw {
 
@@ -39,6 +40,9 @@ void encodeReplyInto(const Reply& r, QByteArray& out);
 /// Encodes `reply` into `out`, or, when its value cannot be encoded, the failure that says
 /// so; the reply's values are let go once encoded.
 void encodeReplyOrFailure(Reply&& reply, QByteArray& out);
+/// The same as parts whose concatenation is the encoding: large byte-array values stay in
+/// their own arrays (shared, not copied), so a large reply is never copied whole.
+void encodeReplyParts(Reply&& reply, std::vector<QByteArray>& parts);
 /// True when encoded reply bytes carry code 0, read without decoding the value.
 bool replySucceeded(const QByteArray& bytes);
 /// Throws WireFormatError for bytes that are not a reply.

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -38,6 +39,13 @@ namespace {
 constexpr int FrameTimeoutMs = 60000;
 // How often the poller looks for connections idle past their time-out.
 constexpr int SweepMs = 200;
+// A connection idle this long lets go of the buffers it keeps between messages.
+constexpr int ReleaseBuffersAfterMs = 5000;
+// A worker that has answered a request waits this long for the same client's next one (a
+// client sends its next request as soon as it has read a reply) before handing the
+// connection back to the poller, at most this many requests in a row.
+constexpr int LingerMs = 2;
+constexpr int LingerTurns = 64;
 // The listener's pause after a failed accept, doubled while accepts keep failing.
 constexpr int AcceptPauseFirstMs = 20;
 constexpr int AcceptPauseMaxMs = 1000;
@@ -61,7 +69,7 @@ struct Server::Connection : Server::Peer {
 
     const int fd;
     FrameChannel channel;
-    QByteArray replyScratch;
+    std::vector<QByteArray> replyParts;
     bool handshaken = false;
     /// A request its service held back: served again once `resumeAt` comes, with `waited`.
     std::optional<Request> heldBack;
@@ -72,6 +80,7 @@ struct Server::Connection : Server::Peer {
     bool busy = false;        ///< queued for or served by a worker
     bool shownTrust = false;  ///< `trusted` as of the last hand-back
     bool waiting = false;     ///< holds a held-back request, on no worker
+    bool buffersKept = true;  ///< the channel may hold buffers from its last message
     Clock::time_point idleSince = Clock::now();
 };
 
@@ -291,6 +300,11 @@ void Server::sweepIdle(Clock::time_point now)
     for (const auto& [fd, c] : d->open) {
         if (c->busy || c->waiting)
             continue;
+        if (c->buffersKept && now - c->idleSince > std::chrono::milliseconds(ReleaseBuffersAfterMs)) {
+            c->channel.releaseBuffers();   // no worker has it: the poller may touch it
+            c->replyParts.clear();
+            c->buffersKept = false;
+        }
         const int limit = c->shownTrust ? m_options.idleMs : m_options.idleBeforeLogonMs;
         if (now - c->idleSince > std::chrono::milliseconds(limit))
             expired.push_back(fd);
@@ -318,6 +332,7 @@ void Server::takeHandedBack(bool stopping)
             continue;
         }
         c->idleSince = now;
+        c->buffersKept = true;
         if (c->heldBack) {
             // Only the client leaving is watched until the request is served again.
             c->waiting = true;
@@ -423,6 +438,20 @@ void Server::pollerLoop()
     }
 }
 
+bool Server::nextRequestSoon(Connection& c)
+{
+    // Only a logged-on connection between requests, and only while no other one waits.
+    if (!c.handshaken || c.heldBack || !c.trusted)
+        return false;
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->work.empty() || d->stopping)
+            return false;
+    }
+    pollfd p{c.fd, POLLIN, 0};
+    return ::poll(&p, 1, LingerMs) > 0 && (p.revents & POLLIN);
+}
+
 void Server::workerLoop()
 {
     for (;;) {
@@ -435,7 +464,9 @@ void Server::workerLoop()
             c = std::move(d->work.front());
             d->work.pop_front();
         }
-        const bool keep = serveTurn(*c);
+        bool keep = serveTurn(*c);
+        for (int turns = 1; keep && turns < LingerTurns && nextRequestSoon(*c); ++turns)
+            keep = serveTurn(*c);
         {
             std::lock_guard lock(d->mutex);
             d->handedBack.emplace_back(std::move(c), keep);
@@ -446,21 +477,21 @@ void Server::workerLoop()
 
 namespace {
 
-// Encodes and sends one reply; a reply too large for one frame becomes an error the client
-// is told, instead of leaving it waiting. The reply's values are let go once encoded, and a
-// large encoding is not kept for the next request.
-void sendReply(FrameChannel& channel, Reply&& reply, QByteArray& scratch)
+// Encodes and sends one reply; a reply too large for the frame limit becomes an error the
+// client is told, instead of leaving it waiting. The reply's values are let go once sent;
+// its large values go out from where they are, in frames, without a copy of the whole.
+void sendReply(FrameChannel& channel, Reply&& reply, std::vector<QByteArray>& parts)
 {
-    encodeReplyOrFailure(std::move(reply), scratch);
+    encodeReplyParts(std::move(reply), parts);
     try {
-        channel.send(scratch, FrameTimeoutMs);
+        channel.send(parts.data(), qsizetype(parts.size()), FrameTimeoutMs);
     } catch (const MwError& e) {
+        parts.clear();
         if (e.code() != Failed)
             throw;
         channel.send(encodeReply(Reply::failure(Failed, e.message())), FrameTimeoutMs);
     }
-    if (scratch.capacity() > 1024 * 1024)
-        scratch = QByteArray();
+    parts.clear();
 }
 
 }  // namespace
@@ -498,7 +529,7 @@ bool Server::serveTurn(Connection& c)
         if (!request) {
             if (!refusal)
                 return false;
-            sendReply(c.channel, std::move(*refusal), c.replyScratch);
+            sendReply(c.channel, std::move(*refusal), c.replyParts);
             return true;
         }
         c.waited = std::chrono::milliseconds(0);
@@ -525,7 +556,7 @@ void Server::serveAndReply(Connection& c, Request&& request)
         c.heldBack = std::move(request);
         return;
     }
-    sendReply(c.channel, std::move(reply), c.replyScratch);
+    sendReply(c.channel, std::move(reply), c.replyParts);
 }
 
 std::optional<Request> Server::decode(Peer& c, QByteArray&& message, std::optional<Reply>& refusal)

@@ -123,6 +123,9 @@ private:
     /// request and its reply. False when the connection must be closed.
     bool serveTurn(Connection& connection);
     void workerLoop();
+    /// True when the client of a connection just served sends its next request within a
+    /// moment: the worker then serves it at once instead of going through the poller.
+    bool nextRequestSoon(Connection& connection);
     /// The poller thread: accepts, hands connections with data to the workers, takes them
     /// back, closes idle ones, and at shutdown waits for the busy ones.
     void pollerLoop();

@@ -10,6 +10,9 @@
 
 #include <limits>
 
+#include <utility>
+#include <vector>
+
 namespace orv::mw {
 namespace {
 
@@ -50,7 +53,15 @@ void writeDateTime(ByteWriter& w, const QDateTime& dt)
     }
 }
 
-void writeValueAt(ByteWriter& w, const QVariant& v, int depth)
+// With `gather` set, large byte arrays are not copied into the writer's array: it is closed
+// as a part after their length, and the byte array itself becomes the next part.
+struct Gather {
+    QByteArray& out;
+    std::vector<QByteArray>& parts;
+};
+constexpr qsizetype GatherFromBytes = 64 * 1024;
+
+void writeValueAt(ByteWriter& w, const QVariant& v, int depth, const Gather* gather = nullptr)
 {
     if (depth > MaxDepth)
         throw WireFormatError("values nested too deeply");
@@ -124,6 +135,12 @@ void writeValueAt(ByteWriter& w, const QVariant& v, int depth)
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         w.u8(TagBytes);
+        if (gather && b.size() >= GatherFromBytes) {
+            w.varint(std::uint64_t(b.size()));
+            gather->parts.push_back(std::exchange(gather->out, QByteArray()));
+            gather->parts.push_back(b);
+            return;
+        }
         w.bytes(b);
         return;
     }
@@ -142,7 +159,7 @@ void writeValueAt(ByteWriter& w, const QVariant& v, int depth)
         w.u8(TagList);
         w.varint(std::uint64_t(list.size()));
         for (const QVariant& e : list)
-            writeValueAt(w, e, depth + 1);
+            writeValueAt(w, e, depth + 1, gather);
         return;
     }
     default:
@@ -217,6 +234,13 @@ QVariant readValueAt(ByteReader& r, int depth)
 }  // namespace
 
 void writeValue(ByteWriter& w, const QVariant& v) { writeValueAt(w, v, 0); }
+
+void writeValueGathered(QByteArray& out, const QVariant& v, std::vector<QByteArray>& parts)
+{
+    ByteWriter w(out);
+    const Gather gather{out, parts};
+    writeValueAt(w, v, 0, &gather);
+}
 QVariant readValue(ByteReader& r) { return readValueAt(r, 0); }
 
 QByteArray encodeValue(const QVariant& v)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <vector>
+
 namespace orv::mw {
 
 /// Our binary encoding of the values that travel in requests and replies: null (an invalid
@@ -13,6 +15,10 @@ namespace orv::mw {
 /// Any other type cannot be encoded and throws WireFormatError.
 void writeValue(ByteWriter& w, const QVariant& v);
 QVariant readValue(ByteReader& r);
+/// Appends the encoding of `v` to `out` as writeValue does, except that large byte arrays are
+/// not copied: `out` so far and the byte array itself move to `parts`, and `out` starts
+/// again. The encoding is then parts + out, in order.
+void writeValueGathered(QByteArray& out, const QVariant& v, std::vector<QByteArray>& parts);
 
 /// One value as a byte array, and back. Decoding rejects trailing bytes.
 QByteArray encodeValue(const QVariant& v);

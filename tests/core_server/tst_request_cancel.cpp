@@ -1,6 +1,7 @@
 // A request that ran past its time-out, or whose client stopped waiting, fails in the
 // database too: its statement is cancelled and nothing of it is committed.
 
+#include "core/server/PgConnectionPool.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/QueryProtocol.h"
 
@@ -37,6 +38,8 @@ private slots:
     void procedurePastItsTimeOutCommitsNothing();
     void requestTheClientGaveUpOnIsRolledBack();
     void clientStatementHasATimeOut();
+    void cancelRaisedBeforeTheStatementStopsIt_data();
+    void cancelRaisedBeforeTheStatementStopsIt();
 
 private:
     qint64 probes(int n) { return svc->db.scalar(QStringLiteral("SELECT count(*) FROM sleep_probe WHERE n = %1").arg(n)).toLongLong(); }
@@ -105,6 +108,43 @@ void TestRequestCancel::clientStatementHasATimeOut()
     }
     QVERIFY(t.elapsed() < 3500);
     QCOMPARE(probes(9), 0);
+}
+
+// The database ignores a cancel that finds the session idle, so a request whose client left
+// before its statement started must not start it (it would run to its end).
+void TestRequestCancel::cancelRaisedBeforeTheStatementStopsIt_data()
+{
+    QTest::addColumn<bool>("beforeLease");
+    QTest::newRow("before the connection is lent") << true;
+    QTest::newRow("between lending and the transaction") << false;
+}
+
+void TestRequestCancel::cancelRaisedBeforeTheStatementStopsIt()
+{
+    QFETCH(bool, beforeLease);
+    orv::server::PgConnectionPool pool(svc->db.appConninfo(), 1);
+    CancelSignal signal;
+    const auto run = [&] {
+        orv::server::PgLease lease = pool.acquire();
+        if (beforeLease)
+            signal.cancel();
+        lease.cancelOn(&signal);
+        signal.cancel();
+        lease.begin();
+        lease->exec("INSERT INTO sleep_probe VALUES (11)");
+        lease->exec("COMMIT");
+    };
+    try {
+        run();
+        QFAIL("a cancelled request ran its statement");
+    } catch (const orv::server::DbError& e) {
+        QCOMPARE(e.sqlState(), QByteArray("57014"));
+    }
+    QCOMPARE(probes(11), 0);
+    // The connection went back to the pool in order.
+    orv::server::PgLease again = pool.acquire();
+    again.begin();
+    QCOMPARE(again->exec("SELECT 1").text(0, 0), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestRequestCancel)

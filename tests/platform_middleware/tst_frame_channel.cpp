@@ -1,0 +1,143 @@
+// Messages over a real sealed channel (a connected socket pair): large ones travel in frames
+// of a bounded size, each sealed on its own, and arrive whole; the size limit holds for the
+// whole message, on both ends.
+
+#include "platform/middleware/FrameChannel.h"
+#include "platform/middleware/Message.h"
+#include "platform/middleware/MwError.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <sys/socket.h>
+
+#include <future>
+
+using namespace orv::mw;
+
+namespace {
+
+// Two ends of one connection after the handshake, each with its own frame limit.
+struct ChannelPair {
+    FrameChannel client, server;
+
+    explicit ChannelPair(qint64 clientLimit = 64 << 20, qint64 serverLimit = 64 << 20)
+    {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+            qFatal("socketpair failed");
+        client = FrameChannel(TcpStream(fds[0]), clientLimit);
+        server = FrameChannel(TcpStream(fds[1]), serverLimit);
+        const Key key = deriveMasterKey("vomp");
+        auto serverSide = std::async(std::launch::async, [&] { server.handshakeAsServer(key, 5000); });
+        client.handshakeAsClient(key, 5000);
+        serverSide.get();
+    }
+};
+
+QByteArray randomBytes(qsizetype n)
+{
+    QByteArray b(n, '\0');
+    QRandomGenerator rng(7);
+    rng.fillRange(reinterpret_cast<quint32*>(b.data()), n / 4);
+    return b;
+}
+
+}  // namespace
+
+class TestFrameChannel : public QObject {
+    Q_OBJECT
+private slots:
+    void messagesArriveWhole_data();
+    void messagesArriveWhole();
+    void largeMessagesTravelInBoundedFrames();
+    void sizeLimitHoldsForTheWholeMessage();
+};
+
+void TestFrameChannel::messagesArriveWhole_data()
+{
+    QTest::addColumn<QByteArrayList>("parts");
+    const QByteArray text = QByteArray("Tài sản cố định số 123; ").repeated(120000);   // ~3 MB, compressible
+    QTest::newRow("empty") << QByteArrayList{QByteArray()};
+    QTest::newRow("small") << QByteArrayList{QByteArray("abc")};
+    QTest::newRow("exactly one frame") << QByteArrayList{text.left(MessageChunkBytes)};
+    QTest::newRow("one byte past a frame") << QByteArrayList{text.left(MessageChunkBytes + 1)};
+    QTest::newRow("compressible, many frames") << QByteArrayList{text};
+    QTest::newRow("incompressible, many frames") << QByteArrayList{randomBytes(3 * MessageChunkBytes + 17)};
+    QTest::newRow("parts gathered across frames")
+        << QByteArrayList{QByteArray("head"), randomBytes(MessageChunkBytes - 2), QByteArray("mid"),
+                                   text.left(2 * MessageChunkBytes + 5), QByteArray(), QByteArray("tail")};
+}
+
+void TestFrameChannel::messagesArriveWhole()
+{
+    QFETCH(QByteArrayList, parts);
+    ChannelPair pair;
+    const QByteArray expected = parts.join();
+    // Twice in each direction: the counters and the kept buffers carry over between messages.
+    for (int round = 0; round < 2; ++round) {
+        auto sent = std::async(std::launch::async, [&] { pair.client.send(parts.constData(), parts.size(), 5000); });
+        QCOMPARE(pair.server.receive(5000, 5000), expected);
+        sent.get();
+        auto back = std::async(std::launch::async, [&] { pair.server.send(expected, 5000); });
+        QCOMPARE(pair.client.receive(5000, 5000), expected);
+        back.get();
+    }
+}
+
+void TestFrameChannel::largeMessagesTravelInBoundedFrames()
+{
+    int fds[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    // A channel without a handshake seals with zero keys; the raw end reads its frames.
+    FrameChannel sender(TcpStream(fds[0]), 64 << 20);
+    TcpStream raw(fds[1]);
+    const QByteArray message = randomBytes(5 * MessageChunkBytes + 1000);
+    auto sent = std::async(std::launch::async, [&] { sender.send(message, 5000); });
+    qint64 carried = 0;
+    int frames = 0;
+    while (carried < message.size()) {
+        char header[FrameHeaderSize];
+        raw.readExact(header, FrameHeaderSize, 5000);
+        quint32 length = 0;
+        for (int i = 0; i < 4; ++i) length = (length << 8) | quint8(header[i]);
+        const qint64 payload = qint64(length) - 8 - FrameTagSize;
+        QVERIFY2(payload <= MessageChunkBytes + 5, "a frame carries more than one chunk");
+        QByteArray body(length - 8, Qt::Uninitialized);
+        raw.readExact(body.data(), size_t(body.size()), 5000);
+        carried += payload - 1;   // random bytes travel raw: one flag byte a frame
+        ++frames;
+    }
+    sent.get();
+    QCOMPARE(carried, qint64(message.size()));
+    QCOMPARE(frames, 6);
+}
+
+void TestFrameChannel::sizeLimitHoldsForTheWholeMessage()
+{
+    // The sender refuses before writing anything, so the stream stays in step.
+    ChannelPair pair(1 << 20, 8 << 20);
+    const QByteArray big = randomBytes((1 << 20) + 1);
+    try {
+        pair.client.send(big, 5000);
+        QFAIL("a message above the limit was sent");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(Failed));
+    }
+    auto sent = std::async(std::launch::async, [&] { pair.client.send(QByteArray("next"), 5000); });
+    QCOMPARE(pair.server.receive(5000, 5000), QByteArray("next"));
+    sent.get();
+
+    // The receiver counts every frame of a message against its limit, though each is small.
+    auto over = std::async(std::launch::async, [&] { pair.server.send(randomBytes(3 << 20), 5000); });
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, pair.client.receive(5000, 5000));
+    pair.client.close();
+    try {
+        over.get();
+    } catch (const MwError&) {
+        // the writer may see the dropped connection
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFrameChannel)
+#include "tst_frame_channel.moc"
