@@ -32,14 +32,13 @@
 #include "framework/messages/ScriptedDialogPresenter.h"
 #include "platform/data/Params.h"
 #include "platform/middleware/ClientConnectionPool.h"
+#include "bench/BenchDemo.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -52,7 +51,9 @@
 
 namespace {
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench::boundConnection;
+using bench::median;
+using bench::ms;
 
 /// Every figure reaches the terminal as soon as it is known, also when a later part hangs.
 template <class... Args>
@@ -76,17 +77,6 @@ public:
     QElapsedTimer noticeAt;
 };
 
-void loadDemo(const testsupport::TestDatabase& db, int assets)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString root = qEnvironmentVariable("ORVAKEZ_SOURCE_DIR", QStringLiteral("."));
-    p.start(root + QStringLiteral("/scripts/demo-data"),
-            {QStringLiteral("--database"), db.name(), QStringLiteral("--assets"), QString::number(assets)});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw std::runtime_error("scripts/demo-data failed");
-}
-
 const char* CardSql =
     "SELECT ts_dat.*, dmlts.ten_hieu AS ten_lts, dmpb.ten_hieu AS ten_pb, dmdvts.ten_hieu AS ten_dvsd, "
     "dmtinh.ten_tinh, dmhuyen.ten_huyen, dmxa.ten_xa FROM ts_dat "
@@ -102,9 +92,8 @@ const char* CardSql =
 /// The bare query: the card's SQL through libpq on a connection bound to DV01, every value read as text.
 double bareQueryMs(const testsupport::TestDatabase& db, int& rows)
 {
-    PGconn* c = PQconnectdb(db.appConninfo().toUtf8().constData());
     // Bound to DV01 as the service binds a session's connection: the unit rules apply to both.
-    db.exec(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', 0)").arg(PQbackendPID(c)));
+    PGconn* c = boundConnection(db);
     const char* unit = "DV01";
     QElapsedTimer t;
     t.start();
@@ -272,20 +261,6 @@ void concurrentSaves(int port, int perStation)
         th.join();
     report("(c) %d workstations x %d new cards of DV01 in %.0f ms: %d refused, %d renumbered after a conflict\n",
                 Stations, perStation, ms(t), refused.load(), renumbered.load());
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-/// A libpq connection of the application role, bound to DV01 as the service binds a session.
-PGconn* boundConnection(const testsupport::TestDatabase& db)
-{
-    PGconn* c = PQconnectdb(db.appConninfo().toUtf8().constData());
-    db.exec(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', 0)").arg(PQbackendPID(c)));
-    return c;
 }
 
 /// The search's statement with its parameters as text, as the service sends them.
@@ -485,7 +460,7 @@ int main(int argc, char** argv)
         testsupport::TestDatabase db(QStringLiteral("bench_register"));
         QElapsedTimer load;
         load.start();
-        loadDemo(db, assets);
+        bench::loadDemo(db, assets);
         // The card of DV01, class 1, opening balances holds 10,000 plots; the lookup 50,000 using units.
         db.exec("INSERT INTO ts_dat (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ten_tai_san, ma_tai_san, ma_ts0,"
                 " ma_pb, dia_chi, dien_tich, gia_tri)"
@@ -497,11 +472,8 @@ int main(int argc, char** argv)
                 " 'Đơn vị sử dụng ' || g FROM generate_series(1, 50000) g;"
                 "ANALYZE");
         report("demo data of %d assets loaded in %.1f s\n", assets, ms(load) / 1000);
-        QTemporaryDir dir;
-        const QString appPath = dir.path() + QLatin1Char('/');
-        TTSDMDF dm(appPath, db.writeSettingsFile(appPath + QStringLiteral("orvakez.conf")));
-        dm.Logon(QString(), QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
-        dm.M_MA_DV2 = QStringLiteral("DV01");
+        bench::Workstation station(db);
+        TTSDMDF& dm = *station.dm;
         if (runs('a'))
             lookupNarrowing();
         if (runs('b'))

@@ -2,6 +2,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
+#include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/SilentAbort.h"
@@ -11,18 +12,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
-namespace {
-
-QDate dateIn(const QLineEdit* box)
-{
-    return QDate::fromString(box->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-}  // namespace
+using SearchBoxes::dateIn;
 
 TTimBD_KHACForm::TTimBD_KHACForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimBD_KHACPanel)
 {
@@ -44,11 +36,7 @@ TTimBD_KHACForm::TTimBD_KHACForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::
         });
     }
     // Codes are upper case as they are typed.
-    connect(ui->txtMa_Lts, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int at = ui->txtMa_Lts->cursorPosition();
-        ui->txtMa_Lts->setText(text.toUpper());
-        ui->txtMa_Lts->setCursorPosition(at);
-    });
+    SearchBoxes::upperCaseAsTyped(ui->txtMa_Lts);
     ui->txtMa_Lts->installEventFilter(this);
 
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE (ChiTiet='C') AND PHAN_LOAI=:PPHAN_LOAI and loai_ts=:PLOAI_TS"
@@ -68,8 +56,7 @@ TTimBD_KHACForm::TTimBD_KHACForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::
     qdDMLTS.open();
 
     connect(btChapNhan(), &QPushButton::clicked, this, [this] { runGuarded([this] { btChapNhanClick(); }); });
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move((screen->availableGeometry().width() - width()) / 2, y());
+    SearchBoxes::centreAcross(this);
 }
 
 TTimBD_KHACForm::~TTimBD_KHACForm()

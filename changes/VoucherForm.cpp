@@ -20,27 +20,13 @@
 using namespace ChangeKinds;
 using orv::data::Dataset;
 
-class TVoucherForm::ExitWatcher : public QObject {
-public:
-    explicit ExitWatcher(TVoucherForm* form) : QObject(form), m_form(form) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QWidget*>(watched);
-        return box && m_form->watchedEvent(box, event);
-    }
-
-private:
-    TVoucherForm* m_form;
-};
-
 TVoucherForm::TVoucherForm(AssetKind kind, int changeKind, QWidget* owner)
     : TRegisterEditForm(owner),
       dsBD(new orv::data::DataSource(this)),
       dsTS(new orv::data::DataSource(this)),
       dsOldTs(new orv::data::DataSource(this)),
       m_kind(kind),
-      m_change(changeKind),
-      m_watcher(new ExitWatcher(this))
+      m_change(changeKind)
 {
     dsBD->setObjectName(kind == AssetKind::Land ? QStringLiteral("dsBD_DAT") : QStringLiteral("dsBD"));
     dsTS->setObjectName(QStringLiteral("dsTS_") + suffix(kind));
@@ -62,8 +48,7 @@ TVoucherForm::TVoucherForm(AssetKind kind, int changeKind, QWidget* owner)
 
 TVoucherForm::~TVoucherForm()
 {
-    // The boxes outlive this part of the form: their last focus events must not reach it.
-    delete m_watcher;
+    stopExitChecks();
 }
 
 bool TVoucherForm::hasMaxNgay() const
@@ -235,41 +220,11 @@ QDate TVoucherForm::storedDate() const
 
 // --- exit checks ----------------------------------------------------------------------------
 
-void TVoucherForm::addExitCheck(QWidget* box, std::function<void()> check)
+void TVoucherForm::exitCheckStarts(QWidget* box)
 {
-    m_exitChecks.insert(box, std::move(check));
-    box->installEventFilter(m_watcher);
-}
-
-bool TVoucherForm::watchedEvent(QWidget* box, QEvent* event)
-{
-    if (!m_exitChecks.contains(box) || m_checking)
-        return false;
-    switch (exitEventOf(this, event)) {
-    case ExitEvent::Left:
-        runExit(box);
-        return false;
-    case ExitEvent::F5:
-        F5Press = true;
-        runExit(box);
-        F5Press = false;
-        return true;
-    case ExitEvent::None:
-        return false;
-    }
-    return false;
-}
-
-void TVoucherForm::runExit(QWidget* box)
-{
-    m_checking = box;
-    runGuarded([&] {
-        // The box's own text first: its editor writes it only after this check has run.
-        if (orv::data::DataAwareEditor* editor = orv::data::dataAwareEditorOf(box))
-            editor->postEditValue();
-        m_exitChecks.value(box)();
-    });
-    m_checking = nullptr;
+    // The box's own text first: its editor writes it only after this check has run.
+    if (orv::data::DataAwareEditor* editor = orv::data::dataAwareEditorOf(box))
+        editor->postEditValue();
 }
 
 void TVoucherForm::refuse(const QString& text, QWidget* focus)

@@ -39,7 +39,6 @@ public:
 
     bool lIsNew = false;
     bool fisrtshow = true;
-    bool F5Press = false;
 
     /// Whether the voucher reads the asset's state before its date, and the disposal (or
     /// last-change) date.
@@ -92,9 +91,8 @@ protected:
     QDate storedDate() const;
 
     // --- helpers ----------------------------------------------------------------------------
-    /// A control whose exit (and F5 in it) runs `check`, after the control's typed value was
-    /// written into its field; a refusal keeps the cursor there.
-    void addExitCheck(QWidget* box, std::function<void()> check);
+    /// An exit check runs after the control's typed value was written into its field.
+    void exitCheckStarts(QWidget* box) override;
     [[noreturn]] void refuse(const QString& text, QWidget* focus);
     static bool isBlank(const QWidget* box);
     orv::data::Field& rowField(const QString& name) const;
@@ -107,14 +105,6 @@ protected:
     orv::data::DbDateEdit* txtNgay_Ct = nullptr;
 
 private:
-    class ExitWatcher;
-    friend class ExitWatcher;
-    bool watchedEvent(QWidget* box, QEvent* event);
-    void runExit(QWidget* box);
-
     ChangeKinds::AssetKind m_kind;
     int m_change;
-    ExitWatcher* m_watcher;
-    QHash<QWidget*, std::function<void()>> m_exitChecks;
-    QPointer<QWidget> m_checking;
 };

@@ -35,22 +35,8 @@
 using orv::data::Dataset;
 
 
-/// Watches the boxes that have an exit check (the form's own event filter previews keys).
-class TAssetCard::ExitWatcher : public QObject {
-public:
-    explicit ExitWatcher(TAssetCard* card) : QObject(card), m_card(card) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QWidget*>(watched);
-        return box && m_card->watchedEvent(box, event);
-    }
-
-private:
-    TAssetCard* m_card;
-};
-
 TAssetCard::TAssetCard(QWidget* owner)
-    : TRegisterEditForm(owner), m_source(new orv::data::DataSource(this)), m_watcher(new ExitWatcher(this))
+    : TRegisterEditForm(owner), m_source(new orv::data::DataSource(this))
 {
     m_source->setObjectName(QStringLiteral("DataSource1"));
     TSDMDF->Attach(qdDMLTS);
@@ -76,8 +62,7 @@ TAssetCard::TAssetCard(QWidget* owner)
 
 TAssetCard::~TAssetCard()
 {
-    // The boxes outlive this part of the form: their last focus events must not reach it.
-    delete m_watcher;
+    stopExitChecks();
 }
 
 TZkLookup* TAssetCard::makeLookup(QObject* owner, const char* name, Dataset* catalog)
@@ -412,40 +397,6 @@ void TAssetCard::addCodeBox(const CodeBox& codeBox)
     m_codeBoxes.append(codeBox);
     const CodeBox stored = codeBox;
     addExitCheck(codeBox.box, [this, stored] { codeBoxExit(stored); });
-}
-
-void TAssetCard::addExitCheck(QWidget* box, std::function<void()> check)
-{
-    m_exitChecks.insert(box, std::move(check));
-    box->installEventFilter(m_watcher);
-}
-
-bool TAssetCard::watchedEvent(QWidget* box, QEvent* event)
-{
-    if (!m_exitChecks.contains(box) || m_checking)
-        return false;
-    switch (exitEventOf(this, event)) {
-    case ExitEvent::Left:
-        runExit(box);
-        return false;
-    case ExitEvent::F5:
-        F5Press = true;
-        runExit(box);
-        F5Press = false;
-        return true;
-    case ExitEvent::None:
-        return false;
-    }
-    return false;
-}
-
-void TAssetCard::runExit(QWidget* box)
-{
-    // A refusing check puts the cursor where its message says (the box itself, or the box
-    // that must be filled first).
-    m_checking = box;
-    runGuarded([&] { m_exitChecks.value(box)(); });
-    m_checking = nullptr;
 }
 
 void TAssetCard::codeBoxExit(const CodeBox& cb)

@@ -38,7 +38,6 @@ public:
     /// Opened from a search result: the card edits its one asset at once and closes after
     /// the first successful save (house, vehicle and other-asset cards).
     bool lKqTim = false;
-    bool F5Press = false;
     /// The current row was appended here and is not saved yet (from Insert to the next Edit
     /// or the end of a save that got past its checks).
     bool lIsNew = false;
@@ -105,8 +104,6 @@ protected:
         std::function<bool()> when;
     };
     void addCodeBox(const CodeBox& codeBox);
-    /// A control whose exit runs `check`; refusing (SilentAbort) keeps the cursor in it.
-    void addExitCheck(QWidget* box, std::function<void()> check);
 
     // --- what each card gives -------------------------------------------------------------
     /// 1 land, 2 house, 3 vehicle, 4 other asset.
@@ -213,23 +210,15 @@ protected:
     QString rowText(const QString& field) const;
 
 private:
-    class ExitWatcher;
-    friend class ExitWatcher;
     void applyAssetCodeRule();
     void placePanel(QWidget* panel);
-    /// The focus leaving `box` (or F5 in it): its check; a refusal puts the cursor back.
-    bool watchedEvent(QWidget* box, QEvent* event);
-    void runExit(QWidget* box);
     void codeBoxExit(const CodeBox& codeBox);
     void numberTheAsset();
     void postAndSend();
     void checkVoucherDateBox();
 
     orv::data::DataSource* m_source;
-    ExitWatcher* m_watcher;
     QVector<CodeBox> m_codeBoxes;
-    QHash<QWidget*, std::function<void()>> m_exitChecks;
-    QPointer<QWidget> m_checking;
     /// The numbering step gave the row its number (so a conflict may renumber it).
     bool m_numbered = false;
     bool m_shown = false;

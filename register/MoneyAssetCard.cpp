@@ -7,6 +7,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/messages/SilentAbort.h"
+#include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/widgets/DataAwareEditor.h"
 #include "platform/data/widgets/DbCheckBox.h"
 #include "platform/data/widgets/DbDateEdit.h"
@@ -70,14 +71,63 @@ void TMoneyAssetCard::addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly,
                 clearWhenEmpty("MA_DT2", "TEN_DT2")});
 }
 
-QVector<ReasonRadioGroup::Choice> TMoneyAssetCard::stateOfUseChoices()
+void TMoneyAssetCard::setUpReasonChoices(ReasonRadioGroup* stateOfUse)
 {
-    return {{QStringLiteral("1"), QStringLiteral("QLNN")},
-            {QStringLiteral("2"), QStringLiteral("HĐ sự nghiệp  - Kinh doanh")},
-            {QStringLiteral("3"), QStringLiteral("HĐ sự nghiệp  - Không kinh doanh")},
-            {QStringLiteral("4"), QStringLiteral("Cho thuê")},
-            {QStringLiteral("5"), QStringLiteral("Liên doanh, liên kết")},
-            {QStringLiteral("6"), QStringLiteral("Sử dụng khác")}};
+    RgLY_DO_TANG->setChoices({{firstReason(), QStringLiteral("Mua mới")},
+                              {QStringLiteral("010"), QStringLiteral("Tiếp nhận")},
+                              {QStringLiteral("071"), QStringLiteral("Trang cấp")},
+                              {QStringLiteral("072"), QStringLiteral("Thu hồi")},
+                              {QStringLiteral("079"), QStringLiteral("Tăng khác")}},
+                             3);
+    stateOfUse->setChoices({{QStringLiteral("1"), QStringLiteral("QLNN")},
+                            {QStringLiteral("2"), QStringLiteral("HĐ sự nghiệp  - Kinh doanh")},
+                            {QStringLiteral("3"), QStringLiteral("HĐ sự nghiệp  - Không kinh doanh")},
+                            {QStringLiteral("4"), QStringLiteral("Cho thuê")},
+                            {QStringLiteral("5"), QStringLiteral("Liên doanh, liên kết")},
+                            {QStringLiteral("6"), QStringLiteral("Sử dụng khác")}},
+                           1);
+}
+
+void TMoneyAssetCard::bindReasonChoices(ReasonRadioGroup* stateOfUse)
+{
+    RgLY_DO_TANG->setDataSource(DataSource1());
+    RgLY_DO_TANG->setFieldName(QStringLiteral("MA_LY_DO"));
+    stateOfUse->setDataSource(DataSource1());
+    stateOfUse->setFieldName(QStringLiteral("HIEN_TRANG_SU_DUNG"));
+}
+
+void TMoneyAssetCard::setUpGroupCatalog()
+{
+    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE (ChiTiet='C') AND PHAN_LOAI=:PPHAN_LOAI "
+                                  "and loai_ts=:ploai_ts order by MA_HIEU"));
+    FieldLayout{{{QStringLiteral("ma_hieu"), QStringLiteral("Mã LTS"), 0, {}},
+                 {QStringLiteral("ten_hieu"), QStringLiteral("Tên loại tài sản"), 0, {}}},
+                true, {}, {}}
+        .attach(qdDMLTS);
+}
+
+void TMoneyAssetCard::openGroupCatalog(int groupType)
+{
+    qdDMLTS.close();
+    qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(lPhan_Loai);
+    qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(groupType);
+    qdDMLTS.open();
+    openWearRates();
+}
+
+void TMoneyAssetCard::addRowsFromNavigator()
+{
+    TDBZKNavigator* bar = DBZKNavigator1();
+    bar->OnBtnInsert = [this](TDBZKNavigator*) { AddAssetRecord(1); };
+    bar->OnBtnNewItem = [this](TDBZKNavigator*) { AddAssetRecord(2); };
+}
+
+void TMoneyAssetCard::AddAssetRecord(int type)
+{
+    // An unchecked row never reaches the database, and a new line never leaves one behind.
+    if (type == 2 && cardQuery().isEditing())
+        DBZKNavigator1BtnPost();
+    addAssetRow(type == 2);
 }
 
 void TMoneyAssetCard::checkForce()

@@ -37,6 +37,11 @@ public:
     void BalanceDepreciableResidualSplit();
     void EstimateResidualValues();
 
+    /// Insert (`type` 1) or New line (2) of the vehicle and other-asset cards: a new row; New
+    /// line repeats the voucher of the row that was current. A row being edited is saved first,
+    /// with all its checks; when they refuse, no row is added.
+    void AddAssetRecord(int type);
+
 protected:
     /// Wires the block: its editors on the card's row, the exits, the panel, the in-use date.
     void setUpMoney(FundingSplitPanel* money, orv::data::DbDateEdit* inUse);
@@ -54,8 +59,18 @@ protected:
     void addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly, orv::data::DbEdit* dvsd, orv::data::DbEdit* ll,
                             orv::data::DbEdit* dt1, orv::data::DbEdit* dt2,
                             const QString& pbCaption = QStringLiteral("Chọn đơn vị quản lý"));
-    /// The states of use of a vehicle or other asset (`HIEN_TRANG_SU_DUNG` 1 to 6).
-    static QVector<ReasonRadioGroup::Choice> stateOfUseChoices();
+    /// The choices of a vehicle or other-asset card: the increase reasons, "Mua mới" under
+    /// firstReason(), and the states of use (`HIEN_TRANG_SU_DUNG` 1 to 6) in `stateOfUse`.
+    void setUpReasonChoices(ReasonRadioGroup* stateOfUse);
+    /// Binds the increase reasons and `stateOfUse` to the card's row.
+    void bindReasonChoices(ReasonRadioGroup* stateOfUse);
+    /// The group catalog of those cards: the detail groups of the class and of the group
+    /// type `PLOAI_TS`.
+    void setUpGroupCatalog();
+    /// Reopens it for the card's class and `groupType`, then the wear rates.
+    void openGroupCatalog(int groupType);
+    /// Insert and New line of the card's navigator run AddAssetRecord.
+    void addRowsFromNavigator();
     /// Save's force check and the check of a using unit that is given.
     void checkForce();
     void checkUsingUnit();

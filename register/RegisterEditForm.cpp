@@ -2,13 +2,30 @@
 
 #include "register/RegisterDialogs.h"
 
+#include "framework/forms/ExitEvent.h"
+#include "framework/messages/ExceptionHandler.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
 #include <iterator>
 
-TRegisterEditForm::TRegisterEditForm(QWidget* owner) : TbaseEditForm(owner)
+/// Watches the boxes that have an exit check (the form's own event filter previews keys).
+class TRegisterEditForm::ExitWatcher : public QObject {
+public:
+    explicit ExitWatcher(TRegisterEditForm* form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QWidget*>(watched);
+        return box && m_form->watchedEvent(box, event);
+    }
+
+private:
+    TRegisterEditForm* m_form;
+};
+
+TRegisterEditForm::TRegisterEditForm(QWidget* owner) : TbaseEditForm(owner), m_watcher(new ExitWatcher(this))
 {
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &TRegisterEditForm::onFocusChanged);
 }
@@ -18,6 +35,48 @@ TRegisterEditForm::~TRegisterEditForm()
     // The controls are destroyed after this part of the form: their focus changes must not
     // reach it.
     disconnect(m_focusWatch);
+    stopExitChecks();
+}
+
+void TRegisterEditForm::stopExitChecks()
+{
+    delete m_watcher;
+    m_watcher = nullptr;
+}
+
+void TRegisterEditForm::addExitCheck(QWidget* box, std::function<void()> check)
+{
+    m_exitChecks.insert(box, std::move(check));
+    box->installEventFilter(m_watcher);
+}
+
+bool TRegisterEditForm::watchedEvent(QWidget* box, QEvent* event)
+{
+    if (!m_exitChecks.contains(box) || m_checking)
+        return false;
+    switch (exitEventOf(this, event)) {
+    case ExitEvent::Left:
+        runExit(box);
+        return false;
+    case ExitEvent::F5:
+        F5Press = true;
+        runExit(box);
+        F5Press = false;
+        return true;
+    case ExitEvent::None:
+        return false;
+    }
+    return false;
+}
+
+void TRegisterEditForm::runExit(QWidget* box)
+{
+    m_checking = box;
+    runGuarded([&] {
+        exitCheckStarts(box);
+        m_exitChecks.value(box)();
+    });
+    m_checking = nullptr;
 }
 
 bool TRegisterEditForm::FormKeyDown(QKeyEvent* key)

@@ -4,6 +4,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
+#include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/SilentAbort.h"
@@ -12,24 +13,17 @@
 #include "ui_TIMTS.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 using OtherAssetSearch::AmountMode;
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
-/// Whole dong of an amount box: '.' groups thousands, ',' is the decimal mark, the decimals
-/// are cut off, an empty or unreadable box is 0.
+/// Whole dong of an amount box, the decimals cut off; an empty or unreadable box is 0.
 qint64 wholeAmountOf(const QLineEdit* box)
 {
-    QString t = box->text().trimmed();
-    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto v = orv::data::Currency::parse(t);
+    const auto v = SearchBoxes::amountIn(box);
     return v ? v->scaled() / orv::data::Currency::Scale : 0;
 }
 
@@ -65,27 +59,18 @@ TTimTSForm::TTimTSForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimTSPane
     ui->setupUi(panel);
     layout->addWidget(panel);
 
-    const int year = TSDMDF->M_Nam;
-    ui->txtTu_Ngay->setText(QDate(year, 1, 1).toString(kDateFormat));
-    ui->txtDen_Ngay->setText(QDate(year, 12, 31).toString(kDateFormat));
-    ui->cboLocTien->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
-                              QStringLiteral("Trong khoảng"), QStringLiteral("Bỏ qua")});
-    ui->cboLocTien->setCurrentIndex(int(AmountMode::Ignore));
+    SearchBoxes::setYear(ui->txtTu_Ngay, ui->txtDen_Ngay, TSDMDF->M_Nam);
+    SearchBoxes::fillAmountModes(ui->cboLocTien);
     ui->txtTien1->setEnabled(false);
     ui->txtTien2->setEnabled(false);
     for (QLineEdit* code : {ui->txtMa_Pb, ui->txtMa_Lts})
-        connect(code, &QLineEdit::textEdited, code, [code](const QString& text) {
-            const int at = code->cursorPosition();
-            code->setText(text.toUpper());
-            code->setCursorPosition(at);
-        });
+        SearchBoxes::upperCaseAsTyped(code);
     LuPB = codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
     LuLTS = codeLookup(this, "LuLTS", nullptr);
     // The exits of the boxes reach eventFilter through the form's filter on the application.
     connect(btChapNhan(), &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move((screen->availableGeometry().width() - width()) / 2, y());
+    SearchBoxes::centreAcross(this);
 }
 
 TTimTSForm::~TTimTSForm()
@@ -112,8 +97,8 @@ void TTimTSForm::hideDates()
 OtherAssetSearch::Criteria TTimTSForm::criteria() const
 {
     OtherAssetSearch::Criteria c;
-    c.from = QDate::fromString(ui->txtTu_Ngay->text().trimmed(), kDateFormat);
-    c.to = QDate::fromString(ui->txtDen_Ngay->text().trimmed(), kDateFormat);
+    c.from = SearchBoxes::dateIn(ui->txtTu_Ngay);
+    c.to = SearchBoxes::dateIn(ui->txtDen_Ngay);
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maLts = ui->txtMa_Lts->text().trimmed();
     c.amountMode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));

@@ -47,14 +47,8 @@ TTS_KHACForm::TTS_KHACForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::
 {
     setObjectName(QStringLiteral("TTS_KHACForm"));
     hostPanel(ui);
-    RgLY_DO_TANG->setChoices({{QStringLiteral("011"), QStringLiteral("Mua mới")},
-                              {QStringLiteral("010"), QStringLiteral("Tiếp nhận")},
-                              {QStringLiteral("071"), QStringLiteral("Trang cấp")},
-                              {QStringLiteral("072"), QStringLiteral("Thu hồi")},
-                              {QStringLiteral("079"), QStringLiteral("Tăng khác")}},
-                             3);
     opHien_Trang = ui->opHien_Trang;
-    opHien_Trang->setChoices(stateOfUseChoices(), 1);
+    setUpReasonChoices(opHien_Trang);
 
     setUpQueries();
     DataSource1()->setDataset(&qdTS_KHAC);
@@ -64,8 +58,7 @@ TTS_KHACForm::TTS_KHACForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::
     TDBZKNavigator* bar = DBZKNavigator1();
     bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbBatch, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost,
                             nbList, nbSearch, nbClose});
-    bar->OnBtnInsert = [this](TDBZKNavigator*) { AddAssetRecord(1); };
-    bar->OnBtnNewItem = [this](TDBZKNavigator*) { AddAssetRecord(2); };
+    addRowsFromNavigator();
     bar->OnBtnBatch = [this](TDBZKNavigator*) { DBZKNavigator1BtnBatch(); };
     bar->OnBtnSearch = [this](TDBZKNavigator*) { DBZKNavigator1BtnSearch(); };
     resize(774, 600 + bar->sizeHint().height());
@@ -108,12 +101,7 @@ void TTS_KHACForm::setUpQueries()
         joined.append(QString::fromLatin1(name));
     FieldLayout{shown, true, joined, {}}.attach(qdTS_KHAC);
 
-    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE (ChiTiet='C') AND PHAN_LOAI=:PPHAN_LOAI "
-                                  "and loai_ts=:ploai_ts order by MA_HIEU"));
-    FieldLayout{{{QStringLiteral("ma_hieu"), QStringLiteral("Mã LTS"), 0, {}},
-                 {QStringLiteral("ten_hieu"), QStringLiteral("Tên loại tài sản"), 0, {}}},
-                true, {}, {}}
-        .attach(qdDMLTS);
+    setUpGroupCatalog();
 }
 
 void TTS_KHACForm::setUpBoxes()
@@ -135,10 +123,7 @@ void TTS_KHACForm::setUpBoxes()
         {ui->txtMA_DVSD, "MA_DVSD", 20, true}, {ui->txtTEN_DVSD, "TEN_DVSD", 0, false},
         {ui->txtMa_Dt2, "MA_DT2", 30, true}, {ui->txtTen_Dt2, "TEN_DT2", 0, false},
     });
-    RgLY_DO_TANG->setDataSource(DataSource1());
-    RgLY_DO_TANG->setFieldName(QStringLiteral("MA_LY_DO"));
-    opHien_Trang->setDataSource(DataSource1());
-    opHien_Trang->setFieldName(QStringLiteral("HIEN_TRANG_SU_DUNG"));
+    bindReasonChoices(opHien_Trang);
 }
 
 void TTS_KHACForm::setUpCodeBoxes()
@@ -169,11 +154,7 @@ void TTS_KHACForm::openAssetTypes()
     int kind = lLoai_Ts;
     if (kind == 0 && qdTS_KHAC.isActive() && !qdTS_KHAC.isEmpty())
         kind = qdTS_KHAC.fieldByName(QStringLiteral("LOAI_TS")).asInteger();
-    qdDMLTS.close();
-    qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(lPhan_loai);
-    qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(kind == 2 ? 6 : 5);
-    qdDMLTS.open();
-    openWearRates();
+    openGroupCatalog(kind == 2 ? 6 : 5);
 }
 
 QList<QWidget*> TTS_KHACForm::transportBoxes() const
@@ -193,13 +174,6 @@ QList<QWidget*> TTS_KHACForm::boxesKeptDisabled() const
     if (lLoai_Ts == 1)
         kept += transportBoxes();
     return kept;
-}
-
-void TTS_KHACForm::AddAssetRecord(int type)
-{
-    if (type == 2 && qdTS_KHAC.isEditing())
-        DBZKNavigator1BtnPost();
-    addAssetRow(type == 2);
 }
 
 void TTS_KHACForm::insertDefaults()

@@ -30,9 +30,6 @@ public:
     TZkLookup* luNuoc;
     ReasonRadioGroup* opHien_Trang = nullptr;
 
-    /// Insert (`type` 1) or New line (2): a new row; New line repeats the voucher of the row
-    /// that was current. A row being edited is saved first, with all its checks.
-    void AddAssetRecord(int type);
     /// Asks the quantity of the batch and saves the copies of the current asset.
     void DBZKNavigator1BtnBatch();
     /// Asks the criteria and shows the assets found.

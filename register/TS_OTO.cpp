@@ -23,14 +23,8 @@ TTS_OTOForm::TTS_OTOForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TT
 {
     setObjectName(QStringLiteral("TTS_OTOForm"));
     hostPanel(ui);
-    RgLY_DO_TANG->setChoices({{QStringLiteral("009"), QStringLiteral("Mua mới")},
-                              {QStringLiteral("010"), QStringLiteral("Tiếp nhận")},
-                              {QStringLiteral("071"), QStringLiteral("Trang cấp")},
-                              {QStringLiteral("072"), QStringLiteral("Thu hồi")},
-                              {QStringLiteral("079"), QStringLiteral("Tăng khác")}},
-                             3);
     opHien_Trang = ui->opHien_Trang;
-    opHien_Trang->setChoices(stateOfUseChoices(), 1);
+    setUpReasonChoices(opHien_Trang);
 
     setUpQueries();
     DataSource1()->setDataset(&qdTS_OTO);
@@ -41,8 +35,7 @@ TTS_OTOForm::TTS_OTOForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TT
     bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost, nbList,
                             nbClose});
     bar->GetButtons(nbNewItem)->setText(QStringLiteral("&Dòng Ctừ"));
-    bar->OnBtnInsert = [this](TDBZKNavigator*) { AddAssetRecord(1); };
-    bar->OnBtnNewItem = [this](TDBZKNavigator*) { AddAssetRecord(2); };
+    addRowsFromNavigator();
     resize(769, 654 + bar->sizeHint().height());
 
     TSDMDF->qdDMNUOC.close();
@@ -110,12 +103,7 @@ void TTS_OTOForm::setUpQueries()
         joined.append(QString::fromLatin1(name));
     FieldLayout{shown, true, joined, {}}.attach(qdTS_OTO);
 
-    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE (ChiTiet='C') AND PHAN_LOAI=:PPHAN_LOAI "
-                                  "and loai_ts=:ploai_ts order by MA_HIEU"));
-    FieldLayout{{{QStringLiteral("ma_hieu"), QStringLiteral("Mã LTS"), 0, {}},
-                 {QStringLiteral("ten_hieu"), QStringLiteral("Tên loại tài sản"), 0, {}}},
-                true, {}, {}}
-        .attach(qdDMLTS);
+    setUpGroupCatalog();
 }
 
 void TTS_OTOForm::setUpBoxes()
@@ -138,10 +126,7 @@ void TTS_OTOForm::setUpBoxes()
         {ui->txtCHUC_DANH_ID, "CHUC_DANH_ID", 20, false}, {ui->txtTEN_CDANH, "TEN_CDANH", 0, false},
         {ui->txtMa_Dt2, "MA_DT2", 30, true}, {ui->txtTen_Dt2, "TEN_DT2", 0, false},
     });
-    RgLY_DO_TANG->setDataSource(DataSource1());
-    RgLY_DO_TANG->setFieldName(QStringLiteral("MA_LY_DO"));
-    opHien_Trang->setDataSource(DataSource1());
-    opHien_Trang->setFieldName(QStringLiteral("HIEN_TRANG_SU_DUNG"));
+    bindReasonChoices(opHien_Trang);
 }
 
 void TTS_OTOForm::setUpCodeBoxes()
@@ -171,11 +156,7 @@ void TTS_OTOForm::openAssetTypes()
     // A search result is of the kind its row says.
     if (lKqTim && qdTS_OTO.isActive() && !qdTS_OTO.isEmpty())
         lO_to = qint16(qdTS_OTO.fieldByName(QStringLiteral("O_TO")).asInteger());
-    qdDMLTS.close();
-    qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(lPhan_loai);
-    qdDMLTS.params().param(QStringLiteral("PLOAI_TS")).setAsInteger(lO_to == 1 ? 3 : 4);
-    qdDMLTS.open();
-    openWearRates();
+    openGroupCatalog(lO_to == 1 ? 3 : 4);
 }
 
 void TTS_OTOForm::FormShow()
@@ -201,14 +182,6 @@ void TTS_OTOForm::applyUserTitleRule()
         qdTS_OTO.fieldByName(QStringLiteral("CHUC_DANH_ID")).setAsString(QStringLiteral("045"));
     else if (!serves && !blank)
         qdTS_OTO.fieldByName(QStringLiteral("CHUC_DANH_ID")).clear();
-}
-
-void TTS_OTOForm::AddAssetRecord(int type)
-{
-    // An unchecked row never reaches the database, and a new line never leaves one behind.
-    if (type == 2 && qdTS_OTO.isEditing())
-        DBZKNavigator1BtnPost();
-    addAssetRow(type == 2);
 }
 
 void TTS_OTOForm::insertDefaults()

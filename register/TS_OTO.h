@@ -27,11 +27,6 @@ public:
     TZkLookup* luCDANH;
     ReasonRadioGroup* opHien_Trang = nullptr;
 
-    /// Insert (`type` 1) or New line (2): a new row; New line repeats the voucher of the row
-    /// that was current. A row being edited is saved first, with all its checks; when they
-    /// refuse, no row is added.
-    void AddAssetRecord(int type);
-
     static QString cardSql(const QString& where);
 
 protected:

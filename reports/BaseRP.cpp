@@ -4,6 +4,7 @@
 #include "core/TSDMD.h"
 #include "framework/client/ClientQuery.h"
 #include "framework/client/MykbmMemTable.h"
+#include "framework/forms/ClientPanel.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/messages/ExceptionHandler.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using orv::data::FieldType;
 
@@ -38,14 +38,7 @@ QLineEdit* TBASERPForm::txtTitle() const { return findChild<QLineEdit*>(QStringL
 
 QWidget* TBASERPForm::addClientPanel()
 {
-    auto* host = qobject_cast<QVBoxLayout*>(ui->pnlClient->layout());
-    if (!host) {
-        host = new QVBoxLayout(ui->pnlClient);
-        host->setContentsMargins(0, 0, 0, 0);
-    }
-    auto* panel = new QWidget(ui->pnlClient);
-    host->addWidget(panel);
-    return panel;
+    return addPanelTo(ui->pnlClient);
 }
 
 void TBASERPForm::adoptPanel(QWidget* panel)

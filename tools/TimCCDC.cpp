@@ -4,32 +4,26 @@
 #include "tools/ToolDialogs.h"
 
 #include "core/TSDMD.h"
+#include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/MsgBox.h"
-#include "platform/data/Currency.h"
 
 #include "ui_TimCCDC.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+using SearchBoxes::dateIn;
 
-QDate dateOf(const QLineEdit* box) { return QDate::fromString(box->text().trimmed(), kDateFormat); }
-
-/// Whole dong as typed: '.' groups thousands, ',' is the decimal mark.
+/// The amount as typed; an empty or unreadable box is 0.
 double amountOf(const QLineEdit* box)
 {
-    QString t = box->text().trimmed();
-    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto v = orv::data::Currency::parse(t);
+    const auto v = SearchBoxes::amountIn(box);
     return v ? v->toDouble() : 0.0;
 }
 
@@ -43,12 +37,8 @@ TTimCCDCForm::TTimCCDCForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimCC
     auto* panel = new QWidget(clientArea());
     ui->setupUi(panel);
     layout->addWidget(panel);
-    const int year = TSDMDF->M_Nam;
-    ui->txtTu_Ngay->setText(QDate(year, 1, 1).toString(kDateFormat));
-    ui->txtDen_Ngay->setText(QDate(year, 12, 31).toString(kDateFormat));
-    ui->cboLocTien->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("Trong khoảng"),
-                              QStringLiteral("Bỏ qua")});
-    ui->cboLocTien->setCurrentIndex(int(AmountMode::Ignore));
+    SearchBoxes::setYear(ui->txtTu_Ngay, ui->txtDen_Ngay, TSDMDF->M_Nam);
+    SearchBoxes::fillAmountModes(ui->cboLocTien);
     for (QLineEdit* amount : {ui->txtTien1, ui->txtTien2}) {
         amount->setText(QStringLiteral("0"));
         amount->setEnabled(false);
@@ -90,8 +80,7 @@ TTimCCDCForm::TTimCCDCForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimCC
     }
     connect(btChapNhan(), &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move((screen->availableGeometry().width() - width()) / 2, y());
+    SearchBoxes::centreAcross(this);
 }
 
 TTimCCDCForm::~TTimCCDCForm()
@@ -114,8 +103,8 @@ QLineEdit* TTimCCDCForm::txtTien2() const { return ui->txtTien2; }
 ToolSearchCriteria TTimCCDCForm::criteria() const
 {
     ToolSearchCriteria c;
-    c.from = dateOf(ui->txtTu_Ngay);
-    c.to = dateOf(ui->txtDen_Ngay);
+    c.from = dateIn(ui->txtTu_Ngay);
+    c.to = dateIn(ui->txtDen_Ngay);
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maDvsd = ui->txtma_dvsd->text().trimmed();
     c.maCcdc = ui->txtMa_Ccdc->text().trimmed();
@@ -143,7 +132,7 @@ bool TTimCCDCForm::dateExit(QLineEdit* box, const QString& missing)
 {
     // The dialog neither compares the dates nor checks their year; a text that is no date
     // counts as no date.
-    if (dateOf(box).isValid())
+    if (dateIn(box).isValid())
         return true;
     Attention(missing);
     ToolDialogs::focusLater(box);

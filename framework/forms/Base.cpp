@@ -1,12 +1,12 @@
 #include "framework/forms/Base.h"
 
+#include "framework/forms/ClientPanel.h"
 #include "ui_Base.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QScreen>
-#include <QVBoxLayout>
 
 TBaseForm::TBaseForm(QWidget* owner) : TModalForm(owner), ui(new Ui::TBaseForm)
 {
@@ -29,14 +29,7 @@ QPushButton* TBaseForm::btHuyBo() const { return ui->btHuyBo; }
 
 QWidget* TBaseForm::addClientPanel()
 {
-    auto* host = qobject_cast<QVBoxLayout*>(ui->pnlClient->layout());
-    if (!host) {
-        host = new QVBoxLayout(ui->pnlClient);
-        host->setContentsMargins(0, 0, 0, 0);
-    }
-    auto* panel = new QWidget(ui->pnlClient);
-    host->addWidget(panel);
-    return panel;
+    return addPanelTo(ui->pnlClient);
 }
 
 void TBaseForm::adoptPanel(QWidget* panel)

@@ -10,13 +10,11 @@
 #include "core/StartupFiles.h"
 #include "framework/lists/DBGridEh.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "platform/report/PageRenderer.h"
 
 #include "tests/support/Screens.h"
-#include "tests/tools/ToolsSession.h"
+#include "tests/tools/ToolVoucherFixture.h"
 
 #include <QLocale>
-#include <QPainter>
 #include <QTest>
 
 using namespace testsupport;
@@ -26,12 +24,7 @@ class TestReceiptVoucher : public QObject {
 private slots:
     void initTestCase()
     {
-        s = std::make_unique<CoreSession>(QStringLiteral("tool_receipt"), QString::fromUtf8(ToolsSeed));
-        s->logOn(QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
-        s->dm->M_Nam = qint16(QDate::currentDate().year());
-        ProgramFormats::Apply();
-        registerToolsOpeners(OpenerRegistry::instance());
-        StartupFiles::WriteAll(s->dm->appPath);
+        s = toolVoucherSession(QStringLiteral("tool_receipt"), QString::fromUtf8(ToolsSeed));
     }
     void cleanupTestCase() { s.reset(); }
     void init()
@@ -50,15 +43,7 @@ private slots:
     void printedReceipt();
 
 private:
-    /// A voucher form as its menu entry prepares it, shown and active.
-    std::unique_ptr<TCTPNForm> openForm()
-    {
-        auto form = std::make_unique<TCTPNForm>();
-        prepareToolVoucher(*form);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        return form;
-    }
+    std::unique_ptr<TCTPNForm> openForm() { return openToolVoucher<TCTPNForm>(); }
     /// New voucher with one complete line: PB01, DC001, 1 x 15 at 10 %.
     void typeFirstLine(TCTPNForm* f)
     {
@@ -343,13 +328,7 @@ void TestReceiptVoucher::printedReceipt()
     QCOMPARE(QLocale().toString(1234.5, 'f', 2), before.toString(1234.5, 'f', 2));
 
     const orv::report::PreparedPage& page = prepared->pages[0];
-    const double ppm = 120 / 25.4;
-    QImage image(int(page.width * ppm), int(page.height * ppm), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    orv::report::PageRenderer::paint(painter, page, ppm);
-    painter.end();
-    QVERIFY(image.save(qEnvironmentVariable("ORVAKEZ_SCREENS_DIR") + QStringLiteral("/tool_receipt_print.png")));
+    QVERIFY(savePrintedPage(page, QStringLiteral("tool_receipt_print")));
     s->presenter.answer({mrNo});
     press(Qt::Key_Escape);
 }

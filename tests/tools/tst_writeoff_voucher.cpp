@@ -11,12 +11,10 @@
 #include "core/StartupFiles.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/widgets/DbRadioGroup.h"
-#include "platform/report/PageRenderer.h"
 
 #include "tests/support/Screens.h"
-#include "tests/tools/ToolsSession.h"
+#include "tests/tools/ToolVoucherFixture.h"
 
-#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 
@@ -35,12 +33,7 @@ class TestWriteOffVoucher : public QObject {
 private slots:
     void initTestCase()
     {
-        s = std::make_unique<CoreSession>(QStringLiteral("tool_writeoff"), QString::fromUtf8(ToolsSeed) + QString::fromUtf8(Stock));
-        s->logOn(QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
-        s->dm->M_Nam = qint16(QDate::currentDate().year());
-        ProgramFormats::Apply();
-        registerToolsOpeners(OpenerRegistry::instance());
-        StartupFiles::WriteAll(s->dm->appPath);
+        s = toolVoucherSession(QStringLiteral("tool_writeoff"), QString::fromUtf8(ToolsSeed) + QString::fromUtf8(Stock));
     }
     void cleanupTestCase() { s.reset(); }
     void init()
@@ -56,14 +49,7 @@ private slots:
     void printedList();
 
 private:
-    std::unique_ptr<TCTPXForm> openForm()
-    {
-        auto form = std::make_unique<TCTPXForm>();
-        prepareToolVoucher(*form);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        return form;
-    }
+    std::unique_ptr<TCTPXForm> openForm() { return openToolVoucher<TCTPXForm>(); }
     /// A new voucher with one line of `tool` at `pb`, `sl` pieces, left through the quantity.
     void typeLine(TCTPXForm* f, const QString& pb, const QString& tool, const QString& sl)
     {
@@ -238,13 +224,7 @@ void TestWriteOffVoucher::printedList()
     QVERIFY(ProgramFormats::InEffect());
 
     const orv::report::PreparedPage& page = prepared->pages[0];
-    const double ppm = 120 / 25.4;
-    QImage image(int(page.width * ppm), int(page.height * ppm), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    orv::report::PageRenderer::paint(painter, page, ppm);
-    painter.end();
-    QVERIFY(image.save(qEnvironmentVariable("ORVAKEZ_SCREENS_DIR") + QStringLiteral("/tool_writeoff_print.png")));
+    QVERIFY(savePrintedPage(page, QStringLiteral("tool_writeoff_print")));
     press(Qt::Key_Escape);
 }
 

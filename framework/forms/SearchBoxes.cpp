@@ -1,0 +1,56 @@
+#include "framework/forms/SearchBoxes.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace SearchBoxes {
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+}  // namespace
+
+QDate dateIn(const QLineEdit* box)
+{
+    return QDate::fromString(box->text().trimmed(), DateFormat);
+}
+
+void setYear(QLineEdit* from, QLineEdit* to, int year)
+{
+    from->setText(QDate(year, 1, 1).toString(DateFormat));
+    to->setText(QDate(year, 12, 31).toString(DateFormat));
+}
+
+void upperCaseAsTyped(QLineEdit* code)
+{
+    QObject::connect(code, &QLineEdit::textEdited, code, [code](const QString& text) {
+        const int at = code->cursorPosition();
+        code->setText(text.toUpper());
+        code->setCursorPosition(at);
+    });
+}
+
+void fillAmountModes(QComboBox* modes)
+{
+    modes->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("Trong khoảng"),
+                     QStringLiteral("Bỏ qua")});
+    modes->setCurrentIndex(modes->count() - 1);
+}
+
+std::optional<orv::data::Currency> amountIn(const QLineEdit* box)
+{
+    QString t = box->text().trimmed();
+    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return orv::data::Currency::parse(t);
+}
+
+void centreAcross(QWidget* dialog)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        dialog->move((screen->availableGeometry().width() - dialog->width()) / 2, dialog->y());
+}
+
+}  // namespace SearchBoxes

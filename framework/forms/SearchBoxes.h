@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/data/Currency.h"
+
+#include <QDate>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+/// The boxes the search dialogs of the vouchers share: dates typed as dd/MM/yyyy, codes
+/// upper-cased as typed, the amount condition's modes and amounts typed the Vietnamese way.
+namespace SearchBoxes {
+
+/// The date `box` holds (dd/MM/yyyy, spaces around ignored); null when its text is no date.
+QDate dateIn(const QLineEdit* box);
+/// Fills `from` and `to` with 01/01 and 31/12 of `year`.
+void setYear(QLineEdit* from, QLineEdit* to, int year);
+/// Upper-cases what is typed into `code`, keeping the cursor where it was.
+void upperCaseAsTyped(QLineEdit* code);
+/// The modes "=", ">=", "<=", "Trong khoảng", "Bỏ qua" in `modes`, the last one chosen; their
+/// indexes are the dialogs' amount modes.
+void fillAmountModes(QComboBox* modes);
+/// The amount `box` holds: '.' groups thousands, ',' is the decimal mark; none when the box
+/// is empty or unreadable.
+std::optional<orv::data::Currency> amountIn(const QLineEdit* box);
+/// Moves `dialog` to the middle of the primary screen across, keeping its height.
+void centreAcross(QWidget* dialog);
+
+}  // namespace SearchBoxes
