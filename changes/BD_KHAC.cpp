@@ -14,7 +14,7 @@
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "register/RegisterDialogs.h"
 
-#include "ui_BD_KHAC.h"
+#include "ui_ChangeTabs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +60,7 @@ void thaw(const QList<Dataset*>& sets)
 
 }  // namespace
 
-TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TBD_KHACPanel)
+TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TChangeTabsPanel)
 {
     setObjectName(QStringLiteral("TBD_KHACFORM"));
     qdTS_KHAC.setSql(openingText());

@@ -12,7 +12,7 @@ class QLineEdit;
 class QTabWidget;
 class TDBZKNavigator;
 class TVoucherForm;
-namespace Ui { class TBD_KHACPanel; }
+namespace Ui { class TChangeTabsPanel; }
 
 /// The change browser of other assets: the unit's assets of one class and kind that a search
 /// found (the list starts empty) and, in six tabs, the current asset's value increases and
@@ -74,6 +74,6 @@ private:
     /// The browser's step on a voucher before it shows.
     void prepareVoucher(TVoucherForm& voucher) const;
 
-    Ui::TBD_KHACPanel* ui;
+    Ui::TChangeTabsPanel* ui;
     QLineEdit* m_find;
 };

@@ -152,6 +152,15 @@ void TVoucherForm::editRow()
         changeRow().edit();
 }
 
+void TVoucherForm::refuseUnknownUsingUnit(QWidget* box)
+{
+    if (isBlank(box))
+        return;
+    const QString code = rowField(QStringLiteral("MA_DVSD")).asString();
+    if (!TSDMDF->qdDMDVTS.isActive() || !TSDMDF->qdDMDVTS.locate(QStringLiteral("MA_HIEU"), code))
+        refuse(QStringLiteral("Mã đơn vị sử dụng không có trong danh mục ") + code, box);
+}
+
 // --- save ----------------------------------------------------------------------------------
 
 void TVoucherForm::DBZKNavigator1BtnPost()

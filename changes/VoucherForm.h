@@ -100,6 +100,8 @@ protected:
     orv::data::Field& rowField(const QString& name) const;
     /// Puts the change row into edit (a new row stays inserting).
     void editRow();
+    /// Save: a filled using-unit `box` whose code is not in the unit's catalog refuses.
+    void refuseUnknownUsingUnit(QWidget* box);
     /// The bar's Save button (where leaving the last field forward goes).
     QWidget* saveButton() const;
 
