@@ -65,7 +65,6 @@ private:
     void fetchAssetsWaiting(const QString& text, const std::function<void()>& fetch);
     void setUpAssetGrid();
     void setUpTabs();
-    void setUpTabGrid(ClientQuery& q, class GridView* grid, const FieldLayout& layout);
     void addNamedFields();
 
     void insertOn(int change);

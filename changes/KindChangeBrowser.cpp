@@ -1,5 +1,6 @@
 #include "changes/KindChangeBrowser.h"
 
+#include "changes/ChangeBrowsing.h"
 #include "changes/VoucherForm.h"
 #include "changes/VoucherOpener.h"
 
@@ -64,7 +65,7 @@ TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
     for (ClientQuery* q : {&assets, &qdHAOMON, &qdDMLD})
         TSDMDF->Attach(*q);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
-    addNamedFields();
+    ChangeBrowsing::addReasonNames(qdTANG_NG, qdGIAM_NG, qdTHANHLY, qdDMLD);
     for (ClientQuery* q : tabDatasets())
         q->setMaster(&assets, QStringLiteral("ID"), QStringLiteral("ID_TS"), orv::data::MasterLinkMode::Requery);
     SrcDm()->setDataset(&assets);
@@ -126,18 +127,6 @@ TDBZKNavigator* TKindChangeBrowser::navigatorOf(int change) const
     }
 }
 
-void TKindChangeBrowser::addNamedFields()
-{
-    // The reason's name of the value and disposal rows.
-    for (ClientQuery* q : {&qdTANG_NG, &qdGIAM_NG, &qdTHANHLY}) {
-        Field& tenLd = q->addField(QStringLiteral("TEN_LD"), FieldType::String, 360, FieldKind::Lookup);
-        tenLd.keyFields = QStringLiteral("MA_LY_DO");
-        tenLd.lookupDataset = &qdDMLD;
-        tenLd.lookupKeyFields = QStringLiteral("MA_HIEU");
-        tenLd.lookupResultField = QStringLiteral("TEN_HIEU");
-    }
-}
-
 void TKindChangeBrowser::setUpAssetGrid()
 {
     auto* client = findChild<QWidget*>(QStringLiteral("pnlClient"));
@@ -170,21 +159,6 @@ void TKindChangeBrowser::setUpAssetGrid()
                                  QStringLiteral("MA_LOAI_TAI_SAN")});
 }
 
-void TKindChangeBrowser::setUpTabGrid(ClientQuery& q, GridView* grid, const FieldLayout& layout)
-{
-    auto* source = new orv::data::DataSource(this);
-    source->setObjectName(QStringLiteral("ds") + q.objectName().mid(2));
-    source->setDataset(&q);
-    auto* model = new orv::data::DatasetTableModel(source, grid);
-    QStringList order;
-    for (const FieldShow& f : layout.shown)
-        order << f.name;
-    model->setColumnOrder(order);
-    model->bindView(grid);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    layout.attach(q);
-}
 
 void TKindChangeBrowser::setUpTabs()
 {
@@ -210,15 +184,15 @@ void TKindChangeBrowser::setUpTabs()
     const QStringList names{QStringLiteral("TEN_DVSD"), QStringLiteral("TEN_LL"), QStringLiteral("TEN_DT1"), QStringLiteral("TEN_DT2"),
                             QStringLiteral("TEN_TINH"), QStringLiteral("TEN_HUYEN"), QStringLiteral("TEN_XA")};
 
-    setUpTabGrid(qdTANG_NG, ui->grdTANG_NG, {value(true), true, {}, {}});
-    setUpTabGrid(qdGIAM_NG, ui->grdGIAM_NG, {value(false), true, {}, {}});
-    setUpTabGrid(qdTHAYDOI_HT, ui->grdTHAYDOI_HT, {use, true, names, {}});
-    setUpTabGrid(qdDCTS, ui->grdDCTS,
+    ChangeBrowsing::bindTabGrid(this, qdTANG_NG, ui->grdTANG_NG, {value(true), true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdGIAM_NG, ui->grdGIAM_NG, {value(false), true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdTHAYDOI_HT, ui->grdTHAYDOI_HT, {use, true, names, {}});
+    ChangeBrowsing::bindTabGrid(this, qdDCTS, ui->grdDCTS,
                  {{soCt, land ? col("NGAY_BIEN_DONG", "Ngày biến động", date) : ngay, col("MA_PB", "Mã đối tượng sử dụng mới"),
                    col("TEN_PB", "Tên đối tượng sử dụng mới")},
                   true, {}, {}});
-    setUpTabGrid(qdTHANHLY, ui->grdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
-    setUpTabGrid(qdHAOMON, ui->grdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdTHANHLY, ui->grdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdHAOMON, ui->grdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
 
     // The tabs carry the names this browser's users and tests know them by.
     const struct { QWidget* page; const char* name; } pages[] = {
@@ -254,14 +228,7 @@ void TKindChangeBrowser::prepareVoucher(TVoucherForm& voucher) const
 
 void TKindChangeBrowser::insertOn(int change)
 {
-    if (change == Disposal && !qdTHANHLY.isEmpty()) {
-        RegisterDialogs::attention(alreadyDisposed(m_kind));
-        throw SilentAbort();
-    }
-    if (!assets.isActive() || assets.isEmpty() || assets.fieldByName(QStringLiteral("ID")).asLargeInt() == 0) {
-        RegisterDialogs::attention(QStringLiteral("Chưa chọn tài sản"));
-        throw SilentAbort();
-    }
+    ChangeBrowsing::refuseNewChange(change, qdTHANHLY, assets, m_kind);
     VoucherOpener::openNew(m_tabs.of(change), assets, m_kind, change, assetClass,
                            [this](TVoucherForm& v) { prepareVoucher(v); });
 }
@@ -276,11 +243,5 @@ void TKindChangeBrowser::editOn(int change)
 
 void TKindChangeBrowser::deleteOn(int change)
 {
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")))
-        return;
-    ClientQuery& rows = m_tabs.of(change);
-    if (rows.isEmpty())
-        return;
-    rows.deleteRecord();
-    rows.resolve();
+    ChangeBrowsing::deleteChange(m_tabs.of(change));
 }

@@ -60,8 +60,6 @@ public:
 private:
     void setUpAssetGrid();
     void setUpTabs();
-    void setUpTabGrid(ClientQuery& q, GridView* grid, const FieldLayout& layout);
-    void addNamedFields();
 
     void insertOn(int change);
     void editOn(int change);

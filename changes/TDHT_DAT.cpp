@@ -100,18 +100,8 @@ void TTDHT_DATForm::bindBoxes()
         {ui->txtCho_Thue, ui->txtCho_Thue_OLD, UseFields[3]},
         {ui->txtLDLK, ui->txtLDLK_OLD, UseFields[4]},
         {ui->txtKhac, ui->txtKhac_OLD, UseFields[5]}};
-    for (const auto& r : areas) {
-        for (orv::data::DbNumberEdit* e : {r.now, r.old}) {
-            if (!e)
-                continue;
-            e->setDataSource(e == r.old ? dsOldTs : dsBD);
-            e->setFieldName(QString::fromLatin1(r.field));
-            e->setDisplayFormat(area);
-            e->setEditFormat(area);
-        }
-        r.old->setReadOnly(true);
-        r.old->setFocusPolicy(Qt::NoFocus);
-    }
+    for (const auto& r : areas)
+        bindStateAndChange(r.now, r.old, QString::fromLatin1(r.field), area);
     const struct { QLineEdit* box; const char* field; int length; bool upper; bool readOnly; } row[] = {
         {ui->txtMA_DVSD, "MA_DVSD", 20, true, false},   {ui->txtTEN_DVSD, "TEN_DVSD", 0, false, true},
         {ui->txtDia_Chi, "DIA_CHI", 360, false, false}, {ui->txtMa_Tinh, "MA_TINH", 20, false, false},

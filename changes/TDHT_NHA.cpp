@@ -48,18 +48,8 @@ TTDHT_NHAForm::TTDHT_NHAForm(QWidget* owner) : TChangeOfUseForm(AssetKind::House
         {ui->txtLDLK, ui->txtLDLK_OLD, UseFields[4]},
         {ui->txtHONHOP, ui->txtHONHOP_OLD, UseFields[5]},
         {ui->txtKhac, ui->txtKhac_OLD, UseFields[6]}};
-    for (const auto& r : rows) {
-        for (orv::data::DbNumberEdit* e : {r.now, r.old}) {
-            if (!e)
-                continue;
-            e->setDataSource(e == r.old ? dsOldTs : dsBD);
-            e->setFieldName(QString::fromLatin1(r.field));
-            e->setDisplayFormat(area);
-            e->setEditFormat(area);
-        }
-        r.old->setReadOnly(true);
-        r.old->setFocusPolicy(Qt::NoFocus);
-    }
+    for (const auto& r : rows)
+        bindStateAndChange(r.now, r.old, QString::fromLatin1(r.field), area);
     chainCursorOrder(QList<QWidget*>{txtSo_Ct, txtNgay_Ct, m_header->txtDIEN_GIAI()} + useCodeBoxes()
                      + QList<QWidget*>{ui->txtTRu_SO_NN, ui->txtKD, ui->txtCho_Thue, ui->txtLDLK, ui->txtHONHOP,
                                        ui->txtKhac, ui->txtTHD_SN});
