@@ -1,5 +1,6 @@
 #include "changes/BD_KHAC.h"
 
+#include "changes/ChangeBrowsing.h"
 #include "changes/TimBD_KHAC.h"
 #include "changes/VoucherForm.h"
 #include "changes/VoucherOpener.h"
@@ -14,7 +15,7 @@
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "register/RegisterDialogs.h"
 
-#include "ui_BD_KHAC.h"
+#include "ui_ChangeTabs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +61,7 @@ void thaw(const QList<Dataset*>& sets)
 
 }  // namespace
 
-TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TBD_KHACPanel)
+TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TChangeTabsPanel)
 {
     setObjectName(QStringLiteral("TBD_KHACFORM"));
     qdTS_KHAC.setSql(openingText());
@@ -120,14 +121,7 @@ TDBZKNavigator* TBD_KHACFORM::navigatorOf(int change) const
 
 void TBD_KHACFORM::addNamedFields()
 {
-    // The reason's name of the value and disposal rows.
-    for (ClientQuery* q : {&qdTANG_NG, &qdGIAM_NG, &qdTHANHLY}) {
-        Field& tenLd = q->addField(QStringLiteral("TEN_LD"), FieldType::String, 360, FieldKind::Lookup);
-        tenLd.keyFields = QStringLiteral("MA_LY_DO");
-        tenLd.lookupDataset = &qdDMLD;
-        tenLd.lookupKeyFields = QStringLiteral("MA_HIEU");
-        tenLd.lookupResultField = QStringLiteral("TEN_HIEU");
-    }
+    ChangeBrowsing::addReasonNames(qdTANG_NG, qdGIAM_NG, qdTHANHLY, qdDMLD);
     qdTHAYDOI_HT.addField(QStringLiteral("TEN_HT"), FieldType::String, 100, FieldKind::Calculated);
     qdTHAYDOI_HT.on.onCalcFields = [](Dataset& d) {
         d.fieldByName(QStringLiteral("TEN_HT")).setValue(stateOfUseName(d.fieldByName(QStringLiteral("HIEN_TRANG_SU_DUNG")).asInteger()));
@@ -172,21 +166,6 @@ void TBD_KHACFORM::setUpAssetGrid()
                                  QStringLiteral("MA_LOAI_TAI_SAN")});
 }
 
-void TBD_KHACFORM::setUpTabGrid(ClientQuery& q, GridView* grid, const FieldLayout& layout)
-{
-    auto* source = new orv::data::DataSource(this);
-    source->setObjectName(QStringLiteral("ds") + q.objectName().mid(2));
-    source->setDataset(&q);
-    auto* model = new orv::data::DatasetTableModel(source, grid);
-    QStringList order;
-    for (const FieldShow& f : layout.shown)
-        order << f.name;
-    model->setColumnOrder(order);
-    model->bindView(grid);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    layout.attach(q);
-}
 
 void TBD_KHACFORM::setUpTabs()
 {
@@ -204,14 +183,14 @@ void TBD_KHACFORM::setUpTabs()
     decrease[3].label = QStringLiteral("Nguyên giá giảm");
     const QStringList names{QStringLiteral("TEN_DVSD"), QStringLiteral("TEN_LL"), QStringLiteral("TEN_DT1"), QStringLiteral("TEN_DT2")};
 
-    setUpTabGrid(qdTANG_NG, ui->grdTANG_NG, {increase, true, {}, {}});
-    setUpTabGrid(qdGIAM_NG, ui->grdGIAM_NG, {decrease, true, {}, {}});
-    setUpTabGrid(qdTHAYDOI_HT, ui->grdTHAYDOI_HT,
+    ChangeBrowsing::bindTabGrid(this, qdTANG_NG, ui->grdTANG_NG, {increase, true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdGIAM_NG, ui->grdGIAM_NG, {decrease, true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdTHAYDOI_HT, ui->grdTHAYDOI_HT,
                  {{soCt, ngay, col("THONG_SO_KT", "Thông số kỹ thuật"), col("TEN_HT", "Hiện trạng sử dụng")}, true, names, {}});
-    setUpTabGrid(qdDCTS, ui->grdDCTS,
+    ChangeBrowsing::bindTabGrid(this, qdDCTS, ui->grdDCTS,
                  {{soCt, ngay, col("MA_PB", "Mã đối tượng sử dụng mới"), col("TEN_PB", "Tên đối tượng sử dụng mới")}, true, {}, {}});
-    setUpTabGrid(qdTHANHLY, ui->grdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
-    setUpTabGrid(qdHAOMON, ui->grdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdTHANHLY, ui->grdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
+    ChangeBrowsing::bindTabGrid(this, qdHAOMON, ui->grdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
 
     for (int change : {int(Increase), int(Decrease), int(ChangeOfUse), int(Transfer), int(Disposal)}) {
         TDBZKNavigator* bar = navigatorOf(change);
@@ -306,15 +285,7 @@ void TBD_KHACFORM::prepareVoucher(TVoucherForm& voucher) const
 
 void TBD_KHACFORM::insertOn(int change)
 {
-    if (change == Disposal && !qdTHANHLY.isEmpty()) {
-        RegisterDialogs::attention(alreadyDisposed(AssetKind::Other));
-        throw SilentAbort();
-    }
-    // A change needs its asset: before a search, or after one that found nothing, there is none.
-    if (!qdTS_KHAC.isActive() || qdTS_KHAC.isEmpty() || qdTS_KHAC.fieldByName(QStringLiteral("ID")).asLargeInt() == 0) {
-        RegisterDialogs::attention(QStringLiteral("Chưa chọn tài sản"));
-        throw SilentAbort();
-    }
+    ChangeBrowsing::refuseNewChange(change, qdTHANHLY, qdTS_KHAC, AssetKind::Other);
     VoucherOpener::openNew(m_tabs.of(change), qdTS_KHAC, AssetKind::Other, change, lPhan_loai,
                            [this](TVoucherForm& v) { prepareVoucher(v); });
 }
@@ -329,11 +300,5 @@ void TBD_KHACFORM::editOn(int change)
 
 void TBD_KHACFORM::deleteOn(int change)
 {
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")))
-        return;
-    ClientQuery& rows = m_tabs.of(change);
-    if (rows.isEmpty())
-        return;
-    rows.deleteRecord();
-    rows.resolve();
+    ChangeBrowsing::deleteChange(m_tabs.of(change));
 }

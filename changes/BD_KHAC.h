@@ -12,7 +12,7 @@ class QLineEdit;
 class QTabWidget;
 class TDBZKNavigator;
 class TVoucherForm;
-namespace Ui { class TBD_KHACPanel; }
+namespace Ui { class TChangeTabsPanel; }
 
 /// The change browser of other assets: the unit's assets of one class and kind that a search
 /// found (the list starts empty) and, in six tabs, the current asset's value increases and
@@ -65,7 +65,6 @@ private:
     void fetchAssetsWaiting(const QString& text, const std::function<void()>& fetch);
     void setUpAssetGrid();
     void setUpTabs();
-    void setUpTabGrid(ClientQuery& q, class GridView* grid, const FieldLayout& layout);
     void addNamedFields();
 
     void insertOn(int change);
@@ -74,6 +73,6 @@ private:
     /// The browser's step on a voucher before it shows.
     void prepareVoucher(TVoucherForm& voucher) const;
 
-    Ui::TBD_KHACPanel* ui;
+    Ui::TChangeTabsPanel* ui;
     QLineEdit* m_find;
 };

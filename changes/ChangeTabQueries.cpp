@@ -18,7 +18,15 @@ ChangeTabQueries::ChangeTabQueries(AssetKind kind) : m_kind(kind)
     QString useNames = QStringLiteral("SELECT b.*, dv.ten_hieu AS ten_dvsd");
     QString useJoins = QStringLiteral(" FROM %1 b LEFT JOIN dmdvts dv ON dv.ma_dv2 = b.ma_dv2 AND dv.ma_hieu = b.ma_dvsd").arg(table);
     QStringList notWritten{QStringLiteral("ten_dvsd")};
-    if (kind != AssetKind::Land) {
+    if (kind == AssetKind::Land) {
+        // The address names come from the whole catalogs: the shared district and commune
+        // catalogs hold only the children of their current parent row.
+        useNames += QStringLiteral(", ti.ten_tinh, hu.ten_huyen, xa.ten_xa");
+        useJoins += QStringLiteral(" LEFT JOIN dmtinh ti ON ti.ma_tinh = b.ma_tinh"
+                                   " LEFT JOIN dmhuyen hu ON hu.ma_huyen = b.ma_huyen"
+                                   " LEFT JOIN dmxa xa ON xa.ma_xa = b.ma_dia_ban");
+        notWritten << QStringLiteral("ten_tinh") << QStringLiteral("ten_huyen") << QStringLiteral("ten_xa");
+    } else {
         useNames += QStringLiteral(", ll.ten_hieu AS ten_ll, d1.ten_hieu AS ten_dt1, d2.ten_hieu AS ten_dt2");
         useJoins += QStringLiteral(" LEFT JOIN dmll ll ON ll.ma_hieu = b.ma_ll"
                                    " LEFT JOIN dmdt1 d1 ON d1.ma_dv2 = b.ma_dv2 AND d1.ma_hieu = b.ma_dt1"

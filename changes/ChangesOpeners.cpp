@@ -1,36 +1,104 @@
 #include "changes/ChangesOpeners.h"
 
+#include "changes/BD_DAT.h"
 #include "changes/BD_KHAC.h"
+#include "changes/BD_NHA.h"
+#include "changes/BD_OTO.h"
 
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "core/TSDMD.h"
 
+#include <QDate>
+
 #include <memory>
 
 namespace ChangesOpeners {
 
+namespace {
+
+/// Closes the shared catalogs a browser's vouchers look codes up in when the browser is
+/// done with, however it ends.
+struct CloseCatalogs {
+    QList<ClientQuery*> catalogs;
+    ~CloseCatalogs()
+    {
+        for (ClientQuery* q : catalogs)
+            q->close();
+    }
+};
+
+void reopenWithUnit(ClientQuery& q)
+{
+    q.close();
+    q.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    q.open();
+}
+
+/// The vehicle and house browsers: the list up to the working year's end, then the tabs and
+/// the wear, then the catalogs.
+void openDatedBrowser(TKindChangeBrowser& browser, const QString& caption, int PHAN_LOAI,
+                      const std::function<void(orv::data::Params&)>& flag)
+{
+    browser.setWindowTitle(caption);
+    browser.assetClass = qint16(PHAN_LOAI);
+    browser.openAssets([&](orv::data::Params& p) {
+        if (flag)
+            flag(p);
+        p.param(QStringLiteral("PNGAY2")).setAsDate(QDate(TSDMDF->M_Nam, 12, 31));
+    });
+    browser.openTabs();
+    reopenWithUnit(TSDMDF->qdDMDVTS);
+    reopenWithUnit(TSDMDF->qdDmpb);
+    browser.exec();
+}
+
+}  // namespace
+
+void OpenBdOto(const QString& caption, int PHAN_LOAI, int O_TO)
+{
+    CloseCatalogs close{{&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb}};
+    auto browser = std::make_unique<TBD_OTOFORM>();
+    openDatedBrowser(*browser, caption, PHAN_LOAI,
+                     [O_TO](orv::data::Params& p) { p.param(QStringLiteral("Po_to")).setAsInteger(O_TO); });
+}
+
+void OpenBdNha(const QString& caption, int PHAN_LOAI)
+{
+    CloseCatalogs close{{&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb}};
+    auto browser = std::make_unique<TBD_NHAFORM>();
+    openDatedBrowser(*browser, caption, PHAN_LOAI, {});
+}
+
+void OpenBdDat(const QString& caption, int PHAN_LOAI)
+{
+    CloseCatalogs close{{&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb, &TSDMDF->qdDMTINH, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMXA}};
+    auto browser = std::make_unique<TBD_DATFORM>();
+    browser->setWindowTitle(caption);
+    browser->lPhan_Loai = qint16(PHAN_LOAI);
+    for (ClientQuery* q : {&TSDMDF->qdDMTINH, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMXA}) {
+        q->close();
+        q->open();
+    }
+    reopenWithUnit(TSDMDF->qdDMDVTS);
+    reopenWithUnit(TSDMDF->qdDmpb);
+    browser->openAssets();
+    browser->openTabs();
+    browser->exec();
+}
+
 void OpenBdKhac(const QString& caption, int PHAN_LOAI, int LOAI_TS)
 {
     // The shared catalogs the vouchers look codes up in are closed again however this ends.
-    struct CloseShared {
-        ~CloseShared()
-        {
-            TSDMDF->qdDMDVTS.close();
-            TSDMDF->qdDmpb.close();
-        }
-    } closeShared;
+    CloseCatalogs close{{&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb}};
     auto browser = std::make_unique<TBD_KHACFORM>();
     browser->setWindowTitle(caption);
     browser->lPhan_loai = qint16(PHAN_LOAI);
     browser->lLoai_Ts = qint16(LOAI_TS);
     browser->openAssetList();
     browser->openTabs();
-    for (ClientQuery* q : {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb}) {
-        q->close();
-        q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-        q->open();
-    }
+    reopenWithUnit(TSDMDF->qdDMDVTS);
+    reopenWithUnit(TSDMDF->qdDmpb);
     browser->exec();
 }
 
@@ -40,5 +108,14 @@ void registerChangesOpeners(OpenerRegistry& registry)
 {
     registry.add(OpenerKey::OtherChanges, [](const QString& caption, const OpenerArgs& args) {
         ChangesOpeners::OpenBdKhac(caption, args.assetClass, args.kind);
+    });
+    registry.add(OpenerKey::VehicleChanges, [](const QString& caption, const OpenerArgs& args) {
+        ChangesOpeners::OpenBdOto(caption, args.assetClass, args.kind);
+    });
+    registry.add(OpenerKey::HouseChanges, [](const QString& caption, const OpenerArgs& args) {
+        ChangesOpeners::OpenBdNha(caption, args.assetClass);
+    });
+    registry.add(OpenerKey::LandChanges, [](const QString& caption, const OpenerArgs& args) {
+        ChangesOpeners::OpenBdDat(caption, args.assetClass);
     });
 }

@@ -14,4 +14,11 @@ namespace ChangesOpeners {
 /// other assets, 2 other transport vehicles), shown modally and freed on return.
 void OpenBdKhac(const QString& caption, int PHAN_LOAI, int LOAI_TS);
 
+/// The vehicle change browser of class `PHAN_LOAI`, cars (`O_TO` 1) or motorbikes (0).
+void OpenBdOto(const QString& caption, int PHAN_LOAI, int O_TO);
+/// The house change browser of class `PHAN_LOAI`.
+void OpenBdNha(const QString& caption, int PHAN_LOAI);
+/// The land change browser of class `PHAN_LOAI`, with the address catalogs open.
+void OpenBdDat(const QString& caption, int PHAN_LOAI);
+
 }  // namespace ChangesOpeners

@@ -18,4 +18,9 @@ QString oldState(ChangeKinds::AssetKind kind, bool wearThroughYear)
              wearThroughYear ? QStringLiteral(", true") : QString());
 }
 
+QString houseUses()
+{
+    return QStringLiteral("select * from PSODU_NHA_HT(:PID_TS, :PNGAY, :PMA_DV2)");
+}
+
 }  // namespace StateQueries

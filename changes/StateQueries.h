@@ -13,4 +13,8 @@ namespace StateQueries {
 /// `wearThroughYear`: the wear of PNAM itself is subtracted too (the vehicle value voucher).
 QString oldState(ChangeKinds::AssetKind kind, bool wearThroughYear = false);
 
+/// A house's total floor area and floor areas by use before a change of use dated :PNGAY,
+/// for the unit :PMA_DV2 and the units below it (PID_TS, PNGAY, PMA_DV2).
+QString houseUses();
+
 }  // namespace StateQueries

@@ -75,16 +75,8 @@ void TTG_DATForm::bindAmounts()
         {ui->txtLDLK, ui->txtLDLK_OLD, UseFields[4], area},
         {ui->txtKhac, ui->txtKhac_OLD, UseFields[5], area},
     };
-    for (const auto& r : rows) {
-        for (DbNumberEdit* e : {r.now, r.old}) {
-            e->setDataSource(e == r.old ? dsOldTs : dsBD);
-            e->setFieldName(QString::fromLatin1(r.field));
-            e->setDisplayFormat(r.format);
-            e->setEditFormat(r.format);
-        }
-        r.old->setReadOnly(true);
-        r.old->setFocusPolicy(Qt::NoFocus);
-    }
+    for (const auto& r : rows)
+        bindStateAndChange(r.now, r.old, QString::fromLatin1(r.field), r.format);
 }
 
 void TTG_DATForm::setCursorOrder()

@@ -11,6 +11,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbDateEdit.h"
 #include "platform/data/widgets/DbEdit.h"
+#include "platform/data/widgets/DbNumberEdit.h"
 #include "register/RegisterDialogs.h"
 
 #include <QFocusEvent>
@@ -135,6 +136,32 @@ void TVoucherForm::editRow()
 {
     if (!changeRow().isEditing())
         changeRow().edit();
+}
+
+void TVoucherForm::bindStateAndChange(orv::data::DbNumberEdit* now, orv::data::DbNumberEdit* old, const QString& field,
+                                      const QString& format)
+{
+    for (orv::data::DbNumberEdit* e : {now, old}) {
+        if (!e)
+            continue;
+        e->setDataSource(e == old ? dsOldTs : dsBD);
+        e->setFieldName(field);
+        e->setDisplayFormat(format);
+        e->setEditFormat(format);
+    }
+    if (old) {
+        old->setReadOnly(true);
+        old->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void TVoucherForm::refuseUnknownUsingUnit(QWidget* box)
+{
+    if (isBlank(box))
+        return;
+    const QString code = rowField(QStringLiteral("MA_DVSD")).asString();
+    if (!TSDMDF->qdDMDVTS.isActive() || !TSDMDF->qdDMDVTS.locate(QStringLiteral("MA_HIEU"), code))
+        refuse(QStringLiteral("Mã đơn vị sử dụng không có trong danh mục ") + code, box);
 }
 
 // --- save ----------------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include <functional>
 
 class QLineEdit;
-namespace orv::data { class DataSource; class DbEdit; class DbDateEdit; class Field; }
+namespace orv::data { class DataSource; class DbEdit; class DbDateEdit; class DbNumberEdit; class Field; }
 
 /// What the single-asset change vouchers share. A voucher edits the one change row its
 /// opener hands it through `dsBD` (the row is appended or positioned by the opener, see
@@ -98,6 +98,12 @@ protected:
     orv::data::Field& rowField(const QString& name) const;
     /// Puts the change row into edit (a new row stays inserting).
     void editRow();
+    /// Binds `now` to the change row's `field` and `old` to the state's (read-only), both shown
+    /// as `format`; either may be null.
+    void bindStateAndChange(orv::data::DbNumberEdit* now, orv::data::DbNumberEdit* old, const QString& field,
+                            const QString& format);
+    /// Save: a filled using-unit `box` whose code is not in the unit's catalog refuses.
+    void refuseUnknownUsingUnit(QWidget* box);
     /// The bar's Save button (where leaving the last field forward goes).
     QWidget* saveButton() const;
 

@@ -1,7 +1,10 @@
 #include "changes/VoucherOpener.h"
 
 #include "changes/DC.h"
+#include "changes/TDHT_DAT.h"
 #include "changes/TDHT_KHAC.h"
+#include "changes/TDHT_NHA.h"
+#include "changes/TDHT_OTO.h"
 #include "changes/TG_DAT.h"
 #include "changes/TG_KHAC.h"
 #include "changes/TL.h"
@@ -49,8 +52,12 @@ std::unique_ptr<TVoucherForm> createVoucher(AssetKind kind, int change)
         }
         break;
     case ChangeOfUse:
-        if (kind == AssetKind::Other)
-            return std::make_unique<TTDHT_KHACForm>();
+        switch (kind) {
+        case AssetKind::Other: return std::make_unique<TTDHT_KHACForm>();
+        case AssetKind::Vehicle: return std::make_unique<TTDHT_OTOForm>();
+        case AssetKind::House: return std::make_unique<TTDHT_NHAForm>();
+        case AssetKind::Land: return std::make_unique<TTDHT_DATForm>();
+        }
         break;
     default:
         break;

@@ -1,0 +1,65 @@
+#include "changes/ChangeBrowsing.h"
+
+#include "framework/client/ClientQuery.h"
+#include "framework/lists/GridView.h"
+#include "framework/messages/SilentAbort.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/widgets/DatasetTableModel.h"
+#include "register/FieldLayout.h"
+#include "register/RegisterDialogs.h"
+
+namespace ChangeBrowsing {
+
+void bindTabGrid(QObject* owner, ClientQuery& changes, GridView* grid, const FieldLayout& layout)
+{
+    auto* source = new orv::data::DataSource(owner);
+    source->setObjectName(QStringLiteral("ds") + changes.objectName().mid(2));
+    source->setDataset(&changes);
+    auto* model = new orv::data::DatasetTableModel(source, grid);
+    QStringList order;
+    for (const FieldShow& f : layout.shown)
+        order << f.name;
+    model->setColumnOrder(order);
+    model->bindView(grid);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout.attach(changes);
+}
+
+void addReasonNames(ClientQuery& increases, ClientQuery& decreases, ClientQuery& disposals, orv::data::Dataset& reasons)
+{
+    for (ClientQuery* q : {&increases, &decreases, &disposals}) {
+        orv::data::Field& tenLd =
+            q->addField(QStringLiteral("TEN_LD"), orv::data::FieldType::String, 360, orv::data::FieldKind::Lookup);
+        tenLd.keyFields = QStringLiteral("MA_LY_DO");
+        tenLd.lookupDataset = &reasons;
+        tenLd.lookupKeyFields = QStringLiteral("MA_HIEU");
+        tenLd.lookupResultField = QStringLiteral("TEN_HIEU");
+    }
+}
+
+void refuseNewChange(int change, const ClientQuery& disposals, orv::data::Dataset& assets, ChangeKinds::AssetKind kind)
+{
+    if (change == ChangeKinds::Disposal && !disposals.isEmpty()) {
+        RegisterDialogs::attention(ChangeKinds::alreadyDisposed(kind));
+        throw SilentAbort();
+    }
+    // A change needs its asset: an empty list has none.
+    if (!assets.isActive() || assets.isEmpty() || assets.fieldByName(QStringLiteral("ID")).asLargeInt() == 0) {
+        RegisterDialogs::attention(QStringLiteral("Chưa chọn tài sản"));
+        throw SilentAbort();
+    }
+}
+
+void deleteChange(ClientQuery& changes)
+{
+    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")))
+        return;
+    if (changes.isEmpty())
+        return;
+    changes.deleteRecord();
+    changes.resolve();
+}
+
+}  // namespace ChangeBrowsing

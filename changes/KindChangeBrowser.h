@@ -1,0 +1,73 @@
+#pragma once
+
+#include "changes/ChangeTabQueries.h"
+
+#include "framework/client/ClientQuery.h"
+#include "framework/forms/BaseDm.h"
+
+class GridView;
+class QLineEdit;
+class QTabWidget;
+class TDBZKNavigator;
+class TVoucherForm;
+struct FieldLayout;
+namespace Ui { class TChangeTabsPanel; }
+
+/// What the change browsers of vehicles, houses and land share: the unit's assets of one
+/// class (read at opening) and, in tabs below them, the current asset's value increases and
+/// decreases, changes of use, transfers, disposal and (vehicles and houses) yearly wear, each
+/// read again when the asset changes. Insert, Edit and Delete of a change tab go through the
+/// change vouchers (VoucherOpener) on the tab's own dataset.
+class TKindChangeBrowser : public TBaseDmForm {
+    Q_OBJECT
+public:
+    TKindChangeBrowser(ChangeKinds::AssetKind kind, QWidget* owner = nullptr);
+    ~TKindChangeBrowser() override;
+
+    ChangeKinds::AssetKind assetKind() const { return m_kind; }
+
+    /// The asset class, written into every new change row.
+    qint16 assetClass = 0;
+    /// The asset list (`qdTS_OTO`, `qdTS_NHA`, `qdTS_DAT`).
+    ClientQuery assets;
+private:
+    ChangeTabQueries m_tabs;
+
+public:
+    ClientQuery& qdTANG_NG = m_tabs.qdTANG_NG;
+    ClientQuery& qdGIAM_NG = m_tabs.qdGIAM_NG;
+    ClientQuery& qdTHAYDOI_HT = m_tabs.qdTHAYDOI_HT;
+    ClientQuery& qdDCTS = m_tabs.qdDCTS;
+    ClientQuery& qdTHANHLY = m_tabs.qdTHANHLY;
+    /// The wear rows of the asset up to the working year (vehicles and houses).
+    ClientQuery qdHAOMON{QStringLiteral("qdHAOMON")};
+    /// The reason catalog, for the reasons' names.
+    ClientQuery qdDMLD{QStringLiteral("qdDMLD")};
+
+    /// The tab datasets in the order the openers reopen them: increase, decrease, disposal,
+    /// transfer, change of use, then the wear where the kind has it.
+    QList<ClientQuery*> tabDatasets();
+    /// Reopens the tab datasets for the unit (the wear for the working year).
+    void openTabs();
+    /// Reopens the asset list for the unit and class, with `extra` parameters set before.
+    void openAssets(const std::function<void(orv::data::Params&)>& extra = {});
+
+    TDBZKNavigator* navigatorOf(int change) const;
+    QTabWidget* PageControl1() const;
+    /// The list's find box (vehicles only; null elsewhere).
+    QLineEdit* findBox() const { return m_find; }
+
+private:
+    void setUpAssetGrid();
+    void setUpTabs();
+
+    void insertOn(int change);
+    void editOn(int change);
+    void deleteOn(int change);
+    /// The browser's step on a voucher before it shows.
+    void prepareVoucher(TVoucherForm& voucher) const;
+
+    ChangeKinds::AssetKind m_kind;
+    Ui::TChangeTabsPanel* ui;
+    QLineEdit* m_find = nullptr;
+};
