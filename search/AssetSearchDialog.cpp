@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using AssetSearch::Compare;
 using AssetSearch::Kind;
@@ -167,7 +168,14 @@ AssetSearchDialog::~AssetSearchDialog()
     delete ui;
 }
 
-QWidget* AssetSearchDialog::kindPanel() const { return ui->pnKind; }
+QWidget* AssetSearchDialog::addKindPanel()
+{
+    auto* layout = new QVBoxLayout(ui->pnKind);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QWidget(ui->pnKind);
+    layout->addWidget(panel);
+    return panel;
+}
 QLineEdit* AssetSearchDialog::txtMa_LTS() const { return ui->txtMa_LTS; }
 QLineEdit* AssetSearchDialog::txtMa_Pb() const { return ui->txtMa_Pb; }
 QLineEdit* AssetSearchDialog::txtMA_DVSD() const { return ui->txtMA_DVSD; }

@@ -55,8 +55,15 @@ protected:
     AssetSearch::Kind m_kind;
 
     AssetSearchDialog(AssetSearch::Kind kind, QWidget* owner);
-    /// The area for the kind's own boxes.
-    QWidget* kindPanel() const;
+    /// Fills the area of the kind's own boxes from a Designer form.
+    template <class UiPanel> void hostKindUi(UiPanel* form) { form->setupUi(addKindPanel()); }
+    /// The kind's result form over `dsrTS` and `dsrBD`, shown modally.
+    template <class Results> void showResultsIn()
+    {
+        Results results;
+        results.bind(dsrTS, dsrBD);
+        results.exec();
+    }
     /// The kind's boxes into the criteria.
     virtual void addKindCriteria(AssetSearch::Criteria& c) const = 0;
     /// The group list for class `index` (1 to 3).
@@ -76,6 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* addKindPanel();
     struct CodeBox {
         QLineEdit* code;
         QLineEdit* name;

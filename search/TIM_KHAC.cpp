@@ -6,17 +6,12 @@
 
 #include "ui_TIM_KHAC.h"
 
-#include <QVBoxLayout>
 
 TTim_KhacForm::TTim_KhacForm(QWidget* owner)
     : AssetSearchDialog(AssetSearch::Kind::Other, owner), ui(new Ui::TTim_KhacPanel)
 {
     setObjectName(QStringLiteral("TTim_KhacForm"));
-    auto* layout = new QVBoxLayout(kindPanel());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new QWidget(kindPanel());
-    ui->setupUi(panel);
-    layout->addWidget(panel);
+    hostKindUi(ui);
     for (QLineEdit* b : {ui->txtSo_sung, ui->txtSo_Seri})
         RegisterDialogs::upperCaseAsTyped(b);
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE loai_ts=5 order by MA_HIEU"));
@@ -46,7 +41,5 @@ QString TTim_KhacForm::noResultText() const
 
 void TTim_KhacForm::showResults()
 {
-    TKqTimKhacForm results;
-    results.bind(dsrTS, dsrBD);
-    results.exec();
+    showResultsIn<TKqTimKhacForm>();
 }

@@ -6,17 +6,12 @@
 
 #include "ui_TIM_NHA.h"
 
-#include <QVBoxLayout>
 
 TTim_NhaForm::TTim_NhaForm(QWidget* owner)
     : AssetSearchDialog(AssetSearch::Kind::House, owner), ui(new Ui::TTim_NhaPanel)
 {
     setObjectName(QStringLiteral("TTim_NhaForm"));
-    auto* layout = new QVBoxLayout(kindPanel());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new QWidget(kindPanel());
-    ui->setupUi(panel);
-    layout->addWidget(panel);
+    hostKindUi(ui);
     RegisterDialogs::upperCaseAsTyped(ui->txtCap_Hang);
     fillComparison(ui->cboLocDT);
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE (ChiTiet='C') and loai_ts=2 order by MA_HIEU"));
@@ -56,7 +51,5 @@ QString TTim_NhaForm::noResultText() const
 
 void TTim_NhaForm::showResults()
 {
-    TKqTimNhaForm results;
-    results.bind(dsrTS, dsrBD);
-    results.exec();
+    showResultsIn<TKqTimNhaForm>();
 }

@@ -7,17 +7,12 @@
 #include "ui_TIM_OTO.h"
 
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 TTim_OtoForm::TTim_OtoForm(QWidget* owner)
     : AssetSearchDialog(AssetSearch::Kind::Vehicle, owner), ui(new Ui::TTim_OtoPanel)
 {
     setObjectName(QStringLiteral("TTim_OtoForm"));
-    auto* layout = new QVBoxLayout(kindPanel());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new QWidget(kindPanel());
-    ui->setupUi(panel);
-    layout->addWidget(panel);
+    hostKindUi(ui);
     for (QLineEdit* b : {ui->txtSo_khung, ui->txtSo_May})
         RegisterDialogs::upperCaseAsTyped(b);
     // The capacity is a number column: the box takes a whole number and nothing else.
@@ -65,7 +60,5 @@ QString TTim_OtoForm::noResultText() const
 
 void TTim_OtoForm::showResults()
 {
-    TKqTimOtoForm results;
-    results.bind(dsrTS, dsrBD);
-    results.exec();
+    showResultsIn<TKqTimOtoForm>();
 }
