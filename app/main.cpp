@@ -15,6 +15,7 @@
 #include "maintenance/MaintenanceOpeners.h"
 #include "register/RegisterOpeners.h"
 #include "reports/ReportsOpeners.h"
+#include "search/SearchOpeners.h"
 #include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
@@ -33,6 +34,7 @@ void registerOpeners()
     registerRegisterOpeners(registry);
     registerChangesOpeners(registry);
     registerBatchOpeners(registry);
+    registerSearchOpeners(registry);
     registerReportsOpeners(registry);
     registerSummaryOpeners(registry);
     registerToolsOpeners(registry);

@@ -44,6 +44,18 @@ AmountMode amountModeOf(int index)
     return index >= 0 && index <= 3 ? AmountMode(index) : AmountMode::Ignore;
 }
 
+orv::data::Currency amountOf(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return orv::data::Currency::parse(t).value_or(orv::data::Currency{});
+}
+
+qint64 wholeAmountOf(const QString& text)
+{
+    return amountOf(text).scaled() / orv::data::Currency::Scale;
+}
+
 QString searchSql(const Scope& scope, const Criteria& c)
 {
     QString where = kScope;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Currency.h"
+
 #include <QDate>
 #include <QString>
 
@@ -47,5 +49,10 @@ QString searchSql(const Scope& scope, const Criteria& criteria);
 void bind(orv::data::Params& params, const Scope& scope, const Criteria& criteria);
 /// The index of the drop-down as a mode: no item chosen counts as Ignore.
 AmountMode amountModeOf(int index);
+/// The amount an amount box shows, exactly: '.' groups thousands, ',' is the decimal mark;
+/// an empty or unreadable text is 0.
+orv::data::Currency amountOf(const QString& text);
+/// amountOf cut to whole dong.
+qint64 wholeAmountOf(const QString& text);
 
 }  // namespace OtherAssetSearch

@@ -1,10 +1,12 @@
 #include "register/RegisterDialogs.h"
 
+#include "framework/lookup/zkLookup.h"
 #include "framework/messages/BusyNotice.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/messages/SilentAbort.h"
 
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -46,6 +48,25 @@ void focusIfPossible(QWidget* w)
 {
     if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
         w->setFocus(Qt::OtherFocusReason);
+}
+
+void focusLater(QWidget* w)
+{
+    QPointer<QWidget> target = w;
+    QMetaObject::invokeMethod(
+        w, [target] { focusIfPossible(target); }, Qt::QueuedConnection);
+}
+
+TZkLookup* codeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog)
+{
+    auto* lu = new TZkLookup(owner);
+    lu->setObjectName(QString::fromLatin1(name));
+    lu->setLookupDataSet(catalog);
+    lu->KeyField = QStringLiteral("MA_HIEU");
+    lu->SearchField = QStringLiteral("MA_HIEU");
+    lu->FindMode = TZkFindMode::fmAnyPos;
+    lu->DataReadOnly = true;
+    return lu;
 }
 
 }  // namespace RegisterDialogs

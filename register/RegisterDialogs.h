@@ -2,7 +2,11 @@
 
 #include <QString>
 
+class QLineEdit;
+class QObject;
 class QWidget;
+class TZkLookup;
+namespace orv::data { class Dataset; }
 
 /// The small dialog steps the register's forms share.
 namespace RegisterDialogs {
@@ -18,5 +22,10 @@ bool confirm(const QString& text);
 void doneNotice();
 /// Gives `w` the focus when it is visible and enabled.
 void focusIfPossible(QWidget* w);
+/// focusIfPossible once the events under way are handled (a focus move from an exit).
+void focusLater(QWidget* w);
+/// A read-only code picker named `name` over `catalog`, keyed and searched on MA_HIEU,
+/// matching anywhere in the code: the lookup of a search dialog's code box.
+TZkLookup* codeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog);
 
 }  // namespace RegisterDialogs

@@ -18,36 +18,6 @@
 
 using OtherAssetSearch::AmountMode;
 
-namespace {
-
-/// Whole dong of an amount box, the decimals cut off; an empty or unreadable box is 0.
-qint64 wholeAmountOf(const QLineEdit* box)
-{
-    const auto v = SearchBoxes::amountIn(box);
-    return v ? v->scaled() / orv::data::Currency::Scale : 0;
-}
-
-void focusLater(QWidget* w)
-{
-    QPointer<QWidget> target = w;
-    QMetaObject::invokeMethod(
-        w, [target] { RegisterDialogs::focusIfPossible(target); }, Qt::QueuedConnection);
-}
-
-TZkLookup* codeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog)
-{
-    auto* lu = new TZkLookup(owner);
-    lu->setObjectName(QString::fromLatin1(name));
-    lu->setLookupDataSet(catalog);
-    lu->KeyField = QStringLiteral("MA_HIEU");
-    lu->SearchField = QStringLiteral("MA_HIEU");
-    lu->FindMode = TZkFindMode::fmAnyPos;
-    lu->DataReadOnly = true;
-    return lu;
-}
-
-}  // namespace
-
 TTimTSForm::TTimTSForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimTSPanel)
 {
     setObjectName(QStringLiteral("TTimTSForm"));
@@ -65,8 +35,8 @@ TTimTSForm::TTimTSForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimTSPane
     ui->txtTien2->setEnabled(false);
     for (QLineEdit* code : {ui->txtMa_Pb, ui->txtMa_Lts})
         SearchBoxes::upperCaseAsTyped(code);
-    LuPB = codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
-    LuLTS = codeLookup(this, "LuLTS", nullptr);
+    LuPB = RegisterDialogs::codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
+    LuLTS = RegisterDialogs::codeLookup(this, "LuLTS", nullptr);
     // The exits of the boxes reach eventFilter through the form's filter on the application.
     connect(btChapNhan(), &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     adjustSize();
@@ -102,8 +72,8 @@ OtherAssetSearch::Criteria TTimTSForm::criteria() const
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maLts = ui->txtMa_Lts->text().trimmed();
     c.amountMode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
-    c.amount1 = wholeAmountOf(ui->txtTien1);
-    c.amount2 = wholeAmountOf(ui->txtTien2);
+    c.amount1 = OtherAssetSearch::wholeAmountOf(ui->txtTien1->text());
+    c.amount2 = OtherAssetSearch::wholeAmountOf(ui->txtTien2->text());
     return c;
 }
 
@@ -138,7 +108,7 @@ void TTimTSForm::dateExit(QLineEdit* box, const QString& missing)
     // Neither the order of the dates nor their year is checked.
     if (box->text().trimmed().isEmpty()) {
         RegisterDialogs::attention(missing);
-        focusLater(box);
+        RegisterDialogs::focusLater(box);
     }
 }
 
@@ -147,7 +117,7 @@ void TTimTSForm::cboLocTienExit()
     const AmountMode mode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
     ui->txtTien1->setEnabled(mode != AmountMode::Ignore);
     ui->txtTien2->setEnabled(mode == AmountMode::Between);
-    focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
+    RegisterDialogs::focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
 }
 
 void TTimTSForm::codeExit(QLineEdit* code, QLineEdit* name, TZkLookup* lookup, const QString& caption)
@@ -166,7 +136,7 @@ void TTimTSForm::codeExit(QLineEdit* code, QLineEdit* name, TZkLookup* lookup, c
         lookup->FormCapTion = caption;
         if (!lookup->Execute()) {
             F5Press = false;
-            focusLater(code);
+            RegisterDialogs::focusLater(code);
             throw SilentAbort();
         }
         code->setText(catalog->fieldByName(QStringLiteral("MA_HIEU")).asString());
