@@ -21,8 +21,12 @@ LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
     n bigint;
 BEGIN
-    DROP TABLE IF EXISTS pg_temp.tmp_tgccdc81;
-    DROP TABLE IF EXISTS pg_temp.tmp_tgccdc8;
+    IF to_regclass('pg_temp.tmp_tgccdc81') IS NOT NULL THEN
+        DROP TABLE pg_temp.tmp_tgccdc81;
+    END IF;
+    IF to_regclass('pg_temp.tmp_tgccdc8') IS NOT NULL THEN
+        DROP TABLE pg_temp.tmp_tgccdc8;
+    END IF;
     CREATE TEMP TABLE tmp_tgccdc8 ON COMMIT DROP AS
     WITH m AS (
         SELECT mv.ma_dv2, mv.ma_pb, mv.ma_ccdc, mv.loai, mv.ngay_ct, mv.sl, mv.tien, c.ma_nhom, c.ten_hieu, c.dvt

@@ -7,6 +7,7 @@
 #include "platform/sheet/TemplateFiller.h"
 #include "reports/ReportTexts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QRandomGenerator>

@@ -93,12 +93,18 @@ class TestToolStock : public QObject {
         auto form = ReportDispatch::openForm(ReportMenuRow{rid, title, title, layout});
         return std::unique_ptr<TTHNXTForm>(static_cast<TTHNXTForm*>(form.release()));
     }
-    std::shared_ptr<orv::report::PreparedReport> runOnce(TTHNXTForm& form, int* previews = nullptr)
+    /// One run through "&Chấp nhận"; the number of previews it showed.
+    int click(TTHNXTForm& form)
     {
         WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
         form.cmdChap_Nhan()->click();
+        return preview.seen();
+    }
+    std::shared_ptr<orv::report::PreparedReport> runOnce(TTHNXTForm& form, int* previews = nullptr)
+    {
+        const int shown = click(form);
         if (previews)
-            *previews = preview.seen();
+            *previews = shown;
         return form.rp.prepare();
     }
 
@@ -185,7 +191,7 @@ private slots:
         // fills its own: each reads its own rows on its own connection.
         struct Run {
             QString unit, rows, backend, error;
-        } runs[2] = {{QStringLiteral("PB01")}, {QStringLiteral("PB02")}};
+        } runs[2] = {{QStringLiteral("PB01"), {}, {}, {}}, {QStringLiteral("PB02"), {}, {}, {}}};
         auto work = [this](Run* run) {
             try {
                 TZkKbmMemTable fill, wait, read;
@@ -340,9 +346,7 @@ private slots:
         QVERIFY(form->toolRow()->check());
         form->departmentRow()->codeBox()->setText(QStringLiteral("PB01"));
         QVERIFY(form->departmentRow()->check());
-        int previews = 0;
-        runOnce(*form, &previews);
-        QCOMPARE(previews, 0);
+        QCOMPARE(click(*form), 0);
         QCOMPARE(m_opened.size(), 1);
         const QString one = m_opened.at(0);
         QVERIFY2(QRegularExpression(QStringLiteral("^T[A-Z]{19}\\.XLSX$")).match(QFileInfo(one).fileName()).hasMatch(), qPrintable(one));
@@ -377,7 +381,7 @@ private slots:
         QVERIFY(form->departmentRow()->check());
         form->groupRow()->codeBox()->setText(QStringLiteral("CD"));
         QVERIFY(form->groupRow()->check());
-        runOnce(*form);
+        QCOMPARE(click(*form), 0);
         QCOMPARE(m_opened.size(), 2);
         const QString thirty = m_opened.at(1);
         QVERIFY(thirty != one);
