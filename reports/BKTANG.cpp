@@ -4,27 +4,12 @@
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
 #include "framework/lookup/zkLookup.h"
-#include "framework/messages/MsgBox.h"
 #include "platform/data/ValueFormat.h"
 #include "platform/report/DatasetDataSource.h"
 #include "reports/ReportTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTimer>
-
-namespace {
-
-void focusLater(QWidget* box)
-{
-    QPointer<QWidget> keep = box;
-    QTimer::singleShot(0, box, [keep] {
-        if (keep && keep->isEnabled() && keep->isVisible())
-            keep->setFocus(Qt::OtherFocusReason);
-    });
-}
-
-}  // namespace
 
 TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTANGFORM)
 {
@@ -80,49 +65,16 @@ void TBKTANGFORM::FormCreate()
 
 bool TBKTANGFORM::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_checking && event->type() == QEvent::FocusOut && exitEventOf(this, event) == ExitEvent::Left) {
+    if (!exitMessageShown() && event->type() == QEvent::FocusOut && exitEventOf(this, event) == ExitEvent::Left) {
         if (watched == ui->txtNgay1)
             dateExit(ui->txtNgay1, true);
         else if (watched == ui->txtNgay2)
             dateExit(ui->txtNgay2, false);
         else if (watched == ui->cboLocTien)
-            cboLocTienExit();
+            amountModeExit(IncreaseList::comparisonOf(ui->cboLocTien->currentText()), ui->txtTien1, ui->txtTien2,
+                           ui->txtMa_LTS);
     }
     return TBASERPForm::eventFilter(watched, event);
-}
-
-void TBKTANGFORM::dateExit(QLineEdit* box, bool from)
-{
-    QString message;
-    if (box->text().trimmed().isEmpty()) {
-        message = from ? QStringLiteral("Chưa vào từ ngày") : QStringLiteral("Chưa vào đến ngày");
-    } else {
-        const QDate date = orv::data::format::parseDate(box->text().trimmed());
-        if (!date.isValid() || date.year() != TSDMDF->M_Nam)
-            message = (from ? QStringLiteral("Từ ngày không hợp lệ") : QStringLiteral("Đến ngày không hợp lệ"))
-                + QChar(13) + QStringLiteral(" ngày  phải trong năm ") + QString::number(TSDMDF->M_Nam);
-    }
-    if (message.isEmpty())
-        return;
-    m_checking = true;
-    MsgBox(MsgDlgBtn::OK, message, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-    m_checking = false;
-    focusLater(box);
-}
-
-void TBKTANGFORM::cboLocTienExit()
-{
-    const int comparison = IncreaseList::comparisonOf(ui->cboLocTien->currentText());
-    const bool first = comparison != IncreaseListFilter::Ignore;
-    ui->txtTien1->setEnabled(first);
-    ui->txtTien2->setEnabled(comparison == IncreaseListFilter::Between);
-    focusLater(first ? ui->txtTien1 : ui->txtMa_LTS);
-}
-
-qint64 TBKTANGFORM::wholeAmount(const QLineEdit* box)
-{
-    const auto value = orv::data::format::parseNumber(box->text().trimmed());
-    return value ? value->scaled() / orv::data::Currency::Scale : 0;
 }
 
 IncreaseListFilter TBKTANGFORM::filter() const

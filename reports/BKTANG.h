@@ -44,14 +44,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// Leaving a date box: empty, or a year other than the working year, is refused.
-    void dateExit(QLineEdit* box, bool from);
-    void cboLocTienExit();
-    static qint64 wholeAmount(const QLineEdit* box);
 
     Ui::TBKTANGFORM* ui;
     CodeRow* m_group = nullptr;
     CodeRow* m_department = nullptr;
     CodeRow* m_usingUnit = nullptr;
-    bool m_checking = false;
 };

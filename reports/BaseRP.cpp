@@ -11,12 +11,15 @@
 #include "framework/messages/Wait.h"
 #include "framework/utility/Zkutility.h"
 #include "platform/data/MemTable.h"
+#include "platform/data/ValueFormat.h"
 #include "reports/ReportTexts.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 using orv::data::FieldType;
 
@@ -227,6 +230,52 @@ void TBASERPForm::showPage(const QString& shown, const QString& hidden)
 }
 
 void TBASERPForm::preview() { rp.showPreview(this); }
+
+namespace {
+
+void focusLater(QWidget* box)
+{
+    QPointer<QWidget> keep = box;
+    QTimer::singleShot(0, box, [keep] {
+        if (keep && keep->isEnabled() && keep->isVisible())
+            keep->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+}  // namespace
+
+void TBASERPForm::dateExit(QLineEdit* box, bool from)
+{
+    QString message;
+    if (box->text().trimmed().isEmpty()) {
+        message = from ? QStringLiteral("Chưa vào từ ngày") : QStringLiteral("Chưa vào đến ngày");
+    } else {
+        const QDate date = orv::data::format::parseDate(box->text().trimmed());
+        if (!date.isValid() || date.year() != TSDMDF->M_Nam)
+            message = (from ? QStringLiteral("Từ ngày không hợp lệ") : QStringLiteral("Đến ngày không hợp lệ"))
+                + QChar(13) + QStringLiteral(" ngày  phải trong năm ") + QString::number(TSDMDF->M_Nam);
+    }
+    if (message.isEmpty())
+        return;
+    m_exitMessage = true;
+    MsgBox(MsgDlgBtn::OK, message, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+    m_exitMessage = false;
+    focusLater(box);
+}
+
+void TBASERPForm::amountModeExit(int comparison, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
+{
+    const bool first = comparison >= 0 && comparison <= 3;
+    amount1->setEnabled(first);
+    amount2->setEnabled(comparison == 3);
+    focusLater(first ? amount1 : otherwise);
+}
+
+qint64 TBASERPForm::wholeAmount(const QLineEdit* box)
+{
+    const auto value = orv::data::format::parseNumber(box->text().trimmed());
+    return value ? value->scaled() / orv::data::Currency::Scale : 0;
+}
 
 bool TBASERPForm::FormKeyDown(QKeyEvent* key)
 {

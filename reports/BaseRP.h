@@ -108,6 +108,18 @@ protected:
     /// Prepares the report and shows its preview modally.
     virtual void preview();
 
+    // --- the exits of the period and amount boxes the list forms share -------------------
+    /// Leaving a date box: an empty box, or a date outside the working year, shows its
+    /// message ("Chú ý", OK only) and puts the cursor back into the box.
+    void dateExit(QLineEdit* box, bool from);
+    /// Leaving the amount mode box: modes 0 to 2 enable amount 1 only, mode 3 both, any
+    /// other disables both; the cursor goes to amount 1, else to `otherwise`.
+    void amountModeExit(int comparison, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
+    /// The whole-đồng part of an amount box, truncated toward zero; 0 when blank.
+    static qint64 wholeAmount(const QLineEdit* box);
+    /// True while an exit's message is up, so the focus it moves starts no other exit.
+    bool exitMessageShown() const { return m_exitMessage; }
+
     bool FormKeyDown(QKeyEvent* key) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
@@ -121,4 +133,5 @@ private:
     Ui::TBASERPForm* ui;
     QVector<orv::data::Dataset*> m_datasets;
     QVector<QPair<QString, ClientQuery*>> m_catalogs;
+    bool m_exitMessage = false;
 };

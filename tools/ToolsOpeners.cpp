@@ -1,15 +1,18 @@
 #include "tools/ToolsOpeners.h"
 
+#include "tools/BKTANGCC.h"
 #include "tools/CTDC.h"
 #include "tools/CTPN.h"
 #include "tools/CTPX.h"
 #include "tools/DUCCDC.h"
 #include "tools/DMCCDC2.h"
 #include "tools/DMNCCDC.h"
+#include "tools/THNXT.h"
 
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "core/TSDMD.h"
+#include "reports/ReportFormRegistry.h"
 
 #include <array>
 #include <memory>
@@ -98,4 +101,15 @@ void registerToolsOpeners(OpenerRegistry& registry)
     registry.add(OpenerKey::ToolOpeningBalance, [](const QString& caption, const OpenerArgs&) { showBalances(caption); });
     registry.add(OpenerKey::ToolGroupCatalog,
                  [](const QString& caption, const OpenerArgs&) { showCatalog<TDMNCCDCFORM>(caption); });
+    registerToolReportForms(ReportFormRegistry::instance());
+}
+
+void registerToolReportForms(ReportFormRegistry& forms)
+{
+    // The write-off list is the receipt list over the write-off tables.
+    forms.add(QStringLiteral("TBKTANGCCForm"),
+              {.create = [] { return std::make_unique<TBKTANGCCForm>(ToolListTables::Receipts); }});
+    forms.add(QStringLiteral("TBKGIAMCCForm"),
+              {.create = [] { return std::make_unique<TBKTANGCCForm>(ToolListTables::WriteOffs); }});
+    forms.add(QStringLiteral("TTHNXTForm"), {.create = [] { return std::make_unique<TTHNXTForm>(); }});
 }

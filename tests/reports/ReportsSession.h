@@ -7,8 +7,14 @@
 #include "tests/tools/ToolsSession.h"
 
 #include "core/StartupFiles.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PreparedReport.h"
 #include "reports/ReportsOpeners.h"
 #include "reports/ReportFormRegistry.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 
 namespace testsupport {
 
@@ -45,5 +51,19 @@ public:
         registerReportForms(ReportFormRegistry::instance());
     }
 };
+
+/// Renders a prepared page into <ORVAKEZ_SCREENS_DIR>/<name>.png, to be looked at.
+inline void saveTestPage(const orv::report::PreparedPage& page, const QString& name)
+{
+    const double ppm = 120 / 25.4;
+    QImage image(int(page.width * ppm), int(page.height * ppm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    orv::report::PageRenderer::paint(painter, page, ppm);
+    painter.end();
+    const QString dir = qEnvironmentVariable("ORVAKEZ_SCREENS_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 
 }  // namespace testsupport

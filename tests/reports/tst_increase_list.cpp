@@ -4,7 +4,6 @@
 #include "tests/reports/ReportsSession.h"
 
 #include "platform/report/Exporters.h"
-#include "platform/report/PageRenderer.h"
 #include "platform/report/ReportPreview.h"
 #include "reports/BKTANG.h"
 #include "reports/ReportDispatch.h"
@@ -13,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,19 +44,6 @@ qint64 sumOf(ClientQuery& q, const char* field)
     for (q.first(); !q.eof(); q.next())
         total += q.fieldByName(QString::fromLatin1(field)).asCurrency().scaled() / orv::data::Currency::Scale;
     return total;
-}
-
-void savePage(const orv::report::PreparedPage& page, const QString& name)
-{
-    const double ppm = 120 / 25.4;
-    QImage image(int(page.width * ppm), int(page.height * ppm), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    orv::report::PageRenderer::paint(painter, page, ppm);
-    painter.end();
-    const QString dir = qEnvironmentVariable("ORVAKEZ_SCREENS_DIR", QDir::tempPath());
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 }  // namespace
@@ -158,7 +143,7 @@ private slots:
         for (const char* absent : {"CƠ QUAN CHỦ QUẢN MẪU", "Đơn vị mẫu", "Người lập mẫu", "Thủ trưởng mẫu", "Máy tính D",
                                    "Máy tính E"})
             QVERIFY2(!page1.contains(QString::fromUtf8(absent)), absent);
-        savePage(list->pages[0], QStringLiteral("increase_list_page1"));
+        saveTestPage(list->pages[0], QStringLiteral("increase_list_page1"));
 
         form->chkInPB()->setChecked(true);
         auto grouped = runOnce(*form);
@@ -176,7 +161,7 @@ private slots:
         QVERIFY2(groupFooters.at(0).contains(QStringLiteral("Cộng | 2 | 175.000.000")), qPrintable(groupFooters.at(0)));
         QVERIFY2(groupFooters.at(1).contains(QStringLiteral("Cộng | 1 | 60.000.000")), qPrintable(groupFooters.at(1)));
         QVERIFY(page2.contains(QStringLiteral("Tổng cộng | 3 | 235.000.000")));
-        savePage(grouped->pages[0], QStringLiteral("increase_list_page2"));
+        saveTestPage(grouped->pages[0], QStringLiteral("increase_list_page2"));
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("bktang.pdf"));

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+/// The filters of the tool reports, as the form read them from its boxes.
+struct ToolReportFilter {
+    /// The items of the amount mode box, in order.
+    enum Comparison { Equal = 0, AtLeast = 1, AtMost = 2, Between = 3, Ignore = 4 };
+
+    QString unit;
+    QDate from, to;
+    QString groupCode, groupName;
+    QString toolCode, toolName;
+    QString departmentCode, departmentName;
+    QString usingUnitCode, usingUnitName;
+    int comparison = Ignore;
+    qint64 amount1 = 0, amount2 = 0;  ///< whole đồng
+    bool byDepartment = false;
+};
+
+/// Which voucher lines a tool list reads.
+enum class ToolListTables { Receipts, WriteOffs };
+
+/// The statements and texts of the tool receipt and write-off lists and of the tool stock
+/// reports. Widget-free; every value a user gave is a bound parameter.
+namespace ToolReports {
+
+struct Statement {
+    QString sql;
+    QList<QPair<QString, QVariant>> params;
+};
+
+/// The voucher lines of the unit whose voucher date lies in the period, with the filters
+/// given; ordered by managing unit first when the list is grouped by it.
+Statement listStatement(ToolListTables tables, const ToolReportFilter& filter);
+
+/// The filter description: the amount line (when `withAmount` and a mode is chosen), then
+/// the group, tool, managing unit and using unit lines of the codes given, joined by CR.
+QString description(const ToolReportFilter& filter, bool withAmount);
+
+/// The amount mode of an item text; any other text ignores the amount.
+int comparisonOf(const QString& text);
+
+/// The rows of a stock variant over the tables pv_tg_ccdc fills: `loaiSl` 1 all figures,
+/// 2 closing stock, 3 closing stock per tool, 4 closing stock per managing unit; `loaiBc`
+/// 1 groups with their tools, 2 groups alone (variants 1 and 2). Empty for another variant.
+QString stockQuery(int loaiSl, int loaiBc);
+/// The totals over the tool rows (never the group rows), one row.
+QString stockTotalsQuery();
+/// The call that fills the tables, parameters :pma_dv2, :pngay1, :pngay2, :pma_pb,
+/// :pma_dvsd, :pma_nhom, :pma_ccdc.
+QString stockFunctionCall();
+
+/// "T" + 19 random capital letters + ".XLSX"; `letter` gives a number in 0..25.
+QString inventoryFileName(const std::function<int()>& letter);
+
+}  // namespace ToolReports
