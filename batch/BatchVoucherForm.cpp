@@ -71,6 +71,12 @@ BatchVoucherForm::BatchVoucherForm(BatchKind kind, QWidget* owner)
     tenPb.lookupDataset = &TSDMDF->qdDmpb;
     tenPb.lookupKeyFields = QStringLiteral("MA_HIEU");
     tenPb.lookupResultField = QStringLiteral("TEN_HIEU");
+    // The keys are set as the row starts, so the lines follow them from the first: set later,
+    // the lines would be fetched again for the new keys and the picked ones lost.
+    qdTL_H.on.onNewRecord = [](orv::data::Dataset& ds) {
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(TSDMDF->GetID(QStringLiteral("G_ID")));
+        ds.fieldByName(QStringLiteral("MA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    };
     dsrTS->setDataset(&qdTL_H);
     dsTL_D->setDataset(&qdTL_D);
 
@@ -184,7 +190,7 @@ void BatchVoucherForm::openQueries()
 }
 
 orv::data::DbEdit* BatchVoucherForm::txtSo_Ct() const { return ui->txtSo_Ct; }
-orv::data::DbEdit* BatchVoucherForm::txtNgay_Ct() const { return ui->txtNgay_Ct; }
+orv::data::DbDateEdit* BatchVoucherForm::txtNgay_Ct() const { return ui->txtNgay_Ct; }
 orv::data::DbEdit* BatchVoucherForm::txtMa_Pb() const { return ui->txtMa_Pb; }
 orv::data::DbRadioGroup* BatchVoucherForm::opLy_Do() const { return ui->opLy_Do; }
 QWidget* BatchVoucherForm::txtGia_ban() const { return ui->txtGia_ban; }
@@ -250,8 +256,6 @@ void BatchVoucherForm::NewBatchVoucher()
     if (!date.isValid())
         date = QDate::currentDate();
     qdTL_H.append();
-    header("ID").setAsLargeInt(TSDMDF->GetID(QStringLiteral("G_ID")));
-    header("MA_DV2").setAsString(TSDMDF->M_MA_DV2);
     header("NGAY_BIEN_DONG").setAsDate(date);
     if (m_kind.disposal)
         header("MA_LY_DO").setAsString(m_kind.saleCode());
@@ -329,10 +333,10 @@ bool BatchVoucherForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_checking && (watched == ui->txtNgay_Ct || watched == ui->txtMa_Pb)) {
         const ExitEvent e = exitEventOf(this, event);
-        auto* box = static_cast<orv::data::DbEdit*>(watched);
+        auto* box = static_cast<orv::data::DbLineEditBase*>(watched);
         const auto check = [this, box] {
             box->postEditValue();
-            if (box == ui->txtNgay_Ct)
+            if (box == static_cast<orv::data::DbLineEditBase*>(ui->txtNgay_Ct))
                 txtNgay_CtExit();
             else
                 txtMa_PbExit();

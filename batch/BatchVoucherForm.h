@@ -7,7 +7,7 @@
 #include "framework/forms/baseedit.h"
 
 namespace Ui { class BatchVoucherPanel; }
-namespace orv::data { class DataSource; class DbEdit; class DbRadioGroup; class Field; }
+namespace orv::data { class DataSource; class DbDateEdit; class DbEdit; class DbLineEditBase; class DbRadioGroup; class Field; }
 class QPushButton;
 class TDBGridEh;
 class TZkLookup;
@@ -49,7 +49,7 @@ public:
     void opLy_DoClick();
 
     orv::data::DbEdit* txtSo_Ct() const;
-    orv::data::DbEdit* txtNgay_Ct() const;
+    orv::data::DbDateEdit* txtNgay_Ct() const;
     orv::data::DbEdit* txtMa_Pb() const;
     orv::data::DbRadioGroup* opLy_Do() const;
     QWidget* txtGia_ban() const;

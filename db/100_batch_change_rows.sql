@@ -91,11 +91,12 @@ BEGIN
     RETURN NULL;
 END $$;
 
--- A batch transfer's department is a code of the unit's catalog.
+-- A batch transfer's department is a code of the unit's catalog (a missing one is refused by
+-- the column's NOT NULL).
 CREATE FUNCTION orv_check_batch_transfer_department() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM dmpb p WHERE p.ma_dv2 = NEW.ma_dv2 AND p.ma_hieu = NEW.ma_pb) THEN
+    IF NEW.ma_pb IS NOT NULL AND NOT EXISTS (SELECT 1 FROM dmpb p WHERE p.ma_dv2 = NEW.ma_dv2 AND p.ma_hieu = NEW.ma_pb) THEN
         RAISE EXCEPTION 'Mã đối đơn vị không có trong danh mục %', NEW.ma_pb USING ERRCODE = 'foreign_key_violation';
     END IF;
     RETURN NEW;

@@ -118,7 +118,7 @@ private slots:
                    " ('U1', 800, 'DC01', DATE '2026-05-01', 'Chuyển', 'PB');"
                    "INSERT INTO dc_lo_khac_d (ma_dv2, id, id0, id_ts) VALUES ('U1', 800, 801, 1), ('U1', 800, 802, 2)");
         QCOMPARE(rows("bd_khac"), QStringLiteral("1:7/DC01/01/05/061/Chuyển/PB=502 2:7/DC01/01/05/061/Chuyển/PB=502"));
-        QCOMPARE(scalar("SELECT string_agg(ma_pb, ',' ORDER BY id_ts) FROM pstate_khac('U1', 1, DATE '2026-05-02', 2026, 5)"),
+        QCOMPARE(scalar("SELECT ma_pb FROM pstate_khac('U1', 1, DATE '2026-05-02', 2026, 5)"),
                  QStringLiteral("PB"));
         m_db->exec("UPDATE dc_lo_khac SET ma_pb = 'PA' WHERE id = 800");
         QCOMPARE(scalar("SELECT string_agg(ma_pb || '=' || id_pb, ',') FROM bd_khac"), QStringLiteral("PA=501,PA=501"));

@@ -14,6 +14,8 @@
 #include "framework/lists/DBGridEh.h"
 #include "framework/lists/GridView.h"
 #include "framework/lookup/ZkLookupForm.h"
+#include "platform/data/widgets/DbDateEdit.h"
+#include "platform/data/widgets/DbEdit.h"
 #include "platform/data/widgets/DbRadioGroup.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
@@ -83,6 +85,8 @@ QString pickList(const BatchKind& kind, const PickListQuery::Request& request)
 void tickAndAccept(TChonTsForm* picker, const QStringList& codes)
 {
     TDBGridEh* grid = picker->grDu();
+    // Nothing is ticked when the picker opens.
+    QVERIFY(grid->selectedBookmarks().isEmpty());
     orv::data::DatasetTableModel* model = grid->model();
     const int codeColumn = model->columnOf(QStringLiteral("ma_tai_san"));
     for (int row = 0; row < model->rowCount(); ++row)
@@ -157,19 +161,30 @@ private slots:
             pick(f, {QStringLiteral("K-A"), QStringLiteral("K-B")});
             QCOMPARE(f->qdTL_D.recordCount(), 2);
             saveScreen(f, QStringLiteral("batch_disposal_voucher"));
+            // K-B moves back in July: the database refuses its disposal dated June, and the
+            // voucher is stored with none of its lines.
             press(Qt::Key_F2);
-            QCOMPARE(s->shown(), QStringList());
+            QCOMPARE(s->shown(), QStringList{QStringLiteral("Ngày chứng từ không được nhỏ hơn ngày 15/07/2026")});
+            QCOMPARE(scalar("SELECT count(*) FROM tl_lo_khac"), QStringLiteral("0"));
+            QVERIFY(f->qdTL_D.locate(QStringLiteral("MA_TAI_SAN"), QStringLiteral("K-B")));
+            s->presenter.answer({mrYes});
+            f->btXoa()->click();
+            pick(f, {QStringLiteral("K-E")});
+            press(Qt::Key_F2);
+            // The refusal and the question of "Xóa"; the second save passes.
+            QCOMPARE(s->shown().size(), 2);
         });
+        s->presenter.clear();
         QCOMPARE(scalar("SELECT so_ct || '/' || ma_ly_do || '/' || tien_ban || '/' || coalesce(ma_pb, 'null') FROM tl_lo_khac"),
                  QStringLiteral("TL01/033/0/null"));
         QCOMPARE(scalar("SELECT string_agg(ma_tai_san || ':' || nguyen_gia || ':' || gia_tri_con_lai || ':' || coalesce(nam_sd::text, '-'),"
                         " ',' ORDER BY ma_tai_san) FROM tl_lo_khac_d"),
-                 QStringLiteral("K-A:1150:890:2020,K-B:2000:2000:-"));
+                 QStringLiteral("K-A:1150:890:2020,K-E:101:99:-"));
         // The disposal tab of each asset shows its row; the next pick offers neither asset.
         QCOMPARE(scalar("SELECT string_agg(id_ts || ':' || so_ct || ':' || to_char(ngay_bien_dong, 'DD/MM/YYYY'), ',' ORDER BY id_ts)"
                         " FROM bd_khac WHERE loai_bien_dong = 5 AND id_tl_lo_h IS NOT NULL"),
-                 QStringLiteral("11:TL01:30/06/2026,12:TL01:30/06/2026"));
-        QCOMPARE(pickList(BatchKind::otherDisposal(), {D, QStringLiteral("DV01"), {}, 1, {}}), QStringLiteral("K-E PB01 101/99"));
+                 QStringLiteral("11:TL01:30/06/2026,15:TL01:30/06/2026"));
+        QCOMPARE(pickList(BatchKind::otherDisposal(), {D, QStringLiteral("DV01"), {}, 1, {}}), QStringLiteral("K-B PB02 2000/2000"));
 
         withMenuVoucher<TTL_LO_KHACForm>(126, [&](TTL_LO_KHACForm* f) {
             // A later voucher takes the current one's date; no line saves; a department
@@ -230,6 +245,7 @@ private slots:
             press(Qt::Key_Tab);
             pick(f, {QStringLiteral("K-E")});
             press(Qt::Key_F2);
+            QCOMPARE(s->shown().size(), 1);
         });
         // What the single-asset transfer voucher reads as the department before a later date.
         QCOMPARE(scalar("SELECT ma_pb FROM pstate_khac('DV01', 15, DATE '2026-07-01', 2026, 7)"), QStringLiteral("PB02"));
@@ -252,7 +268,9 @@ private slots:
             });
             f->btThem()->click();
             QCOMPARE(picker.seen(), 1);
+            QApplication::setActiveWindow(f);
             press(Qt::Key_F2);
+            QCOMPARE(s->shown(), QStringList());
         });
         QCOMPARE(scalar("SELECT o_to || '/' || count(*) FROM tl_lo_oto GROUP BY o_to"), QStringLiteral("1/1"));
         QCOMPARE(scalar("SELECT count(*) FROM bd_oto WHERE id_ts = 21 AND loai_bien_dong = 5"), QStringLiteral("1"));
@@ -264,7 +282,7 @@ private slots:
 
     void annexOfThreeLines()
     {
-        s->db->exec("INSERT INTO tl_lo_khac (ma_dv2, id, so_ct, ngay_bien_dong, ma_ly_do) VALUES ('DV01', 950, 'TL5', DATE '2026-06-30', '033');"
+        s->db->exec("INSERT INTO tl_lo_khac (ma_dv2, id, so_ct, ngay_bien_dong, ma_ly_do) VALUES ('DV01', 950, 'TL5', DATE '2026-12-01', '033');"
                     "INSERT INTO tl_lo_khac_d (ma_dv2, id, id0, id_ts, ma_tai_san, ten_tai_san, nguyen_gia, gia_tri_con_lai, nam_sd)"
                     " VALUES ('DV01', 950, 951, 11, 'K-A', 'Máy tính A', 1150, 890, 2020),"
                     " ('DV01', 950, 952, 12, 'K-B', 'Máy tính B', 2000, 0, NULL),"
