@@ -16,7 +16,31 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
     const int nf = int(delta.fields.size());
     const QVector<int>& keys = plan.lookupFields();
 
+    // Runs of inserts go to the server together, so a row no longer waits for the answer to
+    // the one before it; an update or delete goes alone once the run before it is written,
+    // so the first row not found is the error reported. A run is bounded so its parameters
+    // stay small.
+    constexpr size_t RunLength = 2000;
+    std::vector<PgConnection::Statement> run;
     qint64 written = 0;
+    const auto sendRun = [&] {
+        if (run.empty())
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        const std::vector<PgResult> results = m_conn.runInTransaction(run);
+        m_trace.statement(QStringLiteral("RESOLVE"), QString::fromUtf8(run.front().sql) +
+                              (run.size() > 1 ? QStringLiteral(" (%1 rows)").arg(run.size()) : QString()),
+                          timer.nsecsElapsed() / 1000);
+        for (const PgResult& r : results) {
+            const qint64 n = r.affectedRows();
+            if (n == 0)
+                throw MwError(orv::mw::Failed,
+                              QStringLiteral("Record not found or changed by another user (table %1)").arg(plan.table()));
+            written += n;
+        }
+        run.clear();
+    };
     for (const DeltaRow& row : delta.rows) {
         BoundParams params;
         QByteArray sql;
@@ -68,16 +92,14 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
             sql += where();
         }
 
-        QElapsedTimer timer;
-        timer.start();
-        const PgResult r = m_conn.execParams(sql, params);
-        m_trace.statement(QStringLiteral("RESOLVE"), QString::fromUtf8(sql), timer.nsecsElapsed() / 1000);
-        const qint64 n = r.affectedRows();
-        if (n == 0)
-            throw MwError(orv::mw::Failed,
-                          QStringLiteral("Record not found or changed by another user (table %1)").arg(plan.table()));
-        written += n;
+        const bool insert = row.kind == DeltaRow::Kind::Insert;
+        if (!insert)
+            sendRun();
+        run.push_back({std::move(sql), std::move(params)});
+        if (!insert || run.size() >= RunLength)
+            sendRun();
     }
+    sendRun();
     return written;
 }
 

@@ -177,13 +177,15 @@ void PgConnection::sendQuery(const QByteArray& sql, const BoundParams* params)
         throw connectionError();
 }
 
-PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& statements)
+PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& statements, bool ownTransaction)
 {
     using Kind = PipelineStep::Kind;
     static const QByteArray Begin("BEGIN"), Commit("COMMIT"), ResetAll("RESET ALL");
     Pipeline pipeline;
-    sendQuery(Begin, nullptr);
-    pipeline.steps.push_back({Kind::Control});
+    if (ownTransaction) {
+        sendQuery(Begin, nullptr);
+        pipeline.steps.push_back({Kind::Control});
+    }
     for (size_t i = 0; i < statements.size(); ++i) {
         const Statement& st = statements[i];
         bool prepare = false;
@@ -211,10 +213,11 @@ PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& 
         pipeline.steps.push_back({Kind::Statement, i});
     }
     // Settings a statement changed for the session end with the request.
-    for (const QByteArray* control : {&Commit, &ResetAll}) {
-        sendQuery(*control, nullptr);
-        pipeline.steps.push_back({Kind::Control});
-    }
+    if (ownTransaction)
+        for (const QByteArray* control : {&Commit, &ResetAll}) {
+            sendQuery(*control, nullptr);
+            pipeline.steps.push_back({Kind::Control});
+        }
     if (PQpipelineSync(m_conn) != 1)
         throw connectionError();
     return pipeline;
@@ -290,6 +293,28 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
         }
         throw *firstError;
     }
+}
+
+std::vector<PgResult> PgConnection::runInTransaction(const std::vector<Statement>& statements)
+{
+    if (statements.empty())
+        return {};
+    std::optional<DbError> firstError;
+    std::vector<PgResult> results;
+    {
+        if (PQenterPipelineMode(m_conn) != 1)
+            throw connectionError();
+        struct ExitPipeline {
+            PGconn* c;
+            ~ExitPipeline() { PQexitPipelineMode(c); }
+        } exitPipeline{m_conn};
+        bool reached = false;
+        const Pipeline pipeline = sendPipeline(statements, false);
+        results = collectPipeline(pipeline, reached, firstError);
+    }
+    if (firstError)
+        throw *firstError;
+    return results;
 }
 
 void PgConnection::rollbackQuietly()

@@ -102,6 +102,10 @@ public:
     /// the transaction run once more. `reachedServer` tells whether any answer came back
     /// (false: the connection was dead).
     std::vector<PgResult> runTransaction(const std::vector<Statement>& statements, bool& reachedServer);
+    /// Runs the statements in order in the transaction the caller has open, sent together in
+    /// one round trip, and returns each statement's result. The first failure throws its
+    /// DbError and leaves the transaction failed for the caller to roll back.
+    std::vector<PgResult> runInTransaction(const std::vector<Statement>& statements);
 
     void begin() { exec("BEGIN"); }
     void commit() { exec("COMMIT"); }
@@ -141,7 +145,8 @@ private:
     /// to be prepared (`prepare` set); empty when the statement is not kept prepared.
     QByteArray preparedName(const Statement& s, bool& prepare);
     void sendQuery(const QByteArray& sql, const BoundParams* params);
-    Pipeline sendPipeline(const std::vector<Statement>& statements);
+    /// `ownTransaction`: wraps the statements in BEGIN, COMMIT and RESET ALL.
+    Pipeline sendPipeline(const std::vector<Statement>& statements, bool ownTransaction = true);
     /// Reads the pipeline's results; the statements' results in order, or the first error.
     std::vector<PgResult> collectPipeline(const Pipeline& pipeline, bool& reachedServer,
                                           std::optional<DbError>& firstError);

@@ -1,5 +1,6 @@
 #include "framework/lists/DBGridEh.h"
 
+#include "framework/lists/GridFilterRow.h"
 #include "framework/lists/GridFooter.h"
 #include "framework/lists/GridView.h"
 #include "platform/data/Field.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 using orv::data::Aggregate;
@@ -16,6 +19,48 @@ using orv::data::DataSource;
 using orv::data::Dataset;
 using orv::data::DatasetTableModel;
 using orv::data::RecordView;
+
+namespace {
+
+/// The row indicator of a multi-selection grid: the record number with a tick box showing
+/// whether the row is selected. A click on it goes to the grid's selection like a click on
+/// the row.
+class TickHeader : public QHeaderView {
+public:
+    explicit TickHeader(QTableView* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        s.rwidth() += indicatorWidth() + 4;
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        const int box = indicatorWidth();
+        QHeaderView::paintSection(painter, rect.adjusted(box + 4, 0, 0, 0), logicalIndex);
+        QStyleOptionButton option;
+        option.rect = QRect(rect.left() + 2, rect.center().y() - box / 2, box, box);
+        const bool ticked = m_grid->selectionModel() && m_grid->selectionModel()->isRowSelected(logicalIndex, {});
+        option.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
+        painter->save();
+        painter->fillRect(rect.adjusted(0, 0, -(rect.width() - box - 4), 0), palette().button());
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, painter, this);
+        painter->restore();
+    }
+
+private:
+    int indicatorWidth() const { return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this); }
+    QTableView* m_grid;
+};
+
+}  // namespace
 
 TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent)
 {
@@ -49,7 +94,11 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent)
     title.setPixelSize(12);
     title.setBold(true);
     m_grid->horizontalHeader()->setFont(title);
+    m_filterRow = new GridFilterRow(m_grid, this);
+    m_filterRow->hide();
+    layout->addWidget(m_filterRow);
     layout->addWidget(m_grid, 1);
+    connect(m_filterRow, &GridFilterRow::filtersChanged, this, &TDBGridEh::applySearch);
 
     m_footer = new GridFooter(m_grid, [this](int column) {
         GridFooter::Cell cell;
@@ -109,8 +158,51 @@ void TDBGridEh::rebind()
         giveBackFilter();
         m_footer->update();
     });
+    connect(m_model, &QAbstractItemModel::modelReset, m_filterRow, [this] {
+        // A box being typed in stays; new columns get theirs.
+        if (m_filterRow->isVisible() && m_model && m_filterRow->boxCount() != m_model->columnCount()) m_filterRow->rebuild();
+    });
     m_footer->update();
-    if (!m_search->text().isEmpty()) applySearch();
+    if (m_filterRow->isVisible()) m_filterRow->rebuild();
+    if (narrowing()) applySearch();
+}
+
+void TDBGridEh::setFilterRow(bool on)
+{
+    if (!on) m_filterRow->clear();
+    m_filterRow->setVisible(on);
+    if (on) m_filterRow->rebuild();
+}
+
+QLineEdit* TDBGridEh::filterEdit(const QString& fieldName) const
+{
+    if (!m_model || !m_filterRow->isVisible()) return nullptr;
+    const int column = m_model->columnOf(fieldName);
+    return column < 0 ? nullptr : m_filterRow->box(column);
+}
+
+void TDBGridEh::setMultiSelect(bool on)
+{
+    if (on) {
+        m_grid->setVerticalHeader(new TickHeader(m_grid));
+        m_grid->setSelectionMode(QAbstractItemView::MultiSelection);
+    } else {
+        m_grid->setVerticalHeader(new QHeaderView(Qt::Vertical, m_grid));
+        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    m_grid->verticalHeader()->setVisible(true);
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, m_grid->viewport(), qOverload<>(&QWidget::update));
+}
+
+QVector<orv::data::Bookmark> TDBGridEh::selectedBookmarks() const
+{
+    if (!m_model || !m_grid->selectionModel()) return {};
+    return m_model->bookmarksOf(m_grid->selectionModel()->selectedRows());
+}
+
+bool TDBGridEh::narrowing() const
+{
+    return !m_upperSearch.isEmpty() || !m_filterRow->texts().isEmpty();
 }
 
 void TDBGridEh::setColumnOrder(const QStringList& fieldNames)
@@ -160,16 +252,25 @@ void TDBGridEh::applySearch()
 {
     Dataset* ds = dataset();
     if (!ds || !ds->isActive()) return;
-    if (m_upperSearch.isEmpty()) {
+    if (!narrowing()) {
         giveBackFilter();
         return;
     }
+    // The column filters by field index, read once per application.
+    m_columnFilters.clear();
+    const QHash<int, QString> filters = m_filterRow->texts();
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it)
+        if (const orv::data::Field* f = m_model ? m_model->fieldAt(it.key()) : nullptr)
+            m_columnFilters.append({f->index(), QLocale().toUpper(it.value())});
     if (!m_ownsFilter) {
         m_own = ds->saveFilter();
         m_filtered = ds;
         m_ownsFilter = true;
         ds->setFilter([this](const RecordView& row) {
             if (m_own.filtered && m_own.predicate && !m_own.predicate(row)) return false;
+            for (const auto& [index, text] : m_columnFilters)
+                if (index >= 0 && !QLocale().toUpper(row.displayText(index)).startsWith(text)) return false;
+            if (m_upperSearch.isEmpty()) return true;
             const Dataset& d = row.dataset();
             for (int i = 0; i < d.fieldCount(); ++i)
                 if (d.field(i)->visible && QLocale().toUpper(row.displayText(i)).startsWith(m_upperSearch))

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class GridFilterRow;
 class GridView;
 class GridFooter;
 class QLineEdit;
@@ -18,6 +19,10 @@ class QLineEdit;
 /// The search narrows the dataset through its filter, chained on the dataset's own one, so
 /// the footers count what is shown; the own filter comes back when the search is emptied,
 /// the grid is bound elsewhere or destroyed.
+///
+/// Optional: a filter row under the titles (each column's cells beginning with its box's
+/// text, applied with the search), and multi-selection with a tick box per row in the row
+/// indicator (a click on a row ticks or unticks it).
 class TDBGridEh : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +46,16 @@ public:
     QString footerText(const QString& fieldName) const;
 
     void setSearchText(const QString& text);
+
+    /// Shows or hides the filter row; hiding it empties its boxes.
+    void setFilterRow(bool on);
+    /// The filter box of the field's column (nullptr without a filter row or column).
+    QLineEdit* filterEdit(const QString& fieldName) const;
+
+    /// Several rows may be ticked; clicking a row ticks or unticks it.
+    void setMultiSelect(bool on);
+    /// The ticked rows, in the order they were ticked.
+    QVector<orv::data::Bookmark> selectedBookmarks() const;
     /// The named fields' columns first, in this order, whatever the dataset's field order.
     void setColumnOrder(const QStringList& fieldNames);
 
@@ -48,12 +63,14 @@ private:
     void rebind();
     void applySearch();
     void giveBackFilter();
+    bool narrowing() const;
 
     QPointer<orv::data::DataSource> m_source;
     orv::data::DatasetTableModel* m_model = nullptr;
     QStringList m_columnOrder;
     GridView* m_grid;
     GridFooter* m_footer;
+    GridFilterRow* m_filterRow = nullptr;
     QLineEdit* m_search;
     QHash<QString, QString> m_staticFooters;
     QHash<QString, orv::data::Aggregate> m_aggregates;
@@ -61,4 +78,5 @@ private:
     orv::data::FilterState m_own;
     bool m_ownsFilter = false;
     QString m_upperSearch;
+    QVector<QPair<int, QString>> m_columnFilters;
 };

@@ -35,11 +35,16 @@ UPDATE house SET id = id + 50000000, ma_dv2 = 'DV01', ma_ts0 = ma_ts0 + 100000, 
 UPDATE house h SET id_pb = p.id FROM dmpb p WHERE p.ma_dv2 = 'DV01' AND p.ma_hieu = h.ma_pb;
 INSERT INTO ts_nha SELECT * FROM house;
 INSERT INTO tl_lo_khac(ma_dv2, id, so_ct, ngay_bien_dong, dien_giai, tien_ban)
-  VALUES ('DV01', 900001, 'TL01', '2026-03-01', 'Thanh lý, "lô" 1%', 1500000.5), ('DV0101', 900002, 'TL02', '2026-03-02', 'Khác', 0);
+  VALUES ('DV01', 900001, 'TL01', '2026-12-31', 'Thanh lý, "lô" 1%', 1500000.5), ('DV0101', 900002, 'TL02', '2026-12-31', 'Khác', 0);
 INSERT INTO tl_lo_khac_d(id0, id, ma_dv2, id_ts, ten_tai_san)
-  SELECT 900011, 900001, 'DV01', min(id), 'Máy in' FROM ts_khac WHERE ma_dv2 = 'DV01';
-INSERT INTO dc_lo_oto(ma_dv2, id, so_ct, ngay_bien_dong, dien_giai) VALUES ('DV01', 900021, 'DC01', '2026-04-01', E'dòng 1\r\ndòng 2');
-INSERT INTO dc_lo_oto_d(id0, id, ma_dv2, id_ts) SELECT 900031, 900021, 'DV01', min(id) FROM ts_oto WHERE ma_dv2 = 'DV01';
+  SELECT 900011, 900001, 'DV01', id, 'Máy in' FROM ts_khac t WHERE ma_dv2 = 'DV01'
+     AND NOT EXISTS (SELECT 1 FROM bd_khac b WHERE b.ma_dv2 = t.ma_dv2 AND b.id_ts = t.id AND b.loai_bien_dong = 5)
+   ORDER BY id LIMIT 1;
+INSERT INTO dc_lo_oto(ma_dv2, id, so_ct, ngay_bien_dong, dien_giai, ma_pb)
+  SELECT 'DV01', 900021, 'DC01', '2026-12-31', E'dòng 1\r\ndòng 2', min(ma_hieu) FROM dmpb WHERE ma_dv2 = 'DV01';
+INSERT INTO dc_lo_oto_d(id0, id, ma_dv2, id_ts) SELECT 900031, 900021, 'DV01', id FROM ts_oto t WHERE ma_dv2 = 'DV01'
+     AND NOT EXISTS (SELECT 1 FROM bd_oto b WHERE b.ma_dv2 = t.ma_dv2 AND b.id_ts = t.id AND b.loai_bien_dong = 5)
+   ORDER BY id LIMIT 1;
 INSERT INTO dmdvts(ma_dv2, ma_hieu, ten_hieu)
   SELECT 'DV01', 'SD' || lpad(g::text, 5, '0'), 'Đơn vị "' || g || '"' FROM generate_series(1, 5000) g;
 INSERT INTO khauhao(ma_dv2, id_ts, nam, thang, so_kh)

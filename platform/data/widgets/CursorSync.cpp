@@ -30,8 +30,11 @@ void CursorSync::followCursor()
     if (cur.isValid() && cur.row() == idx.row() && cur.parent() == idx.parent()) return;
     m_syncing = true;
     const int column = cur.isValid() ? cur.column() : 0;
+    // In a view where the user ticks several rows the cursor only moves; it ticks nothing.
+    const bool ticks = m_view->selectionMode() == QAbstractItemView::MultiSelection;
     m_view->selectionModel()->setCurrentIndex(idx.siblingAtColumn(column),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                              ticks ? QItemSelectionModel::NoUpdate
+                                                    : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;
 }
 
