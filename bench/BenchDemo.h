@@ -23,6 +23,8 @@ inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6
 
 inline double median(std::vector<double> v)
 {
+    if (v.empty())
+        throw std::runtime_error("no timing was taken");
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }

@@ -1,13 +1,14 @@
 // The asset search over the demo data: from the click on "&Chấp nhận" to the result grid
 // holding every row, against the same statement and parameters run through libpq and
 // fetched whole, in the same run: (a) the other-asset search of DV01 with no criterion,
-// (b) a name criterion with one change kind, (c) the car search of DV01. Medians of five
+// (b) a name criterion with one change kind, (c) the car search of DV010201. Medians of five
 // after a warm-up.
 //
 // Run (after scripts/pg start):
 //   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. build/bench/bench_search [assets]
 // assets: the demo size (default 50000).
 
+#include "bench/BenchDemo.h"
 #include "search/AssetSearch.h"
 #include "search/KqTimForm.h"
 #include "search/TIM_KHAC.h"
@@ -24,9 +25,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -34,36 +33,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void loadDemo(const testsupport::TestDatabase& db, int assets)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString root = qEnvironmentVariable("ORVAKEZ_SOURCE_DIR", QStringLiteral("."));
-    p.start(root + QStringLiteral("/scripts/demo-data"),
-            {QStringLiteral("--database"), db.name(), QStringLiteral("--assets"), QString::number(assets)});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw std::runtime_error("scripts/demo-data failed");
-}
-
-/// A libpq connection of the application role, bound to DV01 as the service binds a session.
-PGconn* boundConnection(const testsupport::TestDatabase& db)
-{
-    PGconn* c = PQconnectdb(db.appConninfo().toUtf8().constData());
-    db.exec(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', 0)").arg(PQbackendPID(c)));
-    return c;
-}
+using bench::boundConnection;
+using bench::median;
+using bench::ms;
 
 /// The statement through libpq, every value of every row read; returns the rows.
 int runBare(PGconn* c, const AssetSearch::Statement& st)
@@ -114,12 +91,19 @@ void measure(const char* name, const testsupport::TestDatabase& db, AssetSearchD
     PQfinish(c);
     for (int i = 0; i < 6; ++i) {
         QElapsedTimer t;
-        std::function<void()> waitForResults = [&] {
+        bool shownForm = false;
+        // The click returns once the result form has been closed, or at once when the
+        // search found nothing; the poll must not outlive it.
+        auto clicked = std::make_shared<bool>(false);
+        std::function<void()> waitForResults = [&, clicked] {
+            if (*clicked)
+                return;
             if (auto* r = qobject_cast<TKqTimForm*>(QApplication::activeModalWidget())) {
                 r->repaint();
                 shown = r->grTS()->model()->rowCount();
                 if (i > 0)
                     search.push_back(ms(t));
+                shownForm = true;
                 r->reject();
             } else {
                 QTimer::singleShot(1, waitForResults);
@@ -128,9 +112,13 @@ void measure(const char* name, const testsupport::TestDatabase& db, AssetSearchD
         QTimer::singleShot(0, waitForResults);
         t.start();
         dialog.btChapNhan()->click();
+        *clicked = true;
+        if (!shownForm)
+            throw std::runtime_error(std::string(name) + ": the search showed no result form");
     }
     std::printf("%s: %d rows (bare %d): bare %.0f ms; OK to the grid %.0f ms (ratio %.2f) (aim <= 1.5)\n", name,
                 shown, rows, median(bare), median(search), median(search) / median(bare));
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -139,38 +127,40 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int assets = argc > 1 ? std::atoi(argv[1]) : 50000;
+    ScriptedDialogPresenter presenter;
+    ScopedDialogPresenter scoped(&presenter);
     try {
-        ScriptedDialogPresenter presenter;
-        ScopedDialogPresenter scoped(&presenter);
         testsupport::TestDatabase db(QStringLiteral("bench_search"));
         QElapsedTimer load;
         load.start();
-        loadDemo(db, assets);
+        bench::loadDemo(db, assets);
         db.exec("ANALYZE");
         std::printf("demo data of %d assets loaded in %.1f s\n", assets, ms(load) / 1000);
-        QTemporaryDir dir;
-        const QString appPath = dir.path() + QLatin1Char('/');
-        TTSDMDF dm(appPath, db.writeSettingsFile(appPath + QStringLiteral("orvakez.conf")));
-        dm.Logon(QString(), QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
-        dm.M_MA_DV2 = QStringLiteral("DV01");
+        std::fflush(stdout);
+        bench::Workstation station(db);
+        TTSDMDF& dm = *station.dm;
         dm.M_Nam = 2026;
         {
             TTim_KhacForm other;
             measure("(a) other assets of DV01, no criterion", db, other, [] {});
-            measure("(b) other assets of DV01, name \"MÁY\" with a value increase", db, other, [&] {
-                other.findChild<QLineEdit*>(QStringLiteral("txtTen_ts"))->setText(QStringLiteral("MÁY"));
+            measure("(b) other assets of DV01, name \"Máy\" with a value increase", db, other, [&] {
+                other.findChild<QLineEdit*>(QStringLiteral("txtTen_ts"))->setText(QStringLiteral("Máy"));
                 other.findChild<QCheckBox*>(QStringLiteral("chkTNG"))->setChecked(true);
             });
         }
         {
+            // The demo keeps its cars in DV010201, a unit below DV01.
+            dm.M_MA_DV2 = QStringLiteral("DV010201");
             TTim_OtoForm cars;
             cars.Lo_tO = 1;
-            measure("(c) cars of DV01, no criterion", db, cars, [] {});
+            measure("(c) cars of DV010201, no criterion", db, cars, [] {});
         }
         if (!presenter.messages.isEmpty())
             std::printf("messages shown: %s\n", qPrintable(presenter.messages.last().text));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_search: %s\n", e.what());
+        if (!presenter.messages.isEmpty())
+            std::fprintf(stderr, "last message shown: %s\n", qPrintable(presenter.messages.last().text));
         return 1;
     }
     return 0;
