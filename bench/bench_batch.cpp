@@ -8,6 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. build/bench/bench_batch [assets [lines]]
 // assets: the demo size (default 120000); lines: the voucher's lines (default 10000).
 
+#include "bench/BenchDemo.h"
 #include "batch/BatchPick.h"
 #include "batch/TL_LO_KHAC.h"
 
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -29,24 +29,9 @@
 
 namespace {
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void loadDemo(const testsupport::TestDatabase& db, int assets)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString root = qEnvironmentVariable("ORVAKEZ_SOURCE_DIR", QStringLiteral("."));
-    p.start(root + QStringLiteral("/scripts/demo-data"),
-            {QStringLiteral("--database"), db.name(), QStringLiteral("--assets"), QString::number(assets)});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw std::runtime_error("scripts/demo-data failed");
-}
+using bench::loadDemo;
+using bench::median;
+using bench::ms;
 
 /// Notes when the done notice shows, which ends the save the user waits for.
 class NoticeClock : public ScriptedDialogPresenter {
@@ -67,8 +52,7 @@ const QDate VoucherDate(2026, 12, 15);
 /// in one transaction on a connection bound to DV01.
 double bareSave(const testsupport::TestDatabase& db, const QString& ids)
 {
-    PGconn* c = PQconnectdb(db.appConninfo().toUtf8().constData());
-    db.exec(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', 0)").arg(PQbackendPID(c)));
+    PGconn* c = bench::boundConnection(db);
     const QByteArray sql = QStringLiteral(
         "BEGIN;"
         "INSERT INTO tl_lo_khac (ma_dv2, id, so_ct, ngay_bien_dong, ma_ly_do, tien_ban) VALUES ('DV01', 990000001, 'BARE',"

@@ -9,6 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_change_browsers [assets]
 // assets: the demo size (default 50000).
 
+#include "bench/BenchDemo.h"
 #include "changes/ChangesOpeners.h"
 #include "changes/KindChangeBrowser.h"
 
@@ -22,9 +23,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -35,24 +34,9 @@
 
 namespace {
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void loadDemo(const testsupport::TestDatabase& db, int assets)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString root = qEnvironmentVariable("ORVAKEZ_SOURCE_DIR", QStringLiteral("."));
-    p.start(root + QStringLiteral("/scripts/demo-data"),
-            {QStringLiteral("--database"), db.name(), QStringLiteral("--assets"), QString::number(assets)});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw std::runtime_error("scripts/demo-data failed");
-}
+using bench::loadDemo;
+using bench::median;
+using bench::ms;
 
 /// One statement as a dataset sent it: the text with its `:name` parameters numbered, and
 /// their values as text (null stays null).
@@ -181,15 +165,12 @@ int main(int argc, char** argv)
         load.start();
         loadDemo(db, assets);
         std::printf("demo data of %d assets loaded in %.1f s\n", assets, ms(load) / 1000);
-        QTemporaryDir dir;
-        const QString appPath = dir.path() + QLatin1Char('/');
-        TTSDMDF dm(appPath, db.writeSettingsFile(appPath + QStringLiteral("orvakez.conf")));
-        dm.Logon(QString(), QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
+        bench::Workstation station(db);
+        TTSDMDF& dm = *station.dm;
         dm.M_Nam = 2026;
         registerChangesOpeners(OpenerRegistry::instance());
-        PGconn* bare = PQconnectdb(db.appConninfo().toUtf8().constData());
         // Bound to DV01 as the service binds a session's connection: the unit rules apply to both.
-        db.exec(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', 0)").arg(PQbackendPID(bare)));
+        PGconn* bare = bench::boundConnection(db);
         const Case cases[] = {{"houses", "ts_nha", "true", {77, 108, 92}},
                               {"cars", "ts_oto", "o_to = 1", {78, 109, 93}},
                               {"land", "ts_dat", "true", {76, 107, 91}}};
