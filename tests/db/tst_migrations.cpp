@@ -118,14 +118,19 @@ private Q_SLOTS:
     void applyingAgainChangesNothing()
     {
         const auto s = testsupport::PgSettings::load();
-        PgSession tmpl(conninfo(s, s.templateName, s.owner, s.ownerPassword));
-        const QString before = tmpl.scalar(kSignature);
-        const QString versions = tmpl.scalar("SELECT string_agg(version || ':' || applied_at, ',' ORDER BY version) FROM schema_version");
+        const char* versionsSql = "SELECT string_agg(version || ':' || applied_at, ',' ORDER BY version) FROM schema_version";
+        // Each look at the template is a session of its own: a session left open on it would
+        // hold back every test database copied from it meanwhile, and the script's own checks.
+        const auto templateScalar = [&](const char* sql) {
+            PgSession tmpl(conninfo(s, s.templateName, s.owner, s.ownerPassword));
+            return tmpl.scalar(sql);
+        };
+        const QString before = templateScalar(kSignature);
+        const QString versions = templateScalar(versionsSql);
         QVERIFY(!before.isEmpty());
         QCOMPARE(runScript({"pg", "start"}), 0);
-        QCOMPARE(tmpl.scalar(kSignature), before);
-        QCOMPARE(tmpl.scalar("SELECT string_agg(version || ':' || applied_at, ',' ORDER BY version) FROM schema_version"),
-                 versions);
+        QCOMPARE(templateScalar(kSignature), before);
+        QCOMPARE(templateScalar(versionsSql), versions);
     }
 
     void demoDataIsTheSameForTheSameSize()
