@@ -110,13 +110,7 @@ QTabWidget* TBD_KHACFORM::PageControl1() const { return ui->PageControl1; }
 
 TDBZKNavigator* TBD_KHACFORM::navigatorOf(int change) const
 {
-    switch (change) {
-    case Increase: return ui->nvTANG_NG;
-    case Decrease: return ui->nvGIAM_NG;
-    case ChangeOfUse: return ui->nvTHAYDOI_HT;
-    case Transfer: return ui->nvDCTS;
-    default: return ui->nvTHANHLY;
-    }
+    return ChangeBrowsing::navigatorOf(*ui, change);
 }
 
 void TBD_KHACFORM::addNamedFields()

@@ -9,6 +9,8 @@
 #include "register/FieldLayout.h"
 #include "register/RegisterDialogs.h"
 
+#include "ui_ChangeTabs.h"
+
 namespace ChangeBrowsing {
 
 void bindTabGrid(QObject* owner, ClientQuery& changes, GridView* grid, const FieldLayout& layout)
@@ -60,6 +62,17 @@ void deleteChange(ClientQuery& changes)
         return;
     changes.deleteRecord();
     changes.resolve();
+}
+
+TDBZKNavigator* navigatorOf(const Ui::TChangeTabsPanel& tabs, int change)
+{
+    switch (change) {
+    case ChangeKinds::Increase: return tabs.nvTANG_NG;
+    case ChangeKinds::Decrease: return tabs.nvGIAM_NG;
+    case ChangeKinds::ChangeOfUse: return tabs.nvTHAYDOI_HT;
+    case ChangeKinds::Transfer: return tabs.nvDCTS;
+    default: return tabs.nvTHANHLY;
+    }
 }
 
 }  // namespace ChangeBrowsing

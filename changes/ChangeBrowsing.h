@@ -5,6 +5,8 @@
 class ClientQuery;
 class GridView;
 class QObject;
+class TDBZKNavigator;
+namespace Ui { class TChangeTabsPanel; }
 struct FieldLayout;
 namespace orv::data { class Dataset; }
 
@@ -19,6 +21,8 @@ void addReasonNames(ClientQuery& increases, ClientQuery& decreases, ClientQuery&
 /// Refuses (and ends the action silently) a new change of `change` for the current row of
 /// `assets`: a second disposal, or no asset chosen.
 void refuseNewChange(int change, const ClientQuery& disposals, orv::data::Dataset& assets, ChangeKinds::AssetKind kind);
+/// The navigator of the tab that shows changes of kind `change` (disposals for any other kind).
+TDBZKNavigator* navigatorOf(const Ui::TChangeTabsPanel& tabs, int change);
 /// Asks "Có chắc chắn xóa không" and deletes the current change row at once.
 void deleteChange(ClientQuery& changes);
 
