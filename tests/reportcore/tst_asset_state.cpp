@@ -312,6 +312,29 @@ private slots:
         m_db->exec("DELETE FROM ts_khac WHERE id = 60");
     }
 
+    void amountsAddUpWhereEitherSideIsMissing()
+    {
+        // Y1: amounts on the card only, with their scale; Y2: none on the card, an increase and a
+        // decrease; Y3: neither, but a change whose amounts are missing.
+        m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('Y', 'TOP');"
+                   "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ma_ts0,"
+                   " nguyen_gia, nguyen_gia_ns, nguyen_gia_nsdp) VALUES"
+                   " (71, 'Y', 3, 1, DATE '2025-02-01', '50101', 'Y1', 71, 1000.50, NULL, 0.000),"
+                   " (72, 'Y', 3, 1, DATE '2025-02-01', '50101', 'Y2', 72, NULL, NULL, NULL),"
+                   " (73, 'Y', 3, 1, DATE '2025-02-01', '50101', 'Y3', 73, NULL, NULL, NULL);"
+                   "INSERT INTO bd_khac (id0, ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns,"
+                   " nguyen_gia_nsdp) VALUES"
+                   " (74, 'Y', 72, 2, DATE '2025-03-01', 300.25, NULL, 7),"
+                   " (75, 'Y', 72, 3, DATE '2025-04-01', 100, NULL, 2.5),"
+                   " (76, 'Y', 73, 2, DATE '2025-03-01', NULL, NULL, NULL);");
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(ma_tai_san || ' ' || nguyen_gia || ' ' || nguyen_gia_ns || ' '"
+                                       " || nguyen_gia_nsdp, ', ' ORDER BY ma_tai_san) FROM orv_asset_state(ARRAY['Y'], %1)")
+                            .arg(YearEnd)),
+                 QString("Y1 1000.50 0 0.000, Y2 200.25 0 4.5, Y3 0 0 0"));
+        m_db->exec("DELETE FROM bd_khac WHERE ma_dv2 = 'Y'; DELETE FROM ts_khac WHERE ma_dv2 = 'Y';"
+                   " DELETE FROM dmdv WHERE ma_dv2 = 'Y'");
+    }
+
     void aSiblingReadsNothingOfTheUnit()
     {
         QCOMPARE(scalar("SELECT string_agg(c.relname || ':' || array_to_string(c.reloptions, ','), ' ' ORDER BY c.relname)"
