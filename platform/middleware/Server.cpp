@@ -81,6 +81,7 @@ struct Server::Connection : Server::Peer {
     bool shownTrust = false;  ///< `trusted` as of the last hand-back
     bool waiting = false;     ///< holds a held-back request, on no worker
     bool buffersKept = true;  ///< the channel may hold buffers from its last message
+    int lastWorker = -1;      ///< the worker that served it last (under the mutex)
     Clock::time_point idleSince = Clock::now();
 };
 
@@ -97,7 +98,13 @@ struct Server::Private {
 
     // Shared between the poller and the workers.
     std::mutex mutex;
-    std::condition_variable workReady;
+    /// One per worker: a connection handed to it alone, and whether it waits for work.
+    struct WorkerSlot {
+        std::condition_variable wake;
+        std::shared_ptr<Connection> handed;
+        bool idle = false;
+    };
+    std::vector<std::unique_ptr<WorkerSlot>> workerSlots;
     std::deque<std::shared_ptr<Connection>> work;
     std::vector<std::pair<std::shared_ptr<Connection>, bool>> handedBack;   // connection, keep open
     bool stopping = false;
@@ -154,14 +161,30 @@ struct Server::Private {
             }
         return oldest;
     }
+    /// Hands `c` to the worker that served it last when that one is idle, so its requests
+    /// reuse the memory that worker's allocator already holds; otherwise to any worker.
     void queue(const std::shared_ptr<Connection>& c)
     {
         c->busy = true;
+        WorkerSlot* woken = nullptr;
         {
             std::lock_guard lock(mutex);
-            work.push_back(c);
+            if (c->lastWorker >= 0 && workerSlots[size_t(c->lastWorker)]->idle && !workerSlots[size_t(c->lastWorker)]->handed) {
+                woken = workerSlots[size_t(c->lastWorker)].get();
+                woken->handed = c;
+            } else {
+                work.push_back(c);
+                for (const auto& slot : workerSlots)
+                    if (slot->idle && !slot->handed) {
+                        woken = slot.get();
+                        break;
+                    }
+            }
+            if (woken)
+                woken->idle = false;
         }
-        workReady.notify_one();
+        if (woken)
+            woken->wake.notify_one();
     }
 };
 
@@ -216,8 +239,12 @@ void Server::activate()
     d->stopping = false;
     d->workersStop = false;
     d->acceptPaused = false;
-    for (int i = 0; i < std::max(1, m_options.maxWorkers); ++i)
-        d->workers.emplace_back([this] { workerLoop(); });
+    const int workers = std::max(1, m_options.maxWorkers);
+    d->workerSlots.clear();
+    for (int i = 0; i < workers; ++i)
+        d->workerSlots.push_back(std::make_unique<Private::WorkerSlot>());
+    for (int i = 0; i < workers; ++i)
+        d->workers.emplace_back([this, i] { workerLoop(i); });
     d->poller = std::thread([this] { pollerLoop(); });
     m_localGate->open(this);
 }
@@ -237,7 +264,8 @@ void Server::deactivate()
         std::lock_guard lock(d->mutex);
         d->workersStop = true;
     }
-    d->workReady.notify_all();
+    for (const auto& slot : d->workerSlots)
+        slot->wake.notify_all();
     for (auto& t : d->workers)
         t.join();
     d->workers.clear();
@@ -452,17 +480,27 @@ bool Server::nextRequestSoon(Connection& c)
     return ::poll(&p, 1, LingerMs) > 0 && (p.revents & POLLIN);
 }
 
-void Server::workerLoop()
+void Server::workerLoop(int index)
 {
+    Private::WorkerSlot& slot = *d->workerSlots[size_t(index)];
     for (;;) {
         std::shared_ptr<Connection> c;
         {
             std::unique_lock lock(d->mutex);
-            d->workReady.wait(lock, [this] { return d->workersStop || !d->work.empty(); });
-            if (d->work.empty())
+            while (!slot.handed && d->work.empty() && !d->workersStop) {
+                slot.idle = true;
+                slot.wake.wait(lock);
+                slot.idle = false;
+            }
+            if (slot.handed) {
+                c = std::move(slot.handed);
+            } else if (!d->work.empty()) {
+                c = std::move(d->work.front());
+                d->work.pop_front();
+            } else {
                 return;
-            c = std::move(d->work.front());
-            d->work.pop_front();
+            }
+            c->lastWorker = index;
         }
         bool keep = serveTurn(*c);
         for (int turns = 1; keep && turns < LingerTurns && nextRequestSoon(*c); ++turns)

@@ -122,7 +122,7 @@ private:
     /// One turn of a worker on a connection whose socket has data: the handshake, or one
     /// request and its reply. False when the connection must be closed.
     bool serveTurn(Connection& connection);
-    void workerLoop();
+    void workerLoop(int index);
     /// True when the client of a connection just served sends its next request within a
     /// moment: the worker then serves it at once instead of going through the poller.
     bool nextRequestSoon(Connection& connection);

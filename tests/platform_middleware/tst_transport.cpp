@@ -7,6 +7,7 @@
 #include "tests/support/TestChannel.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
@@ -25,7 +26,8 @@ using namespace orv::mw;
 
 namespace {
 
-/// "LOGIN" opens a session; "ECHO" returns its arguments; "SLEEP" waits args[0] ms.
+/// "LOGIN" opens a session; "ECHO" returns its arguments; "SLEEP" waits args[0] ms; "THREAD"
+/// names the thread that serves it.
 class EchoService : public Service {
 public:
     static std::atomic<int> busy, maxBusy;
@@ -42,6 +44,8 @@ public:
         --busy;
         if (f == QLatin1String("ECHO") || f == QLatin1String("SLEEP"))
             return args;
+        if (f == QLatin1String("THREAD"))
+            return qulonglong(quintptr(QThread::currentThreadId()));
         if (f == QLatin1String("BIG"))
         {
             QByteArray noise(args.value(0).toInt(), Qt::Uninitialized);
@@ -134,6 +138,7 @@ private slots:
     void greetingOnlySocketsNeitherStopALogonNorStay();
     void idleLoggedOnConnectionsCloseAndClientsReconnect();
     void workersAreBounded();
+    void connectionReturnsToItsIdleWorker();
     void listenerPausesWhenDescriptorsRunOut();
 
 private:
@@ -464,6 +469,18 @@ void TestTransport::workersAreBounded()
         t.join();
     QCOMPARE(served.load(), 6);
     QCOMPARE(EchoService::maxBusy.load(), 2);
+}
+
+void TestTransport::connectionReturnsToItsIdleWorker()
+{
+    ORV_SKIP_ON_LOCAL_CHANNEL("local requests run in the caller's thread");
+    restartWith([](ServerOptions& so) { so.maxWorkers = 8; });
+    QSet<qulonglong> threads;
+    for (int i = 0; i < 12; ++i) {
+        threads.insert(client.request("ECHO_SVC", "1", "THREAD", {}).toULongLong());
+        QThread::msleep(15);   // past the worker's wait for a next request: back through the poller
+    }
+    QCOMPARE(threads.size(), 1);
 }
 
 void TestTransport::listenerPausesWhenDescriptorsRunOut()
