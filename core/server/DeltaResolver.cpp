@@ -17,11 +17,15 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
     const QVector<int>& keys = plan.lookupFields();
 
     // Runs of inserts go to the server together, so a row no longer waits for the answer to
-    // the one before it; an update or delete goes alone once the run before it is written,
-    // so the first row not found is the error reported. A run is bounded so its parameters
-    // stay small.
+    // the one before it, and consecutive inserts of the same columns go as one statement of
+    // many rows, so a statement trigger of the table sees them as one set. An update or
+    // delete goes alone once the run before it is written, so the first row not found is the
+    // error reported. Runs and statements are bounded so their parameters stay small.
     constexpr size_t RunLength = 2000;
+    constexpr int StatementRows = 1000;
+    constexpr size_t StatementParams = 30000;
     std::vector<PgConnection::Statement> run;
+    std::vector<qint64> expected;   // rows each statement of the run must touch
     qint64 written = 0;
     const auto sendRun = [&] {
         if (run.empty())
@@ -29,19 +33,71 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
         QElapsedTimer timer;
         timer.start();
         const std::vector<PgResult> results = m_conn.runInTransaction(run);
-        m_trace.statement(QStringLiteral("RESOLVE"), QString::fromUtf8(run.front().sql) +
-                              (run.size() > 1 ? QStringLiteral(" (%1 rows)").arg(run.size()) : QString()),
+        m_trace.statement(QStringLiteral("RESOLVE"), QString::fromUtf8(run.front().sql.left(400)) +
+                              (run.size() > 1 ? QStringLiteral(" (%1 statements)").arg(run.size()) : QString()),
                           timer.nsecsElapsed() / 1000);
-        for (const PgResult& r : results) {
-            const qint64 n = r.affectedRows();
-            if (n == 0)
+        for (size_t i = 0; i < results.size(); ++i) {
+            const qint64 n = results[i].affectedRows();
+            if (n == 0 || (i < expected.size() && n < expected[i]))
                 throw MwError(orv::mw::Failed,
                               QStringLiteral("Record not found or changed by another user (table %1)").arg(plan.table()));
             written += n;
         }
         run.clear();
+        expected.clear();
     };
+    const auto push = [&](PgConnection::Statement statement, qint64 rows) {
+        run.push_back(std::move(statement));
+        expected.push_back(rows);
+    };
+
+    // The insert being gathered: its column list, its VALUES rows and their parameters.
+    QByteArray insertNames;
+    QByteArray insertValues;
+    BoundParams insertParams;
+    int insertRows = 0;
+    const auto flushInsert = [&] {
+        if (insertRows == 0)
+            return;
+        QByteArray sql = "INSERT INTO " + plan.quotedTable() +
+                         (insertNames.isEmpty() ? QByteArray(" DEFAULT VALUES") : " (" + insertNames + ") VALUES " + insertValues);
+        push({std::move(sql), std::move(insertParams)}, insertRows);
+        insertParams = BoundParams();
+        insertValues.clear();
+        insertRows = 0;
+        if (run.size() >= RunLength)
+            sendRun();
+    };
+
     for (const DeltaRow& row : delta.rows) {
+        if (row.kind == DeltaRow::Kind::Insert) {
+            QByteArray names;
+            std::vector<int> columns;
+            for (int i = 0; i < nf; ++i) {
+                if (!plan.inserts(row, i))
+                    continue;
+                if (!names.isEmpty())
+                    names += ", ";
+                names += plan.quotedColumn(i);
+                columns.push_back(i);
+            }
+            // DEFAULT VALUES takes one row a statement.
+            if (insertRows > 0 && (names != insertNames || names.isEmpty() || insertRows >= StatementRows ||
+                                   insertParams.values.size() + columns.size() > StatementParams))
+                flushInsert();
+            insertNames = names;
+            QByteArray values;
+            for (int i : columns) {
+                bindValue(insertParams, ChangeLogPlan::value(row, i), delta.fields[i].type);
+                values += (values.isEmpty() ? "$" : ", $") + QByteArray::number(insertParams.values.size());
+            }
+            if (!names.isEmpty())
+                insertValues += (insertRows ? ", (" : "(") + values + ')';
+            ++insertRows;
+            continue;
+        }
+        flushInsert();
+
         BoundParams params;
         QByteArray sql;
         const auto param = [&](const QVariant& v, int field) -> QByteArray {
@@ -63,18 +119,7 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
             return w;
         };
 
-        if (row.kind == DeltaRow::Kind::Insert) {
-            QByteArray names, values;
-            for (int i = 0; i < nf; ++i) {
-                if (!plan.inserts(row, i))
-                    continue;
-                if (!names.isEmpty()) { names += ", "; values += ", "; }
-                names += plan.quotedColumn(i);
-                values += param(ChangeLogPlan::value(row, i), i);
-            }
-            sql = "INSERT INTO " + plan.quotedTable() +
-                  (names.isEmpty() ? QByteArray(" DEFAULT VALUES") : " (" + names + ") VALUES (" + values + ")");
-        } else if (row.kind == DeltaRow::Kind::Modify) {
+        if (row.kind == DeltaRow::Kind::Modify) {
             QByteArray set;
             for (int i = 0; i < nf; ++i) {
                 if (!plan.updates(row, i))
@@ -91,14 +136,11 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
             sql = "DELETE FROM " + plan.quotedTable();
             sql += where();
         }
-
-        const bool insert = row.kind == DeltaRow::Kind::Insert;
-        if (!insert)
-            sendRun();
-        run.push_back({std::move(sql), std::move(params)});
-        if (!insert || run.size() >= RunLength)
-            sendRun();
+        sendRun();
+        push({std::move(sql), std::move(params)}, 1);
+        sendRun();
     }
+    flushInsert();
     sendRun();
     return written;
 }

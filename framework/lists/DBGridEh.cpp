@@ -44,7 +44,10 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
         const int box = indicatorWidth();
+        // The section leaves the painter clipped to its own rect, which would hide the box.
+        painter->save();
         QHeaderView::paintSection(painter, rect.adjusted(box + 4, 0, 0, 0), logicalIndex);
+        painter->restore();
         QStyleOptionButton option;
         option.rect = QRect(rect.left() + 2, rect.center().y() - box / 2, box, box);
         const bool ticked = m_grid->selectionModel() && m_grid->selectionModel()->isRowSelected(logicalIndex, {});

@@ -140,6 +140,49 @@ private slots:
         QCOMPARE(scalar("SELECT coalesce(id_tl_lo_d::text, 'null') FROM bd_khac WHERE id_ts = 2"), QStringLiteral("null"));
     }
 
+    // The rows a line trigger writes are checked as a set; a client's own row linked to a line
+    // still passes the row rules. Each case runs in a transaction that must fail whole.
+    void linesRefusedByTheChangeRules_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        const QString transferHeader = QStringLiteral(
+            "INSERT INTO dc_lo_khac (ma_dv2, id, so_ct, ngay_bien_dong, ma_pb) VALUES ('U1', 810, 'DC05', DATE '%1', 'PB');");
+        QTest::newRow("transfer on the disposal date")
+            << transferHeader.arg("2026-04-01") + "INSERT INTO dc_lo_khac_d (ma_dv2, id, id0, id_ts, ma_tai_san) VALUES"
+                                                  " ('U1', 810, 811, 1, 'K1'), ('U1', 810, 812, 2, 'K2')"
+            << QStringLiteral("Ngày chứng từ không hợp lệ\r ngày chứng từ nhỏ hơn ngày ghi giảm tài sản 01/04/2026");
+        QTest::newRow("vehicle disposed before its card")
+            << QStringLiteral("INSERT INTO tl_lo_oto (ma_dv2, id, so_ct, ngay_bien_dong, o_to) VALUES ('U1', 820, 'X3', DATE '2026-01-09', 1);"
+                              "INSERT INTO tl_lo_oto_d (ma_dv2, id, id0, id_ts, ma_tai_san) VALUES ('U1', 820, 821, 4, 'O1')")
+            << QStringLiteral("Ngày chứng từ không được nhỏ hơn ngày 10/01/2026");
+        QTest::newRow("disposal before a later line's transfer")
+            << QStringLiteral("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, ma_pb, id_pb)"
+                              " VALUES ('U1', 3, 7, DATE '2026-06-20', 'PB', 502);"
+                              "INSERT INTO tl_lo_khac_d (ma_dv2, id, id0, id_ts, ma_tai_san) VALUES ('U1', 100, 831, 1, 'K1'),"
+                              " ('U1', 100, 832, 3, 'K3')")
+            << QStringLiteral("Ngày chứng từ không được nhỏ hơn ngày 20/06/2026");
+        QTest::newRow("client row linked to a line")
+            << QStringLiteral("SET CONSTRAINTS ALL DEFERRED;"
+                              "INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, id_tl_lo_h, id_tl_lo_d)"
+                              " VALUES ('U1', 2, 2, DATE '2026-05-01', 100, 841);"
+                              "INSERT INTO tl_lo_khac_d (ma_dv2, id, id0, id_ts, ma_tai_san) VALUES ('U1', 100, 841, 2, 'K2')")
+            << QStringLiteral("Ngày chứng từ không hợp lệ\r ngày chứng từ nhỏ hơn ngày ghi giảm tài sản 01/04/2026");
+    }
+    void linesRefusedByTheChangeRules()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        m_db->exec("INSERT INTO bd_khac (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong) VALUES ('U1', 2, 5, DATE '2026-04-01')");
+        PgSession s(m_db->ownerConninfo());
+        QVERIFY(!s.exec("BEGIN;" + sql + ";COMMIT"));
+        QVERIFY2(s.error().contains(message), qPrintable(s.error()));
+        s.exec("ROLLBACK");
+        QCOMPARE(scalar("SELECT (SELECT count(*) FROM bd_khac) || '/' || (SELECT count(*) FROM bd_oto) || '/'"
+                        " || (SELECT count(*) FROM dc_lo_khac) || '/' || (SELECT count(*) FROM tl_lo_khac_d)"),
+                 QStringLiteral("1/0/0/0"));
+    }
+
     void tenThousandLinesInOneStatement()
     {
         m_db->exec("INSERT INTO ts_khac (id, ma_dv2, phan_loai, ngay_ct, ma_loai_tai_san, ma_tai_san, ma_ts0)"

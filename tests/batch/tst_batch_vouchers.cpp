@@ -81,8 +81,9 @@ QString pickList(const BatchKind& kind, const PickListQuery::Request& request)
     return rows.join(QStringLiteral(", "));
 }
 
-/// Ticks the picker's rows whose asset code is in `codes`, then accepts.
-void tickAndAccept(TChonTsForm* picker, const QStringList& codes)
+/// Ticks the picker's rows whose asset code is in `codes`, then accepts; `screen` names a
+/// picture of the ticked picker.
+void tickAndAccept(TChonTsForm* picker, const QStringList& codes, const QString& screen = {})
 {
     TDBGridEh* grid = picker->grDu();
     // Nothing is ticked when the picker opens.
@@ -93,6 +94,8 @@ void tickAndAccept(TChonTsForm* picker, const QStringList& codes)
         if (codes.contains(model->index(row, codeColumn).data().toString()))
             grid->grid()->selectionModel()->select(model->index(row, 0),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!screen.isEmpty())
+        saveScreen(picker, screen);
     picker->btChapNhan()->click();
 }
 
@@ -263,8 +266,7 @@ private slots:
             typeInto(f->txtNgay_Ct(), QStringLiteral("30/06/2026"));
             WhenModal<TChonTS_OTOForm> picker([](TChonTS_OTOForm* p) {
                 QCOMPARE(p->grDu()->model()->rowCount(), 1);
-                saveScreen(p, QStringLiteral("batch_vehicle_picker"));
-                tickAndAccept(p, {QStringLiteral("O-1")});
+                tickAndAccept(p, {QStringLiteral("O-1")}, QStringLiteral("batch_vehicle_picker"));
             });
             f->btThem()->click();
             QCOMPARE(picker.seen(), 1);
@@ -338,7 +340,9 @@ private:
     template <class Form>
     void pick(Form* f, const QStringList& codes)
     {
-        WhenModal<TChonTsForm> picker([&](TChonTsForm* p) { tickAndAccept(p, codes); });
+        WhenModal<TChonTsForm> picker([&](TChonTsForm* p) {
+            tickAndAccept(p, codes, codes.size() > 1 ? QStringLiteral("batch_other_picker") : QString());
+        });
         f->btThem()->click();
         QCOMPARE(picker.seen(), 1);
         QApplication::setActiveWindow(f);

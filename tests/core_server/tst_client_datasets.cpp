@@ -28,6 +28,7 @@ private slots:
     void clientQueryResolvesEditedKey();
     void refusedResolveKeepsChangeLog();
     void transactionResolverIsAllOrNothing();
+    void likeInsertsGoAsOneStatement();
     void storedProcedureDataset();
     void logonFailuresAreToldApart_data();
     void logonFailuresAreToldApart();
@@ -49,7 +50,14 @@ void TestClientDatasets::initTestCase()
         "CREATE TABLE cq_pb (ma_dv2 varchar(20) NOT NULL, ma_hieu varchar(20) NOT NULL, ten_hieu varchar(100),"
         " PRIMARY KEY (ma_dv2, ma_hieu));"
         "CREATE TABLE cq_line (id bigint PRIMARY KEY, so numeric(18,2) NOT NULL CHECK (so >= 0));"
-        "GRANT SELECT, INSERT, UPDATE, DELETE ON cq_pb, cq_line TO orvakez_app;"
+        "CREATE TABLE cq_set (id bigint PRIMARY KEY, so numeric DEFAULT 7 CHECK (so >= 0));"
+        "CREATE TABLE cq_statement (seq serial, rows bigint);"
+        "CREATE FUNCTION cq_count_rows() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
+        " INSERT INTO cq_statement (rows) SELECT count(*) FROM new_rows; RETURN NULL; END$$;"
+        "CREATE TRIGGER cq_set_statements AFTER INSERT ON cq_set REFERENCING NEW TABLE AS new_rows"
+        " FOR EACH STATEMENT EXECUTE FUNCTION cq_count_rows();"
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON cq_pb, cq_line, cq_set, cq_statement TO orvakez_app;"
+        "GRANT USAGE ON SEQUENCE cq_statement_seq_seq TO orvakez_app;"
         "INSERT INTO cq_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2'), ('X02', 'P1', 'Khác');");
     db = &service->db;
     pool = service->pool.get();
@@ -240,6 +248,34 @@ void TestClientDatasets::transactionResolverIsAllOrNothing()
     QCOMPARE(db->scalar("select ten_hieu from cq_pb where ma_dv2 = 'X02'").toString(), QStringLiteral("Đổi"));
     QCOMPARE(db->scalar("select so from cq_line where id = 1").toString(), QStringLiteral("5.00"));
     QCOMPARE(pb->changeCount() + lines->changeCount(), 0);
+}
+
+// Consecutive inserts of the same columns reach the table as statements of many rows (a
+// statement trigger sees them as sets), a row leaving a column out gets the column's default
+// in a statement of its own, and a refused row takes every other row with it.
+void TestClientDatasets::likeInsertsGoAsOneStatement()
+{
+    ClientQuery* q = newQuery("select * from cq_set", "cq_set", "ID");
+    q->open();
+    const auto append = [&](int count, int negativeAt) {
+        for (int i = 0; i < count; ++i) {
+            q->append();
+            q->fieldByName("ID").setAsInteger(q->recordCount() + 1);
+            if (i != 1500)
+                q->fieldByName("SO").setAsCurrency(Currency::fromUnits(i == negativeAt ? -1 : 1));
+            q->post();
+        }
+    };
+    append(2500, 2400);
+    QVERIFY_THROWS_EXCEPTION(MwError, q->resolve());
+    QCOMPARE(db->scalar("select count(*) from cq_set").toInt(), 0);
+    q->cancelUpdates();
+    append(2500, -1);
+    QVERIFY(q->resolve());
+    QCOMPARE(db->scalar("select count(*) || '/' || sum(so) || '/' || (select so from cq_set where id = 1501) from cq_set").toString(),
+             QStringLiteral("2500/2506/7"));
+    QCOMPARE(db->scalar("select string_agg(rows::text, ',' order by seq) from cq_statement").toString(),
+             QStringLiteral("1000,500,1,999"));
 }
 
 void TestClientDatasets::storedProcedureDataset()

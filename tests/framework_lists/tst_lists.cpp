@@ -14,8 +14,11 @@
 #include "tests/framework_lists/XlsxReadBack.h"
 #include "tests/support/Screens.h"
 
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +86,7 @@ private slots:
     void viewTimShowsOneOrTwoGrids();
     void listGridsNumberTheirRows();
     void renderListWindows();
+    void tickBoxesAreDrawnInTheRowIndicator();
 
 private:
     ScriptedDialogPresenter script;
@@ -423,6 +427,38 @@ void TestLists::renderListWindows()
     form.show();
     QTest::qWait(50);
     QVERIFY(!testsupport::saveScreen(&form, "danhsach_window").isEmpty());
+}
+
+// The tick box of each row is painted in the row indicator: a ticked row's box differs from an
+// unticked one's, two unticked boxes look alike, and an unticked box is more than background.
+void TestLists::tickBoxesAreDrawnInTheRowIndicator()
+{
+    MemTable t;
+    fillAssets(t);
+    TDanhSachForm form;
+    TDBGridEh* g = form.DBGridEh1();
+    g->setMultiSelect(true);
+    form.DataSource1()->setDataset(&t);
+    form.show();
+    QTest::qWait(50);
+    g->grid()->selectionModel()->select(g->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QHeaderView* header = g->grid()->verticalHeader();
+    const QImage shot = header->grab().toImage();
+    const int box = header->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, header);
+    const auto boxOf = [&](int row) {
+        const int top = header->sectionViewportPosition(row);
+        return shot.copy(QRect(0, top, box + 4, header->sectionSize(row)));
+    };
+    const auto uniform = [](const QImage& img) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != img.pixel(0, 0)) return false;
+        return true;
+    };
+    QVERIFY(!uniform(boxOf(0)));
+    QCOMPARE(boxOf(0), boxOf(2));
+    QVERIFY(boxOf(0) != boxOf(1));
+    QVERIFY(!testsupport::saveScreen(&form, "ticked_rows").isEmpty());
 }
 
 QTEST_MAIN(TestLists)
