@@ -100,7 +100,7 @@ public:
                 for (int i = 0, len = PQgetlength(r, row, k); i < len; ++i)
                     sum += static_cast<unsigned char>(v[i]);
             }
-        g_sink += sum;
+        g_sink = g_sink + sum;
         PQclear(r);
         return rows;
     }
