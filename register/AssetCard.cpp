@@ -131,13 +131,25 @@ bool TAssetCard::userTypesAssetCodes()
     return QFileInfo::exists(AppDir() + QStringLiteral("MATS.txt"));
 }
 
+ClientQuery& TAssetCard::usingUnits()
+{
+    ClientQuery& units = TSDMDF->qdDMDVTS;
+    if (!units.isActive()) {
+        units.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+        units.open();
+    }
+    return units;
+}
+
 void TAssetCard::FormCreate()
 {
-    for (ClientQuery* catalog : {&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMCLK}) {
+    for (ClientQuery* catalog : {&TSDMDF->qdDmpb, &TSDMDF->qdDMCLK}) {
         catalog->close();
         catalog->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
         catalog->open();
     }
+    // Closed, so that the card reads the using units afresh when it first needs them.
+    TSDMDF->qdDMDVTS.close();
     DBZKNavigator1()->setDataSource(m_source);
     // A freshly opened card shows its row read-only.
     EnableContainerControls(opNgay, {}, false);

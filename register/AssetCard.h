@@ -205,6 +205,9 @@ protected:
     [[noreturn]] void refuse(const QString& text, QWidget* focus);
     /// The box's text, trimmed, is empty.
     static bool isBlank(const QWidget* box);
+    /// The unit's using units, read when the card first needs them: a unit may hold tens of
+    /// thousands, which opening every card would read for nothing.
+    static ClientQuery& usingUnits();
     /// The catalog holds a row whose `column` equals `value` exactly.
     static bool inCatalog(orv::data::Dataset& catalog, const QString& column, const QString& value);
     QString rowText(const QString& field) const;

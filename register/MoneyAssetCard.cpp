@@ -58,7 +58,7 @@ void TMoneyAssetCard::addCommonCodeBoxes(orv::data::DbEdit* pb, bool pbReadOnly,
                     copyFromCatalog("TEN_PB", TSDMDF->qdDmpb, "TEN_HIEU");
                 },
                 {}});
-    addCodeBox({dvsd, luDVTS, false, key, false, QStringLiteral("Chọn đối tượng sử dụng"), {},
+    addCodeBox({dvsd, luDVTS, false, key, false, QStringLiteral("Chọn đối tượng sử dụng"), [] { usingUnits(); },
                 [this] { copyFromCatalog("TEN_DVSD", TSDMDF->qdDMDVTS, "TEN_HIEU"); },
                 clearWhenEmpty("MA_DVSD", "TEN_DVSD")});
     addCodeBox({ll, luLL, true, key, true, QStringLiteral("Chọn lực lượng"), {},
@@ -141,7 +141,7 @@ void TMoneyAssetCard::checkForce()
 void TMoneyAssetCard::checkUsingUnit()
 {
     if (!isBlank(txtMA_DVSD)
-        && !inCatalog(TSDMDF->qdDMDVTS, QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_DVSD"))))
+        && !inCatalog(usingUnits(), QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_DVSD"))))
         refuse(QStringLiteral("Mã đơn vị sử dụng không có trong danh mục ") + rowText(QStringLiteral("MA_DVSD")),
                txtMA_DVSD);
 }

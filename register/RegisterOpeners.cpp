@@ -23,9 +23,9 @@ namespace RegisterOpeners {
 
 namespace {
 
-/// The countries, which the cards look codes up in. The unit's departments, using units and
-/// forces were opened a moment earlier by the card's creation: reading them twice only costs
-/// time on a large unit.
+/// The countries, which the cards look codes up in. The unit's departments and forces were
+/// opened a moment earlier by the card's creation, and the card reads its using units when it
+/// first needs them: reading them here too would only cost time on a large unit.
 void reopenCountries()
 {
     TSDMDF->qdDMNUOC.close();

@@ -167,7 +167,8 @@ void TTS_DATForm::setUpCodeBoxes()
                 },
                 {}});
     addCodeBox({ui->txtMA_DVSD, luDVTS, false, QStringLiteral("MA_HIEU"), false,
-                QStringLiteral("Chọn đối tượng sử dụng"), {}, [=] { copy("TEN_DVSD", TSDMDF->qdDMDVTS, "TEN_HIEU"); },
+                QStringLiteral("Chọn đối tượng sử dụng"), [] { usingUnits(); },
+                [=] { copy("TEN_DVSD", TSDMDF->qdDMDVTS, "TEN_HIEU"); },
                 [this] {
                     if (rowText(QStringLiteral("MA_DVSD")).isEmpty())
                         qdTS_DAT.fieldByName(QStringLiteral("TEN_DVSD")).clear();
@@ -245,7 +246,7 @@ void TTS_DATForm::ownChecks()
     if (!inCatalog(TSDMDF->qdDMXA, QStringLiteral("MA_XA"), commune))
         refuse(QStringLiteral("Mã xã không có trong danh mục ") + commune, ui->txtMa_DB);
     if (!isBlank(ui->txtMA_DVSD)
-        && !inCatalog(TSDMDF->qdDMDVTS, QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_DVSD"))))
+        && !inCatalog(usingUnits(), QStringLiteral("MA_HIEU"), rowText(QStringLiteral("MA_DVSD"))))
         refuse(QStringLiteral("Mã đơn vị sử dụng không có trong danh mục ") + rowText(QStringLiteral("MA_DVSD")),
                ui->txtMA_DVSD);
     const QVariant area = qdTS_DAT.fieldByName(QStringLiteral("DIEN_TICH")).value();

@@ -85,16 +85,33 @@ Dataset::LoadPlan Dataset::planLoad(const RowSet& rows)
 
 std::vector<std::unique_ptr<Dataset::Record>> Dataset::buildRecords(const RowSet& rows, const LoadPlan& plan)
 {
+    const std::size_t columns = plan.columnField.size();
+    // When every column lands where it stands, with no field before it, a record shares its
+    // row's values (copied only when one is written) instead of copying each: a large result
+    // is not allocated twice while it loads.
+    bool inPlace = plan.order.size() == columns;
+    for (std::size_t c = 0; inPlace && c < columns; ++c)
+        inPlace = plan.target[c] == int(c);
     std::vector<std::unique_ptr<Record>> records;
     records.reserve(rows.rows.size());
     for (const auto& src : rows.rows) {
         auto r = std::make_unique<Record>();
         r->id = m_nextBookmark++;
-        r->values.resize(int(plan.order.size()));
-        for (std::size_t c = 0; c < plan.columnField.size() && int(c) < src.size(); ++c) {
-            const QVariant& v = src[int(c)];
-            Field* f = plan.columnField[c];
-            r->values[plan.target[c]] = f->type() == rows.fields[int(c)].type ? v : value::convert(f->type(), v, f->name());
+        if (inPlace && src.size() == qsizetype(columns)) {
+            r->values = src;
+            for (std::size_t c = 0; c < columns; ++c) {
+                Field* f = plan.columnField[c];
+                if (f->type() != rows.fields[int(c)].type)
+                    r->values[int(c)] = value::convert(f->type(), src[int(c)], f->name());
+            }
+        } else {
+            r->values.resize(int(plan.order.size()));
+            for (std::size_t c = 0; c < columns && int(c) < src.size(); ++c) {
+                const QVariant& v = src[int(c)];
+                Field* f = plan.columnField[c];
+                r->values[plan.target[c]] =
+                    f->type() == rows.fields[int(c)].type ? v : value::convert(f->type(), v, f->name());
+            }
         }
         records.push_back(std::move(r));
     }
@@ -124,7 +141,8 @@ void Dataset::installFields(LoadPlan& plan)
 void Dataset::installRecords(std::vector<std::unique_ptr<Record>> rows)
 {
     for (auto& r : rows) {
-        r->values.resize(int(m_fields.size()));
+        if (r->values.size() != qsizetype(m_fields.size()))   // a shared row stays shared
+            r->values.resize(int(m_fields.size()));
         calculate(r->values);
     }
     if (isEditing()) { m_pending.reset(); m_buffer.clear(); m_modified = false; m_state = DatasetState::Browse; }

@@ -116,6 +116,8 @@ private slots:
     void insertIntoEmptySet();
     void loadRowSetKeepsDeclaredFieldsAndLogsNothing();
     void loadRowSetRefusesMissingDeclaredField();
+    void loadRowSetKeepsRowsApartFromTheirSource_data();
+    void loadRowSetKeepsRowsApartFromTheirSource();
     void deltaHoldsUpdateAndKeyFieldsWithOriginals();
     void refusedSaveKeepsLogAndOneRowReverts();
     void revertDeletedRowReturnsToItsPlace();
@@ -251,6 +253,67 @@ void TestDataset::loadRowSetKeepsDeclaredFieldsAndLogsNothing()
     QCOMPARE(ds.recordCount(), 2);
     QVERIFY(!ds.hasChanges());
     QCOMPARE(ds.fieldByName("NAME").asString(), QString("a"));
+}
+
+void TestDataset::loadRowSetKeepsRowsApartFromTheirSource_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<bool>("shortRow");
+    QTest::addColumn<QString>("expected");
+    const QString plain = "ID=1 NAME=a|ID=2 NAME=b|ID=3 NAME=c";
+    QTest::newRow("no declared field") << "" << false << plain;
+    QTest::newRow("a row shorter than the columns") << "" << true << "ID=1 NAME=a|ID=2 NAME=|ID=3 NAME=c";
+    QTest::newRow("declared field first") << "NAME" << false << "NAME=a ID=1|NAME=b ID=2|NAME=c ID=3";
+    QTest::newRow("declared in column order, another type") << "ID:String,NAME" << false << plain;
+    QTest::newRow("calculated field") << "CALC" << false << "CALC=A ID=1 NAME=a|CALC=B ID=2 NAME=b|CALC=C ID=3 NAME=c";
+}
+
+// The records may share their values with the loaded rows: writing either side must leave
+// the other as it was, whatever the field layout.
+void TestDataset::loadRowSetKeepsRowsApartFromTheirSource()
+{
+    QFETCH(QString, declared);
+    QFETCH(bool, shortRow);
+    QFETCH(QString, expected);
+    Dataset ds;
+    for (const QString& d : declared.split(',', Qt::SkipEmptyParts)) {
+        const QStringList nameType = d.split(':');
+        if (nameType[0] == "CALC")
+            ds.addField("CALC", FieldType::String, 0, FieldKind::Calculated);
+        else
+            ds.addField(nameType[0], nameType.value(1) == "String" ? FieldType::String : FieldType::Unknown, 10);
+    }
+    ds.on.onCalcFields = [](Dataset& d) {
+        if (d.findField("CALC")) d.fieldByName("CALC").setValue(d.fieldByName("NAME").asString().toUpper());
+    };
+    RowSet source = threeRows();
+    if (shortRow) source.rows[1].resize(1);
+    ds.loadRowSet(source);
+    const auto contents = [&] {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList cells;
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                cells << ds.field(f)->name() + "=" + ds.field(f)->asString();
+            out << cells.join(' ');
+        }
+        return out.join('|');
+    };
+    QCOMPARE(contents(), expected);
+    if (declared.startsWith("ID:String")) {   // converted on the way in to the field's type
+        ds.first();
+        QCOMPARE(ds.fieldByName("ID").value().typeId(), int(QMetaType::QString));
+    }
+    source.rows[0][1] = QString("z");
+    QCOMPARE(contents(), expected);
+    ds.first();
+    ds.edit();
+    ds.fieldByName("NAME").setAsString("y");
+    ds.post();
+    QCOMPARE(source.rows[0][1].toString(), QString("z"));
+    QCOMPARE(source.rows[2][1].toString(), QString("c"));
+    ds.first();
+    QCOMPARE(ds.fieldByName("NAME").asString(), QString("y"));
 }
 
 void TestDataset::loadRowSetRefusesMissingDeclaredField()

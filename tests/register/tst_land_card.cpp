@@ -6,6 +6,8 @@
 #include "register/ReasonRadioGroup.h"
 #include "register/TS_DAT.h"
 
+#include "core/TSDMD.h"
+
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/lookup/ZkLookupForm.h"
 #include "platform/data/widgets/DbDateEdit.h"
@@ -47,6 +49,7 @@ private slots:
     void insertAfterARowTakesItsDepartmentAndDate();
     void codeBoxesOpenTheirLookups();
     void addressIsCheckedAgainstTheRowsOwnProvince();
+    void usingUnitIsReadWhenTheCardNeedsIt();
     void saveChecksInOrder_data();
     void saveChecksInOrder();
     void voucherDateBoxAndSaveWindow();
@@ -207,6 +210,35 @@ void TestLandCard::addressIsCheckedAgainstTheRowsOwnProvince()
         QCOMPARE(scalar("SELECT count(*) FROM ts_dat"), QStringLiteral("0"));
         QVERIFY(card->qdTS_DAT.isEditing());
     });
+}
+
+void TestLandCard::usingUnitIsReadWhenTheCardNeedsIt()
+{
+    withCard(1, 1, [&](TTS_DATForm* card) {
+        QVERIFY(!TSDMDF->qdDMDVTS.isActive());   // opening the card did not read them
+        fillValidPlot(card, 1);
+        // A using unit of the unit stands without its lookup, named from the catalog read now.
+        {
+            WhenModal<TZkDbLookupForm> none([](TZkDbLookupForm* w) { w->reject(); });
+            enter(card, "txtMA_DVSD", QStringLiteral("SD01"));
+            QTest::qWait(30);
+            QCOMPARE(none.seen(), 0);
+        }
+        QCOMPARE(edit(card, "txtTEN_DVSD")->text(), QStringLiteral("Bộ phận một"));
+        press(Qt::Key_F2);
+        QCOMPARE(s->shown(), QStringList());
+    });
+    QCOMPARE(scalar("SELECT ma_dvsd FROM ts_dat"), QStringLiteral("SD01"));
+    // The save check reads them too when nothing asked for them before it.
+    s->db->exec("DELETE FROM ts_dat");
+    withCard(1, 1, [&](TTS_DATForm* card) {
+        fillValidPlot(card, 1);
+        card->qdTS_DAT.fieldByName("MA_DVSD").setAsString(QStringLiteral("SD01"));
+        TSDMDF->qdDMDVTS.close();   // as on a card where nothing asked for them yet
+        press(Qt::Key_F2);
+        QCOMPARE(s->shown(), QStringList());
+    });
+    QCOMPARE(scalar("SELECT count(*) FROM ts_dat WHERE ma_dvsd = 'SD01'"), QStringLiteral("1"));
 }
 
 void TestLandCard::saveChecksInOrder_data()
