@@ -4,6 +4,7 @@
 #include "core/TSDMD.h"
 #include "framework/client/ClientQuery.h"
 #include "framework/client/MykbmMemTable.h"
+#include "framework/forms/ExitEvent.h"
 #include "framework/forms/ClientPanel.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/messages/SilentAbort.h"
@@ -15,6 +16,8 @@
 #include "reports/ReportTexts.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -269,6 +272,34 @@ void TBASERPForm::amountModeExit(int comparison, QLineEdit* amount1, QLineEdit* 
     amount1->setEnabled(first);
     amount2->setEnabled(comparison == 3);
     focusLater(first ? amount1 : otherwise);
+}
+
+void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to)
+{
+    TSDMDF->qdSysvar.close();
+    TSDMDF->OpenSYSVAR();
+    for (ClientQuery* q : catalogs) {
+        q->close();
+        q->params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
+        q->open();
+    }
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    from->setText(QDate(TSDMDF->M_Nam, 1, 1).toString(f));
+    to->setText(QDate(TSDMDF->M_Nam, 12, 31).toString(f));
+}
+
+void TBASERPForm::periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to,
+                                       QComboBox* mode, int (*comparison)(const QString&), QLineEdit* amount1,
+                                       QLineEdit* amount2, QWidget* otherwise)
+{
+    if (exitMessageShown() || event->type() != QEvent::FocusOut || exitEventOf(this, event) != ExitEvent::Left)
+        return;
+    if (watched == from)
+        dateExit(from, true);
+    else if (watched == to)
+        dateExit(to, false);
+    else if (watched == mode)
+        amountModeExit(comparison(mode->currentText()), amount1, amount2, otherwise);
 }
 
 qint64 TBASERPForm::wholeAmount(const QLineEdit* box)

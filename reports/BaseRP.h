@@ -4,10 +4,12 @@
 #include "platform/report/Report.h"
 
 #include <QString>
+#include <initializer_list>
 #include <QVariant>
 #include <QVector>
 
 class ClientQuery;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TZkKbmMemTable;
@@ -117,6 +119,14 @@ protected:
     void amountModeExit(int comparison, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
     /// The whole-đồng part of an amount box, truncated toward zero; 0 when blank.
     static qint64 wholeAmount(const QLineEdit* box);
+    /// Opens the working year's lists: `catalogs` reopened for the working unit, the period
+    /// boxes set to 1 January .. 31 December of the working year.
+    void openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to);
+    /// The exits above, run when `event` moves the focus out of one of the period boxes or the
+    /// amount mode box; `comparison` reads the mode box's text.
+    void periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to, QComboBox* mode,
+                              int (*comparison)(const QString&), QLineEdit* amount1, QLineEdit* amount2,
+                              QWidget* otherwise);
     /// True while an exit's message is up, so the focus it moves starts no other exit.
     bool exitMessageShown() const { return m_exitMessage; }
 

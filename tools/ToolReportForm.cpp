@@ -2,7 +2,6 @@
 #include "ui_ToolReportForm.h"
 
 #include "core/TSDMD.h"
-#include "framework/forms/ExitEvent.h"
 #include "framework/lookup/zkLookup.h"
 #include "platform/data/ValueFormat.h"
 
@@ -35,29 +34,13 @@ QCheckBox* ToolReportForm::chkInPB() const { return ui->chkInPB; }
 
 void ToolReportForm::FormCreate()
 {
-    TSDMDF->qdSysvar.close();
-    TSDMDF->OpenSYSVAR();
-    for (ClientQuery* q : {&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDmCCDC, &TSDMDF->qdDmNccdc2}) {
-        q->close();
-        q->params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
-        q->open();
-    }
-    const QString f = QStringLiteral("dd/MM/yyyy");
-    ui->txtNgay1->setText(QDate(TSDMDF->M_Nam, 1, 1).toString(f));
-    ui->txtNgay2->setText(QDate(TSDMDF->M_Nam, 12, 31).toString(f));
+    openPeriodForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDmCCDC, &TSDMDF->qdDmNccdc2}, ui->txtNgay1, ui->txtNgay2);
 }
 
 bool ToolReportForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!exitMessageShown() && event->type() == QEvent::FocusOut && exitEventOf(this, event) == ExitEvent::Left) {
-        if (watched == ui->txtNgay1)
-            dateExit(ui->txtNgay1, true);
-        else if (watched == ui->txtNgay2)
-            dateExit(ui->txtNgay2, false);
-        else if (watched == ui->cboLocTien)
-            amountModeExit(ToolReports::comparisonOf(ui->cboLocTien->currentText()), ui->txtTien1, ui->txtTien2,
-                           ui->txtMa_LTS);
-    }
+    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, ui->cboLocTien, ToolReports::comparisonOf, ui->txtTien1,
+                         ui->txtTien2, ui->txtMa_LTS);
     return TBASERPForm::eventFilter(watched, event);
 }
 

@@ -46,21 +46,6 @@ const char* const AssetSeed =
     " (14, 'DV01', 3, 2, 1, DATE '2026-01-10', '60199', 'Xuồng', 'K04', 4, 'PB01', 'SD01', 3, 900, 900, 900, 0),"
     " (15, 'DV01', 2, 1, 1, DATE '2026-01-10', '50101', 'Máy chiếu', 'K05', 5, 'PB01', 'SD01', 3, 700, 700, 700, 0);";
 
-void enterThenTab(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(edit(form, name), text);
-    press(Qt::Key_Tab);
-}
-
-QStringList codesOf(orv::data::Dataset& ds)
-{
-    QStringList codes;
-    for (ds.first(); !ds.eof(); ds.next())
-        codes << ds.fieldByName(QStringLiteral("MA_TAI_SAN")).asString();
-    ds.first();
-    return codes;
-}
-
 }  // namespace
 
 class TestChangeBrowser : public QObject {

@@ -56,21 +56,6 @@ const char* const AssetSeed =
     " (41, 'DV01', 3, 1, DATE '2027-05-01', '10101', 'Khu đất mới', 'D01', 1, 1000, 800, 200, 0, 0, 0, 0, 5000),"
     " (42, 'DV01', 3, 1, NULL, '10101', 'Khu trụ sở', 'D02', 2, 1000, 800, 200, 0, 0, 0, 0, 5000);";
 
-void enterThenTab(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(edit(form, name), text);
-    press(Qt::Key_Tab);
-}
-
-QStringList codesOf(orv::data::Dataset& ds)
-{
-    QStringList codes;
-    for (ds.first(); !ds.eof(); ds.next())
-        codes << ds.fieldByName(QStringLiteral("MA_TAI_SAN")).asString();
-    ds.first();
-    return codes;
-}
-
 /// Class 3's change entries of the main menu.
 enum MenuKey { LandKey = 91, HouseKey = 92, CarKey = 93, MotorbikeKey = 94 };
 

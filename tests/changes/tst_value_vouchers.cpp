@@ -38,12 +38,6 @@ const char* const AssetSeed =
     "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('DV01', 1, 2025, 400), ('DV01', 1, 2026, 70),"
     " ('DV01', 2, 2025, 400), ('DV01', 2, 2026, 70);";
 
-void enterThenTab(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(edit(form, name), text);
-    press(Qt::Key_Tab);
-}
-
 /// The asset list and change datasets of one kind.
 struct KindData {
     KindData(AssetKind k, qint64 asset) : kind(k), id(asset), tabs(k)

@@ -40,12 +40,6 @@ const char* const AssetSeed =
     " 'SD01', 3, 'Xeon 16 nhân', 1, 50000000, 50000000, 40000000, 50000000, 50000000, 40000000);";
 
 /// Types into a box and leaves it with Tab, as the vouchers' exit checks expect.
-void enterThenTab(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(edit(form, name), text);
-    press(Qt::Key_Tab);
-}
-
 }  // namespace
 
 class TestVouchers : public QObject {

@@ -8,6 +8,7 @@
 
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "platform/data/Dataset.h"
 #include "platform/data/widgets/DataAwareEditor.h"
 
 #include <QApplication>
@@ -82,6 +83,23 @@ inline void enter(QWidget* form, const char* name, const QString& text)
 {
     typeInto(edit(form, name), text);
     press(Qt::Key_Return);
+}
+
+/// Types into a box and moves on with Tab.
+inline void enterThenTab(QWidget* form, const char* name, const QString& text)
+{
+    typeInto(edit(form, name), text);
+    press(Qt::Key_Tab);
+}
+
+/// The asset codes (MA_TAI_SAN) of `ds` in its order; leaves it on its first row.
+inline QStringList codesOf(orv::data::Dataset& ds)
+{
+    QStringList codes;
+    for (ds.first(); !ds.eof(); ds.next())
+        codes << ds.fieldByName(QStringLiteral("MA_TAI_SAN")).asString();
+    ds.first();
+    return codes;
 }
 
 }  // namespace testsupport
