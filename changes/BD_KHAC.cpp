@@ -73,8 +73,7 @@ TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TCha
         TSDMDF->Attach(*q);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
     addNamedFields();
-    for (ClientQuery* q : tabDatasets())
-        q->setMaster(&qdTS_KHAC, QStringLiteral("ID"), QStringLiteral("ID_TS"), orv::data::MasterLinkMode::Requery);
+    m_follow = std::make_unique<JointDetails>(qdTS_KHAC, QStringLiteral("ID"), QStringLiteral("ID_TS"), tabDatasets().toVector());
     SrcDm()->setDataset(&qdTS_KHAC);
     setUpAssetGrid();
     setUpTabs();
@@ -88,8 +87,7 @@ TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TCha
 
 TBD_KHACFORM::~TBD_KHACFORM()
 {
-    for (ClientQuery* q : tabDatasets())
-        q->clearMaster();
+    m_follow.reset();
     delete ui;
 }
 
@@ -228,11 +226,9 @@ void TBD_KHACFORM::openAssetList()
 
 void TBD_KHACFORM::openTabs()
 {
-    for (ClientQuery* q : tabDatasets()) {
-        q->close();
+    for (ClientQuery* q : tabDatasets())
         q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-        q->open();
-    }
+    m_follow->openAll();
 }
 
 // --- search ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "changes/ChangeTabQueries.h"
 
 #include "framework/client/ClientQuery.h"
+#include "framework/client/JointDetails.h"
 #include "framework/forms/BaseDm.h"
 #include "register/FieldLayout.h"
 
@@ -73,6 +74,8 @@ private:
     /// The browser's step on a voucher before it shows.
     void prepareVoucher(TVoucherForm& voucher) const;
 
+    /// Reads the tabs again, in one request, whenever the list's current asset changes.
+    std::unique_ptr<JointDetails> m_follow;
     Ui::TChangeTabsPanel* ui;
     QLineEdit* m_find;
 };

@@ -35,21 +35,30 @@ void reopenWithUnit(ClientQuery& q)
     q.open();
 }
 
-/// The vehicle and house browsers: the list up to the working year's end, then the tabs and
-/// the wear, then the catalogs.
+/// The unit's using units and departments, which the vouchers look codes up in, ready to be
+/// read with the asset list: they depend on nothing it holds.
+QVector<ClientQuery*> unitCatalogs()
+{
+    for (ClientQuery* q : {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb})
+        q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    return {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb};
+}
+
+/// The vehicle and house browsers: the list up to the working year's end with the catalogs,
+/// then the tabs and the wear.
 void openDatedBrowser(TKindChangeBrowser& browser, const QString& caption, int PHAN_LOAI,
                       const std::function<void(orv::data::Params&)>& flag)
 {
     browser.setWindowTitle(caption);
     browser.assetClass = qint16(PHAN_LOAI);
-    browser.openAssets([&](orv::data::Params& p) {
-        if (flag)
-            flag(p);
-        p.param(QStringLiteral("PNGAY2")).setAsDate(QDate(TSDMDF->M_Nam, 12, 31));
-    });
+    browser.openAssets(
+        [&](orv::data::Params& p) {
+            if (flag)
+                flag(p);
+            p.param(QStringLiteral("PNGAY2")).setAsDate(QDate(TSDMDF->M_Nam, 12, 31));
+        },
+        unitCatalogs());
     browser.openTabs();
-    reopenWithUnit(TSDMDF->qdDMDVTS);
-    reopenWithUnit(TSDMDF->qdDmpb);
     browser.exec();
 }
 
@@ -76,13 +85,12 @@ void OpenBdDat(const QString& caption, int PHAN_LOAI)
     auto browser = std::make_unique<TBD_DATFORM>();
     browser->setWindowTitle(caption);
     browser->lPhan_Loai = qint16(PHAN_LOAI);
+    // Each address catalog reads the children of the first row of the one before it.
     for (ClientQuery* q : {&TSDMDF->qdDMTINH, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMXA}) {
         q->close();
         q->open();
     }
-    reopenWithUnit(TSDMDF->qdDMDVTS);
-    reopenWithUnit(TSDMDF->qdDmpb);
-    browser->openAssets();
+    browser->openAssets({}, unitCatalogs());
     browser->openTabs();
     browser->exec();
 }

@@ -66,8 +66,7 @@ TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
         TSDMDF->Attach(*q);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
     ChangeBrowsing::addReasonNames(qdTANG_NG, qdGIAM_NG, qdTHANHLY, qdDMLD);
-    for (ClientQuery* q : tabDatasets())
-        q->setMaster(&assets, QStringLiteral("ID"), QStringLiteral("ID_TS"), orv::data::MasterLinkMode::Requery);
+    m_follow = std::make_unique<JointDetails>(assets, QStringLiteral("ID"), QStringLiteral("ID_TS"), tabDatasets().toVector());
     SrcDm()->setDataset(&assets);
     setUpAssetGrid();
     setUpTabs();
@@ -80,8 +79,7 @@ TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
 
 TKindChangeBrowser::~TKindChangeBrowser()
 {
-    for (ClientQuery* q : tabDatasets())
-        q->clearMaster();
+    m_follow.reset();
     delete ui;
 }
 
@@ -95,23 +93,19 @@ QList<ClientQuery*> TKindChangeBrowser::tabDatasets()
 
 void TKindChangeBrowser::openTabs()
 {
-    for (ClientQuery* q : tabDatasets()) {
-        q->close();
+    for (ClientQuery* q : tabDatasets())
         q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-        if (q == &qdHAOMON)
-            q->params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
-        q->open();
-    }
+    qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
+    m_follow->openAll();
 }
 
-void TKindChangeBrowser::openAssets(const std::function<void(orv::data::Params&)>& extra)
+void TKindChangeBrowser::openAssets(const std::function<void(orv::data::Params&)>& extra, const QVector<ClientQuery*>& along)
 {
-    assets.close();
     assets.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
     assets.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(assetClass);
     if (extra)
         extra(assets.params());
-    assets.open();
+    openTogether(QVector<ClientQuery*>{&assets} + along);
 }
 
 QTabWidget* TKindChangeBrowser::PageControl1() const { return ui->PageControl1; }

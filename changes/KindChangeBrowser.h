@@ -3,6 +3,7 @@
 #include "changes/ChangeTabQueries.h"
 
 #include "framework/client/ClientQuery.h"
+#include "framework/client/JointDetails.h"
 #include "framework/forms/BaseDm.h"
 
 class GridView;
@@ -49,8 +50,9 @@ public:
     QList<ClientQuery*> tabDatasets();
     /// Reopens the tab datasets for the unit (the wear for the working year).
     void openTabs();
-    /// Reopens the asset list for the unit and class, with `extra` parameters set before.
-    void openAssets(const std::function<void(orv::data::Params&)>& extra = {});
+    /// Reopens the asset list for the unit and class, with `extra` parameters set before, and
+    /// with it, in the same request, the catalogs `along` as their parameters stand.
+    void openAssets(const std::function<void(orv::data::Params&)>& extra = {}, const QVector<ClientQuery*>& along = {});
 
     TDBZKNavigator* navigatorOf(int change) const;
     QTabWidget* PageControl1() const;
@@ -68,6 +70,8 @@ private:
     void prepareVoucher(TVoucherForm& voucher) const;
 
     ChangeKinds::AssetKind m_kind;
+    /// Reads the tabs again, in one request, whenever the list's current asset changes.
+    std::unique_ptr<JointDetails> m_follow;
     Ui::TChangeTabsPanel* ui;
     QLineEdit* m_find = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "core/server/SvMain.h"
 #include "framework/client/ClientQuery.h"
+#include "framework/client/JointDetails.h"
 #include "framework/client/MiddlewareLogon.h"
 #include "framework/client/MyMultiQueryClient.h"
 #include "framework/client/MykbmMemTable.h"
@@ -25,6 +26,8 @@ private slots:
     void multiQueryClientRefusesMissingPlumbing();
     void multiQueryLoadsEachTable();
     void multiQueryFailureLeavesTablesUntouched();
+    void jointDetailsFollowTheirMasterInOneTransaction();
+    void openTogetherFailureLeavesAllClosed();
     void clientQueryResolvesEditedKey();
     void refusedResolveKeepsChangeLog();
     void transactionResolverIsAllOrNothing();
@@ -172,6 +175,71 @@ void TestClientDatasets::multiQueryFailureLeavesTablesUntouched()
     }
     QCOMPARE(a.recordCount(), 3);
     QCOMPARE(b.fieldByName("one").value().toInt(), 1);
+}
+
+void TestClientDatasets::jointDetailsFollowTheirMasterInOneTransaction()
+{
+    ClientQuery* units = newQuery("select * from cq_pb where ma_dv2 = 'X01' order by ma_hieu");
+    // now() is the transaction's start: equal only for statements of one transaction.
+    ClientQuery* other = newQuery("select * from cq_pb where ma_dv2 = :PMA_DV2 and ma_hieu = :MA_HIEU", "cq_pb", "MA_DV2;MA_HIEU");
+    ClientQuery* count = newQuery("select count(*) as n, now() as t from cq_pb where ma_hieu = :MA_HIEU");
+    ClientQuery* stamp = newQuery("select now() as t, cast(:MA_HIEU as varchar) as k");
+    other->params().param("PMA_DV2").setAsString("X02");
+    JointDetails follow(*units, "MA_HIEU", "MA_HIEU", {other, count, stamp});
+    units->open();
+    QVERIFY(!other->isActive() && !count->isActive());   // opening the master opens no detail
+    follow.openAll();
+    QCOMPARE(other->fieldByName("TEN_HIEU").asString(), QStringLiteral("Khác"));
+    QCOMPARE(count->fieldByName("n").value().toLongLong(), 2);
+    QCOMPARE(stamp->fieldByName("t").value(), count->fieldByName("t").value());
+    const QVariant opened = count->fieldByName("t").value();
+
+    units->next();   // P2: no row in X02, one in all
+    QVERIFY(other->isActive() && other->isEmpty());
+    QCOMPARE(count->fieldByName("n").value().toLongLong(), 1);
+    QVERIFY(count->fieldByName("t").value() != opened);
+    QCOMPARE(stamp->fieldByName("t").value(), count->fieldByName("t").value());
+    QCOMPARE(stamp->fieldByName("k").asString(), QStringLiteral("P2"));
+    QCOMPARE(other->params().param("MA_HIEU").value().toString(), QStringLiteral("P2"));
+    // A detail's own key fields hold after a joint open: its edits resolve.
+    units->first();
+    other->edit();
+    other->fieldByName("TEN_HIEU").setAsString("Khác hẳn");
+    other->post();
+    QVERIFY(other->resolve());
+    QCOMPARE(db->scalar("select ten_hieu from cq_pb where ma_dv2 = 'X02'").toString(), QStringLiteral("Khác hẳn"));
+    db->exec("update cq_pb set ten_hieu = 'Khác' where ma_dv2 = 'X02'");
+
+    // A closed detail is not read on a move, but keeps the master's value for its next open.
+    count->close();
+    units->next();
+    QVERIFY(!count->isActive());
+    count->open();
+    QCOMPARE(count->fieldByName("n").value().toLongLong(), 1);
+    // No master row: every open detail comes back empty.
+    units->close();
+    QVERIFY(other->isActive() && other->isEmpty());
+    QCOMPARE(count->fieldByName("n").value().toLongLong(), 0);
+}
+
+void TestClientDatasets::openTogetherFailureLeavesAllClosed()
+{
+    ClientQuery* good = newQuery("select ma_hieu from cq_pb order by 1");
+    ClientQuery* bad = newQuery("select 1 / :d as boom");
+    bad->params().param("d").setAsInteger(0);
+    good->open();
+    try {
+        openTogether({good, bad});
+        QFAIL("no error");
+    } catch (const MwError& e) {
+        QCOMPARE(e.message(), QStringLiteral("division by zero"));
+    }
+    QVERIFY(!good->isActive());
+    QVERIFY(!bad->isActive());
+    bad->params().param("d").setAsInteger(1);
+    openTogether({good, bad});
+    QCOMPARE(good->recordCount(), 3);
+    QCOMPARE(bad->fieldByName("boom").value().toInt(), 1);
 }
 
 void TestClientDatasets::clientQueryResolvesEditedKey()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/client/ClientQuery.h"
+
+#include <memory>
+
+/// Opens every query of `queries` with one request (each open one is closed first): the
+/// statements run in one transaction that goes to the database in one round trip. Each query
+/// then opens as open() would, with its own rows. All are sent on the first one's connection.
+/// Throws MwError (the server's text unchanged), or DataError for rows a query refuses; the
+/// queries not yet opened then stay closed (all of them when the request failed).
+void openTogether(const QVector<ClientQuery*>& queries);
+
+/// Client queries that follow the current row of one master together, as details re-queried
+/// by the master would, but read again in one request (openTogether) instead of
+/// one request each. On every move of the master, each query's parameter `param` takes the
+/// master's `masterField` (null when the master has no row) and the queries that are open are
+/// read again; closed ones only keep the value for their next open.
+class JointDetails {
+public:
+    JointDetails(orv::data::Dataset& master, const QString& masterField, const QString& param, QVector<ClientQuery*> details);
+    ~JointDetails();
+    JointDetails(const JointDetails&) = delete;
+    JointDetails& operator=(const JointDetails&) = delete;
+
+    /// Opens every query (closed or not) for the master's current row, in one request.
+    void openAll();
+
+private:
+    class Link;
+    void follow(const QVariant& masterValue);
+
+    QString m_param;
+    QVector<ClientQuery*> m_details;
+    std::unique_ptr<Link> m_link;
+};
