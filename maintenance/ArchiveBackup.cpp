@@ -1,7 +1,5 @@
 #include "maintenance/ArchiveBackup.h"
 
-#include "maintenance/DataFileRows.h"
-
 #include "framework/client/ClientQuery.h"
 #include "platform/data/DataFile.h"
 #include "platform/zip/ZipWriter.h"
@@ -42,20 +40,23 @@ void ArchiveBackup::exportTable(ClientQuery& query, const QString& sql, const QS
     if (!file.open(QIODevice::WriteOnly))
         fail(file);
     std::optional<orv::data::datafile::Writer> writer;
-    std::optional<DataFileRows> rows;
+    // The workers let go of the writer and the file before they go, whatever happens.
+    struct Abandon {
+        DataFileRows& rows;
+        ~Abandon() { rows.abandon(); }
+    } abandon{m_rows};
     query.fetchParts([&](orv::mw::RowSetBlocks&& part) {
-        if (!rows) {
+        if (!writer) {
             query.loadRowSet(orv::data::RowSet{part.fields(), {}});
             writer.emplace(query);
             const QByteArray head = writer->head();
             if (file.write(head) != head.size())
                 fail(file);
-            rows.emplace(*writer, part.fields(), file);
+            m_rows.begin(*writer, part.fields(), file);
         }
-        rows->add(std::move(part));
+        m_rows.add(std::move(part));
     });
-    rows->finish();
-    rows.reset();
+    m_rows.finish();
     if (!file.commit())
         fail(file);
     query.close();

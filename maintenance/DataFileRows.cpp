@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-DataFileRows::DataFileRows(const orv::data::datafile::Writer& writer, const QVector<orv::data::FieldDef>& fields,
-                           QIODevice& out)
-    : m_writer(writer), m_out(out), m_maxWorkers(std::max(1, QThread::idealThreadCount())), m_ahead(qsizetype(m_maxWorkers) * 2)
+DataFileRows::DataFileRows()
+    : m_maxWorkers(std::max(1, QThread::idealThreadCount())), m_ahead(qsizetype(m_maxWorkers) * 2)
 {
+}
+
+void DataFileRows::begin(const orv::data::datafile::Writer& writer, const QVector<orv::data::FieldDef>& fields,
+                         QIODevice& out)
+{
+    abandon();
+    std::vector<qsizetype> columns;
     for (const orv::data::Field* f : writer.fields()) {
         qsizetype column = -1;
         for (qsizetype c = 0; c < fields.size() && column < 0; ++c)
@@ -20,8 +26,24 @@ DataFileRows::DataFileRows(const orv::data::datafile::Writer& writer, const QVec
                 column = c;
         if (column < 0)
             throw std::runtime_error(QStringLiteral("Không có cột %1 trong kết quả").arg(f->name()).toStdString());
-        m_columns.push_back(column);
+        columns.push_back(column);
     }
+    std::lock_guard lock(m_mutex);
+    m_columns = std::move(columns);
+    m_writer = &writer;
+    m_out = &out;
+    m_error = nullptr;
+    m_added = m_written = 0;
+}
+
+void DataFileRows::abandon()
+{
+    std::unique_lock lock(m_mutex);
+    m_queue.clear();
+    m_changed.wait(lock, [this] { return m_formatting == 0; });
+    m_texts.clear();
+    m_writer = nullptr;
+    m_out = nullptr;
 }
 
 DataFileRows::~DataFileRows()
@@ -83,49 +105,55 @@ void DataFileRows::writeReadyUntil(Until until)
             ++m_written;
         }
         m_changed.notify_all();
-        if (m_out.write(text) != text.size())
-            throw std::runtime_error(QStringLiteral("Không ghi được tệp dữ liệu: %1").arg(m_out.errorString()).toStdString());
+        if (m_out->write(text) != text.size())
+            throw std::runtime_error(QStringLiteral("Không ghi được tệp dữ liệu: %1").arg(m_out->errorString()).toStdString());
     }
 }
 
 void DataFileRows::work()
 {
-    std::vector<QVector<QVariant>> rows;   // kept between blocks, so their memory is reused
+    std::vector<QVector<QVariant>> rows;   // kept between blocks and files, so their memory is reused
+    qsizetype lastSize = 0;
     for (;;) {
         Job job;
         qsizetype index;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || m_error || !m_queue.empty(); });
-            if (m_stop || m_error)
+            m_changed.wait(lock, [&] { return m_stop || (!m_error && !m_queue.empty()); });
+            if (m_stop)
                 return;
             job = std::move(m_queue.front());
             m_queue.pop_front();
             index = m_added - qsizetype(m_queue.size()) - 1;
+            ++m_formatting;
         }
         try {
-            QByteArray text = format(job, rows);
+            QByteArray text = format(job, rows, lastSize);
+            lastSize = text.size();
             job.part.reset();
             std::lock_guard lock(m_mutex);
             m_texts[std::size_t(index - m_written)] = std::move(text);
+            --m_formatting;
         } catch (...) {
             std::lock_guard lock(m_mutex);
             if (!m_error)
                 m_error = std::current_exception();
+            --m_formatting;
         }
         m_changed.notify_all();
     }
 }
 
-QByteArray DataFileRows::format(const Job& job, std::vector<QVector<QVariant>>& rows) const
+QByteArray DataFileRows::format(const Job& job, std::vector<QVector<QVariant>>& rows, qsizetype sizeHint) const
 {
     const qsizetype count = job.part->rowsOf(job.block);
     rows.resize(std::size_t(count));
     job.part->decode(job.block, rows.data());
     QByteArray text;
+    text.reserve(sizeHint + sizeHint / 8);
     for (std::size_t r = 0; r < std::size_t(count); ++r) {
         for (std::size_t c = 0; c < m_columns.size(); ++c)
-            m_writer.appendValue(text, c, rows[r][m_columns[c]]);
+            m_writer->appendValue(text, c, rows[r][m_columns[c]]);
         orv::data::datafile::Writer::endRow(text);
     }
     return text;
