@@ -34,6 +34,14 @@
 
 namespace {
 
+/// User and system CPU time of this process so far (all threads), in ms.
+qint64 cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return qint64(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
 long peakKb()
 {
     rusage u{};
@@ -78,7 +86,7 @@ int main(int argc, char** argv)
         const QString appDir = work.filePath("app/");
         QDir().mkpath(appDir);
         const long before = peakKb();
-        qint64 backupMs = 0, archiveBytes = 0;
+        qint64 backupMs = 0, backupCpuMs = 0, archiveBytes = 0;
         {
             ScriptedDialogPresenter presenter;
             ScopedDialogPresenter scoped(&presenter);
@@ -90,8 +98,10 @@ int main(int argc, char** argv)
             form.show();
             QElapsedTimer timer;
             timer.start();
+            const qint64 cpuBefore = cpuMs();
             form.btChapNhan()->click();
             backupMs = timer.elapsed();
+            backupCpuMs = cpuMs() - cpuBefore;
             if (!form.mLog()->toPlainText().endsWith(QString::fromUtf8("Đã thực hiện xong!")))
                 throw std::runtime_error("the backup did not finish: " + presenter.last().text.toStdString());
             archiveBytes = QFileInfo(work.filePath("out/TSKEZDV01.Z")).size();
@@ -117,18 +127,21 @@ int main(int argc, char** argv)
         const QString timeFile = work.filePath("dump.time");
         QElapsedTimer timer;
         timer.start();
-        run("/usr/bin/time", QStringList{"-f", "%M", "-o", timeFile, "pg_dump"} + dumpArgs, pgEnv);
+        run("/usr/bin/time", QStringList{"-f", "%M %U %S", "-o", timeFile, "pg_dump"} + dumpArgs, pgEnv);
         const qint64 dumpMs = timer.elapsed();
         QFile tf(timeFile);
         tf.open(QIODevice::ReadOnly);
-        const long dumpPeak = tf.readAll().trimmed().toLong();
+        const QList<QByteArray> usage = tf.readAll().trimmed().split(' ');
+        const long dumpPeak = usage.value(0).toLong();
+        const qint64 dumpCpuMs = qint64((usage.value(1).toDouble() + usage.value(2).toDouble()) * 1000);
         const qint64 dumpBytes = QFileInfo(work.filePath("dv01.dump")).size();
         run("psql", {"-X", "-q", "-d", "postgres", "-c", "DROP DATABASE " + copy}, superEnv);
 
-        std::printf("(a) backup of DV01 : %8lld ms  archive %7.1f MiB  peak %7.1f MiB (process before: %.1f MiB)\n",
-                    backupMs, archiveBytes / 1048576.0, backupPeak / 1024.0, before / 1024.0);
-        std::printf("(b) pg_dump -Fc    : %8lld ms  dump    %7.1f MiB  peak %7.1f MiB\n", dumpMs, dumpBytes / 1048576.0,
-                    dumpPeak / 1024.0);
+        std::printf("(a) backup of DV01 : %8lld ms  cpu %6lld ms  archive %7.1f MiB  peak %7.1f MiB (process before: %.1f MiB)\n",
+                    backupMs, backupCpuMs, archiveBytes / 1048576.0, backupPeak / 1024.0, before / 1024.0);
+        std::printf("(b) pg_dump -Fc    : %8lld ms  cpu %6lld ms  dump    %7.1f MiB  peak %7.1f MiB\n", dumpMs, dumpCpuMs,
+                    dumpBytes / 1048576.0, dumpPeak / 1024.0);
+        std::printf("    (cpu: the client's own; the database's work for either is not counted)\n");
         std::printf("ratio (a)/(b)      : %.2f (aim <= 1.5)\n", double(backupMs) / double(dumpMs));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_backup: %s\n", e.what());

@@ -1,7 +1,5 @@
 #include "maintenance/ArchiveBackup.h"
 
-#include "maintenance/DataFileRows.h"
-
 #include "framework/client/ClientQuery.h"
 #include "platform/data/DataFile.h"
 #include "platform/zip/ZipWriter.h"
@@ -9,6 +7,7 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <optional>
 #include <stdexcept>
 
 ArchiveBackup::ArchiveBackup(const QString& folder) : m_work(QDir(folder).filePath(QStringLiteral(".TSKEZ-XXXXXX")))
@@ -30,23 +29,36 @@ void ArchiveBackup::exportTable(ClientQuery& query, const QString& sql, const QS
     query.close();
     query.setSql(sql);
     query.params().param(QStringLiteral("PMA_DV2")).setValue(unit);
-    // The rows go from the reply into the file a block at a time; the query holds only
-    // the field definitions, which the file's definition lines are made from.
-    const orv::mw::RowSetBlocks blocks = query.fetchBlocks();
-    query.loadRowSet(orv::data::RowSet{blocks.fields(), {}});
-    const orv::data::datafile::Writer writer(query);
+    // The rows go into the file as they come, a part at a time; the query holds only the
+    // field definitions, which the file's definition lines are made from (the first part
+    // brings them).
     const QString path = m_work.filePath(fileName);
-    {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
-        const QByteArray head = writer.head();
-        if (file.write(head) != head.size())
-            throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
-        writeDataFileRows(blocks, writer, file);
-        if (!file.commit())
-            throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
-    }
+    const auto fail = [&path](const QFileDevice& file) {
+        throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file);
+    std::optional<orv::data::datafile::Writer> writer;
+    // The workers let go of the writer and the file before they go, whatever happens.
+    struct Abandon {
+        DataFileRows& rows;
+        ~Abandon() { rows.abandon(); }
+    } abandon{m_rows};
+    query.fetchParts([&](orv::mw::RowSetBlocks&& part) {
+        if (!writer) {
+            query.loadRowSet(orv::data::RowSet{part.fields(), {}});
+            writer.emplace(query);
+            const QByteArray head = writer->head();
+            if (file.write(head) != head.size())
+                fail(file);
+            m_rows.begin(*writer, part.fields(), file);
+        }
+        m_rows.add(std::move(part));
+    });
+    m_rows.finish();
+    if (!file.commit())
+        fail(file);
     query.close();
     m_packer->add(fileName, path);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maintenance/DataFileRows.h"
+
 #include "platform/zip/PackQueue.h"
 
 #include <QString>
@@ -32,4 +34,5 @@ public:
 private:
     QTemporaryDir m_work;
     std::unique_ptr<orv::zip::PackQueue> m_packer;
+    DataFileRows m_rows;   // its workers serve every table
 };

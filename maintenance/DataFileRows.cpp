@@ -2,138 +2,159 @@
 
 #include "platform/data/DataFile.h"
 #include "platform/data/Field.h"
-#include "platform/middleware/RowSetCodec.h"
 
 #include <QIODevice>
 #include <QThread>
 
-#include <condition_variable>
-#include <mutex>
-#include <optional>
+#include <algorithm>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
-namespace {
+DataFileRows::DataFileRows()
+    : m_maxWorkers(std::max(1, QThread::idealThreadCount())), m_ahead(qsizetype(m_maxWorkers) * 2)
+{
+}
 
-/// The row lines of an encoded row set, made on a few worker threads a block at a time and
-/// handed out in block order. A worker keeps its row values between blocks, so their memory
-/// is reused rather than asked for again; at most a few blocks are held as values or text.
-class BlockFormatter {
-public:
-    BlockFormatter(const orv::mw::RowSetBlocks& blocks, const orv::data::datafile::Writer& writer)
-        : m_blocks(blocks), m_writer(writer), m_texts(std::size_t(blocks.blockCount()))
-    {
-        for (const orv::data::Field* f : writer.fields()) {
-            qsizetype column = -1;
-            for (qsizetype c = 0; c < blocks.fields().size() && column < 0; ++c)
-                if (blocks.fields()[c].name.compare(f->name(), Qt::CaseInsensitive) == 0)
-                    column = c;
-            if (column < 0)
-                throw std::runtime_error(QStringLiteral("Không có cột %1 trong kết quả").arg(f->name()).toStdString());
-            m_columns.push_back(column);
-        }
-        const int workers = int(std::min<qsizetype>(blocks.blockCount(), std::max(1, QThread::idealThreadCount())));
-        m_ahead = qsizetype(workers) * 2;
-        try {
-            for (int i = 0; i < workers; ++i)
-                m_threads.emplace_back([this] { work(); });
-        } catch (...) {
-            stop();
-            throw;
-        }
+void DataFileRows::begin(const orv::data::datafile::Writer& writer, const QVector<orv::data::FieldDef>& fields,
+                         QIODevice& out)
+{
+    abandon();
+    std::vector<qsizetype> columns;
+    for (const orv::data::Field* f : writer.fields()) {
+        qsizetype column = -1;
+        for (qsizetype c = 0; c < fields.size() && column < 0; ++c)
+            if (fields[c].name.compare(f->name(), Qt::CaseInsensitive) == 0)
+                column = c;
+        if (column < 0)
+            throw std::runtime_error(QStringLiteral("Không có cột %1 trong kết quả").arg(f->name()).toStdString());
+        columns.push_back(column);
     }
-    ~BlockFormatter() { stop(); }
-    BlockFormatter(const BlockFormatter&) = delete;
-    BlockFormatter& operator=(const BlockFormatter&) = delete;
+    std::lock_guard lock(m_mutex);
+    m_columns = std::move(columns);
+    m_writer = &writer;
+    m_out = &out;
+    m_error = nullptr;
+    m_added = m_written = 0;
+}
 
-    /// The lines of `block`, once made (blocks are taken in order); throws a worker's error.
-    QByteArray take(qsizetype block)
+void DataFileRows::abandon()
+{
+    std::unique_lock lock(m_mutex);
+    m_queue.clear();
+    m_changed.wait(lock, [this] { return m_formatting == 0; });
+    m_texts.clear();
+    m_writer = nullptr;
+    m_out = nullptr;
+}
+
+DataFileRows::~DataFileRows()
+{
+    stop();
+}
+
+void DataFileRows::stop()
+{
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_error || m_texts[std::size_t(block)].has_value(); });
-        if (m_error)
-            std::rethrow_exception(m_error);
-        QByteArray text = std::move(*m_texts[std::size_t(block)]);
-        m_texts[std::size_t(block)].reset();
-        m_taken = block + 1;
-        m_changed.notify_all();
-        return text;
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
+    m_changed.notify_all();
+    for (std::thread& t : m_threads)
+        t.join();
+    m_threads.clear();
+}
 
-private:
-    void stop()
-    {
+void DataFileRows::add(orv::mw::RowSetBlocks&& part)
+{
+    const auto shared = std::make_shared<const orv::mw::RowSetBlocks>(std::move(part));
+    for (qsizetype block = 0; block < shared->blockCount(); ++block) {
+        writeReadyUntil([this] { return m_added - m_written < m_ahead; });
         {
             std::lock_guard lock(m_mutex);
-            m_stop = true;
+            m_queue.push_back(Job{shared, block});
+            m_texts.emplace_back();
+            ++m_added;
+        }
+        // A worker more while there is work for it: a small table starts one thread only.
+        if (int(m_threads.size()) < m_maxWorkers && qsizetype(m_threads.size()) < m_added)
+            m_threads.emplace_back([this] { work(); });
+        m_changed.notify_all();
+    }
+    writeReadyUntil([] { return true; });
+}
+
+void DataFileRows::finish()
+{
+    writeReadyUntil([this] { return m_written == m_added; });
+}
+
+template <typename Until>
+void DataFileRows::writeReadyUntil(Until until)
+{
+    for (;;) {
+        QByteArray text;
+        {
+            std::unique_lock lock(m_mutex);
+            const auto nextReady = [this] { return !m_texts.empty() && m_texts.front().has_value(); };
+            m_changed.wait(lock, [&] { return m_error || nextReady() || until(); });
+            if (m_error)
+                std::rethrow_exception(m_error);
+            if (!nextReady())
+                return;
+            text = std::move(*m_texts.front());
+            m_texts.pop_front();
+            ++m_written;
         }
         m_changed.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-        m_threads.clear();
+        if (m_out->write(text) != text.size())
+            throw std::runtime_error(QStringLiteral("Không ghi được tệp dữ liệu: %1").arg(m_out->errorString()).toStdString());
     }
+}
 
-    void work()
-    {
-        std::vector<QVector<QVariant>> rows;
-        for (;;) {
-            qsizetype block;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stop || m_error || m_next >= m_blocks.blockCount() || m_next < m_taken + m_ahead; });
-                if (m_stop || m_error || m_next >= m_blocks.blockCount())
-                    return;
-                block = m_next++;
-            }
-            try {
-                QByteArray text = format(block, rows);
-                std::lock_guard lock(m_mutex);
-                m_texts[std::size_t(block)] = std::move(text);
-            } catch (...) {
-                std::lock_guard lock(m_mutex);
-                if (!m_error)
-                    m_error = std::current_exception();
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    QByteArray format(qsizetype block, std::vector<QVector<QVariant>>& rows) const
-    {
-        rows.resize(std::size_t(m_blocks.rowsOf(block)));
-        m_blocks.decode(block, rows.data());
-        QByteArray text;
-        for (std::size_t r = 0; r < std::size_t(m_blocks.rowsOf(block)); ++r) {
-            for (std::size_t c = 0; c < m_columns.size(); ++c)
-                m_writer.appendValue(text, c, rows[r][m_columns[c]]);
-            orv::data::datafile::Writer::endRow(text);
-        }
-        return text;
-    }
-
-    const orv::mw::RowSetBlocks& m_blocks;
-    const orv::data::datafile::Writer& m_writer;
-    std::vector<qsizetype> m_columns;  // the row set's column of each field of the file
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::optional<QByteArray>> m_texts;
-    qsizetype m_next = 0, m_taken = 0, m_ahead = 2;
-    bool m_stop = false;
-    std::exception_ptr m_error;
-    std::vector<std::thread> m_threads;
-};
-
-}  // namespace
-
-void writeDataFileRows(const orv::mw::RowSetBlocks& blocks, const orv::data::datafile::Writer& writer, QIODevice& out)
+void DataFileRows::work()
 {
-    if (blocks.blockCount() == 0)
-        return;
-    BlockFormatter formatter(blocks, writer);
-    for (qsizetype block = 0; block < blocks.blockCount(); ++block) {
-        const QByteArray text = formatter.take(block);
-        if (out.write(text) != text.size())
-            throw std::runtime_error(QStringLiteral("Không ghi được tệp dữ liệu: %1").arg(out.errorString()).toStdString());
+    std::vector<QVector<QVariant>> rows;   // kept between blocks and files, so their memory is reused
+    qsizetype lastSize = 0;
+    for (;;) {
+        Job job;
+        qsizetype index;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stop || (!m_error && !m_queue.empty()); });
+            if (m_stop)
+                return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+            index = m_added - qsizetype(m_queue.size()) - 1;
+            ++m_formatting;
+        }
+        try {
+            QByteArray text = format(job, rows, lastSize);
+            lastSize = text.size();
+            job.part.reset();
+            std::lock_guard lock(m_mutex);
+            m_texts[std::size_t(index - m_written)] = std::move(text);
+            --m_formatting;
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            if (!m_error)
+                m_error = std::current_exception();
+            --m_formatting;
+        }
+        m_changed.notify_all();
     }
+}
+
+QByteArray DataFileRows::format(const Job& job, std::vector<QVector<QVariant>>& rows, qsizetype sizeHint) const
+{
+    const qsizetype count = job.part->rowsOf(job.block);
+    rows.resize(std::size_t(count));
+    job.part->decode(job.block, rows.data());
+    QByteArray text;
+    text.reserve(sizeHint + sizeHint / 8);
+    for (std::size_t r = 0; r < std::size_t(count); ++r) {
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            m_writer->appendValue(text, c, rows[r][m_columns[c]]);
+        orv::data::datafile::Writer::endRow(text);
+    }
+    return text;
 }

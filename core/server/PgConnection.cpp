@@ -99,6 +99,21 @@ PgResult PgConnection::check(PGresult* r)
 
 PgResult PgConnection::exec(const char* sql) { return check(PQexec(m_conn, sql)); }
 
+void PgConnection::send(const char* sql)
+{
+    if (!PQsendQuery(m_conn, sql))
+        throw connectionError();
+}
+
+PgResult PgConnection::takeResult()
+{
+    PGresult* r = PQgetResult(m_conn);
+    // One command gives one result; the null after it ends the command.
+    while (PGresult* after = PQgetResult(m_conn))
+        PQclear(after);
+    return check(r);
+}
+
 PgResult PgConnection::execParams(const QByteArray& sql, const BoundParams& params)
 {
     const int n = params.size();

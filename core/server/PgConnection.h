@@ -89,6 +89,12 @@ public:
     PgResult exec(const char* sql);
     /// Runs one statement with parameters; throws DbError with the database's message.
     PgResult execParams(const QByteArray& sql, const BoundParams& params);
+    /// Sends a command without parameters and returns at once, so the caller can work while
+    /// the database runs it; takeResult() then gives its result, before anything else runs
+    /// on the connection. Throws DbError.
+    void send(const char* sql);
+    /// The result of the command send() started, waiting for it; throws DbError.
+    PgResult takeResult();
 
     /// One statement of a pipelined transaction.
     struct Statement {

@@ -12,27 +12,28 @@
 using orv::data::FieldType;
 
 namespace orv::server {
+
+enum class CellConv { Text, Bool, Int32, Int64, Double, Decimal, Date, Time, Timestamp, TimestampTz, Bytes };
+
 namespace {
 
-enum class Conv { Text, Bool, Int32, Int64, Double, Decimal, Date, Time, Timestamp, TimestampTz, Bytes };
-
-Conv convOf(Oid t)
+CellConv convOf(Oid t)
 {
     switch (t) {
-    case oid::Bool: return Conv::Bool;
+    case oid::Bool: return CellConv::Bool;
     case oid::Int2:
-    case oid::Int4: return Conv::Int32;
+    case oid::Int4: return CellConv::Int32;
     case oid::Int8:
-    case oid::Oid_: return Conv::Int64;
+    case oid::Oid_: return CellConv::Int64;
     case oid::Float4:
-    case oid::Float8: return Conv::Double;
-    case oid::Numeric: return Conv::Decimal;
-    case oid::Date: return Conv::Date;
-    case oid::Time: return Conv::Time;
-    case oid::Timestamp: return Conv::Timestamp;
-    case oid::TimestampTz: return Conv::TimestampTz;
-    case oid::Bytea: return Conv::Bytes;
-    default: return Conv::Text;
+    case oid::Float8: return CellConv::Double;
+    case oid::Numeric: return CellConv::Decimal;
+    case oid::Date: return CellConv::Date;
+    case oid::Time: return CellConv::Time;
+    case oid::Timestamp: return CellConv::Timestamp;
+    case oid::TimestampTz: return CellConv::TimestampTz;
+    case oid::Bytea: return CellConv::Bytes;
+    default: return CellConv::Text;
     }
 }
 
@@ -164,25 +165,25 @@ bool parseScaled(const char* p, int len, qint64& out)
     return true;
 }
 
-QVariant convert(Conv conv, const char* p, int len, const char* column)
+QVariant convert(CellConv conv, const char* p, int len, const char* column)
 {
     switch (conv) {
-    case Conv::Text: return QString::fromUtf8(p, len);
-    case Conv::Bool: return QVariant(len > 0 && p[0] == 't');
-    case Conv::Int32: {
+    case CellConv::Text: return QString::fromUtf8(p, len);
+    case CellConv::Bool: return QVariant(len > 0 && p[0] == 't');
+    case CellConv::Int32: {
         qint64 v = 0;
         if (parseInt64(p, len, v))
             return QVariant(int(v));
         break;
     }
-    case Conv::Int64: {
+    case CellConv::Int64: {
         qint64 v = 0;
         if (parseInt64(p, len, v))
             return QVariant(v);
         break;
     }
-    case Conv::Double: return QVariant(QByteArray::fromRawData(p, len).toDouble());
-    case Conv::Decimal: {
+    case CellConv::Double: return QVariant(QByteArray::fromRawData(p, len).toDouble());
+    case CellConv::Decimal: {
         qint64 scaled = 0;
         if (parseScaled(p, len, scaled))
             return QVariant::fromValue(orv::data::Currency::fromScaled(scaled));
@@ -193,17 +194,17 @@ QVariant convert(Conv conv, const char* p, int len, const char* column)
                                QStringLiteral("The value %1 of column %2 does not fit the decimal type")
                                    .arg(QString::fromLatin1(p, len), QString::fromUtf8(column)));
     }
-    case Conv::Date: {
+    case CellConv::Date: {
         const QDate d = parseDate(p, len);
         return d.isValid() ? QVariant(d) : QVariant();
     }
-    case Conv::Time: {
+    case CellConv::Time: {
         int end = 0;
         const QTime t = parseTime(p, len, end);
         return t.isValid() ? QVariant(t) : QVariant();
     }
-    case Conv::Timestamp:
-    case Conv::TimestampTz: {
+    case CellConv::Timestamp:
+    case CellConv::TimestampTz: {
         if (len < 19)
             return QVariant();
         const QDate d = parseDate(p, 10);
@@ -211,11 +212,11 @@ QVariant convert(Conv conv, const char* p, int len, const char* column)
         const QTime t = parseTime(p + 11, len - 11, end);
         if (!d.isValid() || !t.isValid())
             return QVariant();
-        if (conv == Conv::Timestamp)
+        if (conv == CellConv::Timestamp)
             return QDateTime(d, t);
         return QDateTime(d, t, Qt::OffsetFromUTC, parseOffset(p + 11 + end, len - 11 - end));
     }
-    case Conv::Bytes:
+    case CellConv::Bytes:
         if (len >= 2 && p[0] == '\\' && p[1] == 'x')
             return QByteArray::fromHex(QByteArray::fromRawData(p + 2, len - 2));
         return QByteArray(p, len);
@@ -387,10 +388,10 @@ ColumnCatalog::Column ColumnCatalog::lookup(PgConnection& conn, Oid tableOid, in
 
 namespace {
 
-QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCatalog& catalog, std::vector<Conv>& convs)
+QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCatalog& catalog, std::vector<CellConv>& convs)
 {
     const int columns = PQnfields(r);
-    convs.assign(static_cast<size_t>(columns), Conv::Text);
+    convs.assign(static_cast<size_t>(columns), CellConv::Text);
     QVector<orv::data::FieldDef> fields;
     fields.reserve(columns);
     QList<Oid> undescribed;   // tables the catalog has nothing on: asked once per result
@@ -418,28 +419,28 @@ QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCa
     return fields;
 }
 
-void writeCell(orv::mw::ByteWriter& w, Conv conv, const char* p, int len, const char* column)
+void writeCell(orv::mw::ByteWriter& w, CellConv conv, const char* p, int len, const char* column)
 {
     namespace wire = orv::mw::wire;
     switch (conv) {
-    case Conv::Text: wire::writeUtf8(w, p, len); return;
-    case Conv::Bool: wire::writeBool(w, len > 0 && p[0] == 't'); return;
-    case Conv::Int32: {
+    case CellConv::Text: wire::writeUtf8(w, p, len); return;
+    case CellConv::Bool: wire::writeBool(w, len > 0 && p[0] == 't'); return;
+    case CellConv::Int32: {
         qint64 v = 0;
         if (parseInt64(p, len, v)) { wire::writeInt32(w, qint32(v)); return; }
         break;
     }
-    case Conv::Int64: {
+    case CellConv::Int64: {
         qint64 v = 0;
         if (parseInt64(p, len, v)) { wire::writeInt64(w, v); return; }
         break;
     }
-    case Conv::Decimal: {
+    case CellConv::Decimal: {
         qint64 scaled = 0;
         if (parseScaled(p, len, scaled)) { wire::writeCurrencyScaled(w, scaled); return; }
         break;
     }
-    case Conv::Date: {
+    case CellConv::Date: {
         if (len == 10 && p[4] == '-' && p[7] == '-') {
             const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
             const QDate date(y, m, d);
@@ -447,21 +448,21 @@ void writeCell(orv::mw::ByteWriter& w, Conv conv, const char* p, int len, const 
         }
         break;
     }
-    case Conv::Time: {
+    case CellConv::Time: {
         int end = 0;
         const QTime t = parseTime(p, len, end);
         if (t.isValid()) { wire::writeTime(w, t.msecsSinceStartOfDay()); return; }
         break;
     }
-    case Conv::Timestamp:
-    case Conv::TimestampTz: {
+    case CellConv::Timestamp:
+    case CellConv::TimestampTz: {
         if (len >= 19 && p[4] == '-' && p[7] == '-' && p[10] == ' ') {
             const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
             const QDate date(y, m, d);
             int end = 0;
             const QTime t = parseTime(p + 11, len - 11, end);
             if (y >= 0 && date.isValid() && t.isValid()) {
-                const bool zoned = conv == Conv::TimestampTz;
+                const bool zoned = conv == CellConv::TimestampTz;
                 wire::writeDateTime(w, date.toJulianDay(), t.msecsSinceStartOfDay(), zoned,
                                     zoned ? parseOffset(p + 11 + end, len - 11 - end) : 0);
                 return;
@@ -481,7 +482,7 @@ orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCat
 {
     orv::data::RowSet rs;
     PGresult* r = result.get();
-    std::vector<Conv> convs;
+    std::vector<CellConv> convs;
     rs.fields = fieldDefs(conn, r, catalog, convs);
     const int columns = PQnfields(r);
     const int rows = PQntuples(r);
@@ -507,10 +508,20 @@ QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalo
 
 void encodeResultInto(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog, QByteArray& out)
 {
+    ResultEncoder(conn, result, catalog).encode(result, out);
+}
+
+ResultEncoder::ResultEncoder(PgConnection& conn, const PgResult& first, ColumnCatalog& catalog)
+    : m_fields(fieldDefs(conn, first.get(), catalog, m_convs))
+{
+}
+
+void ResultEncoder::encode(const PgResult& result, QByteArray& out) const
+{
     PGresult* r = result.get();
-    std::vector<Conv> convs;
-    const QVector<orv::data::FieldDef> fields = fieldDefs(conn, r, catalog, convs);
     const int columns = PQnfields(r);
+    if (columns != m_fields.size())
+        throw DbError(QStringLiteral("A result does not match the columns of the first"));
     const int rows = PQntuples(r);
     qsizetype estimate = 256;
     for (int c = 0; c < columns && rows > 0; ++c)
@@ -518,7 +529,7 @@ void encodeResultInto(PgConnection& conn, const PgResult& result, ColumnCatalog&
     out.resize(0);
     out.reserve(estimate);
     orv::mw::ByteWriter w(out);
-    orv::mw::writeRowSetHeader(w, fields, rows);
+    orv::mw::writeRowSetHeader(w, m_fields, rows);
     for (int first = 0; first < rows; first += orv::mw::RowBlockRows) {
         const int last = qMin(rows, first + orv::mw::RowBlockRows);
         const qsizetype block = orv::mw::beginRowBlock(out, w, last - first);
@@ -527,7 +538,7 @@ void encodeResultInto(PgConnection& conn, const PgResult& result, ColumnCatalog&
                 if (PQgetisnull(r, i, c))
                     orv::mw::wire::writeNull(w);
                 else
-                    writeCell(w, convs[size_t(c)], PQgetvalue(r, i, c), PQgetlength(r, i, c), PQfname(r, c));
+                    writeCell(w, m_convs[size_t(c)], PQgetvalue(r, i, c), PQgetlength(r, i, c), PQfname(r, c));
             }
         orv::mw::endRowBlock(out, block);
     }

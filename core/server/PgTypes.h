@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QReadWriteLock>
 
+#include <vector>
+
 namespace orv::server {
 
 /// libpq type OIDs used here.
@@ -58,5 +60,22 @@ orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCat
 QByteArray encodeResult(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog);
 /// The same into `out`, whose allocation is reused when large enough and not shared.
 void encodeResultInto(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog, QByteArray& out);
+
+/// How a column's text becomes its wire value.
+enum class CellConv;
+
+/// Encodes results of one statement (the fetches of its cursor) as encodeResult does, with
+/// the field definitions made once from the first: the later ones ask the catalog nothing,
+/// so the connection may meanwhile run the next fetch.
+class ResultEncoder {
+public:
+    ResultEncoder(PgConnection& conn, const PgResult& first, ColumnCatalog& catalog);
+    /// Throws DbError when `result` has other columns than the first.
+    void encode(const PgResult& result, QByteArray& out) const;
+
+private:
+    std::vector<CellConv> m_convs;
+    QVector<orv::data::FieldDef> m_fields;
+};
 
 }  // namespace orv::server

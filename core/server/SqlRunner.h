@@ -15,6 +15,7 @@ public:
     explicit ClientStatement(const QString& text);
 
     QueryParams& params() { return m_params; }
+    const QueryParams& params() const { return m_params; }
     const QString& text() const { return m_text; }
     /// The text with `$n` in place of the names, as libpq takes it.
     const QByteArray& positionalSql() const { return m_parsed.sql; }

@@ -4,6 +4,7 @@
 #include "core/server/LogonCheck.h"
 #include "core/server/PublishedProcedures.h"
 #include "core/server/ResolveRequest.h"
+#include "core/server/RowParts.h"
 #include "core/server/SqlRunner.h"
 #include "core/server/UserAdminService.h"
 
@@ -66,7 +67,7 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
         else if (function == query::Logoff)
             context.sessions.close(context.sessionToken);
         else if (function == query::Open)
-            value = open(who, args);
+            value = open(who, args, context.parts);
         else if (function == query::Execute)
             value = execute(who, args);
         else if (function == query::Resolve)
@@ -132,14 +133,19 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
     return QVariantList{token, orv::mw::encodeRowSet(r.userRow), orv::mw::encodeRowSet(r.unitRow)};
 }
 
-QVariant TZobSqlSv::open(const orv::server::SessionUser& who, const QVariantList& args)
+QVariant TZobSqlSv::open(const orv::server::SessionUser& who, const QVariantList& args,
+                         const orv::mw::ReplyParts& parts)
 {
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
     orv::server::PgLease conn = m_context.lendTo(who, m_cancel);
     conn.begin();
-    const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Open);
-    QVariant rows = orv::server::encodeResult(*conn, r, m_context.catalog);
+    QVariant rows;
+    // A caller that takes the rows in parts gets them as they are read, then their count.
+    if (parts)
+        rows = QVariant(orv::server::sendRowsInParts(*conn, statement, m_context.catalog, m_context.trace, query::Open, parts));
+    else
+        rows = orv::server::encodeResult(*conn, statement.run(*conn, m_context.trace, query::Open), m_context.catalog);
     conn.throwIfCancelled();
     conn->commitClientWork();
     return rows;

@@ -18,7 +18,7 @@ public:
 
 private:
     QVariant logon(orv::mw::CallContext& context, const QVariantList& args);
-    QVariant open(const orv::server::SessionUser& who, const QVariantList& args);
+    QVariant open(const orv::server::SessionUser& who, const QVariantList& args, const orv::mw::ReplyParts& parts);
     QVariant execute(const orv::server::SessionUser& who, const QVariantList& args);
     QVariant resolve(const orv::server::SessionUser& who, const QVariantList& args);
     QVariant storedProc(const orv::server::SessionUser& who, const QVariantList& args);

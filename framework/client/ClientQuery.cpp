@@ -5,6 +5,9 @@
 #include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/RowSetCodec.h"
 
+#include <exception>
+#include <optional>
+
 using orv::mw::MwError;
 namespace query = orv::mw::query;
 
@@ -25,9 +28,26 @@ orv::data::RowSet decodeRows(const QVariant& v)
     }
 }
 
+/// True when two parts of one result have the same columns in the same order.
+bool sameColumns(const QVector<orv::data::FieldDef>& a, const QVector<orv::data::FieldDef>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].type != b[i].type)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 QVariant QueryConnection::call(const QString& function, const QVariantList& args) const
+{
+    return callInParts(function, args, {});
+}
+
+QVariant QueryConnection::callInParts(const QString& function, const QVariantList& args,
+                                      const orv::mw::ReplyParts& parts) const
 {
     if (!client)
         throw MwError(orv::mw::ConnectionFailed, QStringLiteral("Connection pool not specified."));
@@ -35,7 +55,7 @@ QVariant QueryConnection::call(const QString& function, const QVariantList& args
     const int timeoutMs = function == query::StoredProc && client->pool()
                               ? client->pool()->options().procedureTimeoutMs
                               : 0;
-    return client->request(service, version, function, args, waitMs, timeoutMs);
+    return client->requestInParts(service, version, function, args, parts, waitMs, timeoutMs);
 }
 
 void ClientQuery::setSql(const QString& text)
@@ -54,14 +74,47 @@ void ClientQuery::fetch()
         setKeyFields(QString(keyFields).replace(QLatin1Char(','), QLatin1Char(';')));
 }
 
-orv::mw::RowSetBlocks ClientQuery::fetchBlocks()
+void ClientQuery::fetchParts(const std::function<void(orv::mw::RowSetBlocks&&)>& take)
 {
-    const QVariant rows = connection.call(query::Open, {m_sql, query::encodeParamBlock(m_params)});
+    QVector<orv::data::FieldDef> fields;
+    qsizetype parts = 0;
+    qint64 rows = 0;
+    const auto hand = [&](const QByteArray& bytes) {
+        std::optional<orv::mw::RowSetBlocks> part;
+        try {
+            part.emplace(bytes);
+        } catch (const orv::mw::WireFormatError& e) {
+            invalidRows(e);
+        }
+        if (parts++ == 0)
+            fields = part->fields();
+        else if (!sameColumns(part->fields(), fields))
+            throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: its parts differ"));
+        rows += part->rowCount();
+        take(std::move(*part));
+    };
+    // What `take` throws stops the query; the caller gets it rather than the reply it caused.
+    std::exception_ptr takeError;
+    QVariant value;
     try {
-        return orv::mw::RowSetBlocks(rows.toByteArray());
-    } catch (const orv::mw::WireFormatError& e) {
-        invalidRows(e);
+        value = connection.callInParts(query::Open, {m_sql, query::encodeParamBlock(m_params)}, [&](QByteArray&& bytes) {
+            try {
+                hand(bytes);
+            } catch (...) {
+                takeError = std::current_exception();
+                throw;
+            }
+        });
+    } catch (...) {
+        if (takeError)
+            std::rethrow_exception(takeError);
+        throw;
     }
+    if (parts == 0 && value.typeId() == QMetaType::QByteArray)
+        hand(value.toByteArray());
+    else if (parts == 0 || value.toLongLong() != rows)
+        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1 rows announced, %2 sent")
+                                                  .arg(value.toLongLong()).arg(rows));
 }
 
 qint64 ClientQuery::execSQL()

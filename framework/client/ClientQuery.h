@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 /// Where the client datasets send their requests: the client (with its pool and session),
 /// the query service and its version, and the wait for a pooled connection.
 struct QueryConnection {
@@ -19,6 +21,8 @@ struct QueryConnection {
 
     /// Sends one request; throws orv::mw::MwError (the server's text unchanged).
     QVariant call(const QString& function, const QVariantList& args) const;
+    /// The same, for a function that may hand its result over in parts while it runs.
+    QVariant callInParts(const QString& function, const QVariantList& args, const orv::mw::ReplyParts& parts) const;
 };
 
 /// A dataset with SQL text and `:name` parameters that opens through the query service and
@@ -38,9 +42,13 @@ public:
     /// Key fields of the table (";" or "," separated); the resolver finds rows by them.
     QString keyFields;
 
-    /// Runs the query and returns its rows still encoded, leaving the dataset as it is: for a
-    /// caller that reads a large result a block at a time. Throws MwError.
-    orv::mw::RowSetBlocks fetchBlocks();
+    /// Runs the query and hands its rows, still encoded, to `take` as they come, leaving the
+    /// dataset as it is: for a caller that writes a large result out as it arrives. Every
+    /// part has the same fields and the first comes even without rows. From a service in
+    /// this process the parts come while the query is read, so the whole result is never
+    /// held; over TCP the whole result is one part. Throws MwError, or what `take` threw
+    /// (which stops the query).
+    void fetchParts(const std::function<void(orv::mw::RowSetBlocks&&)>& take);
     /// Runs the statement without fetching rows; returns the rows it touched.
     qint64 execSQL();
     /// Sends the change log to the resolver: true when it was written (the log is then

@@ -54,12 +54,12 @@ void ClientConnection::connect(const ClientOptions& options)
 }
 
 QByteArray ClientConnection::exchange(const QByteArray& request, const ClientOptions& options, int timeoutMs,
-                                      bool& sent)
+                                      bool& sent, const ReplyParts& parts)
 {
     if (m_local) {
         if (request.size() > options.maxFrameBytes)
             throw MwError(Failed, frameLimitText(options.maxFrameBytes));
-        return m_local->exchange(request, timeoutMs, sent);
+        return m_local->exchange(request, timeoutMs, sent, parts);
     }
     m_channel->send(request, timeoutMs);
     sent = true;
@@ -67,7 +67,7 @@ QByteArray ClientConnection::exchange(const QByteArray& request, const ClientOpt
 }
 
 QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOptions& options,
-                                       const QByteArray& sessionToken, int timeoutMs)
+                                       const QByteArray& sessionToken, int timeoutMs, const ReplyParts& parts)
 {
     if (timeoutMs <= 0)
         timeoutMs = options.requestTimeoutMs;
@@ -81,13 +81,13 @@ QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOp
         try {
             if (!m_trusted && !sessionToken.isEmpty() && request.size() > PreLogonRequestBytes) {
                 const QByteArray check = encodeRequest(Request{{}, {}, {}, sessionToken, {}});
-                QByteArray answer = exchange(check, options, options.requestTimeoutMs, sent);
+                QByteArray answer = exchange(check, options, options.requestTimeoutMs, sent, {});
                 if (!replySucceeded(answer))
                     return answer;
                 m_trusted = true;
             }
             // Only the check proves the session: a function that needs none succeeds without it.
-            return exchange(request, options, timeoutMs, sent);
+            return exchange(request, options, timeoutMs, sent, parts);
         } catch (const MwError& e) {
             const bool staleConnection =
                 reused && attempt == 0 && e.code() == ConnectionFailed && closedBeforeRequest(sent);
@@ -193,13 +193,13 @@ void ClientConnectionPool::release(std::unique_ptr<ClientConnection> c, bool reu
 }
 
 QByteArray ClientConnectionPool::call(const QByteArray& request, int waitMs, const QByteArray& sessionToken,
-                                      int timeoutMs)
+                                      int timeoutMs, const ReplyParts& parts)
 {
     ClientOptions options;
     quint64 generation = 0;
     auto connection = acquire(waitMs, options, generation);
     try {
-        QByteArray reply = connection->roundTrip(request, options, sessionToken, timeoutMs);
+        QByteArray reply = connection->roundTrip(request, options, sessionToken, timeoutMs, parts);
         bool current;
         {
             QMutexLocker lock(&m_mutex);

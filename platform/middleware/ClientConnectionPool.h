@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/middleware/FrameChannel.h"
+#include "platform/middleware/Message.h"
 #include "platform/middleware/MiddlewareSettings.h"
 #include "platform/middleware/QueryProtocol.h"
 
@@ -47,15 +48,17 @@ public:
     /// the request) and throws MwError (ConnectionFailed, Timeout, ProtocolError).
     /// `sessionToken` is the one the request carries: a request above the server's pre-logon
     /// frame limit is preceded, once per connection, by a check of that session, whose
-    /// refusal is then the reply.
+    /// refusal is then the reply. `parts` takes the parts of a result the function hands
+    /// over while it runs; only a link to a server of this process brings any.
     QByteArray roundTrip(const QByteArray& request, const ClientOptions& options,
-                         const QByteArray& sessionToken = {}, int timeoutMs = 0);
+                         const QByteArray& sessionToken = {}, int timeoutMs = 0, const ReplyParts& parts = {});
     bool isOpen() const;
     void close();
 
 private:
     void connect(const ClientOptions& options);
-    QByteArray exchange(const QByteArray& request, const ClientOptions& options, int timeoutMs, bool& sent);
+    QByteArray exchange(const QByteArray& request, const ClientOptions& options, int timeoutMs, bool& sent,
+                        const ReplyParts& parts);
     /// True when the connection the last exchange failed on had been closed by the server
     /// before the request reached it (it may be sent again).
     bool closedBeforeRequest(bool sent) const;
@@ -79,10 +82,10 @@ public:
 
     /// Sends a request message on a pooled connection and returns the reply message.
     /// `waitMs` bounds the wait for a free connection; 0 means the pool's default (the
-    /// connect time-out). `sessionToken` and `timeoutMs` as ClientConnection::roundTrip
+    /// connect time-out). `sessionToken`, `timeoutMs` and `parts` as ClientConnection::roundTrip
     /// takes them. Throws MwError.
     QByteArray call(const QByteArray& request, int waitMs = 0, const QByteArray& sessionToken = {},
-                    int timeoutMs = 0);
+                    int timeoutMs = 0, const ReplyParts& parts = {});
 
     /// Closes every idle connection.
     void clear();

@@ -75,7 +75,7 @@ LocalLink::LocalLink(std::shared_ptr<LocalGate> gate, quint64 epoch) : m_gate(st
 
 LocalLink::~LocalLink() = default;
 
-QByteArray LocalLink::exchange(const QByteArray& request, int timeoutMs, bool& sent)
+QByteArray LocalLink::exchange(const QByteArray& request, int timeoutMs, bool& sent, const ReplyParts& parts)
 {
     std::shared_lock lock(m_gate->mutex);
     Server* server = m_gate->server;
@@ -95,13 +95,24 @@ QByteArray LocalLink::exchange(const QByteArray& request, int timeoutMs, bool& s
     DeadlineWatch::Watched watched;
     watched.signal = &m_peer.cancel;
     m_gate->deadlines.watch(deadline, watched);
+    const auto frameLimit = [this, &options] {
+        return m_peer.trusted ? options.maxFrameBytes : query::PreLogonMaxFrameBytes;
+    };
+    if (parts)
+        m_peer.parts = [&parts, &frameLimit](QByteArray&& part) {
+            if (const qint64 limit = frameLimit(); part.size() > limit)
+                throw MwError(Failed, frameLimitText(limit));
+            parts(std::move(part));
+        };
     std::optional<Reply> reply;
     try {
         reply = server->answer(m_peer, QByteArray(request), [] {});
     } catch (...) {
+        m_peer.parts = nullptr;
         m_gate->deadlines.unwatch(watched);
         throw;
     }
+    m_peer.parts = nullptr;
     m_gate->deadlines.unwatch(watched);
     if (!reply) {
         m_open = false;
@@ -114,8 +125,7 @@ QByteArray LocalLink::exchange(const QByteArray& request, int timeoutMs, bool& s
     }
     QByteArray out;
     encodeReplyOrFailure(std::move(*reply), out);
-    const qint64 limit = m_peer.trusted ? options.maxFrameBytes : query::PreLogonMaxFrameBytes;
-    if (out.size() > limit)
+    if (const qint64 limit = frameLimit(); out.size() > limit)
         encodeReplyInto(Reply::failure(Failed, frameLimitText(limit)), out);
     return out;
 }

@@ -87,8 +87,10 @@ public:
     /// MwError: ConnectionFailed when the server was stopped or restarted since the link was
     /// made or the request is over the frame limit before logon (the link is then closed),
     /// Failed for a request over the full limit, Timeout when the answer came after
-    /// `timeoutMs` (the request was cancelled at that time).
-    QByteArray exchange(const QByteArray& request, int timeoutMs, bool& sent);
+    /// `timeoutMs` (the request was cancelled at that time). `parts`, when set, takes the
+    /// parts of the result that the function hands over while it runs (CallContext::parts),
+    /// each within the frame limit as a reply is.
+    QByteArray exchange(const QByteArray& request, int timeoutMs, bool& sent, const ReplyParts& parts = {});
     bool isOpen() const { return m_open; }
 
 private:

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct Request {
     QByteArray sessionToken;
     QVariantList args;
 };
+
+/// Takes, in order and as they are made, the parts of a result that its function hands over
+/// while it runs, ahead of its reply (see CallContext::parts). May throw to stop the function.
+using ReplyParts = std::function<void(QByteArray&&)>;
 
 /// The answer to a Request: `code` 0 with the function's value, or an error code and text.
 struct Reply {

@@ -18,7 +18,9 @@ inline constexpr QLatin1String ServiceVersion{"kbmMW_1.0"};
 inline constexpr QLatin1String Logon{"LOGON"};
 /// End the request's session: [] -> null
 inline constexpr QLatin1String Logoff{"LOGOFF"};
-/// Open a query: [sql, parameter block] -> row set
+/// Open a query: [sql, parameter block] -> row set. A caller taking the result in parts (a
+/// client in the server's process) gets the rows in parts as they are read, each a row set
+/// of the same fields (the first even without rows), and then their count.
 inline constexpr QLatin1String Open{"QUERY"};
 /// Execute a statement: [sql, parameter block] -> rows affected (int64)
 inline constexpr QLatin1String Execute{"EXECUTE"};

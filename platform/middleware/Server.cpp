@@ -694,6 +694,7 @@ Reply Server::dispatch(const Request& request, Peer& c, std::chrono::millisecond
     }
     CallContext context{session.value_or(QVariantMap()), m_sessions, c.peer, request.sessionToken,
                         &c.cancel, m_options.maxFrameElements, waited};
+    context.parts = c.parts;
     try {
         QVariant value = instance->call(context, request.function, request.args);
         deferFor = context.deferFor;

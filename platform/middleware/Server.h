@@ -111,6 +111,8 @@ public:
         ServiceInstances instances;
         bool trusted = false;   ///< a request showed a live session: full frame limit
         CancelSignal cancel;
+        /// Where the running request's parts go (see CallContext::parts); null over TCP.
+        ReplyParts parts;
     };
     struct Connection;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/middleware/Message.h"
 #include "platform/middleware/SessionStore.h"
 
 #include <QString>
@@ -77,6 +78,10 @@ struct CallContext {
     /// keeps the connection without a worker for this long, then calls the function again
     /// with `waited` grown by it. What the call returned meanwhile is discarded.
     std::chrono::milliseconds deferFor{0};
+    /// Set when the caller takes a large result in parts while the function runs (a client
+    /// in the server's own process): the function may hand each part here as soon as it is
+    /// made instead of holding the whole result for its reply. Null: one whole reply.
+    ReplyParts parts;
 
     /// The peer's address without its port.
     QString peerAddress() const { return peer.left(peer.lastIndexOf(QLatin1Char(':'))); }

@@ -18,7 +18,8 @@ QByteArray SimpleClient::sessionToken() const
 }
 
 QByteArray SimpleClient::roundTrip(const QString& service, const QString& version, const QString& function,
-                                   const QVariantList& args, int waitMs, int timeoutMs) const
+                                   const QVariantList& args, int waitMs, int timeoutMs,
+                                   const ReplyParts& parts) const
 {
     if (!m_pool)
         throw MwError(ConnectionFailed, QStringLiteral("Connection pool not specified."));
@@ -29,7 +30,7 @@ QByteArray SimpleClient::roundTrip(const QString& service, const QString& versio
     } catch (const WireFormatError& e) {
         throw MwError(BadRequest, QStringLiteral("The request cannot be encoded: %1").arg(QString::fromUtf8(e.what())));
     }
-    return m_pool->call(bytes, waitMs, r.sessionToken, timeoutMs);
+    return m_pool->call(bytes, waitMs, r.sessionToken, timeoutMs, parts);
 }
 
 namespace {
@@ -53,6 +54,13 @@ QVariant SimpleClient::request(const QString& service, const QString& version, c
                                const QVariantList& args, int waitMs, int timeoutMs) const
 {
     return valueOf(roundTrip(service, version, function, args, waitMs, timeoutMs), false);
+}
+
+QVariant SimpleClient::requestInParts(const QString& service, const QString& version, const QString& function,
+                                      const QVariantList& args, const ReplyParts& parts, int waitMs,
+                                      int timeoutMs) const
+{
+    return valueOf(roundTrip(service, version, function, args, waitMs, timeoutMs, parts), false);
 }
 
 SimpleClient::SharedReply SimpleClient::requestShared(const QString& service, const QString& version,

@@ -38,9 +38,16 @@ public:
     SharedReply requestShared(const QString& service, const QString& version, const QString& function,
                               const QVariantList& args, int waitMs = 0, int timeoutMs = 0) const;
 
+    /// Like request, for a function that may hand its result over in parts while it runs:
+    /// `parts` takes them in order (only a server of this process sends any), then the
+    /// function's value is returned. An exception `parts` throws stops the function.
+    QVariant requestInParts(const QString& service, const QString& version, const QString& function,
+                            const QVariantList& args, const ReplyParts& parts, int waitMs = 0,
+                            int timeoutMs = 0) const;
+
 private:
     QByteArray roundTrip(const QString& service, const QString& version, const QString& function,
-                         const QVariantList& args, int waitMs, int timeoutMs) const;
+                         const QVariantList& args, int waitMs, int timeoutMs, const ReplyParts& parts = {}) const;
     ClientConnectionPool* m_pool = nullptr;
     mutable QMutex m_mutex;
     QByteArray m_token;

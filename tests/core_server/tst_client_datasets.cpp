@@ -8,6 +8,7 @@
 #include "platform/data/Currency.h"
 #include "platform/middleware/MwError.h"
 
+#include "core/server/RowParts.h"
 #include "tests/support/QueryService.h"
 
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@ private slots:
     void transactionResolverIsAllOrNothing();
     void likeInsertsGoAsOneStatement();
     void storedProcedureDataset();
+    void queryRowsComeInParts();
+    void failureInPartsStopsTheQuery();
     void logonFailuresAreToldApart_data();
     void logonFailuresAreToldApart();
 
@@ -358,6 +361,72 @@ void TestClientDatasets::storedProcedureDataset()
     QCOMPARE(p.recordCount(), 1);
     p.procedureName = "PSETSVRSEQID";
     QVERIFY_THROWS_EXCEPTION(MwError, p.execProc());
+}
+
+// In-process the rows come while the query is read, a cursor fetch at a time; over TCP as one
+// part. Either way every row arrives once, in the query's order, with the same fields.
+void TestClientDatasets::queryRowsComeInParts()
+{
+    ClientQuery* q = newQuery("SELECT g AS n, 'dòng ' || g AS t FROM generate_series(1, :last) g ORDER BY g");
+    for (const int last : {0, 5, 2 * orv::server::RowPartRows + 7}) {
+        q->params().param("last").setValue(last);
+        QVector<qsizetype> partRows;
+        qint64 expected = 0;
+        q->fetchParts([&](orv::mw::RowSetBlocks&& part) {
+            QCOMPARE(part.fields().size(), 2);
+            QCOMPARE(part.fields()[1].name, QString("t"));
+            partRows << part.rowCount();
+            for (qsizetype b = 0; b < part.blockCount(); ++b) {
+                std::vector<QVector<QVariant>> rows(std::size_t(part.rowsOf(b)));
+                part.decode(b, rows.data());
+                for (const auto& row : rows) {
+                    ++expected;
+                    QCOMPARE(row[0].toLongLong(), expected);
+                    QCOMPARE(row[1].toString(), "dòng " + QString::number(expected));
+                }
+            }
+        });
+        QCOMPARE(expected, qint64(last));
+        if (testsupport::localChannel())
+            QCOMPARE(partRows.size(), qsizetype(last / orv::server::RowPartRows + 1));
+        else
+            QCOMPARE(partRows, QVector<qsizetype>{last});
+        QVERIFY(!q->isActive());
+    }
+}
+
+// A statement that fails after some parts, and a taker that gives up, both end the request
+// with their own error; the connection then serves the next query.
+void TestClientDatasets::failureInPartsStopsTheQuery()
+{
+    ClientQuery* q = newQuery("SELECT 1 / (3 * " + QString::number(orv::server::RowPartRows) + " - g) AS n FROM generate_series(1, "
+                              + QString::number(4 * orv::server::RowPartRows) + ") g");
+    int parts = 0;
+    try {
+        q->fetchParts([&](orv::mw::RowSetBlocks&&) { ++parts; });
+        QFAIL("no error");
+    } catch (const MwError& e) {
+        QCOMPARE(e.message(), QStringLiteral("division by zero"));
+    }
+    QCOMPARE(parts, testsupport::localChannel() ? 2 : 0);
+
+    q->setSql("SELECT g FROM generate_series(1, 100000) g");
+    parts = 0;
+    const int giveUpAt = testsupport::localChannel() ? 2 : 1;
+    try {
+        q->fetchParts([&](orv::mw::RowSetBlocks&&) {
+            if (++parts == giveUpAt)
+                throw std::runtime_error("đĩa đầy");
+        });
+        QFAIL("no error");
+    } catch (const std::runtime_error& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("đĩa đầy"));
+    }
+    QCOMPARE(parts, giveUpAt);
+
+    ClientQuery* next = newQuery("SELECT count(*) AS n FROM generate_series(1, 10)");
+    next->open();
+    QCOMPARE(next->fieldByName("n").value().toLongLong(), 10);
 }
 
 void TestClientDatasets::logonFailuresAreToldApart_data()

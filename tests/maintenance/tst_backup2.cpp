@@ -46,7 +46,7 @@ INSERT INTO dc_lo_oto_d(id0, id, ma_dv2, id_ts) SELECT 900031, 900021, 'DV01', i
      AND NOT EXISTS (SELECT 1 FROM bd_oto b WHERE b.ma_dv2 = t.ma_dv2 AND b.id_ts = t.id AND b.loai_bien_dong = 5)
    ORDER BY id LIMIT 1;
 INSERT INTO dmdvts(ma_dv2, ma_hieu, ten_hieu)
-  SELECT 'DV01', 'SD' || lpad(g::text, 5, '0'), 'Đơn vị "' || g || '"' FROM generate_series(1, 5000) g;
+  SELECT 'DV01', 'SD' || lpad(g::text, 5, '0'), 'Đơn vị "' || g || '"' FROM generate_series(1, 20000) g;
 INSERT INTO khauhao(ma_dv2, id_ts, nam, thang, so_kh)
   SELECT ma_dv2, id, 2026, 1, 1000 FROM ts_nha WHERE ma_dv2 IN ('DV01', 'DV0101');
 )SQL";
@@ -192,14 +192,14 @@ void TestBackup2::fullBackupOfOneUnit()
             QVERIFY2(ids.join(',') == stored, qPrintable(t.table));
         }
     }
-    // A table of several row blocks holds every row with its own values.
+    // A table read in several parts holds every row with its own values.
     QStringList usingUnits;
     const TableFile dmdvts = parse(testsupport::pythonZipRead(archive, "dmdvts.data"));
     const int code = dmdvts.header.indexOf("ma_hieu"), name = dmdvts.header.indexOf("ten_hieu");
     for (const QVariantList& row : dmdvts.rows)
         usingUnits << row[code].toString() + '|' + row[name].toString();
     usingUnits.sort();
-    QVERIFY(usingUnits.size() > 5000);
+    QVERIFY(usingUnits.size() > 20000);
     QCOMPARE(usingUnits.join('\n'), db.scalar("SELECT string_agg(ma_hieu || '|' || coalesce(ten_hieu, ''), E'\\n' ORDER BY "
                                                "ma_hieu || '|' || coalesce(ten_hieu, '') COLLATE \"C\") FROM dmdvts WHERE ma_dv2 = 'DV01'")
                                          .toString());

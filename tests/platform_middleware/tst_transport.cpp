@@ -46,6 +46,19 @@ public:
             return args;
         if (f == QLatin1String("THREAD"))
             return qulonglong(quintptr(QThread::currentThreadId()));
+        if (f == QLatin1String("PARTS")) {
+            // args[0] parts of args[1] bytes, each filled with its number: handed over as
+            // they are made when the caller takes parts, else as one whole value.
+            QByteArray whole;
+            for (int i = 0; i < args.value(0).toInt(); ++i) {
+                QByteArray part(args.value(1).toInt(), char('a' + i));
+                if (ctx.parts)
+                    ctx.parts(std::move(part));
+                else
+                    whole += part;
+            }
+            return ctx.parts ? QVariant(args.value(0).toInt()) : QVariant(whole);
+        }
         if (f == QLatin1String("BIG"))
         {
             QByteArray noise(args.value(0).toInt(), Qt::Uninitialized);
@@ -132,6 +145,7 @@ private slots:
     void refusalsLeaveOtherClientsServed();
     void wrongPassPhraseIsRefused();
     void oversizedReplyIsAnError();
+    void partsComeAheadOfTheReplyInProcess();
     void clientReconnectsAfterServerRestart();
     void largeRequestsNeedALiveSession();
     void requestDecodingToTooManyValuesIsRefused();
@@ -347,6 +361,32 @@ void TestTransport::oversizedReplyIsAnError()
     } catch (const MwError& e) {
         QVERIFY(e.message().contains("size limit"));
     }
+    QCOMPARE(echo(client, 1), QVariant(1));
+}
+
+void TestTransport::partsComeAheadOfTheReplyInProcess()
+{
+    QByteArrayList parts;
+    const auto take = [&](QByteArray&& part) { parts << part; };
+    const QVariant value = client.requestInParts("ECHO_SVC", "1", "PARTS", {3, 1000}, take);
+    if (testsupport::localChannel()) {
+        QCOMPARE(parts, (QByteArrayList{QByteArray(1000, 'a'), QByteArray(1000, 'b'), QByteArray(1000, 'c')}));
+        QCOMPARE(value, QVariant(3));
+    } else {
+        QVERIFY(parts.isEmpty());
+        QCOMPARE(value.toByteArray(), QByteArray(1000, 'a') + QByteArray(1000, 'b') + QByteArray(1000, 'c'));
+    }
+    if (!testsupport::localChannel())
+        return;   // over TCP the whole value is a reply, under the reply's own limit
+    // Each part keeps to the frame limit a reply keeps to, and the connection stays in use.
+    parts.clear();
+    try {
+        client.requestInParts("ECHO_SVC", "1", "PARTS", {2, 2 << 20}, take);
+        QFAIL("a part above the frame limit was taken");
+    } catch (const MwError& e) {
+        QVERIFY(e.message().contains("size limit"));
+    }
+    QVERIFY(parts.isEmpty());
     QCOMPARE(echo(client, 1), QVariant(1));
 }
 
