@@ -34,9 +34,13 @@ QString unquote(QString s)
 }
 
 struct CatalogTable {
-    QString oid, schema, name;
+    QString schema, name;
+    /// Lower-case column name -> catalog name; an exact spelling wins over another column
+    /// that differs only in case.
+    QHash<QString, QString> columns;
 };
 
+/// The table a change log names and its columns, read in one round trip.
 CatalogTable findTable(PgConnection& conn, const QString& requested)
 {
     QString schema, table = requested.trimmed();
@@ -52,7 +56,7 @@ CatalogTable findTable(PgConnection& conn, const QString& requested)
     BoundParams p;
     p.add(table.toUtf8(), oid::Text);
     QByteArray sql =
-        "SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WITH t AS (SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "WHERE c.relkind IN ('r', 'p', 'v', 'f') AND lower(c.relname) = lower($1) ";
     if (schema.isEmpty()) {
         sql += "AND pg_table_is_visible(c.oid) ";
@@ -60,29 +64,22 @@ CatalogTable findTable(PgConnection& conn, const QString& requested)
         p.add(schema.toUtf8(), oid::Text);
         sql += "AND lower(n.nspname) = lower($2) ";
     }
-    sql += "ORDER BY (c.relname = $1) DESC LIMIT 1";
+    sql += "ORDER BY (c.relname = $1) DESC LIMIT 1) "
+           "SELECT t.nspname, t.relname, a.attname FROM t LEFT JOIN pg_attribute a "
+           "ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped";
     const PgResult t = conn.execParams(sql, p);
     if (t.rows() == 0)
         throw MwError(orv::mw::Failed, QStringLiteral("Table %1 does not exist").arg(requested));
-    return CatalogTable{t.text(0, 0), t.text(0, 1), t.text(0, 2)};
-}
-
-/// Lower-case column name -> catalog name; an exact spelling wins over another column that
-/// differs only in case.
-QHash<QString, QString> columnsOf(PgConnection& conn, const QString& tableOid)
-{
-    BoundParams cp;
-    cp.add(tableOid.toUtf8(), oid::Oid_);
-    const PgResult cols = conn.execParams(
-        "SELECT attname FROM pg_attribute WHERE attrelid = $1 AND attnum > 0 AND NOT attisdropped", cp);
-    QHash<QString, QString> columns;
-    for (int i = 0; i < cols.rows(); ++i) {
-        const QString name = cols.text(i, 0);
+    CatalogTable found{t.text(0, 0), t.text(0, 1), {}};
+    for (int i = 0; i < t.rows(); ++i) {
+        if (t.isNull(i, 2))
+            continue;   // a table without columns
+        const QString name = t.text(i, 2);
         const QString key = name.toLower();
-        if (!columns.contains(key) || name == key)
-            columns.insert(key, name);
+        if (!found.columns.contains(key) || name == key)
+            found.columns.insert(key, name);
     }
-    return columns;
+    return found;
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ ChangeLogPlan ChangeLogPlan::read(PgConnection& conn, const Delta& delta)
     plan.m_table = table.name;
     plan.m_quotedTable = quoteIdent(conn, table.schema) + '.' + quoteIdent(conn, table.name);
 
-    const QHash<QString, QString> columns = columnsOf(conn, table.oid);
+    const QHash<QString, QString>& columns = table.columns;
     QHash<QString, int> fieldOfColumn;
     for (int i = 0; i < delta.fields.size(); ++i) {
         const QString& name = delta.fields[i].name;
