@@ -153,10 +153,10 @@ void ReportPreview::prepareMore()
         reject();
         return;
     }
-    updateControls();
-    if (m_preparer->isComplete())
-        showPage(m_page);  // page numbers of "TotalPages" are settled now
-    else
+    // New pages may have moved the page list, so the view is pointed at its page again
+    // before it next paints; once complete, the "TotalPages" numbers are settled too.
+    showPage(m_page);
+    if (!m_preparer->isComplete())
         QTimer::singleShot(0, this, &ReportPreview::prepareMore);
 }
 
