@@ -33,15 +33,9 @@ QString unquote(QString s)
     return s;
 }
 
-struct CatalogTable {
-    QString schema, name;
-    /// Lower-case column name -> catalog name; an exact spelling wins over another column
-    /// that differs only in case.
-    QHash<QString, QString> columns;
-};
+}  // namespace
 
-/// The table a change log names and its columns, read in one round trip.
-CatalogTable findTable(PgConnection& conn, const QString& requested)
+ChangeLogTable ChangeLogTable::read(PgConnection& conn, const QString& requested)
 {
     QString schema, table = requested.trimmed();
     const qsizetype dot = table.indexOf(QLatin1Char('.'));
@@ -55,8 +49,13 @@ CatalogTable findTable(PgConnection& conn, const QString& requested)
         throw MwError(orv::mw::BadRequest, QStringLiteral("The change log names no table"));
     BoundParams p;
     p.add(table.toUtf8(), oid::Text);
+    // Row triggers before insert (type bits: row 1, before 2, insert 4) and insert rules
+    // may drop a row silently.
     QByteArray sql =
-        "WITH t AS (SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WITH t AS (SELECT c.oid, n.nspname, c.relname, c.relkind = 'r' "
+        "AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal AND g.tgtype & 7 = 7) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_rewrite w WHERE w.ev_class = c.oid AND w.ev_type = '3') AS every_row "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "WHERE c.relkind IN ('r', 'p', 'v', 'f') AND lower(c.relname) = lower($1) ";
     if (schema.isEmpty()) {
         sql += "AND pg_table_is_visible(c.oid) ";
@@ -65,51 +64,56 @@ CatalogTable findTable(PgConnection& conn, const QString& requested)
         sql += "AND lower(n.nspname) = lower($2) ";
     }
     sql += "ORDER BY (c.relname = $1) DESC LIMIT 1) "
-           "SELECT t.nspname, t.relname, a.attname FROM t LEFT JOIN pg_attribute a "
+           "SELECT t.nspname, t.relname, a.attname, t.every_row, orv_schema_version() FROM t LEFT JOIN pg_attribute a "
            "ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped";
     const PgResult t = conn.execParams(sql, p);
     if (t.rows() == 0)
         throw MwError(orv::mw::Failed, QStringLiteral("Table %1 does not exist").arg(requested));
-    CatalogTable found{t.text(0, 0), t.text(0, 1), {}};
+    ChangeLogTable found;
+    found.schema = t.text(0, 0);
+    found.name = t.text(0, 1);
+    found.quotedName = quoteIdent(conn, found.schema) + '.' + quoteIdent(conn, found.name);
+    found.insertsEveryRow = t.text(0, 3) == QLatin1String("t");
+    found.schemaVersion = t.text(0, 4).toInt();
     for (int i = 0; i < t.rows(); ++i) {
         if (t.isNull(i, 2))
             continue;   // a table without columns
         const QString name = t.text(i, 2);
         const QString key = name.toLower();
         if (!found.columns.contains(key) || name == key)
-            found.columns.insert(key, name);
+            found.columns.insert(key, {name, quoteIdent(conn, name)});
     }
     return found;
 }
 
-}  // namespace
-
 ChangeLogPlan ChangeLogPlan::read(PgConnection& conn, const Delta& delta)
 {
-    ClientNames::require(delta.tableName, ClientNames::MaxTableName, "table name");
-    for (const auto& f : delta.fields)
-        ClientNames::require(f.name, ClientNames::MaxFieldName, "field name");
+    requireNames(delta);
+    return read(ChangeLogTable::read(conn, delta.tableName), delta);
+}
+
+ChangeLogPlan ChangeLogPlan::read(const ChangeLogTable& table, const Delta& delta)
+{
+    requireNames(delta);
 
     ChangeLogPlan plan;
     plan.m_delta = delta;
-    const CatalogTable table = findTable(conn, delta.tableName);
     plan.m_schema = table.schema;
     plan.m_table = table.name;
-    plan.m_quotedTable = quoteIdent(conn, table.schema) + '.' + quoteIdent(conn, table.name);
+    plan.m_quotedTable = table.quotedName;
 
-    const QHash<QString, QString>& columns = table.columns;
     QHash<QString, int> fieldOfColumn;
     for (int i = 0; i < delta.fields.size(); ++i) {
         const QString& name = delta.fields[i].name;
-        const auto it = columns.constFind(unquote(name).toLower());
-        if (it == columns.constEnd())
+        const auto it = table.columns.constFind(unquote(name).toLower());
+        if (it == table.columns.constEnd())
             throw MwError(orv::mw::Failed, QStringLiteral("Field %1 does not exist in table %2").arg(name, table.name));
-        if (fieldOfColumn.contains(*it))
+        if (fieldOfColumn.contains(it->name))
             throw MwError(orv::mw::Failed, QStringLiteral("Fields %1 and %2 both name column %3 of table %4")
-                                               .arg(delta.fields[fieldOfColumn.value(*it)].name, name, *it, table.name));
-        fieldOfColumn.insert(*it, i);
-        plan.m_columns.append(*it);
-        plan.m_quotedColumns.append(quoteIdent(conn, *it));
+                                               .arg(delta.fields[fieldOfColumn.value(it->name)].name, name, it->name, table.name));
+        fieldOfColumn.insert(it->name, i);
+        plan.m_columns.append(it->name);
+        plan.m_quotedColumns.append(it->quoted);
     }
     for (int i = 0; i < delta.fields.size(); ++i)
         if (delta.fields[i].inKey)
@@ -119,6 +123,13 @@ ChangeLogPlan ChangeLogPlan::read(PgConnection& conn, const Delta& delta)
             if (delta.fields[i].inWhere)
                 plan.m_lookup.append(i);
     return plan;
+}
+
+void ChangeLogPlan::requireNames(const Delta& delta)
+{
+    ClientNames::require(delta.tableName, ClientNames::MaxTableName, "table name");
+    for (const auto& f : delta.fields)
+        ClientNames::require(f.name, ClientNames::MaxFieldName, "field name");
 }
 
 bool ChangeLogPlan::isPublicTable(QLatin1String name) const

@@ -4,11 +4,35 @@
 
 #include "platform/data/Delta.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVector>
 
 namespace orv::server {
+
+/// What the database catalog says of the table a change log names: its catalog and quoted
+/// names, its columns, and whether an INSERT into it always writes every row it is given (a
+/// plain table without a rule or a row trigger before insert, either of which may drop a
+/// row without an error). `schemaVersion` is how many migrations the database had applied
+/// when the table was read.
+struct ChangeLogTable {
+    struct Column {
+        QString name;
+        QByteArray quoted;
+    };
+    QString schema, name;
+    QByteArray quotedName;
+    /// Lower-case column name -> the column; an exact spelling wins over another column
+    /// that differs only in case.
+    QHash<QString, Column> columns;
+    bool insertsEveryRow = false;
+    int schemaVersion = 0;
+
+    /// Reads the table `requested` names through `conn`, in one round trip. Throws
+    /// orv::mw::MwError when it names no table, DbError on a database error.
+    static ChangeLogTable read(PgConnection& conn, const QString& requested);
+};
 
 /// The one reading of a change log that the server's rules check and the resolver writes:
 /// the table resolved against the database catalog, each field mapped once to its column,
@@ -21,6 +45,10 @@ public:
     /// character or is too long, the table does not exist, a field maps to no column, or two
     /// fields map to one column.
     static ChangeLogPlan read(PgConnection& conn, const orv::data::Delta& delta);
+    /// The same over a table already read; the database is not asked.
+    static ChangeLogPlan read(const ChangeLogTable& table, const orv::data::Delta& delta);
+    /// Throws orv::mw::MwError when a name of `delta` holds a control character or is too long.
+    static void requireNames(const orv::data::Delta& delta);
 
     const orv::data::Delta& delta() const { return m_delta; }
     /// The table's catalog names and its quoted name for SQL.

@@ -9,6 +9,90 @@ using orv::data::DeltaRow;
 using orv::mw::MwError;
 
 namespace orv::server {
+namespace {
+
+// Consecutive inserts of the same columns go as one statement of many rows, so a statement
+// trigger of the table sees them as one set; statements are bounded so their parameters stay
+// small.
+constexpr int StatementRows = 1000;
+constexpr size_t StatementParams = 30000;
+/// Statements sent together in one round trip at most.
+constexpr size_t RunLength = 2000;
+
+/// Gathers a change log's consecutive inserts into statements of many rows; each statement
+/// made goes to `take(statement, rows)`.
+class InsertGatherer {
+public:
+    explicit InsertGatherer(const ChangeLogPlan& plan) : m_plan(plan) {}
+
+    template <class Take>
+    void add(const DeltaRow& row, Take&& take)
+    {
+        QByteArray names;
+        std::vector<int> columns;
+        for (int i = 0; i < int(m_plan.delta().fields.size()); ++i) {
+            if (!m_plan.inserts(row, i))
+                continue;
+            if (!names.isEmpty())
+                names += ", ";
+            names += m_plan.quotedColumn(i);
+            columns.push_back(i);
+        }
+        // DEFAULT VALUES takes one row a statement.
+        if (m_rows > 0 && (names != m_names || names.isEmpty() || m_rows >= StatementRows ||
+                           m_params.values.size() + columns.size() > StatementParams))
+            flush(take);
+        m_names = names;
+        QByteArray values;
+        for (int i : columns) {
+            bindValue(m_params, ChangeLogPlan::value(row, i), m_plan.delta().fields[i].type);
+            values += (values.isEmpty() ? "$" : ", $") + QByteArray::number(m_params.values.size());
+        }
+        if (!names.isEmpty())
+            m_values += (m_rows ? ", (" : "(") + values + ')';
+        ++m_rows;
+    }
+
+    template <class Take>
+    void flush(Take&& take)
+    {
+        if (m_rows == 0)
+            return;
+        QByteArray sql = "INSERT INTO " + m_plan.quotedTable() +
+                         (m_names.isEmpty() ? QByteArray(" DEFAULT VALUES") : " (" + m_names + ") VALUES " + m_values);
+        take(PgConnection::Statement{std::move(sql), std::move(m_params)}, qint64(m_rows));
+        m_params = BoundParams();
+        m_values.clear();
+        m_rows = 0;
+    }
+
+private:
+    const ChangeLogPlan& m_plan;
+    QByteArray m_names, m_values;
+    BoundParams m_params;
+    int m_rows = 0;
+};
+
+}  // namespace
+
+bool DeltaResolver::insertStatements(const ChangeLogPlan& plan, std::vector<PgConnection::Statement>& statements,
+                                     std::vector<qint64>& rows)
+{
+    InsertGatherer inserts(plan);
+    const auto take = [&](PgConnection::Statement statement, qint64 n) {
+        statements.push_back(std::move(statement));
+        rows.push_back(n);
+    };
+    for (const DeltaRow& row : plan.delta().rows) {
+        if (row.kind != DeltaRow::Kind::Insert)
+            return false;
+        inserts.add(row, take);
+    }
+    inserts.flush(take);
+    return true;
+}
+
+size_t DeltaResolver::maxRun() { return RunLength; }
 
 qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
 {
@@ -17,13 +101,8 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
     const QVector<int>& keys = plan.lookupFields();
 
     // Runs of inserts go to the server together, so a row no longer waits for the answer to
-    // the one before it, and consecutive inserts of the same columns go as one statement of
-    // many rows, so a statement trigger of the table sees them as one set. An update or
-    // delete goes alone once the run before it is written, so the first row not found is the
-    // error reported. Runs and statements are bounded so their parameters stay small.
-    constexpr size_t RunLength = 2000;
-    constexpr int StatementRows = 1000;
-    constexpr size_t StatementParams = 30000;
+    // the one before it. An update or delete goes alone once the run before it is written, so
+    // the first row not found is the error reported.
     std::vector<PgConnection::Statement> run;
     std::vector<qint64> expected;   // rows each statement of the run must touch
     qint64 written = 0;
@@ -51,49 +130,18 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
         expected.push_back(rows);
     };
 
-    // The insert being gathered: its column list, its VALUES rows and their parameters.
-    QByteArray insertNames;
-    QByteArray insertValues;
-    BoundParams insertParams;
-    int insertRows = 0;
+    InsertGatherer inserts(plan);
     const auto flushInsert = [&] {
-        if (insertRows == 0)
-            return;
-        QByteArray sql = "INSERT INTO " + plan.quotedTable() +
-                         (insertNames.isEmpty() ? QByteArray(" DEFAULT VALUES") : " (" + insertNames + ") VALUES " + insertValues);
-        push({std::move(sql), std::move(insertParams)}, insertRows);
-        insertParams = BoundParams();
-        insertValues.clear();
-        insertRows = 0;
+        inserts.flush(push);
         if (run.size() >= RunLength)
             sendRun();
     };
 
     for (const DeltaRow& row : delta.rows) {
         if (row.kind == DeltaRow::Kind::Insert) {
-            QByteArray names;
-            std::vector<int> columns;
-            for (int i = 0; i < nf; ++i) {
-                if (!plan.inserts(row, i))
-                    continue;
-                if (!names.isEmpty())
-                    names += ", ";
-                names += plan.quotedColumn(i);
-                columns.push_back(i);
-            }
-            // DEFAULT VALUES takes one row a statement.
-            if (insertRows > 0 && (names != insertNames || names.isEmpty() || insertRows >= StatementRows ||
-                                   insertParams.values.size() + columns.size() > StatementParams))
-                flushInsert();
-            insertNames = names;
-            QByteArray values;
-            for (int i : columns) {
-                bindValue(insertParams, ChangeLogPlan::value(row, i), delta.fields[i].type);
-                values += (values.isEmpty() ? "$" : ", $") + QByteArray::number(insertParams.values.size());
-            }
-            if (!names.isEmpty())
-                insertValues += (insertRows ? ", (" : "(") + values + ')';
-            ++insertRows;
+            inserts.add(row, push);
+            if (run.size() >= RunLength)
+                sendRun();
             continue;
         }
         flushInsert();

@@ -20,6 +20,14 @@ public:
     /// Returns the number of rows written. Throws orv::mw::MwError or DbError.
     qint64 apply(const ChangeLogPlan& plan);
 
+    /// The statements `apply` would send for a log of inserts only, appended to `statements`
+    /// with the rows each must write appended to `rows`; false (and nothing complete) when
+    /// the log holds an update or delete.
+    static bool insertStatements(const ChangeLogPlan& plan, std::vector<PgConnection::Statement>& statements,
+                                 std::vector<qint64>& rows);
+    /// Statements sent together in one round trip at most.
+    static size_t maxRun();
+
 private:
     PgConnection& m_conn;
     RequestTrace& m_trace;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/server/ChangeLogTables.h"
 #include "core/server/PgConnectionPool.h"
 #include "core/server/PgTypes.h"
 #include "core/server/RequestTrace.h"
@@ -10,7 +11,8 @@
 namespace orv::server {
 
 /// What every service instance of one running server shares: the database pools of the two
-/// roles, the column catalog, the request trace and the count of failed logons.
+/// roles, the column catalog, the tables change logs wrote to, the request trace and the
+/// count of failed logons.
 struct ServerContext {
     PgConnectionPool* appPool = nullptr;     ///< client SQL, under the application role
     PgConnectionPool* ownerPool = nullptr;   ///< the logon check and writes to the user tables
@@ -18,6 +20,7 @@ struct ServerContext {
     int waitMs = 3000;                       ///< wait for a free database connection
     int procedureTimeoutMs = 3600000;        ///< how long a published procedure may run
     ColumnCatalog catalog;
+    ChangeLogTables changeLogTables;   ///< the tables change logs wrote to
     RequestTrace trace;
     orv::mw::LogonThrottle logonThrottle;
 

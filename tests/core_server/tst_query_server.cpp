@@ -139,6 +139,7 @@ private slots:
     void resolveWritesInsertsUpdatesDeletesInOneTransaction();
     void resolveFindsRowsByOriginalKey();
     void resolveRefusals();
+    void resolveReadsTheCatalogAgainWhenItChanged();
     void storedProcedures();
     void secondStartRegistersNothingTwice();
     void traceHoldsStatementsNotValues();
@@ -462,6 +463,44 @@ void TestQueryServer::resolveRefusals()
     }
     QVERIFY(db->scalar("select userpass from users where userid = 1").toString().startsWith("$argon2id$"));
     QVERIFY(db->scalar("select to_regclass('mq_item')").isValid());
+}
+
+void TestQueryServer::resolveReadsTheCatalogAgainWhenItChanged()
+{
+    using K = orv::data::DeltaRow::Kind;
+    db->exec("CREATE TABLE mq_copy (id bigint PRIMARY KEY, ten text); GRANT SELECT, INSERT ON mq_copy TO orvakez_app;"
+             "CREATE FUNCTION mq_copy_skip() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$;");
+    const auto insert = [&](qint64 id, const char* column = "TEN") {
+        orv::data::Delta d;
+        d.tableName = "mq_copy";
+        d.fields = {{"ID", FieldType::LargeInt, true, true, true}, {column, FieldType::WideString, true, false, false}};
+        d.rows = {row(K::Insert, {id, "bản sao"})};
+        QString message;
+        const int code = admin->errorCode([&] { admin->call(query::Resolve, resolveArgs({encodeDelta(d)})); }, &message);
+        return code ? message : QString();
+    };
+    const auto count = [&] { return db->scalar("SELECT count(*) FROM mq_copy").toInt(); };
+    // The first save reads the table, the second relies on what it kept.
+    QCOMPARE(insert(1), QString());
+    QCOMPARE(insert(2), QString());
+    QCOMPARE(count(), 2);
+
+    // A migration adds a trigger that drops rows: the save must not pass as written.
+    db->exec("CREATE TRIGGER mq_copy_skip BEFORE INSERT ON mq_copy FOR EACH ROW EXECUTE FUNCTION mq_copy_skip();"
+             "INSERT INTO schema_version(version, name) VALUES (9001, '9001_test.sql')");
+    QCOMPARE(insert(3), QStringLiteral("Record not found or changed by another user (table mq_copy)"));
+    QCOMPARE(insert(3), QStringLiteral("Record not found or changed by another user (table mq_copy)"));
+    QCOMPARE(count(), 2);
+
+    // Changed without a migration: a column gone is found missing, a column added is found.
+    db->exec("DROP TRIGGER mq_copy_skip ON mq_copy; DELETE FROM schema_version WHERE version = 9001");
+    QCOMPARE(insert(4), QString());
+    db->exec("ALTER TABLE mq_copy RENAME COLUMN ten TO ten_moi");
+    QCOMPARE(insert(5), QStringLiteral("Field TEN does not exist in table mq_copy"));
+    QCOMPARE(insert(6, "TEN_MOI"), QString());
+    QCOMPARE(insert(7, "TEN_MOI"), QString());
+    QCOMPARE(db->scalar("SELECT string_agg(id || ':' || coalesce(ten_moi, '-'), ',' ORDER BY id) FROM mq_copy").toString(),
+             QStringLiteral("1:bản sao,2:bản sao,4:bản sao,6:bản sao,7:bản sao"));
 }
 
 void TestQueryServer::storedProcedures()
