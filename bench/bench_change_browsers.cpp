@@ -1,14 +1,16 @@
 // The change browsers of houses, cars and land over the demo installation: each opened from its
 // menu entry (through the opener registry, as the main window does) until it shows its first
-// page with the first asset's tabs, against the same statements with the same values sent
-// through libpq on a connection bound as the service binds a session's, every row fetched and
-// every value read. Each browser is opened on the unit and class holding most assets of its
-// kind. Medians of five after a warm-up.
+// page with the first asset's tabs, against the same statements with the same values sent one
+// after another through libpq on a connection bound as the service binds a session's, prepared
+// as the service prepares them, every row fetched and every value read. The two sides take
+// turns. Each browser is opened on the unit and class holding most assets of its kind. Medians
+// of five after a warm-up.
 //
 // Run (after scripts/pg start):
 //   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_change_browsers [assets]
 // assets: the demo size (default 50000).
 
+#include "bench/BareStatements.h"
 #include "bench/BenchDemo.h"
 #include "changes/ChangesOpeners.h"
 #include "changes/KindChangeBrowser.h"
@@ -17,13 +19,11 @@
 #include "core/OpenerRegistry.h"
 #include "core/TSDMD.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
-#include "platform/data/Params.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -38,59 +38,20 @@ using bench::loadDemo;
 using bench::median;
 using bench::ms;
 
-/// One statement as a dataset sent it: the text with its `:name` parameters numbered, and
-/// their values as text (null stays null).
-struct Statement {
-    QByteArray text;
-    std::vector<QByteArray> values;
-    std::vector<bool> nulls;
-};
-
-Statement statementOf(ClientQuery& q)
+/// The statements of `queries` as they stand, bound as the service binds them.
+void addStatements(std::vector<bench::BareStatement>& out, std::initializer_list<ClientQuery*> queries)
 {
-    Statement s;
-    QHash<QString, int> index;
-    static const QRegularExpression name(QStringLiteral("(?<![:\\w]):(\\w+)"));
-    QString text = q.sql();
-    QString out;
-    qsizetype last = 0;
-    for (auto it = name.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString key = m.captured(1).toUpper();
-        if (!index.contains(key)) {
-            index.insert(key, int(s.values.size()) + 1);
-            const orv::data::Param* p = q.params().find(key);
-            const QVariant v = p ? p->value() : QVariant();
-            s.nulls.push_back(v.isNull());
-            s.values.push_back(v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8() : v.toString().toUtf8());
-        }
-        out += text.mid(last, m.capturedStart() - last) + QLatin1Char('$') + QString::number(index.value(key));
-        last = m.capturedEnd();
-    }
-    out += text.mid(last);
-    s.text = out.toUtf8();
-    return s;
+    for (ClientQuery* q : queries)
+        out.emplace_back(q->sql(), q->params());
 }
 
-/// Sends every statement through libpq on `c`, reading every value; returns the time taken.
-double bareMs(PGconn* c, const std::vector<Statement>& statements)
+/// Runs every statement through `bare`, one after another; returns the time taken.
+double bareMs(bench::BareSession& bare, const std::vector<bench::BareStatement>& statements)
 {
     QElapsedTimer t;
     t.start();
-    qint64 bytes = 0;
-    for (const Statement& s : statements) {
-        std::vector<const char*> values;
-        for (std::size_t i = 0; i < s.values.size(); ++i)
-            values.push_back(s.nulls[i] ? nullptr : s.values[i].constData());
-        PGresult* r = PQexecParams(c, s.text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK)
-            throw std::runtime_error(PQresultErrorMessage(r));
-        for (int i = 0; i < PQntuples(r); ++i)
-            for (int k = 0; k < PQnfields(r); ++k)
-                bytes += PQgetlength(r, i, k);
-        PQclear(r);
-    }
-    Q_UNUSED(bytes);
+    for (const bench::BareStatement& s : statements)
+        bare.run(s);
     return ms(t);
 }
 
@@ -101,7 +62,7 @@ struct Case {
     int keys[3];  // the menu entries of classes 1 to 3
 };
 
-void run(const testsupport::TestDatabase& db, PGconn* bare, const Case& c)
+void run(const testsupport::TestDatabase& db, bench::BareSession& bare, const Case& c)
 {
     // The unit and class with the most assets of the kind.
     const QStringList best = db.scalar(QStringLiteral("SELECT ma_dv2 || '|' || phan_loai || '|' || count(*) FROM %1 WHERE %2"
@@ -115,7 +76,7 @@ void run(const testsupport::TestDatabase& db, PGconn* bare, const Case& c)
     std::vector<double> opened, direct;
     int rows = 0;
     for (int round = 0; round < 6; ++round) {
-        std::vector<Statement> statements;
+        std::vector<bench::BareStatement> statements;
         double shown = 0;
         QElapsedTimer t;
         QTimer poll;
@@ -127,15 +88,11 @@ void run(const testsupport::TestDatabase& db, PGconn* bare, const Case& c)
             shown = ms(t);
             poll.stop();
             rows = b->assets.recordCount();
-            for (ClientQuery* q : {&b->assets, &b->qdDMLD})
-                statements.push_back(statementOf(*q));
+            addStatements(statements, {&b->assets, &b->qdDMLD, &TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb});
             for (ClientQuery* q : b->tabDatasets())
-                statements.push_back(statementOf(*q));
-            for (ClientQuery* q : {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb})
-                statements.push_back(statementOf(*q));
+                addStatements(statements, {q});
             if (b->assetKind() == ChangeKinds::AssetKind::Land)
-                for (ClientQuery* q : {&TSDMDF->qdDMTINH, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMXA})
-                    statements.push_back(statementOf(*q));
+                addStatements(statements, {&TSDMDF->qdDMTINH, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMXA});
             b->reject();
         });
         poll.start();
@@ -170,13 +127,14 @@ int main(int argc, char** argv)
         dm.M_Nam = 2026;
         registerChangesOpeners(OpenerRegistry::instance());
         // Bound to DV01 as the service binds a session's connection: the unit rules apply to both.
-        PGconn* bare = bench::boundConnection(db);
+        PGconn* bareConnection = bench::boundConnection(db);
+        bench::BareSession bare(bareConnection);
         const Case cases[] = {{"houses", "ts_nha", "true", {77, 108, 92}},
                               {"cars", "ts_oto", "o_to = 1", {78, 109, 93}},
                               {"land", "ts_dat", "true", {76, 107, 91}}};
         for (const Case& c : cases)
             run(db, bare, c);
-        PQfinish(bare);
+        PQfinish(bareConnection);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_change_browsers: %s\n", e.what());
         return 1;

@@ -143,19 +143,7 @@ void TBD_KHACFORM::setUpAssetGrid()
     layout->addWidget(tabs, 1);
     layout->setStretch(1, 1);
 
-    gridModel()->setEditable(false);
-    GrdBaseDmView()->setNewItemText({});
-    GrdBaseDmView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FieldLayout{{{QStringLiteral("MA_TAI_SAN"), QStringLiteral("Mã tài sản")},
-                 {QStringLiteral("TEN_TAI_SAN"), QStringLiteral("Tên tài sản")},
-                 {QStringLiteral("TEN_LTS"), QStringLiteral("Tên loại tài sản")},
-                 {QStringLiteral("MA_LOAI_TAI_SAN"), QStringLiteral("Mã loại tài sản")}},
-                true,
-                {QStringLiteral("TEN_LTS")},
-                {}}
-        .attach(qdTS_KHAC);
-    gridModel()->setColumnOrder({QStringLiteral("MA_TAI_SAN"), QStringLiteral("TEN_TAI_SAN"), QStringLiteral("TEN_LTS"),
-                                 QStringLiteral("MA_LOAI_TAI_SAN")});
+    ChangeBrowsing::showAssetList(*this, qdTS_KHAC);
 }
 
 

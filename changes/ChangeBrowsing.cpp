@@ -1,6 +1,7 @@
 #include "changes/ChangeBrowsing.h"
 
 #include "framework/client/ClientQuery.h"
+#include "framework/forms/BaseDm.h"
 #include "framework/lists/GridView.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/DataSource.h"
@@ -27,6 +28,23 @@ void bindTabGrid(QObject* owner, ClientQuery& changes, GridView* grid, const Fie
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout.attach(changes);
+}
+
+void showAssetList(TBaseDmForm& browser, ClientQuery& assets)
+{
+    browser.gridModel()->setEditable(false);
+    browser.GrdBaseDmView()->setNewItemText({});
+    browser.GrdBaseDmView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FieldLayout{{{QStringLiteral("MA_TAI_SAN"), QStringLiteral("Mã tài sản")},
+                 {QStringLiteral("TEN_TAI_SAN"), QStringLiteral("Tên tài sản")},
+                 {QStringLiteral("TEN_LTS"), QStringLiteral("Tên loại tài sản")},
+                 {QStringLiteral("MA_LOAI_TAI_SAN"), QStringLiteral("Mã loại tài sản")}},
+                true,
+                {QStringLiteral("TEN_LTS")},
+                {}}
+        .attach(assets);
+    browser.gridModel()->setColumnOrder({QStringLiteral("MA_TAI_SAN"), QStringLiteral("TEN_TAI_SAN"), QStringLiteral("TEN_LTS"),
+                                         QStringLiteral("MA_LOAI_TAI_SAN")});
 }
 
 void addReasonNames(ClientQuery& increases, ClientQuery& decreases, ClientQuery& disposals, orv::data::Dataset& reasons)

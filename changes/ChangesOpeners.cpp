@@ -85,13 +85,15 @@ void OpenBdDat(const QString& caption, int PHAN_LOAI)
     auto browser = std::make_unique<TBD_DATFORM>();
     browser->setWindowTitle(caption);
     browser->lPhan_Loai = qint16(PHAN_LOAI);
-    // Each address catalog reads the children of the first row of the one before it.
-    for (ClientQuery* q : {&TSDMDF->qdDMTINH, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMXA}) {
+    // Each address catalog reads the children of the first row of the one before it: the
+    // provinces come with the asset list, the districts with the first asset's changes, then
+    // the communes. All three are closed first, so that none is read again as the one above
+    // it opens.
+    for (ClientQuery* q : {&TSDMDF->qdDMXA, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMTINH})
         q->close();
-        q->open();
-    }
-    browser->openAssets({}, unitCatalogs());
-    browser->openTabs();
+    browser->openAssets({}, QVector<ClientQuery*>{&TSDMDF->qdDMTINH} + unitCatalogs());
+    browser->openTabs({&TSDMDF->qdDMHUYEN});
+    TSDMDF->qdDMXA.open();
     browser->exec();
 }
 

@@ -73,7 +73,6 @@ TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
 
     // No search here: the list holds every asset of the class from the start.
     DBZKNavigator1()->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbClose});
-    qdDMLD.open();
     resize(900, 620);
 }
 
@@ -91,12 +90,12 @@ QList<ClientQuery*> TKindChangeBrowser::tabDatasets()
     return sets;
 }
 
-void TKindChangeBrowser::openTabs()
+void TKindChangeBrowser::openTabs(const QVector<ClientQuery*>& along)
 {
     for (ClientQuery* q : tabDatasets())
         q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
-    m_follow->openAll();
+    m_follow->openAll(along);
 }
 
 void TKindChangeBrowser::openAssets(const std::function<void(orv::data::Params&)>& extra, const QVector<ClientQuery*>& along)
@@ -105,7 +104,8 @@ void TKindChangeBrowser::openAssets(const std::function<void(orv::data::Params&)
     assets.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(assetClass);
     if (extra)
         extra(assets.params());
-    openTogether(QVector<ClientQuery*>{&assets} + along);
+    // The reasons depend on nothing: they come with the list rather than in a request of their own.
+    openTogether(QVector<ClientQuery*>{&assets, &qdDMLD} + along);
 }
 
 QTabWidget* TKindChangeBrowser::PageControl1() const { return ui->PageControl1; }
@@ -132,19 +132,7 @@ void TKindChangeBrowser::setUpAssetGrid()
     layout->addWidget(tabs, 1);
     layout->setStretch(layout->indexOf(GrdBaseDmView()), 1);
 
-    gridModel()->setEditable(false);
-    GrdBaseDmView()->setNewItemText({});
-    GrdBaseDmView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FieldLayout{{{QStringLiteral("MA_TAI_SAN"), QStringLiteral("Mã tài sản")},
-                 {QStringLiteral("TEN_TAI_SAN"), QStringLiteral("Tên tài sản")},
-                 {QStringLiteral("TEN_LTS"), QStringLiteral("Tên loại tài sản")},
-                 {QStringLiteral("MA_LOAI_TAI_SAN"), QStringLiteral("Mã loại tài sản")}},
-                true,
-                {QStringLiteral("TEN_LTS")},
-                {}}
-        .attach(assets);
-    gridModel()->setColumnOrder({QStringLiteral("MA_TAI_SAN"), QStringLiteral("TEN_TAI_SAN"), QStringLiteral("TEN_LTS"),
-                                 QStringLiteral("MA_LOAI_TAI_SAN")});
+    ChangeBrowsing::showAssetList(*this, assets);
 }
 
 

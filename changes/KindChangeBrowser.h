@@ -48,10 +48,12 @@ public:
     /// The tab datasets in the order the openers reopen them: increase, decrease, disposal,
     /// transfer, change of use, then the wear where the kind has it.
     QList<ClientQuery*> tabDatasets();
-    /// Reopens the tab datasets for the unit (the wear for the working year).
-    void openTabs();
+    /// Reopens the tab datasets for the unit (the wear for the working year) and, in the same
+    /// request, the catalogs `along` as their parameters stand.
+    void openTabs(const QVector<ClientQuery*>& along = {});
     /// Reopens the asset list for the unit and class, with `extra` parameters set before, and
-    /// with it, in the same request, the catalogs `along` as their parameters stand.
+    /// with it, in the same request, the reason catalog and the catalogs `along` as their
+    /// parameters stand.
     void openAssets(const std::function<void(orv::data::Params&)>& extra = {}, const QVector<ClientQuery*>& along = {});
 
     TDBZKNavigator* navigatorOf(int change) const;

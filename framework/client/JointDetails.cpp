@@ -101,7 +101,7 @@ void JointDetails::follow(const QVariant& masterValue)
     openQuietly(open);
 }
 
-void JointDetails::openAll()
+void JointDetails::openAll(const QVector<ClientQuery*>& along)
 {
-    openQuietly(m_details);
+    openQuietly(m_details + along);
 }

@@ -23,8 +23,9 @@ public:
     JointDetails(const JointDetails&) = delete;
     JointDetails& operator=(const JointDetails&) = delete;
 
-    /// Opens every query (closed or not) for the master's current row, in one request.
-    void openAll();
+    /// Opens every query (closed or not) for the master's current row, in one request, and
+    /// in the same request the queries `along` as their parameters stand.
+    void openAll(const QVector<ClientQuery*>& along = {});
 
 private:
     class Link;

@@ -1,6 +1,7 @@
 #include "framework/forms/FrameworkResources.h"
 
 #include <QFile>
+#include <QPixmapCache>
 
 // The resources sit in a static library: register them explicitly before the first use, as
 // the linker may drop their automatic initialiser.
@@ -15,8 +16,17 @@ static void ensureFrameworkResources()
 
 QPixmap frameworkPixmap(const QString& name)
 {
+    // Every navigator asks for the glyphs of all its buttons: a form with a few navigators
+    // loads some hundred. Each is read once and then taken from the pixmap cache by its own
+    // key, which skips the file look-up a load by file name makes every time.
+    const QString key = QStringLiteral("orvakez/") + name;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
     ensureFrameworkResources();
-    return QPixmap(QStringLiteral(":/orvakez/") + name);
+    if (pixmap.load(QStringLiteral(":/orvakez/") + name))
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QString frameworkText(const QString& name)

@@ -23,6 +23,7 @@
 #include "tests/register/RegisterSession.h"
 #include "tests/support/Screens.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -66,8 +67,10 @@ class TestKindChanges : public QObject {
 private slots:
     void initTestCase()
     {
+        // The server's request trace shows what an opening reads.
         s = std::make_unique<CoreSession>(QStringLiteral("changes_kinds"),
-                                          QString::fromUtf8(RegisterSeed) + QString::fromUtf8(AssetSeed));
+                                          QString::fromUtf8(RegisterSeed) + QString::fromUtf8(AssetSeed),
+                                          QStringLiteral("trace=true\n"));
         s->logOn(QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
         s->dm->M_Nam = 2026;
         registerChangesOpeners(OpenerRegistry::instance());
@@ -92,6 +95,8 @@ private slots:
     void landAddressFollowsTheRowsOwnParents();
     void browsersListTheirClassFromTheMenu_data();
     void browsersListTheirClassFromTheMenu();
+    void browsersReadEachStatementOnce_data();
+    void browsersReadEachStatementOnce();
     void browserRecordsAndDeletesThroughTheVouchers();
     void landTabNamesRowsOfTwoProvinces();
 
@@ -464,6 +469,66 @@ void TestKindChanges::browsersListTheirClassFromTheMenu()
         withBrowser<TBD_NHAFORM>(key, check);
     else
         withBrowser<TBD_OTOFORM>(key, check);
+}
+
+void TestKindChanges::browsersReadEachStatementOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("requests");
+    // The list with its catalogs, then the first asset's tabs; land reads its districts with
+    // the tabs and its communes last.
+    QTest::newRow("house") << int(HouseKey) << 2;
+    QTest::newRow("car") << int(CarKey) << 2;
+    QTest::newRow("motorbike") << int(MotorbikeKey) << 2;
+    QTest::newRow("land") << int(LandKey) << 3;
+}
+
+void TestKindChanges::browsersReadEachStatementOnce()
+{
+    QFETCH(int, key);
+    QFETCH(int, requests);
+    TTSDMDF& dm = *s->dm;
+    if (key == LandKey) {
+        // The address catalogs left open on the second province, as a land card may leave them.
+        dm.qdDMTINH.open();
+        QVERIFY(dm.qdDMTINH.locate(QStringLiteral("MA_TINH"), QStringLiteral("T02")));
+        dm.qdDMHUYEN.open();
+        dm.qdDMXA.open();
+        QCOMPARE(dm.qdDMXA.fieldByName("MA_XA").asString(), QStringLiteral("X02"));
+    }
+
+    QFile trace(s->appPath() + QStringLiteral("server-trace.log"));
+    QVERIFY(trace.open(QIODevice::ReadOnly | QIODevice::Text));
+    trace.seek(trace.size());
+    QStringList opening;
+    withBrowser<TKindChangeBrowser>(key, [&](TKindChangeBrowser* b) {
+        opening = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(b->assets.recordCount() > 0);
+        QVERIFY(b->qdDMLD.isActive());
+        for (ClientQuery* q : b->tabDatasets())
+            QVERIFY2(q->isActive(), qPrintable(q->objectName()));
+        if (b->assetKind() == AssetKind::Land) {
+            // Each catalog holds the children of the first row of the one above it.
+            QCOMPARE(dm.qdDMTINH.fieldByName("MA_TINH").asString(), QStringLiteral("T01"));
+            QCOMPARE(dm.qdDMHUYEN.recordCount(), 1);
+            QCOMPARE(dm.qdDMHUYEN.fieldByName("MA_HUYEN").asString(), QStringLiteral("H01"));
+            QCOMPARE(dm.qdDMXA.recordCount(), 1);
+            QCOMPARE(dm.qdDMXA.fieldByName("MA_XA").asString(), QStringLiteral("X01"));
+        }
+    });
+    QStringList statements;
+    int sent = 0;
+    for (const QString& line : opening) {
+        if (const qsizetype at = line.indexOf(QStringLiteral(" ms SQL: ")); at >= 0)
+            statements << line.mid(at + 9);
+        else if (line.endsWith(QStringLiteral(" ms done")) || line.endsWith(QStringLiteral(" ms failed")))
+            ++sent;
+    }
+    QVERIFY2(!statements.isEmpty(), qPrintable(opening.join(QLatin1Char('\n'))));
+    QCOMPARE(sent, requests);
+    const qsizetype read = statements.size();
+    statements.removeDuplicates();
+    QCOMPARE(statements.size(), read);
 }
 
 void TestKindChanges::browserRecordsAndDeletesThroughTheVouchers()

@@ -22,13 +22,16 @@ namespace testsupport {
 
 class CoreSession {
 public:
-    CoreSession(const QString& name, const QString& seedSql) : m_scoped(&presenter)
+    /// `settingsExtra` is added to the settings file's middleware section.
+    CoreSession(const QString& name, const QString& seedSql, const QString& settingsExtra = {}) : m_scoped(&presenter)
     {
         db = std::make_unique<TestDatabase>(name);
         db->exec(seedSql);
-        const QString app = m_dir.path() + QLatin1Char('/');
-        dm = std::make_unique<TTSDMDF>(app, db->writeSettingsFile(app + QStringLiteral("orvakez.conf")));
+        dm = std::make_unique<TTSDMDF>(appPath(), db->writeSettingsFile(appPath() + QStringLiteral("orvakez.conf"), settingsExtra));
     }
+
+    /// The workstation's folder: its settings and what it writes.
+    QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
     ~CoreSession()
     {
         dm.reset();
