@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -84,6 +85,12 @@ void TWait::RequestStop()
         g_running->requestInterruption();
 }
 
+TWait&& TWait::ShowAfter(std::chrono::milliseconds delay) &&
+{
+    m_showAfter = delay;
+    return std::move(*this);
+}
+
 void TWait::Start1(std::function<void()> Process) &&
 {
     if (!m_wait1) {
@@ -112,15 +119,25 @@ void TWait::Start1(std::function<void()> Process) &&
         QMetaObject::invokeMethod(&mainSide, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     setRunning(thread);
-    m_wait1->setWindowModality(Qt::ApplicationModal);
-    m_wait1->show();
     thread->start();
-    if (!ended)
-        loop.exec(QEventLoop::DialogExec);
+    if (m_showAfter.count() > 0 && !ended) {
+        // The thread's end or the delay ends this wait, whichever comes first; the input
+        // held meanwhile is delivered by the next loop that takes it.
+        QTimer::singleShot(m_showAfter, &mainSide, [&loop] { loop.quit(); });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool shown = !ended;
+    if (shown) {
+        m_wait1->setWindowModality(Qt::ApplicationModal);
+        m_wait1->show();
+        if (!ended)
+            loop.exec(QEventLoop::DialogExec);
+    }
     thread->wait();
     setRunning(nullptr);
     delete thread;
-    m_wait1->hide();
+    if (shown)
+        m_wait1->hide();
     // The queued quit may still be pending when the loop was never entered.
     QCoreApplication::removePostedEvents(&mainSide);
     if (failed)

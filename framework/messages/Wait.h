@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class TFrmZkWait1;
@@ -26,6 +27,11 @@ public:
     TWait(const TWait&) = delete;
     TWait& operator=(const TWait&) = delete;
 
+    /// Shows the window only once the operation has run for `delay`, so that a quick one
+    /// ends without a flash of it. Until then the user's input waits, as under the window,
+    /// and is handled after the operation.
+    TWait&& ShowAfter(std::chrono::milliseconds delay) &&;
+
     /// Runs Process and returns when it has ended; throws SilentAbort when it failed. The
     /// runner is used up by the call (call it on a temporary or a moved runner).
     void Start1(std::function<void()> Process) &&;
@@ -46,4 +52,5 @@ private:
     TFrmZkWait1* m_wait1 = nullptr;
     TFrmZkWait2* m_wait2 = nullptr;
     TFrmZkWait3* m_wait3 = nullptr;
+    std::chrono::milliseconds m_showAfter{0};
 };
