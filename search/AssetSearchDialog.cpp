@@ -10,6 +10,7 @@
 #include "framework/messages/Wait.h"
 #include "platform/data/Field.h"
 #include "register/RegisterDialogs.h"
+#include "search/KqTimForm.h"
 
 #include "ui_AssetSearchDialog.h"
 
@@ -40,6 +41,30 @@ ChangeKinds::AssetKind assetKindOf(Kind kind)
     }
     return ChangeKinds::AssetKind::House;
 }
+
+constexpr std::chrono::milliseconds kWaitWindowDelay{300};
+
+/// The class field and its name's field of the found assets, looked up again only when the
+/// dataset's field list changes.
+class ClassNameFields {
+public:
+    struct Pair {
+        orv::data::Field* phanLoai = nullptr;
+        orv::data::Field* name = nullptr;
+    };
+    const Pair& of(orv::data::Dataset& ds)
+    {
+        if (m_version != ds.layoutVersion() || !m_pair.name) {
+            m_pair = {&ds.fieldByName(QStringLiteral("phan_loai")), &ds.fieldByName(QStringLiteral("ten_phan_loai"))};
+            m_version = ds.layoutVersion();
+        }
+        return m_pair;
+    }
+
+private:
+    int m_version = -1;
+    Pair m_pair;
+};
 
 QString calculatedChangeName(int kind)
 {
@@ -118,9 +143,9 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
                                                 orv::data::FieldKind::Calculated);
     className.setDisplayLabel(QStringLiteral("Loại tài sản"));
     className.displayWidth = 40;
-    qdTS.on.onCalcFields = [](orv::data::Dataset& ds) {
-        ds.fieldByName(QStringLiteral("ten_phan_loai"))
-            .setAsString(AssetSearch::className(ds.fieldByName(QStringLiteral("phan_loai")).asInteger()));
+    // Runs once a row as the rows load: the two fields are found by name once a layout.
+    qdTS.on.onCalcFields = [fields = ClassNameFields()](orv::data::Dataset& ds) mutable {
+        fields.of(ds).name->setAsString(AssetSearch::className(fields.of(ds).phanLoai->asInteger()));
     };
 
     TSDMDF->Attach(qdBD);
@@ -165,6 +190,7 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
 
 AssetSearchDialog::~AssetSearchDialog()
 {
+    m_results.reset();
     qdBD.clearMaster();
     delete ui;
 }
@@ -313,6 +339,9 @@ void AssetSearchDialog::btChapNhanClick()
     if (const auto refusal = AssetSearch::checkDates(m_kind, c))
         focusRefused(*refusal);
     const AssetSearch::Statement statement = AssetSearch::build(m_kind, c);
+    // A kept result form starts the new rows as a new one would: no search panel narrowing.
+    if (m_results)
+        m_results->startOver();
     // The changes are read again once the assets are there, on this thread.
     qdBD.close();
     qdTS.close();
@@ -325,7 +354,8 @@ void AssetSearchDialog::btChapNhanClick()
             ClientQuery& q;
             ~Thaw() { q.enableControls(); }
         } thaw{qdTS};
-        TWait(QStringLiteral("Đang thực hiện tìm..."), 1).Start1([this] { qdTS.open(); });
+        // Most searches end well before the window would be seen: it shows for the slow ones.
+        TWait(QStringLiteral("Đang thực hiện tìm..."), 1).ShowAfter(kWaitWindowDelay).Start1([this] { qdTS.open(); });
     }
     if (qdTS.isEmpty()) {
         RegisterDialogs::attention(noResultText());
