@@ -21,7 +21,8 @@ class TFrmZkWait3;
 class TWait {
 public:
     /// Builds the runner and its wait window: style 1 (text and a large indicator, the one
-    /// every caller uses), 2 (bold red text only) or 3 (small); other styles make none.
+    /// every caller uses; made when first needed), 2 (bold red text only) or 3 (small);
+    /// other styles make none.
     TWait(const QString& Content, int Style);
     ~TWait();
     TWait(const TWait&) = delete;
@@ -44,12 +45,15 @@ public:
     /// of the program run to their end regardless. No effect when none runs.
     static void RequestStop();
 
-    TFrmZkWait1* window1() const { return m_wait1; }
+    /// The style-1 window, made when first needed (by the run that shows it, at the latest).
+    TFrmZkWait1* window1() const;
     TFrmZkWait2* window2() const { return m_wait2; }
     TFrmZkWait3* window3() const { return m_wait3; }
 
 private:
-    TFrmZkWait1* m_wait1 = nullptr;
+    mutable TFrmZkWait1* m_wait1 = nullptr;
+    bool m_style1 = false;
+    QString m_content1;   ///< the style-1 text, for its window when it is made
     TFrmZkWait2* m_wait2 = nullptr;
     TFrmZkWait3* m_wait3 = nullptr;
     std::chrono::milliseconds m_showAfter{0};
