@@ -44,28 +44,6 @@ ChangeKinds::AssetKind assetKindOf(Kind kind)
 
 constexpr std::chrono::milliseconds kWaitWindowDelay{300};
 
-/// The class field and its name's field of the found assets, looked up again only when the
-/// dataset's field list changes.
-class ClassNameFields {
-public:
-    struct Pair {
-        orv::data::Field* phanLoai = nullptr;
-        orv::data::Field* name = nullptr;
-    };
-    const Pair& of(orv::data::Dataset& ds)
-    {
-        if (m_version != ds.layoutVersion() || !m_pair.name) {
-            m_pair = {&ds.fieldByName(QStringLiteral("phan_loai")), &ds.fieldByName(QStringLiteral("ten_phan_loai"))};
-            m_version = ds.layoutVersion();
-        }
-        return m_pair;
-    }
-
-private:
-    int m_version = -1;
-    Pair m_pair;
-};
-
 QString calculatedChangeName(int kind)
 {
     return AssetSearch::changeKindName(kind);
@@ -139,15 +117,6 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
     // the current asset follow the asset grid's cursor.
     qdTS.setReadOnly(false);
     TSDMDF->Attach(qdTS);
-    orv::data::Field& className = qdTS.addField(QStringLiteral("ten_phan_loai"), orv::data::FieldType::String, 100,
-                                                orv::data::FieldKind::Calculated);
-    className.setDisplayLabel(QStringLiteral("Loại tài sản"));
-    className.displayWidth = 40;
-    // Runs once a row as the rows load: the two fields are found by name once a layout.
-    qdTS.on.onCalcFields = [fields = ClassNameFields()](orv::data::Dataset& ds) mutable {
-        fields.of(ds).name->setAsString(AssetSearch::className(fields.of(ds).phanLoai->asInteger()));
-    };
-
     TSDMDF->Attach(qdBD);
     qdBD.setSql(AssetSearch::changeRowsSql(kind));
     qdBD.keyFields = ChangeKinds::changeKeyFields(assetKindOf(kind));

@@ -373,6 +373,7 @@ void TestAssetSearch::secondSearchReplacesTheFirst()
         QStringList seen;
         int changesShown = -1;
         QString searchShown;
+        QStringList classes;
         // The first results are left as a user may leave them: the cursor on the last
         // asset (two changes), a search panel text that hides every row.
         WhenModal<TKqTimOtoForm> results([&](TKqTimOtoForm* r) {
@@ -380,6 +381,9 @@ void TestAssetSearch::secondSearchReplacesTheFirst()
             for (int row = 0; row < r->grTS()->dataset()->rowCount(); ++row)
                 seen << r->grTS()->dataset()->valueAt(row, QStringLiteral("ma_tai_san")).toString();
             seen << QStringLiteral("|");
+            if (seen.size() == 4)
+                for (int row = 0; row < 3; ++row)
+                    classes << r->grTS()->dataset()->valueAt(row, QStringLiteral("ten_phan_loai")).toString();
             changesShown = r->grBD()->model()->rowCount();
             searchShown = r->grTS()->searchEdit()->text();
             if (seen.size() == 4) {
@@ -394,6 +398,7 @@ void TestAssetSearch::secondSearchReplacesTheFirst()
         d->btChapNhan()->click();
         QCOMPARE(results.seen(), 1);
         QCOMPARE(changesShown, 3);   // the changes of OTO1, the first asset
+        QCOMPARE(classes, (QStringList{"Tài sản đặc biệt", "Tài sản đặc biệt", "Tài sản chuyên dùng"}));
         results.rearm();
         typeInto(edit(d, "txtTen_ts"), QStringLiteral("XE CON"));
         d->btChapNhan()->click();
