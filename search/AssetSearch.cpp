@@ -281,6 +281,11 @@ Statement build(Kind kind, const Criteria& c)
         w.add(QStringLiteral("(%1 = :PTINH_KHAU_HAO)").arg(w.col("tinh_khau_hao")));
         w.param(QStringLiteral("PTINH_KHAU_HAO"), c.tinhKhauHao);
     }
+    // The class's name comes with the row: a name worked out in the client would make each
+    // loaded row a copy of what was fetched.
+    outer << QStringLiteral("(CASE khacc.phan_loai WHEN 1 THEN '%1' WHEN 2 THEN '%2' ELSE '%3' END)::varchar(100)"
+                            " AS ten_phan_loai")
+                 .arg(className(1), className(2), className(3));
     out.sql += QStringLiteral(") SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM khacc");
 
     QStringList current;

@@ -95,7 +95,8 @@ Statement build(Kind kind, const Criteria& c);
 /// The change rows of the asset `:ID_TS` of the unit `:PMA_DV2`, by date.
 QString changeRowsSql(Kind kind);
 
-/// "Tài sản đặc biệt", "Tài sản chuyên dùng", else "Tài sản phục vụ công tác quản lý".
+/// "Tài sản đặc biệt", "Tài sản chuyên dùng", else "Tài sản phục vụ công tác quản lý"; the
+/// statement gives it as `ten_phan_loai`.
 QString className(int phanLoai);
 /// The change kind's name in the change grid; empty for an unknown kind.
 QString changeKindName(int loaiBienDong);

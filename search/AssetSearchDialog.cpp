@@ -10,6 +10,7 @@
 #include "framework/messages/Wait.h"
 #include "platform/data/Field.h"
 #include "register/RegisterDialogs.h"
+#include "search/KqTimForm.h"
 
 #include "ui_AssetSearchDialog.h"
 
@@ -40,6 +41,8 @@ ChangeKinds::AssetKind assetKindOf(Kind kind)
     }
     return ChangeKinds::AssetKind::House;
 }
+
+constexpr std::chrono::milliseconds kWaitWindowDelay{300};
 
 QString calculatedChangeName(int kind)
 {
@@ -114,15 +117,6 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
     // the current asset follow the asset grid's cursor.
     qdTS.setReadOnly(false);
     TSDMDF->Attach(qdTS);
-    orv::data::Field& className = qdTS.addField(QStringLiteral("ten_phan_loai"), orv::data::FieldType::String, 100,
-                                                orv::data::FieldKind::Calculated);
-    className.setDisplayLabel(QStringLiteral("Loại tài sản"));
-    className.displayWidth = 40;
-    qdTS.on.onCalcFields = [](orv::data::Dataset& ds) {
-        ds.fieldByName(QStringLiteral("ten_phan_loai"))
-            .setAsString(AssetSearch::className(ds.fieldByName(QStringLiteral("phan_loai")).asInteger()));
-    };
-
     TSDMDF->Attach(qdBD);
     qdBD.setSql(AssetSearch::changeRowsSql(kind));
     qdBD.keyFields = ChangeKinds::changeKeyFields(assetKindOf(kind));
@@ -165,6 +159,7 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
 
 AssetSearchDialog::~AssetSearchDialog()
 {
+    m_results.reset();
     qdBD.clearMaster();
     delete ui;
 }
@@ -313,6 +308,9 @@ void AssetSearchDialog::btChapNhanClick()
     if (const auto refusal = AssetSearch::checkDates(m_kind, c))
         focusRefused(*refusal);
     const AssetSearch::Statement statement = AssetSearch::build(m_kind, c);
+    // A kept result form starts the new rows as a new one would: no search panel narrowing.
+    if (m_results)
+        m_results->startOver();
     // The changes are read again once the assets are there, on this thread.
     qdBD.close();
     qdTS.close();
@@ -325,7 +323,8 @@ void AssetSearchDialog::btChapNhanClick()
             ClientQuery& q;
             ~Thaw() { q.enableControls(); }
         } thaw{qdTS};
-        TWait(QStringLiteral("Đang thực hiện tìm..."), 1).Start1([this] { qdTS.open(); });
+        // Most searches end well before the window would be seen: it shows for the slow ones.
+        TWait(QStringLiteral("Đang thực hiện tìm..."), 1).ShowAfter(kWaitWindowDelay).Start1([this] { qdTS.open(); });
     }
     if (qdTS.isEmpty()) {
         RegisterDialogs::attention(noResultText());

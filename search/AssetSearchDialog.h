@@ -6,10 +6,13 @@
 #include "framework/forms/Base.h"
 #include "platform/data/DataSource.h"
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class TKqTimForm;
 class TZkLookup;
 namespace Ui { class AssetSearchPanel; }
 
@@ -57,12 +60,15 @@ protected:
     AssetSearchDialog(AssetSearch::Kind kind, QWidget* owner);
     /// Fills the area of the kind's own boxes from a Designer form.
     template <class UiPanel> void hostKindUi(UiPanel* form) { form->setupUi(addKindPanel()); }
-    /// The kind's result form over `dsrTS` and `dsrBD`, shown modally.
+    /// The kind's result form over `dsrTS` and `dsrBD`, shown modally. It is made at the
+    /// first search and kept: its grids follow the datasets through every later search.
     template <class Results> void showResultsIn()
     {
-        Results results;
-        results.bind(dsrTS, dsrBD);
-        results.exec();
+        if (!m_results) {
+            m_results = std::make_unique<Results>();
+            m_results->bind(dsrTS, dsrBD);
+        }
+        m_results->exec();
     }
     /// The kind's boxes into the criteria.
     virtual void addKindCriteria(AssetSearch::Criteria& c) const = 0;
@@ -84,6 +90,7 @@ protected:
 
 private:
     QWidget* addKindPanel();
+    std::unique_ptr<TKqTimForm> m_results;
     struct CodeBox {
         QLineEdit* code;
         QLineEdit* name;

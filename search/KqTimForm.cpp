@@ -172,6 +172,12 @@ void TKqTimForm::bind(orv::data::DataSource* assets, orv::data::DataSource* chan
     SetListFooters(ui->grBD, false);
 }
 
+void TKqTimForm::startOver()
+{
+    for (TDBGridEh* g : {ui->grTS, ui->grBD})
+        g->setSearchText(QString());
+}
+
 QString TKqTimForm::cardCaption(Kind kind, int loaiSl, int oTo, int phanLoai)
 {
     QString caption = loaiSl == 1 ? QStringLiteral("Nhập tăng mới") : QStringLiteral("Nhập số dư");

@@ -22,6 +22,9 @@ public:
     TDBGridEh* grBD() const;
     /// Shows `assets` in grTS and `changes` (a client query detail of the assets) in grBD.
     void bind(orv::data::DataSource* assets, orv::data::DataSource* changes);
+    /// Empties both search panels, as before the form's first showing: the form is kept
+    /// from one search to the next.
+    void startOver();
 
     /// The card of the current asset, as a double-click on grTS opens it.
     void openCard();

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -42,8 +43,8 @@ TWait::TWait(const QString& Content, int Style)
 {
     switch (Style) {
     case 1:
-        m_wait1 = new TFrmZkWait1;
-        m_wait1->setContent(Content);
+        m_style1 = true;
+        m_content1 = Content;
         break;
     case 2:
         m_wait2 = new TFrmZkWait2;
@@ -65,10 +66,24 @@ TWait::~TWait()
     delete m_wait3;
 }
 
+TFrmZkWait1* TWait::window1() const
+{
+    if (!m_wait1 && m_style1) {
+        m_wait1 = new TFrmZkWait1;
+        m_wait1->setContent(m_content1);
+    }
+    return m_wait1;
+}
+
 void TWait::SetContent(const QString& Content)
 {
-    if (m_wait1)
-        onMainThread(m_wait1, [w = m_wait1, Content] { w->setContent(Content); });
+    // The window may be made on the main thread at any time: both change there only.
+    if (m_style1)
+        onMainThread(qApp, [this, Content] {
+            m_content1 = Content;
+            if (m_wait1)
+                m_wait1->setContent(Content);
+        });
 }
 
 void TWait::SetContent3(const QString& Content)
@@ -84,11 +99,17 @@ void TWait::RequestStop()
         g_running->requestInterruption();
 }
 
+TWait&& TWait::ShowAfter(std::chrono::milliseconds delay) &&
+{
+    m_showAfter = delay;
+    return std::move(*this);
+}
+
 void TWait::Start1(std::function<void()> Process) &&
 {
-    if (!m_wait1) {
-        m_wait1 = new TFrmZkWait1;
-        m_wait1->setContent(QStringLiteral("Đang thực hiện..."));
+    if (!m_style1) {
+        m_style1 = true;
+        m_content1 = QStringLiteral("Đang thực hiện...");
     }
     // Receives the thread's calls on the main thread; posted calls die with it.
     QObject mainSide;
@@ -112,15 +133,31 @@ void TWait::Start1(std::function<void()> Process) &&
         QMetaObject::invokeMethod(&mainSide, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     setRunning(thread);
-    m_wait1->setWindowModality(Qt::ApplicationModal);
-    m_wait1->show();
+    const bool delayed = m_showAfter.count() > 0;
+    bool shown = false;
+    auto show = [&] {
+        window1()->setWindowModality(Qt::ApplicationModal);
+        m_wait1->show();
+        shown = true;
+    };
+    if (!delayed)
+        show();
     thread->start();
+    if (delayed && !ended) {
+        // The thread's end or the delay ends this wait, whichever comes first; the input
+        // held meanwhile is delivered by the next loop that takes it.
+        QTimer::singleShot(m_showAfter, &mainSide, [&loop] { loop.quit(); });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!ended)
+            show();
+    }
     if (!ended)
         loop.exec(QEventLoop::DialogExec);
     thread->wait();
     setRunning(nullptr);
     delete thread;
-    m_wait1->hide();
+    if (shown)
+        m_wait1->hide();
     // The queued quit may still be pending when the loop was never entered.
     QCoreApplication::removePostedEvents(&mainSide);
     if (failed)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class TFrmZkWait1;
@@ -20,11 +21,17 @@ class TFrmZkWait3;
 class TWait {
 public:
     /// Builds the runner and its wait window: style 1 (text and a large indicator, the one
-    /// every caller uses), 2 (bold red text only) or 3 (small); other styles make none.
+    /// every caller uses; made when first needed), 2 (bold red text only) or 3 (small);
+    /// other styles make none.
     TWait(const QString& Content, int Style);
     ~TWait();
     TWait(const TWait&) = delete;
     TWait& operator=(const TWait&) = delete;
+
+    /// Shows the window only once the operation has run for `delay`, so that a quick one
+    /// ends without a flash of it. Until then the user's input waits, as under the window,
+    /// and is handled after the operation.
+    TWait&& ShowAfter(std::chrono::milliseconds delay) &&;
 
     /// Runs Process and returns when it has ended; throws SilentAbort when it failed. The
     /// runner is used up by the call (call it on a temporary or a moved runner).
@@ -38,12 +45,16 @@ public:
     /// of the program run to their end regardless. No effect when none runs.
     static void RequestStop();
 
-    TFrmZkWait1* window1() const { return m_wait1; }
+    /// The style-1 window, made when first needed (by the run that shows it, at the latest).
+    TFrmZkWait1* window1() const;
     TFrmZkWait2* window2() const { return m_wait2; }
     TFrmZkWait3* window3() const { return m_wait3; }
 
 private:
-    TFrmZkWait1* m_wait1 = nullptr;
+    mutable TFrmZkWait1* m_wait1 = nullptr;
+    bool m_style1 = false;
+    QString m_content1;   ///< the style-1 text, for its window when it is made
     TFrmZkWait2* m_wait2 = nullptr;
     TFrmZkWait3* m_wait3 = nullptr;
+    std::chrono::milliseconds m_showAfter{0};
 };

@@ -26,6 +26,8 @@ private slots:
     void operationEndingAtOnce();
     void errorBoxAppearsOverWaitWindow();
     void windowWidensForLongText();
+    void windowShowsOnlyPastItsDelay_data();
+    void windowShowsOnlyPastItsDelay();
 
 private:
     ScriptedDialogPresenter script;
@@ -146,6 +148,54 @@ void TestWait::windowWidensForLongText()
     const int w = longOne.window1()->content()->fontMetrics().horizontalAdvance(longText);
     QVERIFY(w + 130 > 340);
     QCOMPARE(longOne.window1()->width(), w + 130);
+}
+
+void TestWait::windowShowsOnlyPastItsDelay_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("ends before the delay") << 2000 << 0 << false;
+    QTest::newRow("runs past the delay") << 20 << 400 << true;
+}
+
+void TestWait::windowShowsOnlyPastItsDelay()
+{
+    QFETCH(int, delay);
+    QFETCH(int, runs);
+    QFETCH(bool, shown);
+    ScopedDialogPresenter installed(&script);
+    // Timers still run while the window is held back: the poll sees whatever is up.
+    bool seen = false;
+    QString seenText;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<TFrmZkWait1*>(w); wait && wait->isVisible()) {
+                seen = true;
+                seenText = wait->content()->text();
+            }
+    });
+    poll.start();
+    QThread* worker = nullptr;
+    TWait("Đang thực hiện tìm...", 1).ShowAfter(std::chrono::milliseconds(delay)).Start1([&] {
+        worker = QThread::currentThread();
+        QThread::msleep(runs);
+    });
+    poll.stop();
+    QVERIFY(worker && worker != QThread::currentThread());
+    QCOMPARE(seen, shown);
+    if (shown)
+        QCOMPARE(seenText, QStringLiteral("Đang thực hiện tìm..."));
+    QVERIFY(!QApplication::activeModalWidget());
+    // A failure still reaches the user and stops the caller, window or not.
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, TWait("x", 1).ShowAfter(std::chrono::milliseconds(delay)).Start1([&] {
+        QThread::msleep(runs);
+        throw std::runtime_error("Truy vấn lỗi");
+    }));
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.last().text, QStringLiteral("Truy vấn lỗi"));
 }
 
 QTEST_MAIN(TestWait)

@@ -371,24 +371,41 @@ void TestAssetSearch::secondSearchReplacesTheFirst()
 {
     withDialog<TTim_OtoForm>(OpenerKey::VehicleSearch, QStringLiteral("Tìm tài sản là ô tô"), 1, [&](TTim_OtoForm* d) {
         QStringList seen;
+        int changesShown = -1;
+        QString searchShown;
+        QStringList classes;
+        // The first results are left as a user may leave them: the cursor on the last
+        // asset (two changes), a search panel text that hides every row.
         WhenModal<TKqTimOtoForm> results([&](TKqTimOtoForm* r) {
             QCOMPARE(r->windowTitle(), QStringLiteral("Kết quả tìm tài sản ô tô"));
             for (int row = 0; row < r->grTS()->dataset()->rowCount(); ++row)
                 seen << r->grTS()->dataset()->valueAt(row, QStringLiteral("ma_tai_san")).toString();
             seen << QStringLiteral("|");
-            if (seen.size() == 2) {
-                QCOMPARE(r->grBD()->dataset()->recordCount(), 3);   // the changes of OTO1
+            if (seen.size() == 4)
+                for (int row = 0; row < 3; ++row)
+                    classes << r->grTS()->dataset()->valueAt(row, QStringLiteral("ten_phan_loai")).toString();
+            changesShown = r->grBD()->model()->rowCount();
+            searchShown = r->grTS()->searchEdit()->text();
+            if (seen.size() == 4) {
+                r->grTS()->dataset()->last();
+                QCOMPARE(r->grBD()->model()->rowCount(), 2);   // the changes of OTO2
+                r->grTS()->setSearchText(QStringLiteral("ZZZ"));
+                QCOMPARE(r->grTS()->model()->rowCount(), 0);
+            } else {
                 saveScreen(r, QStringLiteral("TKqTimOtoForm"));
             }
         });
-        typeInto(edit(d, "txtTen_ts"), QStringLiteral("XE CON"));
         d->btChapNhan()->click();
         QCOMPARE(results.seen(), 1);
+        QCOMPARE(changesShown, 3);   // the changes of OTO1, the first asset
+        QCOMPARE(classes, (QStringList{"Tài sản đặc biệt", "Tài sản đặc biệt", "Tài sản chuyên dùng"}));
         results.rearm();
-        typeInto(edit(d, "txtTen_ts"), QString());
+        typeInto(edit(d, "txtTen_ts"), QStringLiteral("XE CON"));
         d->btChapNhan()->click();
         QCOMPARE(results.seen(), 2);
-        QCOMPARE(seen, (QStringList{"OTO1", "|", "OTO1", "OTO3", "OTO2", "|"}));
+        QCOMPARE(seen, (QStringList{"OTO1", "OTO3", "OTO2", "|", "OTO1", "|"}));
+        QCOMPARE(changesShown, 3);
+        QCOMPARE(searchShown, QString());
         QCOMPARE(s->shown(), QStringList());
     });
 }
