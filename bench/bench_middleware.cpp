@@ -7,7 +7,13 @@
 //     workstation with its own pool of 5), against the same statements through libpq (one
 //     connection per thread, one transaction per request) into the same tables.
 // (c) (a) over the rows of one unit read by a session of the unit above it, with the unit
-//     rules (row-level security bound to the session) and without them: their throughput ratio.
+//     rules (row-level security bound to the session) and without them, on one server and the
+//     same pooled connections: 6 pairs of rounds of seconds / 2 each, the two cases in turn
+//     (the order swapped from pair to pair), so that a change in the machine's load falls on
+//     both alike. The ratio is the median of the pairs' throughput ratios, with their spread;
+//     beside it the CPU time per request of the workstations' threads, of the server's threads
+//     and of the PostgreSQL backends serving the service (from /proc/<pid>/schedstat).
+//     `--only c` runs (c) alone: build-mw/bench/bench_middleware 10 --only c
 // (b) 100,000 rows of 30 columns into one memory table, through MULTI_QUERYZDBC and through
 //     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
 //     ORV_BENCH_STAGES=1 also prints, for the middleware case, the time of the request, of
@@ -31,13 +37,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <pthread.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -177,6 +187,174 @@ orv::mw::ClientOptions clientOptions(quint16 port)
     return o;
 }
 
+// ---- (c) the cost of the unit rules ------------------------------------------------------
+
+constexpr int UnitRulePairs = 6;
+
+/// A process's time on the CPU so far in nanoseconds, from the scheduler's own count (finer than
+/// the clock ticks of /proc/<pid>/stat); -1 once the process has gone.
+qint64 processOnCpuNs(int pid)
+{
+    QFile f(QString("/proc/%1/schedstat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    bool ok = false;
+    const qint64 ns = f.readLine().split(' ').value(0).toLongLong(&ok);
+    return ok ? ns : -1;
+}
+
+double threadCpuUs(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+/// The backends of the bench's database other than the probe's own: the service's pooled
+/// connections. Readable only where the cluster runs on this machine under a user whose
+/// /proc entries this process may read.
+std::vector<int> serviceBackends(orv::server::PgConnection& probe)
+{
+    const orv::server::PgResult r = probe.exec(
+        "SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
+        " AND backend_type = 'client backend' AND pid <> pg_backend_pid() ORDER BY pid");
+    std::vector<int> pids;
+    for (int i = 0; i < r.rows(); ++i) pids.push_back(r.text(i, 0).toInt());
+    return pids;
+}
+
+/// One workstation of (c): its own pool, client session and multi-query client, and a set of
+/// tables for each case, so that both cases run over the same connections.
+struct UnitWorkstation {
+    orv::mw::ClientConnectionPool pool;
+    orv::mw::SimpleClient client{&pool};
+    orv::mw::StreamFormat format;
+    TZkMultiQueryClient mq;
+    std::array<std::vector<std::unique_ptr<TZkKbmMemTable>>, 2> tables;
+
+    UnitWorkstation(TMainForm2& server, const std::array<QStringList, 2>& sql) : pool(clientOptions(server.port()))
+    {
+        // A session of BM00 reads the rows of BM01, the unit below it, as a consolidation does.
+        client.setSessionToken(server.server().sessions().open({{"unit", "BM00"}, {"userId", 1}}));
+        mq.DbServer = TDbServer::sZDBC;
+        mq.TransportStreamFormat = &format;
+        mq.Client = &client;
+        mq.ConnectionPool = &pool;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 3; ++i) {
+                tables[c].push_back(std::make_unique<TZkKbmMemTable>());
+                tables[c].back()->setSQL({sql[c][i]});
+            }
+    }
+
+    void request(int which, int grp)
+    {
+        auto& t = tables[size_t(which)];
+        for (auto& table : t) table->Params().param("pgrp").setAsInteger(grp);
+        t[1]->Params().param("pgia").setAsCurrency(orv::data::Currency::fromUnits(1000));
+        t[2]->Params().param("pngay").setAsDate(QDate(2024, 10, 1));
+        mq.GetMultiQueryData({t[0].get(), t[1].get(), t[2].get()});
+        if (t[0]->recordCount() != 20) throw std::runtime_error("a unit's select read the wrong rows");
+    }
+};
+
+/// Runs the two cases of (c) in rounds on one server: 8 threads, each a workstation that lives
+/// through every round, so that no round pays for connecting. Prints "key=value" lines.
+int unitRulesChild(TMainForm2& server, const orv::server::ServerSettings& settings, int roundSeconds)
+{
+    enum Phase { Idle = -1, Open = 0, Isolated = 1, Quit = 2 };
+    const std::array<QStringList, 2> sql{smallSqlOver("bm_unit_open"), smallSqlOver("bm_unit")};
+    std::atomic<int> phase{Idle}, active{0}, ready{0};
+    std::atomic<long> done{0};
+    std::atomic<bool> failed{false};
+    std::vector<clockid_t> clocks(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            pthread_getcpuclockid(pthread_self(), &clocks[size_t(t)]);
+            try {
+                UnitWorkstation ws(server, sql);
+                ++ready;
+                for (;;) {
+                    const int p = phase.load();
+                    if (p == Quit) break;
+                    if (p == Idle) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        continue;
+                    }
+                    // A request counts in a round only when it started inside it; the round
+                    // ends once every request under way has finished.
+                    ++active;
+                    if (phase.load() == p) {
+                        ws.request(p, int(QRandomGenerator::global()->bounded(Groups)));
+                        ++done;
+                    }
+                    --active;
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "c: %s\n", e.what());
+                failed = true;
+                ++ready;
+            }
+        });
+    while (ready.load() < Threads) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    orv::server::PgConnection probe(settings.appConninfo());
+    clockid_t controllerClock{};
+    pthread_getcpuclockid(pthread_self(), &controllerClock);
+    const auto clientUs = [&] {
+        double sum = 0;
+        for (clockid_t c : clocks) sum += threadCpuUs(c);
+        return sum;
+    };
+    int backendChanges = 0, backendCount = 0;
+    const auto round = [&](int which, int seconds, int index) {
+        const std::vector<int> pids = serviceBackends(probe);
+        qint64 backend0 = 0;
+        for (int pid : pids) backend0 += std::max<qint64>(0, processOnCpuNs(pid));
+        const double process0 = processCpuUs(), client0 = clientUs(), controller0 = threadCpuUs(controllerClock);
+        done = 0;
+        QElapsedTimer wall;
+        wall.start();
+        phase = which;
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        phase = Idle;
+        while (active.load() > 0) std::this_thread::yield();
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const double process = processCpuUs() - process0, client = clientUs() - client0;
+        const double controller = threadCpuUs(controllerClock) - controller0;
+        qint64 backend = -backend0;
+        bool steady = true;
+        for (int pid : pids) {
+            const qint64 ns = processOnCpuNs(pid);
+            steady = steady && ns >= 0;
+            backend += std::max<qint64>(0, ns);
+        }
+        steady = steady && serviceBackends(probe) == pids;
+        if (index < 0 || failed.load()) return;
+        const double n = double(std::max(1L, done.load()));
+        const char* name = which == Open ? "open" : "rules";
+        std::printf("%s_rps_%d=%.1f\n", name, index, double(done.load()) / elapsed);
+        std::printf("%s_client_us_%d=%.2f\n", name, index, client / n);
+        std::printf("%s_server_us_%d=%.2f\n", name, index, (process - client - controller) / n);
+        std::printf("%s_backend_us_%d=%.2f\n", name, index, double(backend) / 1e3 / n);
+        backendChanges += steady ? 0 : 1;
+        backendCount = int(pids.size());
+    };
+    // A short round of each first: the backends' plans and caches, the allocators' arenas.
+    round(Open, 1, -1);
+    round(Isolated, 1, -1);
+    for (int pair = 0; pair < UnitRulePairs && !failed.load(); ++pair) {
+        const int first = pair % 2 == 0 ? Open : Isolated;
+        round(first, roundSeconds, pair);
+        round(1 - first, roundSeconds, pair);
+    }
+    phase = Quit;
+    for (auto& th : threads) th.join();
+    if (failed.load()) return 1;
+    std::printf("pairs=%d\nbackends=%d\nbackend_changes=%d\n", UnitRulePairs, backendCount, backendChanges);
+    return 0;
+}
+
 /// One measurement in this process; prints "key=value" lines for the parent.
 int child(const QString& which, const QString& conf, int seconds)
 {
@@ -219,16 +397,14 @@ int child(const QString& which, const QString& conf, int seconds)
         if (local)
             pool.setLocalServer(&server.server());
     };
+    if (which == "c") {
+        const int rc = unitRulesChild(server, settings, seconds);
+        server.Stop();
+        return rc;
+    }
     if (which.startsWith("a-mw")) {
-        // a-mw: bm_small; a-mw-unit / a-mw-unit-open: the rows of unit BM01 with and without
-        // the unit rules, read by a session of BM00 (the unit above it), as a consolidation does.
-        const bool unitCase = which.startsWith("a-mw-unit");
-        const QStringList sqlTexts = !unitCase ? SmallSql : smallSqlOver(which == "a-mw-unit" ? "bm_unit" : "bm_unit_open");
-        QVariantMap session;
-        if (unitCase) {
-            session.insert("unit", "BM00");
-            session.insert("userId", 1);
-        }
+        const QStringList& sqlTexts = SmallSql;
+        const QVariantMap session;
         const Figures f = runThreads(seconds, [&] {
             // Each thread is a workstation: its own pool, client session and tables.
             auto pool = std::make_shared<orv::mw::ClientConnectionPool>(clientOptions(server.port()));
@@ -317,6 +493,55 @@ QMap<QString, double> runChild(const QString& which, const QString& conf, int se
     return out;
 }
 
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double loadAverage()
+{
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
+}
+
+/// (c): the rounds of both cases in one child, each pair's figures, then the medians.
+void measureUnitRules(const QString& conf, int seconds)
+{
+    const int roundSeconds = std::max(1, seconds / 2);
+    const double loadBefore = loadAverage();
+    const auto f = runChild("c", conf, roundSeconds);
+    const int pairs = int(f["pairs"]);
+    std::printf("(c) (a) over one unit's rows read by its superior unit, without and with the unit rules:\n"
+                "    %d pairs of %d s rounds in turn, %d threads, one server, %d backends; load average %.1f before, %.1f after\n",
+                pairs, roundSeconds, Threads, int(f["backends"]), loadBefore, loadAverage());
+    std::printf("    pair   req/s without      with   ratio   CPU us/request, without / with:\n"
+                "                                             client threads   server threads   backends\n");
+    const QStringList parts{"rps", "client_us", "server_us", "backend_us"};
+    QMap<QString, std::vector<double>> open, rules, ratio;
+    for (int i = 0; i < pairs; ++i) {
+        for (const QString& k : parts) {
+            const double o = f[QString("open_%1_%2").arg(k).arg(i)], r = f[QString("rules_%1_%2").arg(k).arg(i)];
+            open[k].push_back(o);
+            rules[k].push_back(r);
+            ratio[k].push_back(o > 0 ? r / o : 0);
+        }
+        std::printf("    %4d %15.1f %9.1f  %6.3f   %6.1f / %-6.1f   %6.1f / %-6.1f   %6.1f / %-6.1f\n", i + 1, open["rps"][size_t(i)],
+                    rules["rps"][size_t(i)], ratio["rps"][size_t(i)], open["client_us"][size_t(i)], rules["client_us"][size_t(i)],
+                    open["server_us"][size_t(i)], rules["server_us"][size_t(i)], open["backend_us"][size_t(i)], rules["backend_us"][size_t(i)]);
+    }
+    const auto& r = ratio["rps"];
+    std::printf("    throughput ratio, median of the pairs: %.3f (aim >= 0.95); pairs from %.3f to %.3f\n", median(r),
+                *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+    for (const auto& [key, name] : {std::pair{"client_us", "client threads"}, {"server_us", "server threads"}, {"backend_us", "backends"}})
+        std::printf("    CPU per request, %-15s: %6.1f us without, %6.1f us with, median ratio of the pairs %.3f\n", name,
+                    median(open[key]), median(rules[key]), median(ratio[key]));
+    if (f["backend_changes"] > 0)
+        std::printf("    the backends changed during %d rounds: their CPU there is not the whole\n", int(f["backend_changes"]));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -331,11 +556,27 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const int seconds = args.size() > 1 ? std::max(1, args[1].toInt()) : 10;
+    int seconds = 10;
+    bool onlyUnitRules = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--only" && i + 1 < args.size() && args[i + 1] == "c") {
+            onlyUnitRules = true;
+            ++i;
+        } else if (args[i].toInt() > 0) {
+            seconds = args[i].toInt();
+        } else {
+            std::fprintf(stderr, "usage: bench_middleware [seconds] [--only c]\n");
+            return 2;
+        }
+    }
     testsupport::TestDatabase db("bench_middleware");
     createData(db);
     QTemporaryDir dir;
     const QString conf = db.writeSettingsFile(dir.filePath("bench.conf"));
+    if (onlyUnitRules) {
+        measureUnitRules(conf, seconds);
+        return 0;
+    }
 
     const auto aDirect = runChild("a-direct", conf, seconds);
     const auto aMw = runChild("a-mw", conf, seconds);
@@ -351,21 +592,7 @@ int main(int argc, char** argv)
     printA("service over TCP", aMw, "0.80");
     printA("service in-process", aLocal, "0.90");
 
-    // The cost of the unit rules: the same request over the same rows, without and with them,
-    // each case twice in turn so that the machine's load falls on both alike.
-    QMap<QString, double> open, isolated;
-    for (int round = 0; round < 2; ++round) {
-        const auto o = runChild("a-mw-unit-open", conf, seconds);
-        const auto u = runChild("a-mw-unit", conf, seconds);
-        for (const char* k : {"rps", "p50", "p99"}) {
-            open[k] += o[k] / 2;
-            isolated[k] += u[k] / 2;
-        }
-    }
-    std::printf("(c) (a) over one unit's rows read by its superior unit, 2 x %d s each, alternating\n", seconds);
-    std::printf("    without unit rules: %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", open["rps"], open["p50"], open["p99"]);
-    std::printf("    with unit rules   : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", isolated["rps"], isolated["p50"], isolated["p99"]);
-    std::printf("    throughput ratio  : %.3f (aim >= 0.95)\n", isolated["rps"] / open["rps"]);
+    measureUnitRules(conf, seconds);
 
     const auto bDirect = runChild("b-direct", conf, seconds);
     const auto bMw = runChild("b-mw", conf, seconds);
