@@ -419,7 +419,11 @@ QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCa
     return fields;
 }
 
-void writeCell(orv::mw::ByteWriter& w, CellConv conv, const char* p, int len, const char* column)
+// Room a cell of `len` bytes of text needs at most: the data, its length and tag, or the
+// largest fixed-size value (a zoned date and time).
+constexpr qsizetype CellSlack = 32;
+
+void writeCell(orv::mw::ReservedWriter& w, CellConv conv, const char* p, int len, const char* column)
 {
     namespace wire = orv::mw::wire;
     switch (conv) {
@@ -435,6 +439,7 @@ void writeCell(orv::mw::ByteWriter& w, CellConv conv, const char* p, int len, co
         if (parseInt64(p, len, v)) { wire::writeInt64(w, v); return; }
         break;
     }
+    case CellConv::Double: wire::writeDouble(w, QByteArray::fromRawData(p, len).toDouble()); return;
     case CellConv::Decimal: {
         qint64 scaled = 0;
         if (parseScaled(p, len, scaled)) { wire::writeCurrencyScaled(w, scaled); return; }
@@ -473,7 +478,9 @@ void writeCell(orv::mw::ByteWriter& w, CellConv conv, const char* p, int len, co
     default: break;
     }
     // The uncommon forms take the general conversion.
-    orv::mw::writeValue(w, convert(conv, p, len, column));
+    const QByteArray value = orv::mw::encodeValue(convert(conv, p, len, column));
+    w.reserve(value.size());
+    w.raw(value.constData(), value.size());
 }
 
 }  // namespace
@@ -528,20 +535,28 @@ void ResultEncoder::encode(const PgResult& result, QByteArray& out) const
         estimate += qsizetype(rows) * (PQgetlength(r, 0, c) + 3);
     out.resize(0);
     out.reserve(estimate);
-    orv::mw::ByteWriter w(out);
-    orv::mw::writeRowSetHeader(w, m_fields, rows);
+    {
+        orv::mw::ByteWriter header(out);
+        orv::mw::writeRowSetHeader(header, m_fields, rows);
+    }
+    orv::mw::ReservedWriter w(out);
     for (int first = 0; first < rows; first += orv::mw::RowBlockRows) {
         const int last = qMin(rows, first + orv::mw::RowBlockRows);
-        const qsizetype block = orv::mw::beginRowBlock(out, w, last - first);
+        const qsizetype block = orv::mw::beginRowBlock(w, last - first);
         for (int i = first; i < last; ++i)
             for (int c = 0; c < columns; ++c) {
-                if (PQgetisnull(r, i, c))
+                if (PQgetisnull(r, i, c)) {
+                    w.reserve(1);
                     orv::mw::wire::writeNull(w);
-                else
-                    writeCell(w, m_convs[size_t(c)], PQgetvalue(r, i, c), PQgetlength(r, i, c), PQfname(r, c));
+                    continue;
+                }
+                const int len = PQgetlength(r, i, c);
+                w.reserve(len + CellSlack);
+                writeCell(w, m_convs[size_t(c)], PQgetvalue(r, i, c), len, PQfname(r, c));
             }
-        orv::mw::endRowBlock(out, block);
+        orv::mw::endRowBlock(w, block);
     }
+    w.finish();
 }
 
 }  // namespace orv::server

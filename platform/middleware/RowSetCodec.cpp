@@ -41,6 +41,19 @@ void writeRowSetHeader(ByteWriter& w, const QVector<orv::data::FieldDef>& fields
     w.varint(std::uint64_t(rowCount));
 }
 
+namespace {
+
+// A block's byte length as its header holds it.
+std::uint32_t blockLength(qsizetype start, qsizetype end)
+{
+    const std::uint64_t length = std::uint64_t(end - start - 4);
+    if (length > 0xffffffffull)
+        throw WireFormatError("row block too large");
+    return std::uint32_t(length);
+}
+
+}  // namespace
+
 qsizetype beginRowBlock(QByteArray& out, ByteWriter& w, qsizetype rows)
 {
     w.u32(std::uint32_t(rows));
@@ -51,12 +64,21 @@ qsizetype beginRowBlock(QByteArray& out, ByteWriter& w, qsizetype rows)
 
 void endRowBlock(QByteArray& out, qsizetype start)
 {
-    const std::uint64_t length = std::uint64_t(out.size() - start - 4);
-    if (length > 0xffffffffull)
-        throw WireFormatError("row block too large");
+    const std::uint32_t length = blockLength(start, out.size());
     for (int i = 0; i < 4; ++i)
         out[start + i] = char(length >> (8 * i));
 }
+
+qsizetype beginRowBlock(ReservedWriter& w, qsizetype rows)
+{
+    w.reserve(8);
+    w.u32(std::uint32_t(rows));
+    const qsizetype start = w.position();
+    w.u32(0);
+    return start;
+}
+
+void endRowBlock(ReservedWriter& w, qsizetype start) { w.patchU32(start, blockLength(start, w.position())); }
 
 QByteArray encodeRowSet(const orv::data::RowSet& rs)
 {
@@ -129,9 +151,10 @@ void RowSetBlocks::decode(qsizetype block, QVector<QVariant>* out) const
     ByteReader br(m_bytes.constData() + b.offset, b.size);
     for (qsizetype i = 0; i < b.rows; ++i) {
         QVector<QVariant>& row = out[i];
-        row.resize(columns);
+        row.clear();
+        row.reserve(columns);
         for (qsizetype c = 0; c < columns; ++c)
-            row[c] = readValue(br);
+            row.emplace_back(readValue(br));
     }
     if (!br.atEnd())
         throw WireFormatError("trailing bytes in a row block");

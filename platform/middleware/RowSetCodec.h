@@ -6,6 +6,7 @@
 #include "platform/data/RowSet.h"
 
 #include "platform/middleware/ByteBuffer.h"
+#include "platform/middleware/ReservedWriter.h"
 
 #include <QByteArray>
 
@@ -57,6 +58,9 @@ void writeRowSetHeader(ByteWriter& w, const QVector<orv::data::FieldDef>& fields
 /// Starts a block of `rows` rows; returns what endRowBlock needs.
 qsizetype beginRowBlock(QByteArray& out, ByteWriter& w, qsizetype rows);
 void endRowBlock(QByteArray& out, qsizetype start);
+/// The same over a ReservedWriter.
+qsizetype beginRowBlock(ReservedWriter& w, qsizetype rows);
+void endRowBlock(ReservedWriter& w, qsizetype start);
 
 /// The binary form of one change log as the resolver receives it.
 QByteArray encodeDelta(const orv::data::Delta& delta);

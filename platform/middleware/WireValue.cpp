@@ -16,40 +16,22 @@
 namespace orv::mw {
 namespace {
 
-enum Tag : std::uint8_t {
-    TagNull = 0,
-    TagFalse = 1,
-    TagTrue = 2,
-    TagInt32 = 3,
-    TagInt64 = 4,
-    TagDouble = 5,
-    TagCurrency = 6,
-    TagDate = 7,
-    TagTime = 8,
-    TagDateTime = 9,
-    TagString = 10,
-    TagBytes = 11,
-    TagList = 12,
-};
-
 // Nesting deeper than this is refused so a hostile frame cannot exhaust the stack.
 constexpr int MaxDepth = 32;
 
-enum DateTimeSpec : std::uint8_t { SpecLocal = 0, SpecUtc = 1, SpecOffset = 2 };
-
 void writeDateTime(ByteWriter& w, const QDateTime& dt)
 {
-    w.u8(TagDateTime);
+    w.u8(tag::DateTime);
     w.svarint(dt.date().toJulianDay());
     w.varint(std::uint64_t(dt.time().msecsSinceStartOfDay()));
     switch (dt.timeSpec()) {
-    case Qt::UTC: w.u8(SpecUtc); break;
+    case Qt::UTC: w.u8(tag::SpecUtc); break;
     case Qt::OffsetFromUTC:
     case Qt::TimeZone:
-        w.u8(SpecOffset);
+        w.u8(tag::SpecOffset);
         w.svarint(dt.offsetFromUtc());
         break;
-    default: w.u8(SpecLocal); break;
+    default: w.u8(tag::SpecLocal); break;
     }
 }
 
@@ -66,30 +48,30 @@ void writeValueAt(ByteWriter& w, const QVariant& v, int depth, const Gather* gat
     if (depth > MaxDepth)
         throw WireFormatError("values nested too deeply");
     if (!v.isValid()) {
-        w.u8(TagNull);
+        w.u8(tag::Null);
         return;
     }
     const int type = v.typeId();
     if (type == qMetaTypeId<orv::data::Currency>()) {
-        w.u8(TagCurrency);
+        w.u8(tag::Currency);
         w.svarint(v.value<orv::data::Currency>().scaled());
         return;
     }
     switch (type) {
-    case QMetaType::Bool: w.u8(v.toBool() ? TagTrue : TagFalse); return;
+    case QMetaType::Bool: w.u8(v.toBool() ? tag::True : tag::False); return;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Char:
-        w.u8(TagInt32);
+        w.u8(tag::Int32);
         w.svarint(v.toInt());
         return;
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
-        w.u8(TagInt64);
+        w.u8(tag::Int64);
         w.svarint(v.toLongLong());
         return;
     case QMetaType::ULong:
@@ -98,43 +80,43 @@ void writeValueAt(ByteWriter& w, const QVariant& v, int depth, const Gather* gat
         const qulonglong u = v.toULongLong(&ok);
         if (!ok || u > qulonglong(std::numeric_limits<qint64>::max()))
             throw WireFormatError("unsigned value out of the 64-bit signed range");
-        w.u8(TagInt64);
+        w.u8(tag::Int64);
         w.svarint(qint64(u));
         return;
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        w.u8(TagDouble);
+        w.u8(tag::Double);
         w.f64(v.toDouble());
         return;
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        if (!d.isValid()) { w.u8(TagNull); return; }
-        w.u8(TagDate);
+        if (!d.isValid()) { w.u8(tag::Null); return; }
+        w.u8(tag::Date);
         w.svarint(d.toJulianDay());
         return;
     }
     case QMetaType::QTime: {
         const QTime t = v.toTime();
-        if (!t.isValid()) { w.u8(TagNull); return; }
-        w.u8(TagTime);
+        if (!t.isValid()) { w.u8(tag::Null); return; }
+        w.u8(tag::Time);
         w.varint(std::uint64_t(t.msecsSinceStartOfDay()));
         return;
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) { w.u8(TagNull); return; }
+        if (!dt.isValid()) { w.u8(tag::Null); return; }
         writeDateTime(w, dt);
         return;
     }
     case QMetaType::QString: {
-        w.u8(TagString);
+        w.u8(tag::String);
         w.text(v.toString());
         return;
     }
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
-        w.u8(TagBytes);
+        w.u8(tag::Bytes);
         if (gather && b.size() >= GatherFromBytes) {
             w.varint(std::uint64_t(b.size()));
             gather->parts.push_back(std::exchange(gather->out, QByteArray()));
@@ -146,17 +128,17 @@ void writeValueAt(ByteWriter& w, const QVariant& v, int depth, const Gather* gat
     }
     case QMetaType::QStringList: {
         const QStringList list = v.toStringList();
-        w.u8(TagList);
+        w.u8(tag::List);
         w.varint(std::uint64_t(list.size()));
         for (const QString& s : list) {
-            w.u8(TagString);
+            w.u8(tag::String);
             w.text(s);
         }
         return;
     }
     case QMetaType::QVariantList: {
         const QVariantList list = v.toList();
-        w.u8(TagList);
+        w.u8(tag::List);
         w.varint(std::uint64_t(list.size()));
         for (const QVariant& e : list)
             writeValueAt(w, e, depth + 1, gather);
@@ -174,41 +156,41 @@ QVariant readValueAt(ByteReader& r, int depth)
         throw WireFormatError("values nested too deeply");
     const std::uint8_t tag = r.u8();
     switch (tag) {
-    case TagNull: return QVariant();
-    case TagFalse: return QVariant(false);
-    case TagTrue: return QVariant(true);
-    case TagInt32: {
+    case tag::Null: return QVariant();
+    case tag::False: return QVariant(false);
+    case tag::True: return QVariant(true);
+    case tag::Int32: {
         const std::int64_t v = r.svarint();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             throw WireFormatError("32-bit integer out of range");
         return QVariant(int(v));
     }
-    case TagInt64: return QVariant(qint64(r.svarint()));
-    case TagDouble: return QVariant(r.f64());
-    case TagCurrency:
+    case tag::Int64: return QVariant(qint64(r.svarint()));
+    case tag::Double: return QVariant(r.f64());
+    case tag::Currency:
         return QVariant::fromValue(orv::data::Currency::fromScaled(r.svarint()));
-    case TagDate: {
+    case tag::Date: {
         const QDate d = QDate::fromJulianDay(r.svarint());
         if (!d.isValid())
             throw WireFormatError("invalid date");
         return QVariant(d);
     }
-    case TagTime: {
+    case tag::Time: {
         const std::uint64_t ms = r.varint();
         if (ms >= 86400000ull)
             throw WireFormatError("invalid time");
         return QVariant(QTime::fromMSecsSinceStartOfDay(int(ms)));
     }
-    case TagDateTime: {
+    case tag::DateTime: {
         const QDate d = QDate::fromJulianDay(r.svarint());
         const std::uint64_t ms = r.varint();
         if (!d.isValid() || ms >= 86400000ull)
             throw WireFormatError("invalid date and time");
         const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
         switch (r.u8()) {
-        case SpecLocal: return QVariant(QDateTime(d, t));
-        case SpecUtc: return QVariant(QDateTime(d, t, Qt::UTC));
-        case SpecOffset: {
+        case tag::SpecLocal: return QVariant(QDateTime(d, t));
+        case tag::SpecUtc: return QVariant(QDateTime(d, t, Qt::UTC));
+        case tag::SpecOffset: {
             const std::int64_t off = r.svarint();
             if (off < -86400 || off > 86400)
                 throw WireFormatError("invalid time offset");
@@ -217,9 +199,9 @@ QVariant readValueAt(ByteReader& r, int depth)
         default: throw WireFormatError("invalid time specification");
         }
     }
-    case TagString: return QVariant(r.text());
-    case TagBytes: return QVariant(r.bytes());
-    case TagList: {
+    case tag::String: return QVariant(r.text());
+    case tag::Bytes: return QVariant(r.bytes());
+    case tag::List: {
         const qsizetype n = r.count();
         QVariantList list;
         list.reserve(n);
@@ -260,30 +242,6 @@ QVariant decodeValue(const QByteArray& bytes)
     return v;
 }
 
-namespace wire {
-void writeNull(ByteWriter& w) { w.u8(TagNull); }
-void writeBool(ByteWriter& w, bool v) { w.u8(v ? TagTrue : TagFalse); }
-void writeInt32(ByteWriter& w, qint32 v) { w.u8(TagInt32); w.svarint(v); }
-void writeInt64(ByteWriter& w, qint64 v) { w.u8(TagInt64); w.svarint(v); }
-void writeDouble(ByteWriter& w, double v) { w.u8(TagDouble); w.f64(v); }
-void writeCurrencyScaled(ByteWriter& w, qint64 scaled) { w.u8(TagCurrency); w.svarint(scaled); }
-void writeDate(ByteWriter& w, qint64 julianDay) { w.u8(TagDate); w.svarint(julianDay); }
-void writeTime(ByteWriter& w, int msecsOfDay) { w.u8(TagTime); w.varint(std::uint64_t(msecsOfDay)); }
-void writeDateTime(ByteWriter& w, qint64 julianDay, int msecsOfDay, bool hasOffset, int offsetSeconds)
-{
-    w.u8(TagDateTime);
-    w.svarint(julianDay);
-    w.varint(std::uint64_t(msecsOfDay));
-    if (hasOffset) {
-        w.u8(SpecOffset);
-        w.svarint(offsetSeconds);
-    } else {
-        w.u8(SpecLocal);
-    }
-}
-void writeUtf8(ByteWriter& w, const char* data, qsizetype size) { w.u8(TagString); w.bytes(data, size); }
-void writeBytes(ByteWriter& w, const char* data, qsizetype size) { w.u8(TagBytes); w.bytes(data, size); }
-}  // namespace wire
 
 bool isArray(const QVariant& v)
 {

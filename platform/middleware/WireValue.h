@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <cstdint>
+
 #include <vector>
 
 namespace orv::mw {
@@ -27,22 +29,56 @@ QVariant decodeValue(const QByteArray& bytes);
 /// True when `v` is a list as the wire carries it (QVariantList or QStringList).
 bool isArray(const QVariant& v);
 
+/// The tag byte that opens each encoded value.
+namespace tag {
+enum : std::uint8_t {
+    Null = 0,
+    False = 1,
+    True = 2,
+    Int32 = 3,
+    Int64 = 4,
+    Double = 5,
+    Currency = 6,
+    Date = 7,
+    Time = 8,
+    DateTime = 9,
+    String = 10,
+    Bytes = 11,
+    List = 12,
+};
+/// How a date and time value names its zone.
+enum : std::uint8_t { SpecLocal = 0, SpecUtc = 1, SpecOffset = 2 };
+}  // namespace tag
+
 /// Writers of single encoded values, for producers that have the data in another form than
-/// QVariant (a database result); what they write reads back with readValue.
+/// QVariant (a database result); what they write reads back with readValue. `W` is a
+/// ByteWriter or a ReservedWriter (with room reserved: at most 32 bytes plus the data).
 namespace wire {
-void writeNull(ByteWriter& w);
-void writeBool(ByteWriter& w, bool v);
-void writeInt32(ByteWriter& w, qint32 v);
-void writeInt64(ByteWriter& w, qint64 v);
-void writeDouble(ByteWriter& w, double v);
-void writeCurrencyScaled(ByteWriter& w, qint64 scaled);
-void writeDate(ByteWriter& w, qint64 julianDay);
-void writeTime(ByteWriter& w, int msecsOfDay);
+template <class W> void writeNull(W& w) { w.u8(tag::Null); }
+template <class W> void writeBool(W& w, bool v) { w.u8(v ? tag::True : tag::False); }
+template <class W> void writeInt32(W& w, qint32 v) { w.u8(tag::Int32); w.svarint(v); }
+template <class W> void writeInt64(W& w, qint64 v) { w.u8(tag::Int64); w.svarint(v); }
+template <class W> void writeDouble(W& w, double v) { w.u8(tag::Double); w.f64(v); }
+template <class W> void writeCurrencyScaled(W& w, qint64 scaled) { w.u8(tag::Currency); w.svarint(scaled); }
+template <class W> void writeDate(W& w, qint64 julianDay) { w.u8(tag::Date); w.svarint(julianDay); }
+template <class W> void writeTime(W& w, int msecsOfDay) { w.u8(tag::Time); w.varint(std::uint64_t(msecsOfDay)); }
 /// A date and time without zone (local), or at `offsetSeconds` from UTC when `hasOffset`.
-void writeDateTime(ByteWriter& w, qint64 julianDay, int msecsOfDay, bool hasOffset, int offsetSeconds);
+template <class W>
+void writeDateTime(W& w, qint64 julianDay, int msecsOfDay, bool hasOffset, int offsetSeconds)
+{
+    w.u8(tag::DateTime);
+    w.svarint(julianDay);
+    w.varint(std::uint64_t(msecsOfDay));
+    if (hasOffset) {
+        w.u8(tag::SpecOffset);
+        w.svarint(offsetSeconds);
+    } else {
+        w.u8(tag::SpecLocal);
+    }
+}
 /// Text given as UTF-8.
-void writeUtf8(ByteWriter& w, const char* data, qsizetype size);
-void writeBytes(ByteWriter& w, const char* data, qsizetype size);
+template <class W> void writeUtf8(W& w, const char* data, qsizetype size) { w.u8(tag::String); w.bytes(data, size); }
+template <class W> void writeBytes(W& w, const char* data, qsizetype size) { w.u8(tag::Bytes); w.bytes(data, size); }
 }  // namespace wire
 
 }  // namespace orv::mw
