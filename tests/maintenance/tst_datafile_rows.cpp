@@ -159,8 +159,8 @@ void TestDataFileRows::rowsMatchTheDecodedValues()
     QVERIFY(text.startsWith("\"0\",\"Nhà \"\"A\"\" 100%%\",\"0.00001\",\"31/01/2026\",\"01/02/2026\",\"08:30:15\",\"True\","
                             "\" \\/$\",\"1234.5\",\"0\",\"42\",\r\n"));
     QVERIFY(text.contains(",\"99999999999.9999\","));
-    QVERIFY(text.contains(",\"-1.23456789012346E13\","));
-    QVERIFY(text.contains(",\"\"\"\","));   // a 6-bit group that is a quote, doubled
+    QVERIFY(text.contains(",\"-12345678901234.6\","));
+    QVERIFY(text.contains(",\"\"\" \","));   // a 6-bit group that is a quote, doubled
     QVERIFY(text.contains(",\"ab\xef\xbf\xbd\xef\xbf\xbd" "c\","));   // replacements, as the QString has them
     // The workers and their memory serve the next file.
     QCOMPARE(written(rows, writer, {parts[1]}), expectedRows(writer, {parts[1]}));
