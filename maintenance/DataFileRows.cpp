@@ -112,7 +112,7 @@ void DataFileRows::writeReadyUntil(Until until)
 
 void DataFileRows::work()
 {
-    std::vector<QVector<QVariant>> rows;   // kept between blocks and files, so their memory is reused
+    std::vector<Cell> row;   // kept between blocks and files
     qsizetype lastSize = 0;
     for (;;) {
         Job job;
@@ -128,7 +128,7 @@ void DataFileRows::work()
             ++m_formatting;
         }
         try {
-            QByteArray text = format(job, rows, lastSize);
+            QByteArray text = format(job, row, lastSize);
             lastSize = text.size();
             job.part.reset();
             std::lock_guard lock(m_mutex);
@@ -144,17 +144,49 @@ void DataFileRows::work()
     }
 }
 
-QByteArray DataFileRows::format(const Job& job, std::vector<QVector<QVariant>>& rows, qsizetype sizeHint) const
+QByteArray DataFileRows::format(const Job& job, std::vector<Cell>& row, qsizetype sizeHint) const
 {
-    const qsizetype count = job.part->rowsOf(job.block);
-    rows.resize(std::size_t(count));
-    job.part->decode(job.block, rows.data());
+    const QByteArrayView bytes = job.part->blockBytes(job.block);
+    const char* const end = bytes.data() + bytes.size();
+    orv::mw::ByteReader in(bytes.data(), bytes.size());
+    row.resize(std::size_t(job.part->fields().size()));
     QByteArray text;
     text.reserve(sizeHint + sizeHint / 8);
-    for (std::size_t r = 0; r < std::size_t(count); ++r) {
-        for (std::size_t c = 0; c < m_columns.size(); ++c)
-            m_writer->appendValue(text, c, rows[r][m_columns[c]]);
+    for (qsizetype r = job.part->rowsOf(job.block); r > 0; --r) {
+        for (Cell& cell : row) {
+            cell.at = end - in.remaining();
+            cell.value = orv::mw::readValueView(in);
+        }
+        for (std::size_t f = 0; f < m_columns.size(); ++f)
+            appendCell(text, f, row[std::size_t(m_columns[f])], end);
         orv::data::datafile::Writer::endRow(text);
     }
+    if (!in.atEnd())
+        throw orv::mw::WireFormatError("trailing bytes in a row block");
     return text;
+}
+
+void DataFileRows::appendCell(QByteArray& text, std::size_t field, const Cell& cell, const char* blockEnd) const
+{
+    using Kind = orv::mw::ValueView::Kind;
+    const orv::mw::ValueView& v = cell.value;
+    const orv::data::datafile::Writer& w = *m_writer;
+    bool written = false;
+    switch (v.kind) {
+    case Kind::Null: w.appendNull(text); return;
+    case Kind::Bool: written = w.appendBool(text, field, v.boolean); break;
+    case Kind::Int: written = w.appendInteger(text, field, v.integer); break;
+    case Kind::Double: written = w.appendDouble(text, field, v.real); break;
+    case Kind::Currency: written = w.appendScaled(text, field, v.integer); break;
+    case Kind::Date: written = w.appendDate(text, field, v.integer); break;
+    case Kind::Text: written = w.appendUtf8(text, field, v.data, v.size); break;
+    case Kind::Bytes: written = w.appendBytes(text, field, v.data, v.size); break;
+    case Kind::Time:
+    case Kind::DateTime: break;
+    }
+    if (written)
+        return;
+    // A value the field's type converts: read it once more as a QVariant.
+    orv::mw::ByteReader again(cell.at, blockEnd - cell.at);
+    w.appendValue(text, field, orv::mw::readValue(again));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/middleware/RowSetCodec.h"
+#include "platform/middleware/WireValue.h"
 
 #include <condition_variable>
 #include <deque>
@@ -19,9 +20,10 @@ class Writer;
 
 /// Writes the rows of encoded row sets into a file as the row lines of a ".data" writer while
 /// they arrive, matching the writer's fields to the row sets' columns by name. Each block is
-/// decoded and formatted on one of a few worker threads and written in order from the
-/// caller's thread; at most a few blocks are held as values or text at a time, and a caller
-/// adding faster than that waits. The workers and their row memory last from one file to the
+/// formatted straight from its encoded values (no QVariant, except for the rare value whose
+/// field type converts it) on one of a few worker threads and written in order from the
+/// caller's thread; at most a few blocks are held as text at a time, and a caller adding
+/// faster than that waits. The workers and their row memory last from one file to the
 /// next. Not thread-safe: one caller at a time begins a file, adds to it and finishes it.
 class DataFileRows {
 public:
@@ -48,8 +50,14 @@ private:
         std::shared_ptr<const orv::mw::RowSetBlocks> part;
         qsizetype block;
     };
+    /// A value of the row being formatted: where it starts, and what it holds.
+    struct Cell {
+        const char* at;
+        orv::mw::ValueView value;
+    };
     void work();
-    QByteArray format(const Job& job, std::vector<QVector<QVariant>>& rows, qsizetype sizeHint) const;
+    QByteArray format(const Job& job, std::vector<Cell>& row, qsizetype sizeHint) const;
+    void appendCell(QByteArray& text, std::size_t field, const Cell& cell, const char* blockEnd) const;
     /// Writes the formatted blocks that are next in order; waits for them while `until`
     /// (called under the lock) is false. Throws a worker's or the device's error.
     template <typename Until>

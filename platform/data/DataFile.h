@@ -37,7 +37,7 @@ namespace datafile {
 class Writer {
 public:
     /// `fields`: the data fields in the file's column order.
-    explicit Writer(std::vector<const Field*> fields) : m_fields(std::move(fields)) {}
+    explicit Writer(std::vector<const Field*> fields);
     /// The data fields of `dataset` (calculated and lookup fields are left out).
     explicit Writer(const Dataset& dataset);
 
@@ -49,8 +49,25 @@ public:
     /// Ends a row line.
     static void endRow(QByteArray& out) { out += "\r\n"; }
 
+    /// Appenders for values in their raw form, so that rows need not become QVariants first.
+    /// Each writes what appendValue writes for the same value as a QVariant (text: QString;
+    /// integer: qint64; scaled: Currency; Julian day: QDate; bytes: QByteArray) and its comma,
+    /// or returns false and writes nothing where the field's type would convert a value of
+    /// that kind (or the text is not valid UTF-8): appendValue then.
+    bool appendUtf8(QByteArray& out, std::size_t column, const char* data, qsizetype size) const;
+    bool appendInteger(QByteArray& out, std::size_t column, qint64 value) const;
+    bool appendScaled(QByteArray& out, std::size_t column, qint64 scaled) const;
+    bool appendDouble(QByteArray& out, std::size_t column, double value) const;
+    bool appendDate(QByteArray& out, std::size_t column, qint64 julianDay) const;
+    bool appendBool(QByteArray& out, std::size_t column, bool value) const;
+    bool appendBytes(QByteArray& out, std::size_t column, const char* data, qsizetype size) const;
+    static void appendNull(QByteArray& out) { out += ','; }
+
 private:
+    /// How a field's values are written, by its type.
+    enum class Form : unsigned char { Text, Binary, Boolean, Number, Date, Integer, Other };
     std::vector<const Field*> m_fields;
+    std::vector<Form> m_forms;   // of each field
 };
 
 /// Writes `dataset` (open) into `out`; throws DataError when the device refuses a write.

@@ -35,6 +35,13 @@ public:
     qsizetype rowsOf(qsizetype block) const { return m_blocks[size_t(block)].rows; }
     /// Decodes the rows of `block` into `out[0 .. rowsOf(block))`. Throws WireFormatError.
     void decode(qsizetype block, QVector<QVariant>* out) const;
+    /// The encoded values of `block`: rowsOf(block) x fields().size() values (readValue) in
+    /// row order, nothing after them.
+    QByteArrayView blockBytes(qsizetype block) const
+    {
+        const Block& b = m_blocks[size_t(block)];
+        return QByteArrayView(m_bytes.constData() + b.offset, b.size);
+    }
 
 private:
     struct Block {

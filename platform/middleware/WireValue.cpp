@@ -225,6 +225,82 @@ void writeValueGathered(QByteArray& out, const QVariant& v, std::vector<QByteArr
 }
 QVariant readValue(ByteReader& r) { return readValueAt(r, 0); }
 
+ValueView readValueView(ByteReader& r)
+{
+    using Kind = ValueView::Kind;
+    ValueView v;
+    const std::uint8_t tag = r.u8();
+    switch (tag) {
+    case TagNull: return v;
+    case TagFalse:
+    case TagTrue:
+        v.kind = Kind::Bool;
+        v.boolean = tag == TagTrue;
+        return v;
+    case TagInt32:
+        v.integer = r.svarint();
+        if (v.integer < std::numeric_limits<int>::min() || v.integer > std::numeric_limits<int>::max())
+            throw WireFormatError("32-bit integer out of range");
+        v.kind = Kind::Int;
+        return v;
+    case TagInt64:
+        v.kind = Kind::Int;
+        v.integer = r.svarint();
+        return v;
+    case TagDouble:
+        v.kind = Kind::Double;
+        v.real = r.f64();
+        return v;
+    case TagCurrency:
+        v.kind = Kind::Currency;
+        v.integer = r.svarint();
+        return v;
+    case TagDate:
+        v.kind = Kind::Date;
+        v.integer = r.svarint();
+        if (!QDate::fromJulianDay(v.integer).isValid())
+            throw WireFormatError("invalid date");
+        return v;
+    case TagTime: {
+        const std::uint64_t ms = r.varint();
+        if (ms >= 86400000ull)
+            throw WireFormatError("invalid time");
+        v.kind = Kind::Time;
+        v.msecs = int(ms);
+        return v;
+    }
+    case TagDateTime: {
+        v.integer = r.svarint();
+        const std::uint64_t ms = r.varint();
+        if (!QDate::fromJulianDay(v.integer).isValid() || ms >= 86400000ull)
+            throw WireFormatError("invalid date and time");
+        v.kind = Kind::DateTime;
+        v.msecs = int(ms);
+        switch (r.u8()) {
+        case SpecLocal:
+        case SpecUtc: return v;
+        case SpecOffset: {
+            const std::int64_t off = r.svarint();
+            if (off < -86400 || off > 86400)
+                throw WireFormatError("invalid time offset");
+            return v;
+        }
+        default: throw WireFormatError("invalid time specification");
+        }
+    }
+    case TagString:
+        v.kind = Kind::Text;
+        v.data = r.bytesView(v.size);
+        return v;
+    case TagBytes:
+        v.kind = Kind::Bytes;
+        v.data = r.bytesView(v.size);
+        return v;
+    case TagList: throw WireFormatError("a list where a single value was expected");
+    default: throw WireFormatError("unknown value tag");
+    }
+}
+
 QByteArray encodeValue(const QVariant& v)
 {
     QByteArray out;

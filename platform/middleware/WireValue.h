@@ -26,6 +26,22 @@ void writeValueGathered(QByteArray& out, const QVariant& v, std::vector<QByteArr
 QByteArray encodeValue(const QVariant& v);
 QVariant decodeValue(const QByteArray& bytes);
 
+/// One encoded value seen where it lies, for readers that turn it straight into another form
+/// without making a QVariant. Texts (UTF-8) and bytes point into the data being read.
+struct ValueView {
+    enum class Kind : std::uint8_t { Null, Bool, Int, Double, Currency, Date, Time, DateTime, Text, Bytes };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    qint64 integer = 0;   // Int; Currency: the scaled value; Date, DateTime: the Julian day
+    double real = 0;      // Double
+    int msecs = 0;        // Time, DateTime: milliseconds of the day
+    const char* data = nullptr;   // Text, Bytes
+    qsizetype size = 0;
+};
+/// Reads one value as readValue would, with the same checks, except that a DateTime's time
+/// specification is checked and skipped, and a list throws WireFormatError.
+ValueView readValueView(ByteReader& r);
+
 /// True when `v` is a list as the wire carries it (QVariantList or QStringList).
 bool isArray(const QVariant& v);
 

@@ -130,8 +130,12 @@ void TestZip::packQueueKeepsTheOrder()
     }
     const auto listed = testsupport::pythonZipList(archive);
     QCOMPARE(listed.size(), order.size());
-    for (int i = 0; i < order.size(); ++i)
+    // More files than packers: an encoder packs several, each whole and unchanged.
+    QVERIFY(files.size() > PackQueue::MaxPackers);
+    for (int i = 0; i < order.size(); ++i) {
         QCOMPARE(listed[i].name, order[i]);
+        QCOMPARE(listed[i].sha256, sha(files[order.size() - 1 - i].second));
+    }
     QFile out(dir.filePath("other.zip"));
     QVERIFY(out.open(QIODevice::WriteOnly));
     ZipWriter writer(out);
