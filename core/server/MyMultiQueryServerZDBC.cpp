@@ -47,22 +47,7 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, 
     orv::server::PgLease conn = Context->lendTo(who, cancel);
     QElapsedTimer timer;
     timer.start();
-    std::vector<orv::server::PgResult> results;
-    try {
-        bool reached = false;
-        try {
-            results = conn->runTransaction(batch, reached);
-        } catch (const orv::server::DbError&) {
-            // A connection the server dropped while idle in the pool is made again once.
-            if (reached || !conn->isBroken())
-                throw;
-            conn.reconnect();
-            results = conn->runTransaction(batch, reached);
-        }
-    } catch (...) {
-        conn->rollbackQuietly();
-        throw;
-    }
+    const std::vector<orv::server::PgResult> results = conn.runTransaction(batch);
     const qint64 elapsedUs = timer.nsecsElapsed() / 1000;
     for (const QVariant& text : statements)
         Trace->statement(orv::mw::query::MultiQuery, text.toString(), elapsedUs);

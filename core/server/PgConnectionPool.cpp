@@ -79,6 +79,25 @@ void PgLease::begin()
     throwIfCancelled();
 }
 
+std::vector<PgResult> PgLease::runTransaction(const std::vector<PgConnection::Statement>& statements)
+{
+    throwIfCancelled();
+    try {
+        bool reached = false;
+        try {
+            return m_conn->runTransaction(statements, reached);
+        } catch (const DbError&) {
+            if (reached || !m_conn->isBroken())
+                throw;
+            reconnect();
+            return m_conn->runTransaction(statements, reached);
+        }
+    } catch (...) {
+        m_conn->rollbackQuietly();
+        throw;
+    }
+}
+
 void PgLease::reconnect()
 {
     m_conn->reset();

@@ -43,6 +43,10 @@ public:
     /// Throws DbError (SQL state 57014) once the signal has been raised: called before a
     /// commit, so that a request its client gave up on leaves nothing behind.
     void throwIfCancelled() const;
+    /// Runs the statements as one transaction in one round trip (PgConnection::runTransaction).
+    /// A cancel raised already stops it before it starts; a connection the server dropped
+    /// while it was idle in the pool is reconnected once; a failure is rolled back, then thrown.
+    std::vector<PgResult> runTransaction(const std::vector<PgConnection::Statement>& statements);
 
 private:
     void giveBack();

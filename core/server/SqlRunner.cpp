@@ -11,14 +11,13 @@ ClientStatement::ClientStatement(const QString& text)
 {
 }
 
-PgResult ClientStatement::run(PgConnection& conn, RequestTrace& trace, const QString& function) const
+PgResult ClientStatement::run(PgLease& conn, RequestTrace& trace, const QString& function) const
 {
     QElapsedTimer timer;
     timer.start();
-    PgResult r = conn.execParams(m_parsed.sql, bindParams(m_params));
-    conn.noteClientCommand(r);
+    std::vector<PgResult> results = conn.runTransaction({{m_parsed.sql, bindParams(m_params)}});
     trace.statement(function, m_text, timer.nsecsElapsed() / 1000);
-    return r;
+    return std::move(results.front());
 }
 
 }  // namespace orv::server

@@ -2,6 +2,7 @@
 
 #include "core/server/NamedSql.h"
 #include "core/server/PgConnection.h"
+#include "core/server/PgConnectionPool.h"
 #include "core/server/QueryParams.h"
 #include "core/server/RequestTrace.h"
 
@@ -20,9 +21,10 @@ public:
     /// The text with `$n` in place of the names, as libpq takes it.
     const QByteArray& positionalSql() const { return m_parsed.sql; }
 
-    /// Runs it on `conn` with the current parameter values (trace: text and time only), and
-    /// notes on `conn` what its command tag says of the session.
-    PgResult run(PgConnection& conn, RequestTrace& trace, const QString& function) const;
+    /// Runs it with the current parameter values in a transaction of its own, sent with its
+    /// BEGIN, COMMIT and RESET ALL in one round trip (PgLease::runTransaction; trace: text and
+    /// time only). The connection notes what its command tag says of the session.
+    PgResult run(PgLease& conn, RequestTrace& trace, const QString& function) const;
 
 private:
     QString m_text;

@@ -139,16 +139,14 @@ QVariant TZobSqlSv::open(const orv::server::SessionUser& who, const QVariantList
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
     orv::server::PgLease conn = m_context.lendTo(who, m_cancel);
-    conn.begin();
-    QVariant rows;
+    if (!parts)
+        return orv::server::encodeResult(*conn, statement.run(conn, m_context.trace, query::Open), m_context.catalog);
     // A caller that takes the rows in parts gets them as they are read, then their count.
-    if (parts)
-        rows = QVariant(orv::server::sendRowsInParts(*conn, statement, m_context.catalog, m_context.trace, query::Open, parts));
-    else
-        rows = orv::server::encodeResult(*conn, statement.run(*conn, m_context.trace, query::Open), m_context.catalog);
+    conn.begin();
+    const QVariant count(orv::server::sendRowsInParts(*conn, statement, m_context.catalog, m_context.trace, query::Open, parts));
     conn.throwIfCancelled();
     conn->commitClientWork();
-    return rows;
+    return count;
 }
 
 QVariant TZobSqlSv::execute(const orv::server::SessionUser& who, const QVariantList& args)
@@ -156,11 +154,7 @@ QVariant TZobSqlSv::execute(const orv::server::SessionUser& who, const QVariantL
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
     orv::server::PgLease conn = m_context.lendTo(who, m_cancel);
-    conn.begin();
-    const orv::server::PgResult r = statement.run(*conn, m_context.trace, query::Execute);
-    conn.throwIfCancelled();
-    conn->commitClientWork();
-    return QVariant(r.affectedRows());
+    return QVariant(statement.run(conn, m_context.trace, query::Execute).affectedRows());
 }
 
 QVariant TZobSqlSv::resolve(const orv::server::SessionUser& who, const QVariantList& args)

@@ -115,13 +115,16 @@ void TestRequestCancel::clientStatementHasATimeOut()
 void TestRequestCancel::cancelRaisedBeforeTheStatementStopsIt_data()
 {
     QTest::addColumn<bool>("beforeLease");
-    QTest::newRow("before the connection is lent") << true;
-    QTest::newRow("between lending and the transaction") << false;
+    QTest::addColumn<bool>("pipelined");   // the transaction sent in one round trip
+    QTest::newRow("before the connection is lent") << true << false;
+    QTest::newRow("between lending and the transaction") << false << false;
+    QTest::newRow("between lending and a transaction in one round trip") << false << true;
 }
 
 void TestRequestCancel::cancelRaisedBeforeTheStatementStopsIt()
 {
     QFETCH(bool, beforeLease);
+    QFETCH(bool, pipelined);
     orv::server::PgConnectionPool pool(svc->db.appConninfo(), 1);
     CancelSignal signal;
     const auto run = [&] {
@@ -130,6 +133,10 @@ void TestRequestCancel::cancelRaisedBeforeTheStatementStopsIt()
             signal.cancel();
         lease.cancelOn(&signal);
         signal.cancel();
+        if (pipelined) {
+            lease.runTransaction({{"INSERT INTO sleep_probe VALUES (11)", {}}});
+            return;
+        }
         lease.begin();
         lease->exec("INSERT INTO sleep_probe VALUES (11)");
         lease->exec("COMMIT");

@@ -116,6 +116,9 @@ private slots:
     }
     void cleanupTestCase()
     {
+        // The workbooks the form wrote into the temporary folder are the test's own.
+        for (const QString& path : std::as_const(m_opened))
+            QFile::remove(path);
         setExportedFileOpener(m_previousOpener);
         s.reset();
     }
