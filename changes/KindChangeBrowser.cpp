@@ -104,8 +104,9 @@ void TKindChangeBrowser::openAssets(const std::function<void(orv::data::Params&)
     assets.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(assetClass);
     if (extra)
         extra(assets.params());
-    // The reasons depend on nothing: they come with the list rather than in a request of their own.
-    openTogether(QVector<ClientQuery*>{&assets, &qdDMLD} + along);
+    // The reasons depend on nothing: they come with the list rather than in a request of their
+    // own. The list's grid is filled once, after its columns are set.
+    openTogetherQuietly(QVector<ClientQuery*>{&assets, &qdDMLD} + along);
 }
 
 QTabWidget* TKindChangeBrowser::PageControl1() const { return ui->PageControl1; }

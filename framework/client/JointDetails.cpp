@@ -69,11 +69,7 @@ JointDetails::JointDetails(orv::data::Dataset& master, const QString& masterFiel
 
 JointDetails::~JointDetails() { m_link->clearMaster(); }
 
-namespace {
-
-/// Opens `queries` together with their controls told once, when all are done (or failed),
-/// instead of on each close and open.
-void openQuietly(const QVector<ClientQuery*>& queries)
+void openTogetherQuietly(const QVector<ClientQuery*>& queries)
 {
     for (ClientQuery* q : queries)
         q->disableControls();
@@ -88,8 +84,6 @@ void openQuietly(const QVector<ClientQuery*>& queries)
     openTogether(queries);
 }
 
-}  // namespace
-
 void JointDetails::follow(const QVariant& masterValue)
 {
     QVector<ClientQuery*> open;
@@ -98,10 +92,10 @@ void JointDetails::follow(const QVariant& masterValue)
         if (q->isActive())
             open.append(q);
     }
-    openQuietly(open);
+    openTogetherQuietly(open);
 }
 
 void JointDetails::openAll(const QVector<ClientQuery*>& along)
 {
-    openQuietly(m_details + along);
+    openTogetherQuietly(m_details + along);
 }

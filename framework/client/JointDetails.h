@@ -10,6 +10,10 @@
 /// Throws MwError (the server's text unchanged), or DataError for rows a query refuses; the
 /// queries not yet opened then stay closed (all of them when the request failed).
 void openTogether(const QVector<ClientQuery*>& queries);
+/// The same, with the queries' controls told once, when all are open (or the request failed),
+/// instead of on each close and open: a grid over a query set up after it opens (its columns
+/// shown or hidden) is filled once, with its final columns.
+void openTogetherQuietly(const QVector<ClientQuery*>& queries);
 
 /// Client queries that follow the current row of one master together, as details re-queried
 /// by the master would, but read again in one request (openTogether) instead of

@@ -17,6 +17,7 @@
 #include "framework/lookup/ZkLookupForm.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/navigator/DBZKNavigator.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 #include "platform/data/widgets/DbRadioGroup.h"
 
 #include "tests/framework_lookup/ModalDriver.h"
@@ -505,6 +506,12 @@ void TestKindChanges::browsersReadEachStatementOnce()
         opening = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(b->assets.recordCount() > 0);
         QVERIFY(b->qdDMLD.isActive());
+        // The list shows its four columns only, in their order.
+        QStringList columns;
+        for (int c = 0; c < b->gridModel()->columnCount(); ++c)
+            columns << b->gridModel()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(columns, (QStringList{QStringLiteral("Mã tài sản"), QStringLiteral("Tên tài sản"),
+                                       QStringLiteral("Tên loại tài sản"), QStringLiteral("Mã loại tài sản")}));
         for (ClientQuery* q : b->tabDatasets())
             QVERIFY2(q->isActive(), qPrintable(q->objectName()));
         if (b->assetKind() == AssetKind::Land) {
