@@ -231,37 +231,37 @@ ValueView readValueView(ByteReader& r)
     ValueView v;
     const std::uint8_t tag = r.u8();
     switch (tag) {
-    case TagNull: return v;
-    case TagFalse:
-    case TagTrue:
+    case tag::Null: return v;
+    case tag::False:
+    case tag::True:
         v.kind = Kind::Bool;
-        v.boolean = tag == TagTrue;
+        v.boolean = tag == tag::True;
         return v;
-    case TagInt32:
+    case tag::Int32:
         v.integer = r.svarint();
         if (v.integer < std::numeric_limits<int>::min() || v.integer > std::numeric_limits<int>::max())
             throw WireFormatError("32-bit integer out of range");
         v.kind = Kind::Int;
         return v;
-    case TagInt64:
+    case tag::Int64:
         v.kind = Kind::Int;
         v.integer = r.svarint();
         return v;
-    case TagDouble:
+    case tag::Double:
         v.kind = Kind::Double;
         v.real = r.f64();
         return v;
-    case TagCurrency:
+    case tag::Currency:
         v.kind = Kind::Currency;
         v.integer = r.svarint();
         return v;
-    case TagDate:
+    case tag::Date:
         v.kind = Kind::Date;
         v.integer = r.svarint();
         if (!QDate::fromJulianDay(v.integer).isValid())
             throw WireFormatError("invalid date");
         return v;
-    case TagTime: {
+    case tag::Time: {
         const std::uint64_t ms = r.varint();
         if (ms >= 86400000ull)
             throw WireFormatError("invalid time");
@@ -269,7 +269,7 @@ ValueView readValueView(ByteReader& r)
         v.msecs = int(ms);
         return v;
     }
-    case TagDateTime: {
+    case tag::DateTime: {
         v.integer = r.svarint();
         const std::uint64_t ms = r.varint();
         if (!QDate::fromJulianDay(v.integer).isValid() || ms >= 86400000ull)
@@ -277,9 +277,9 @@ ValueView readValueView(ByteReader& r)
         v.kind = Kind::DateTime;
         v.msecs = int(ms);
         switch (r.u8()) {
-        case SpecLocal:
-        case SpecUtc: return v;
-        case SpecOffset: {
+        case tag::SpecLocal:
+        case tag::SpecUtc: return v;
+        case tag::SpecOffset: {
             const std::int64_t off = r.svarint();
             if (off < -86400 || off > 86400)
                 throw WireFormatError("invalid time offset");
@@ -288,15 +288,15 @@ ValueView readValueView(ByteReader& r)
         default: throw WireFormatError("invalid time specification");
         }
     }
-    case TagString:
+    case tag::String:
         v.kind = Kind::Text;
         v.data = r.bytesView(v.size);
         return v;
-    case TagBytes:
+    case tag::Bytes:
         v.kind = Kind::Bytes;
         v.data = r.bytesView(v.size);
         return v;
-    case TagList: throw WireFormatError("a list where a single value was expected");
+    case tag::List: throw WireFormatError("a list where a single value was expected");
     default: throw WireFormatError("unknown value tag");
     }
 }
