@@ -9,6 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. build/bench/bench_search [assets]
 // assets: the demo size (default 50000).
 
+#include "bench/BareStatements.h"
 #include "bench/BenchDemo.h"
 #include "search/AssetSearch.h"
 #include "search/KqTimForm.h"
@@ -16,11 +17,8 @@
 #include "search/TIM_OTO.h"
 
 #include "core/TSDMD.h"
-#include "core/server/PgTypes.h"
-#include "core/server/QueryParams.h"
 #include "framework/lists/DBGridEh.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
-#include "platform/data/Params.h"
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "tests/support/TestDatabase.h"
 
@@ -45,72 +43,14 @@ using bench::boundConnection;
 using bench::median;
 using bench::ms;
 
-volatile unsigned g_sink = 0;  // keeps the bare side's reads from being optimised away
-
-/// The statement as the query service sends it: numbered, prepared once on the connection with
-/// the service's parameter types, then run with the same values. A prepared statement's plan
-/// may turn generic after a few runs, so the bare side must be prepared as well.
-class BareStatement {
-public:
-    BareStatement(PGconn* c, const AssetSearch::Statement& st) : m_conn(c)
-    {
-        ClientQuery shape;
-        shape.setSql(st.sql);
-        st.bind(shape.params());
-        const orv::data::PositionalSql positional = orv::data::sql::toPositional(st.sql);
-        orv::server::QueryParams params(positional.names);
-        for (orv::server::QueryParam& p : params.items()) {
-            const orv::data::Param& given = shape.params().param(p.name);
-            p.dataType = given.dataType();
-            p.value = given.value();
-        }
-        m_params = orv::server::bindParams(params);
-        for (std::size_t k = 0; k < m_params.values.size(); ++k) {
-            m_values.push_back(m_params.nulls[k] ? nullptr : m_params.values[k].constData());
-            m_lengths.push_back(int(m_params.values[k].size()));
-        }
-        const int n = int(m_values.size());
-        PGresult* r = PQprepare(c, "bench_search", positional.text.toUtf8().constData(), n,
-                                n ? m_params.types.data() : nullptr);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const std::string error = PQresultErrorMessage(r);
-        PQclear(r);
-        if (!ok)
-            throw std::runtime_error(error);
-    }
-    ~BareStatement() { PQclear(PQexec(m_conn, "DEALLOCATE bench_search")); }
-
-    /// Runs the statement and reads every value of every row; returns the rows.
-    int run() const
-    {
-        const int n = int(m_values.size());
-        PGresult* r = PQexecPrepared(m_conn, "bench_search", n, n ? m_values.data() : nullptr,
-                                     n ? m_lengths.data() : nullptr, n ? m_params.formats.data() : nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            const std::string error = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(error);
-        }
-        const int rows = PQntuples(r);
-        const int fields = PQnfields(r);
-        unsigned sum = 0;
-        for (int row = 0; row < rows; ++row)
-            for (int k = 0; k < fields; ++k) {
-                const char* v = PQgetvalue(r, row, k);
-                for (int i = 0, len = PQgetlength(r, row, k); i < len; ++i)
-                    sum += static_cast<unsigned char>(v[i]);
-            }
-        g_sink = g_sink + sum;
-        PQclear(r);
-        return rows;
-    }
-
-private:
-    PGconn* m_conn;
-    orv::server::BoundParams m_params;
-    std::vector<const char*> m_values;
-    std::vector<int> m_lengths;
-};
+/// The search's statement with its values bound as the dialog binds them.
+bench::BareStatement bareStatementOf(const AssetSearch::Statement& st)
+{
+    ClientQuery shape;
+    shape.setSql(st.sql);
+    st.bind(shape.params());
+    return bench::BareStatement(st.sql, shape.params());
+}
 
 /// One case: the dialog with its criteria set by `prepare`, searched 1 + 5 times.
 void measure(const char* name, const testsupport::TestDatabase& db, AssetSearchDialog& dialog,
@@ -122,12 +62,13 @@ void measure(const char* name, const testsupport::TestDatabase& db, AssetSearchD
     int rows = 0, shown = 0;
     PGconn* c = boundConnection(db);
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection(c, &PQfinish);
-    const BareStatement bareStatement(c, st);
+    bench::BareSession bareSession(c);
+    const bench::BareStatement bareStatement = bareStatementOf(st);
     // Bare and search take turns, so a change of load between them falls on both.
     for (int i = 0; i < 6; ++i) {
         QElapsedTimer t;
         t.start();
-        rows = bareStatement.run();
+        rows = bareSession.run(bareStatement);
         if (i > 0)
             bare.push_back(ms(t));
 
