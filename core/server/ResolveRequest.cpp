@@ -69,18 +69,8 @@ std::optional<qint64> ResolveRequest::runAsOneRoundTrip(const QVector<orv::data:
     timer.start();
     std::vector<PgResult> results;
     try {
-        bool reached = false;
-        try {
-            results = conn->runTransaction(statements, reached);
-        } catch (const DbError&) {
-            // A connection the server dropped while idle in the pool is made again once.
-            if (reached || !conn->isBroken())
-                throw;
-            conn.reconnect();
-            results = conn->runTransaction(statements, reached);
-        }
+        results = conn.runTransaction(statements);
     } catch (const DbError& e) {
-        conn->rollbackQuietly();
         // What was kept no longer matches the catalog: nothing was written, so read it again.
         if (e.sqlState() == SchemaChanged || e.sqlState() == UndefinedTable || e.sqlState() == UndefinedColumn) {
             m_context.changeLogTables.clear();
