@@ -12,13 +12,21 @@
 #include <optional>
 #include <stdexcept>
 
+namespace {
+
+/// The backup's text packs at preset 0 in about 60% of preset 1's time, 5% larger: a
+/// table's entry is packed by one encoder, which sets the pace of the largest table.
+constexpr int BackupLzmaPreset = 0;
+
+}  // namespace
+
 ArchiveBackup::ArchiveBackup(const QString& folder) : m_work(QDir(folder).filePath(QStringLiteral(".TSKEZ-XXXXXX")))
 {
     if (!m_work.isValid())
         throw std::runtime_error(QStringLiteral("Không tạo được thư mục tạm trong %1: %2")
                                      .arg(folder, m_work.errorString())
                                      .toStdString());
-    m_packer = std::make_unique<orv::zip::PackQueue>(m_work.path());
+    m_packer = std::make_unique<orv::zip::PackQueue>(m_work.path(), BackupLzmaPreset);
 }
 
 ArchiveBackup::~ArchiveBackup()
