@@ -12,7 +12,8 @@
 //     (the order swapped from pair to pair), so that a change in the machine's load falls on
 //     both alike. The ratio is the median of the pairs' throughput ratios, with their spread;
 //     beside it the CPU time per request of the workstations' threads, of the server's threads
-//     and of the PostgreSQL backends serving the service (from /proc/<pid>/schedstat).
+//     and of the PostgreSQL backends serving the service (from /proc/<pid>/schedstat), and
+//     how often the service bound a pooled connection to a session during the rounds.
 //     `--only c` runs (c) alone: build-mw/bench/bench_middleware 10 --only c
 // (b) 100,000 rows of 30 columns into one memory table, through MULTI_QUERYZDBC and through
 //     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
@@ -307,11 +308,14 @@ int unitRulesChild(TMainForm2& server, const orv::server::ServerSettings& settin
         return sum;
     };
     int backendChanges = 0, backendCount = 0;
+    // Binds of a pooled connection to a session and requests, per case, over the measured rounds.
+    std::array<quint64, 2> binds{}, requests{};
     const auto round = [&](int which, int seconds, int index) {
         const std::vector<int> pids = serviceBackends(probe);
         qint64 backend0 = 0;
         for (int pid : pids) backend0 += std::max<qint64>(0, processOnCpuNs(pid));
         const double process0 = processCpuUs(), client0 = clientUs(), controller0 = threadCpuUs(controllerClock);
+        const quint64 binds0 = server.context().bindCount();
         done = 0;
         QElapsedTimer wall;
         wall.start();
@@ -331,6 +335,8 @@ int unitRulesChild(TMainForm2& server, const orv::server::ServerSettings& settin
         }
         steady = steady && serviceBackends(probe) == pids;
         if (index < 0 || failed.load()) return;
+        binds[size_t(which)] += server.context().bindCount() - binds0;
+        requests[size_t(which)] += quint64(done.load());
         const double n = double(std::max(1L, done.load()));
         const char* name = which == Open ? "open" : "rules";
         std::printf("%s_rps_%d=%.1f\n", name, index, double(done.load()) / elapsed);
@@ -352,6 +358,9 @@ int unitRulesChild(TMainForm2& server, const orv::server::ServerSettings& settin
     for (auto& th : threads) th.join();
     if (failed.load()) return 1;
     std::printf("pairs=%d\nbackends=%d\nbackend_changes=%d\n", UnitRulePairs, backendCount, backendChanges);
+    for (int c : {Open, Isolated})
+        std::printf("%s_binds=%llu\n%s_requests=%llu\n", c == Open ? "open" : "rules", (unsigned long long)binds[size_t(c)],
+                    c == Open ? "open" : "rules", (unsigned long long)requests[size_t(c)]);
     return 0;
 }
 
@@ -538,6 +547,8 @@ void measureUnitRules(const QString& conf, int seconds)
     for (const auto& [key, name] : {std::pair{"client_us", "client threads"}, {"server_us", "server threads"}, {"backend_us", "backends"}})
         std::printf("    CPU per request, %-15s: %6.1f us without, %6.1f us with, median ratio of the pairs %.3f\n", name,
                     median(open[key]), median(rules[key]), median(ratio[key]));
+    std::printf("    binds of a pooled connection to a session: %.0f in %.0f requests without, %.0f in %.0f with\n",
+                f["open_binds"], f["open_requests"], f["rules_binds"], f["rules_requests"]);
     if (f["backend_changes"] > 0)
         std::printf("    the backends changed during %d rounds: their CPU there is not the whole\n", int(f["backend_changes"]));
 }

@@ -34,6 +34,7 @@ void ServerContext::bind(PgConnection& conn, PgConnection& binder, const Session
     conn.setBinding({});
     binder.execParams("SELECT orv_bind_backend($1, $2, $3)", p);
     conn.setBinding(key);
+    m_binds.fetch_add(1, std::memory_order_relaxed);
 }
 
 PgLease ServerContext::lendTo(const SessionUser& who, orv::mw::CancelSignal* cancel)
@@ -54,7 +55,7 @@ PgLease ServerContext::lendTo(const SessionUser& who, orv::mw::CancelSignal* can
 PgLease ServerContext::lendOwnerTo(const SessionUser& who, orv::mw::CancelSignal* cancel)
 {
     PgLease lease = ownerPool->acquire(waitMs, who.bindingKey());
-    const auto bindItself = [who](PgConnection& conn) { bind(conn, conn, who); };
+    const auto bindItself = [this, who](PgConnection& conn) { bind(conn, conn, who); };
     onLiveConnection(lease, bindItself);
     lease.setReconnectHook(bindItself);
     lease.cancelOn(cancel);

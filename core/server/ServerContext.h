@@ -8,6 +8,8 @@
 
 #include "platform/middleware/LogonThrottle.h"
 
+#include <atomic>
+
 namespace orv::server {
 
 /// What every service instance of one running server shares: the database pools of the two
@@ -30,11 +32,15 @@ struct ServerContext {
     /// A connection of the owner role, bound to `who` for the statements it runs as the
     /// application role (SET ROLE). Throws DbError.
     PgLease lendOwnerTo(const SessionUser& who, orv::mw::CancelSignal* cancel = nullptr);
+    /// How many times a connection was bound to a session so far (a lending to another
+    /// session than the connection served last, or to a new connection).
+    quint64 bindCount() const { return m_binds.load(std::memory_order_relaxed); }
 
 private:
     /// Binds `conn`'s backend to `who` unless it already is, through `binder` (a connection
     /// of the owner role, which alone writes bindings).
-    static void bind(PgConnection& conn, PgConnection& binder, const SessionUser& who);
+    void bind(PgConnection& conn, PgConnection& binder, const SessionUser& who);
+    std::atomic<quint64> m_binds{0};
 };
 
 }  // namespace orv::server

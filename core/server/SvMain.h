@@ -38,6 +38,7 @@ public:
     quint16 port() const { return Svr.port(); }
     const orv::server::ServerSettings& settings() const { return m_settings; }
     orv::mw::Server& server() { return Svr; }
+    const orv::server::ServerContext& context() const { return m_context; }
 
     QString AppPath;
     bool reged = false;
