@@ -84,8 +84,9 @@ void TestRequestCancel::requestTheClientGaveUpOnIsRolledBack()
         QCOMPARE(e.code(), int(Timeout));
     }
     // The statement is cancelled when the client leaves, long before it would have ended.
-    QTRY_COMPARE_WITH_TIMEOUT(svc->db.scalar("SELECT count(*) FROM pg_stat_activity"
-                                             " WHERE query LIKE 'INSERT INTO sleep_probe%' AND state = 'active'")
+    // Only this test's database counts: the run over the other channel may share the cluster.
+    QTRY_COMPARE_WITH_TIMEOUT(svc->db.scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                             " AND query LIKE 'INSERT INTO sleep_probe%' AND state = 'active'")
                                   .toLongLong(),
                               0ll, 1000);
     QTest::qWait(1500);
