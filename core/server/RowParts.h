@@ -8,8 +8,11 @@
 
 namespace orv::server {
 
-/// Rows read from the query's cursor per part handed over.
-constexpr int RowPartRows = 8192;
+/// Rows read from the query's cursor per part handed over. A part of the widest asset table
+/// (about 2 KiB a row) is held several times on its way (the database's result, the one read
+/// meanwhile, the encoded part, the part being written out): 2,048 rows took about 10 MiB off
+/// the backup's peak against 8,192, for one more round trip per 2,048 rows.
+constexpr int RowPartRows = 2048;
 
 /// Runs the query of `statement` through a cursor in the transaction `conn` has open and hands
 /// its rows to `parts` as they are read, RowPartRows at a time, each part a row set of its own
