@@ -97,11 +97,24 @@ int main(int argc, char** argv)
             form.txtPath()->setText(work.filePath("out"));
             form.show();
             QElapsedTimer timer;
+            // The step timer: when each log line came, so each table's time is the gap to the next.
+            QList<std::pair<qint64, QString>> steps;
+            QObject::connect(form.mLog(), &QPlainTextEdit::textChanged, [&] {
+                const QString text = form.mLog()->toPlainText();
+                const QString line = text.mid(text.lastIndexOf('\n') + 1);
+                if (steps.isEmpty() || steps.last().second != line)
+                    steps.append({timer.elapsed(), line});
+            });
             timer.start();
             const qint64 cpuBefore = cpuMs();
             form.btChapNhan()->click();
             backupMs = timer.elapsed();
             backupCpuMs = cpuMs() - cpuBefore;
+            steps.append({backupMs, "(the end)"});
+            std::printf("steps of the backup (ms from OK, then the step's own):\n");
+            for (qsizetype i = 0; i + 1 < steps.size(); ++i)
+                std::printf("  %6lld %6lld  %s\n", steps[i].first, steps[i + 1].first - steps[i].first,
+                            qPrintable(steps[i].second));
             if (!form.mLog()->toPlainText().endsWith(QString::fromUtf8("Đã thực hiện xong!")))
                 throw std::runtime_error("the backup did not finish: " + presenter.last().text.toStdString());
             archiveBytes = QFileInfo(work.filePath("out/TSKEZDV01.Z")).size();

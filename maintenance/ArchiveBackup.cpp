@@ -7,8 +7,18 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <memory>
+
 #include <optional>
 #include <stdexcept>
+
+namespace {
+
+/// The backup's text packs at preset 0 in about 60% of preset 1's time, 5% larger: a
+/// table's entry is packed by one encoder, which sets the pace of the largest table.
+constexpr int BackupLzmaPreset = 0;
+
+}  // namespace
 
 ArchiveBackup::ArchiveBackup(const QString& folder) : m_work(QDir(folder).filePath(QStringLiteral(".TSKEZ-XXXXXX")))
 {
@@ -16,7 +26,7 @@ ArchiveBackup::ArchiveBackup(const QString& folder) : m_work(QDir(folder).filePa
         throw std::runtime_error(QStringLiteral("Không tạo được thư mục tạm trong %1: %2")
                                      .arg(folder, m_work.errorString())
                                      .toStdString());
-    m_packer = std::make_unique<orv::zip::PackQueue>(m_work.path());
+    m_packer = std::make_unique<orv::zip::PackQueue>(m_work.path(), BackupLzmaPreset);
 }
 
 ArchiveBackup::~ArchiveBackup()
@@ -29,18 +39,15 @@ void ArchiveBackup::exportTable(ClientQuery& query, const QString& sql, const QS
     query.close();
     query.setSql(sql);
     query.params().param(QStringLiteral("PMA_DV2")).setValue(unit);
-    // The rows go into the file as they come, a part at a time; the query holds only the
-    // field definitions, which the file's definition lines are made from (the first part
-    // brings them).
-    const QString path = m_work.filePath(fileName);
-    const auto fail = [&path](const QFileDevice& file) {
-        throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString()).toStdString());
+    // The rows go into the entry as they come, a part at a time, and are packed meanwhile;
+    // the query holds only the field definitions, which the file's definition lines are made
+    // from (the first part brings them). An entry not committed is dropped.
+    const std::unique_ptr<orv::zip::PackQueue::Entry> entry = m_packer->open(fileName);
+    const auto fail = [&fileName](const QIODevice& out) {
+        throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2").arg(fileName, out.errorString()).toStdString());
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file);
     std::optional<orv::data::datafile::Writer> writer;
-    // The workers let go of the writer and the file before they go, whatever happens.
+    // The workers let go of the writer and the entry before they go, whatever happens.
     struct Abandon {
         DataFileRows& rows;
         ~Abandon() { rows.abandon(); }
@@ -50,17 +57,15 @@ void ArchiveBackup::exportTable(ClientQuery& query, const QString& sql, const QS
             query.loadRowSet(orv::data::RowSet{part.fields(), {}});
             writer.emplace(query);
             const QByteArray head = writer->head();
-            if (file.write(head) != head.size())
-                fail(file);
-            m_rows.begin(*writer, part.fields(), file);
+            if (entry->write(head) != head.size())
+                fail(*entry);
+            m_rows.begin(*writer, part.fields(), *entry);
         }
         m_rows.add(std::move(part));
     });
     m_rows.finish();
-    if (!file.commit())
-        fail(file);
+    entry->commit();
     query.close();
-    m_packer->add(fileName, path);
 }
 
 void ArchiveBackup::writeArchive(const QString& path, const QStringList& order)

@@ -11,10 +11,10 @@
 
 class ClientQuery;
 
-/// The work of the archive backup without its window: each table of the unit into a ".data"
-/// file of a private work folder (packed on worker threads as soon as it is written), then the
-/// archive written under a temporary name and put in place only when complete. An older
-/// archive and the user's own files are never touched before that.
+/// The work of the archive backup without its window: each table of the unit as the text of a
+/// ".data" file, packed on worker threads while its rows are read (the packed bodies wait in a
+/// private work folder), then the archive written under a temporary name and put in place
+/// only when complete. An older archive and the user's own files are never touched before that.
 class ArchiveBackup {
 public:
     /// `folder`: where the archive goes (the work folder is made inside it, on the same disc).
@@ -22,8 +22,8 @@ public:
     explicit ArchiveBackup(const QString& folder);
     ~ArchiveBackup();
 
-    /// Fills `query` with `sql` for the unit `unit` (`PMA_DV2`), writes its rows into the work
-    /// folder as `fileName` and queues it for packing. Throws the query's or the file's error.
+    /// Fills `query` with `sql` for the unit `unit` (`PMA_DV2`) and packs its rows as the entry
+    /// `fileName`. Throws the query's or the packing's error; the entry is then left out.
     void exportTable(ClientQuery& query, const QString& sql, const QString& unit, const QString& fileName);
 
     /// Waits for the packing and writes the archive `path` with the entries in `order`; an

@@ -18,12 +18,6 @@ namespace {
 
 constexpr qsizetype BlockSize = 1 << 20;
 
-void writeAll(QFile& out, const char* data, qint64 size)
-{
-    if (out.write(data, size) != size)
-        throw ZipError(QStringLiteral("Không ghi được tệp %1: %2").arg(out.fileName(), out.errorString()));
-}
-
 }  // namespace
 
 struct LzmaPacker::State {
@@ -31,8 +25,21 @@ struct LzmaPacker::State {
     std::array<lzma_filter, 2> filters{};
     std::array<std::uint8_t, 9> header{};   // the entry's own: SDK version, properties size, properties
     lzma_stream stream = LZMA_STREAM_INIT;
-    std::vector<char> inBuf = std::vector<char>(BlockSize), outBuf = std::vector<char>(BlockSize);
+    std::vector<char> outBuf = std::vector<char>(BlockSize);
+    // The body being written
+    QFile out;
+    uLong crc = 0;
+    std::uint64_t uncompressed = 0, written = 0;
+    bool open = false;
+
     ~State() { lzma_end(&stream); }
+
+    void writeOut(qint64 size)
+    {
+        if (out.write(outBuf.data(), size) != size)
+            throw ZipError(QStringLiteral("Không ghi được tệp %1: %2").arg(out.fileName(), out.errorString()));
+        written += std::uint64_t(size);
+    }
 };
 
 LzmaPacker::LzmaPacker(int preset) : m_state(std::make_unique<State>())
@@ -48,65 +55,97 @@ LzmaPacker::LzmaPacker(int preset) : m_state(std::make_unique<State>())
 
 LzmaPacker::~LzmaPacker() = default;
 
-PackedBody LzmaPacker::pack(const QString& source, const QString& bodyPath)
+void LzmaPacker::begin(const QString& bodyPath)
 {
     State& st = *m_state;
+    st.open = false;
+    st.out.close();
+    st.out.setFileName(bodyPath);
+    if (!st.out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ZipError(QStringLiteral("Không ghi được tệp %1: %2").arg(bodyPath, st.out.errorString()));
+    if (st.out.write(reinterpret_cast<const char*>(st.header.data()), qint64(st.header.size())) != qint64(st.header.size()))
+        throw ZipError(QStringLiteral("Không ghi được tệp %1: %2").arg(bodyPath, st.out.errorString()));
+    // Starting the same encoder again keeps its memory: the settings do not change.
+    if (lzma_raw_encoder(&st.stream, st.filters.data()) != LZMA_OK)
+        throw ZipError(QStringLiteral("Không khởi tạo được bộ nén LZMA"));
+    st.crc = crc32_z(0, nullptr, 0);
+    st.uncompressed = 0;
+    st.written = st.header.size();
+    st.stream.avail_out = st.outBuf.size();
+    st.stream.next_out = reinterpret_cast<std::uint8_t*>(st.outBuf.data());
+    st.open = true;
+}
+
+void LzmaPacker::code(int action)
+{
+    State& st = *m_state;
+    lzma_stream& z = st.stream;
+    for (;;) {
+        const lzma_ret ret = lzma_code(&z, lzma_action(action));
+        if (z.avail_out == 0 || ret == LZMA_STREAM_END) {
+            st.writeOut(qint64(st.outBuf.size() - z.avail_out));
+            z.avail_out = st.outBuf.size();
+            z.next_out = reinterpret_cast<std::uint8_t*>(st.outBuf.data());
+        }
+        if (ret == LZMA_STREAM_END)
+            return;
+        if (ret != LZMA_OK)
+            throw ZipError(QStringLiteral("Lỗi nén LZMA (%1) khi ghi tệp %2").arg(int(ret)).arg(st.out.fileName()));
+        if (action == LZMA_RUN && z.avail_in == 0)
+            return;
+    }
+}
+
+void LzmaPacker::feed(const char* data, std::size_t size)
+{
+    State& st = *m_state;
+    if (!st.open)
+        throw ZipError(QStringLiteral("Chưa bắt đầu tệp nén"));
+    st.crc = crc32_z(st.crc, reinterpret_cast<const Bytef*>(data), size);
+    st.uncompressed += size;
+    st.stream.next_in = reinterpret_cast<const std::uint8_t*>(data);
+    st.stream.avail_in = size;
+    code(LZMA_RUN);
+}
+
+PackedBody LzmaPacker::finish(const QDateTime& modified)
+{
+    State& st = *m_state;
+    if (!st.open)
+        throw ZipError(QStringLiteral("Chưa bắt đầu tệp nén"));
+    st.stream.avail_in = 0;
+    code(LZMA_FINISH);
+    st.open = false;
+    if (!st.out.flush())
+        throw ZipError(QStringLiteral("Không ghi được tệp %1: %2").arg(st.out.fileName(), st.out.errorString()));
+    st.out.close();
+    PackedBody body;
+    body.bodyPath = st.out.fileName();
+    body.method = std::uint16_t(Method::Lzma);
+    body.flags = 1u << 1;  // the raw LZMA1 encoder always ends its stream with the end marker
+    body.modified = modified;
+    body.crc32 = std::uint32_t(st.crc);
+    body.uncompressedSize = st.uncompressed;
+    body.compressedSize = st.written;
+    return body;
+}
+
+PackedBody LzmaPacker::pack(const QString& source, const QString& bodyPath)
+{
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw ZipError(QStringLiteral("Không đọc được tệp %1: %2").arg(source, in.errorString()));
-    QFile out(bodyPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ZipError(QStringLiteral("Không ghi được tệp %1: %2").arg(bodyPath, out.errorString()));
-    writeAll(out, reinterpret_cast<const char*>(st.header.data()), qint64(st.header.size()));
-
-    // Starting the same encoder again keeps its memory: the settings do not change.
-    lzma_stream& z = st.stream;
-    if (lzma_raw_encoder(&z, st.filters.data()) != LZMA_OK)
-        throw ZipError(QStringLiteral("Không khởi tạo được bộ nén LZMA"));
-
-    PackedBody body;
-    body.bodyPath = bodyPath;
-    body.method = std::uint16_t(Method::Lzma);
-    body.flags = 1u << 1;  // the raw LZMA1 encoder always ends its stream with the end marker
-    body.modified = QFileInfo(source).lastModified();
-    std::vector<char>& inBuf = st.inBuf;
-    std::vector<char>& outBuf = st.outBuf;
-    uLong crc = crc32_z(0, nullptr, 0);
-    std::uint64_t written = st.header.size();
-    lzma_action action = LZMA_RUN;
-    z.avail_in = 0;
-    z.avail_out = outBuf.size();
-    z.next_out = reinterpret_cast<std::uint8_t*>(outBuf.data());
+    begin(bodyPath);
+    std::vector<char> block(BlockSize);
     for (;;) {
-        if (z.avail_in == 0 && action == LZMA_RUN) {
-            const qint64 got = in.read(inBuf.data(), qint64(inBuf.size()));
-            if (got < 0)
-                throw ZipError(QStringLiteral("Không đọc được tệp %1: %2").arg(source, in.errorString()));
-            if (got == 0)
-                action = LZMA_FINISH;
-            crc = crc32_z(crc, reinterpret_cast<const Bytef*>(inBuf.data()), std::size_t(got));
-            body.uncompressedSize += std::uint64_t(got);
-            z.next_in = reinterpret_cast<const std::uint8_t*>(inBuf.data());
-            z.avail_in = std::size_t(got);
-        }
-        const lzma_ret ret = lzma_code(&z, action);
-        if (z.avail_out == 0 || ret == LZMA_STREAM_END) {
-            const qint64 n = qint64(outBuf.size() - z.avail_out);
-            writeAll(out, outBuf.data(), n);
-            written += std::uint64_t(n);
-            z.avail_out = outBuf.size();
-            z.next_out = reinterpret_cast<std::uint8_t*>(outBuf.data());
-        }
-        if (ret == LZMA_STREAM_END)
+        const qint64 got = in.read(block.data(), qint64(block.size()));
+        if (got < 0)
+            throw ZipError(QStringLiteral("Không đọc được tệp %1: %2").arg(source, in.errorString()));
+        if (got == 0)
             break;
-        if (ret != LZMA_OK)
-            throw ZipError(QStringLiteral("Lỗi nén LZMA (%1) khi nén tệp %2").arg(int(ret)).arg(source));
+        feed(block.data(), std::size_t(got));
     }
-    if (!out.flush())
-        throw ZipError(QStringLiteral("Không ghi được tệp %1: %2").arg(bodyPath, out.errorString()));
-    body.crc32 = std::uint32_t(crc);
-    body.compressedSize = written;
-    return body;
+    return finish(QFileInfo(source).lastModified());
 }
 
 PackedBody packLzma(const QString& source, const QString& bodyPath, int preset)

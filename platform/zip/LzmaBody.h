@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 namespace orv::zip {
@@ -11,12 +12,12 @@ namespace orv::zip {
 /// The preset the program packs with: fast, and still far smaller than the text it packs.
 constexpr int DefaultLzmaPreset = 1;
 
-/// Compresses files one after another into the bodies of method-14 entries: the entry's LZMA
-/// header (SDK version 9.20, properties size 5, the five property bytes of the encoder), then
-/// a raw LZMA1 stream that ends with its end marker (flag bit 1). Reads and writes in
-/// blocks, so a file may be of any size. The encoder's memory (dictionary, match finder and
-/// buffers: about 10 MiB at the default preset) is kept from one file to the next. One
-/// thread at a time.
+/// Compresses bodies of method-14 entries one after another: the entry's LZMA header (SDK
+/// version 9.20, properties size 5, the five property bytes of the encoder), then a raw LZMA1
+/// stream that ends with its end marker (flag bit 1). A body is fed in pieces of any size
+/// (begin, feed, finish) or read from a file in blocks (pack), so it may be of any size. The
+/// encoder's memory (dictionary, match finder and buffers: about 10 MiB at the default preset)
+/// is kept from one body to the next. One thread at a time.
 class LzmaPacker {
 public:
     /// Throws ZipError for a preset liblzma does not know.
@@ -25,11 +26,21 @@ public:
     LzmaPacker(const LzmaPacker&) = delete;
     LzmaPacker& operator=(const LzmaPacker&) = delete;
 
+    /// Starts a body in the file `bodyPath` (made or emptied); a body begun before and not
+    /// finished is dropped. Throws ZipError naming the file.
+    void begin(const QString& bodyPath);
+    /// Compresses the next `size` bytes of the body's text. Throws ZipError naming the file.
+    void feed(const char* data, std::size_t size);
+    /// Ends the stream and closes the body file; `modified` is the entry's time. Throws
+    /// ZipError naming the file.
+    PackedBody finish(const QDateTime& modified);
+
     /// Compresses the file `source` into the file `bodyPath`. Throws ZipError naming the file.
     PackedBody pack(const QString& source, const QString& bodyPath);
 
 private:
     struct State;
+    void code(int action);
     std::unique_ptr<State> m_state;
 };
 

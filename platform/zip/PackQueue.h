@@ -3,6 +3,7 @@
 #include "platform/zip/LzmaBody.h"
 #include "platform/zip/ZipEntry.h"
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,15 +20,23 @@ namespace orv::zip {
 
 class ZipWriter;
 
-/// Packs files into LZMA entry bodies on worker threads while the caller goes on producing
-/// the next files, then writes the entries into an archive in the order the caller names.
-/// A few workers (at most MaxPackers), each with an encoder it keeps, pack the files in the
-/// order they come. The bodies are kept in `workFolder` (which the caller owns and removes).
+/// Packs entries into LZMA bodies on worker threads while the caller writes their text, then
+/// writes the entries into an archive in the order the caller names. The caller writes one
+/// entry at a time into the device open() gives; a worker compresses what arrives as it
+/// arrives, so an entry is packed a moment after its last byte, and the caller goes on with
+/// the next entry while the last ones are still being packed. A few workers (at most
+/// MaxPackers), each with an encoder it keeps, take the entries in the order they are opened.
+/// At most MaxHeldBytes of text wait for a worker; a caller writing faster waits. The bodies
+/// are kept in `workFolder` (which the caller owns and removes).
 class PackQueue {
 public:
-    /// Files packed at once, at most: each encoder holds about 10 MiB, and the files of one
-    /// program come one after another, seldom faster than a few encoders pack them.
+    /// Entries packed at once, at most: each encoder holds about 10 MiB, and one caller's
+    /// entries come one after another, seldom faster than a few encoders pack them.
     static constexpr int MaxPackers = 3;
+    /// Text written but not yet compressed, at most (over all entries).
+    static constexpr qsizetype MaxHeldBytes = qsizetype(16) << 20;
+
+    class Entry;
 
     explicit PackQueue(const QString& workFolder, int preset = DefaultLzmaPreset);
     /// Waits for the packing still running and drops what has not started (errors too).
@@ -34,30 +44,60 @@ public:
     PackQueue(const PackQueue&) = delete;
     PackQueue& operator=(const PackQueue&) = delete;
 
-    /// Starts packing `source` as the entry `name`; a second file of the same name replaces
-    /// the first.
-    void add(const QString& name, const QString& source);
+    /// Opens the entry `name` for writing: its bytes are packed as they come. The entry counts
+    /// only once committed (Entry::commit), and then replaces an entry of the same name; one
+    /// dropped before that leaves no trace. Open the next entry once this one is committed or
+    /// dropped.
+    std::unique_ptr<Entry> open(const QString& name);
     bool contains(const QString& name) const { return m_jobs.count(name) != 0; }
     /// Waits for the named entries and adds them to `writer` in that order. Throws ZipError
-    /// for a name never queued and passes on the first packing error.
+    /// for a name never committed and passes on the first packing error.
     void writeTo(ZipWriter& writer, const QStringList& order);
 
 private:
-    struct Job {
-        QString source, body;
-        std::promise<PackedBody> result;
-    };
+    struct Feed;
     void work();
+    /// Hands `bytes` of `feed` to its worker; waits while too much is held. False when its
+    /// packing failed (the feed then holds the error).
+    bool push(Feed& feed, QByteArray&& bytes);
+    void close(const std::shared_ptr<Feed>& feed, bool keep);
 
     QString m_folder;
     int m_preset;
     int m_serial = 0;
-    std::map<QString, std::shared_future<PackedBody>> m_jobs;
+    std::map<QString, std::shared_future<PackedBody>> m_jobs;   // the committed entries
     std::mutex m_mutex;
-    std::condition_variable m_queued;
-    std::deque<Job> m_queue;
+    std::condition_variable m_changed;
+    std::deque<std::shared_ptr<Feed>> m_waiting;   // opened entries no worker has taken yet
+    qsizetype m_held = 0;
+    int m_idle = 0;
     bool m_stop = false;
-    std::vector<std::thread> m_workers;   // started as files come, up to MaxPackers
+    std::vector<std::thread> m_workers;   // started as entries come, up to MaxPackers
+};
+
+/// The text of one entry on its way to a packer (write-only, sequential). commit() ends the
+/// entry; destroying it before then drops it. A packing error shows as a failed write with
+/// the packer's message as the device's error string.
+class PackQueue::Entry : public QIODevice {
+public:
+    ~Entry() override;
+    /// Ends the entry and lets the queue keep it. Throws ZipError when its packing failed.
+    void commit();
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    friend class PackQueue;
+    Entry(PackQueue& queue, QString name, std::shared_ptr<Feed> feed);
+    bool flushBuffer();
+    PackQueue& m_queue;
+    QString m_name;
+    std::shared_ptr<Feed> m_feed;
+    QByteArray m_buffer;   // small writes gathered before they go to the worker
+    bool m_done = false;
 };
 
 }  // namespace orv::zip

@@ -136,6 +136,30 @@ private Q_SLOTS:
         QCOMPARE(first.scalar("SELECT string_agg(ma_dv2, ',') FROM dmpb"), QString("U1"));
     }
 
+    void aBindDropsTheBindingsOfEndedBackends()
+    {
+        // Left by backends that ended: one whose process id a new backend got since, one
+        // whose process id no backend has. The rules read a binding by process id alone.
+        m_db->exec(QString(UnitTree) + ";INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('U1', 'PB01'), ('U2', 'PB01')");
+        PgSession app(m_db->appConninfo());
+        PgSession reused(m_db->appConninfo());
+        m_db->exec(QString("INSERT INTO orv_session_binding (pid, backend_start, ma_dv2, userid, units) VALUES"
+                           " (%1, TIMESTAMPTZ '2000-01-01', 'U1', 0, '{U1}'), (2147483647, now(), 'U2', 0, '{U2}')")
+                       .arg(reused.backendPid()));
+        QCOMPARE(reused.scalar("SELECT string_agg(ma_dv2, ',') FROM dmpb"), QString("U1"));
+        bindSession(*m_db, app, "U2");
+        QCOMPARE(reused.scalar("SELECT count(*) FROM dmpb"), QString("0"));
+        QCOMPARE(app.scalar("SELECT string_agg(ma_dv2, ',') FROM dmpb"), QString("U2"));
+        QCOMPARE(m_db->scalar(QString("SELECT count(*) FROM orv_session_binding WHERE pid IN (%1, 2147483647)")
+                                  .arg(reused.backendPid())).toString(),
+                 QString("0"));
+        // Binding a backend again keeps one row for it.
+        bindSession(*m_db, app, "U0");
+        QCOMPARE(app.scalar("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM dmpb"), QString("U1,U2"));
+        QCOMPARE(m_db->scalar(QString("SELECT count(*) FROM orv_session_binding WHERE pid = %1").arg(app.backendPid())).toString(),
+                 QString("1"));
+    }
+
     void everyTableOfAUnitIsUnderTheUnitRules()
     {
         // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with

@@ -58,6 +58,7 @@ private slots:
     void pythonReadsWhatWeWrite_data();
     void pythonReadsWhatWeWrite();
     void packQueueKeepsTheOrder();
+    void packQueuePassesOnPackingErrors();
     void weReadWhatPythonWrites();
     void damagedArchivesAreRefused_data();
     void damagedArchivesAreRefused();
@@ -108,17 +109,41 @@ void TestZip::pythonReadsWhatWeWrite()
         QCOMPARE(sha(reader.read(i)), sha(files[i].second));
 }
 
+namespace {
+
+/// Writes `data` into a new entry of `queue` in pieces of uneven sizes, then commits it.
+void streamEntry(PackQueue& queue, const QString& name, const QByteArray& data)
+{
+    const auto entry = queue.open(name);
+    qsizetype at = 0;
+    for (qsizetype step : {1, 7, 300 * 1024, 5, 1 << 20}) {
+        const qsizetype n = std::min(step, data.size() - at);
+        QCOMPARE(entry->write(data.constData() + at, n), n);
+        at += n;
+    }
+    QCOMPARE(entry->write(data.mid(at)), data.size() - at);
+    entry->commit();
+}
+
+}  // namespace
+
 void TestZip::packQueueKeepsTheOrder()
 {
     QTemporaryDir dir;
-    const auto files = sampleFiles();
+    auto files = sampleFiles();
+    // More text than the queue holds at once: the writer must wait for the packers.
+    files.append({"haomon.data", files[2].second.repeated(5)});
+    QVERIFY(files.last().second.size() > PackQueue::MaxHeldBytes);
     PackQueue queue(dir.path());
     QStringList order;
     for (const auto& [name, data] : files) {
-        const QString src = dir.filePath(QString::number(qHash(name)) + ".src");
-        writeFile(src, data);
-        queue.add(name, src);
+        streamEntry(queue, name, data);
         order.prepend(name);
+    }
+    // An entry given up leaves the one committed before it under that name.
+    {
+        const auto dropped = queue.open("one.data");
+        QVERIFY(dropped->write("not this") == 8);
     }
     const QString archive = dir.filePath("queue.zip");
     {
@@ -134,12 +159,46 @@ void TestZip::packQueueKeepsTheOrder()
     QVERIFY(files.size() > PackQueue::MaxPackers);
     for (int i = 0; i < order.size(); ++i) {
         QCOMPARE(listed[i].name, order[i]);
+        QCOMPARE(listed[i].method, 14);
+        QCOMPARE(listed[i].size, files[order.size() - 1 - i].second.size());
         QCOMPARE(listed[i].sha256, sha(files[order.size() - 1 - i].second));
     }
     QFile out(dir.filePath("other.zip"));
     QVERIFY(out.open(QIODevice::WriteOnly));
     ZipWriter writer(out);
     QVERIFY_THROWS_EXCEPTION(ZipError, queue.writeTo(writer, {"never-queued.data"}));
+}
+
+void TestZip::packQueuePassesOnPackingErrors()
+{
+    QTemporaryDir dir;
+    // The bodies' folder is gone: the packer cannot begin, and the entry must fail on the
+    // write, at the commit or at the latest when the archive is written, never pass as packed.
+    PackQueue queue(dir.filePath("gone"));
+    const QByteArray text = sampleFiles()[2].second;
+    QFile out(dir.filePath("a.zip"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    ZipWriter writer(out);
+    bool failed = false;
+    try {
+        const auto entry = queue.open("ts_dat.data");
+        for (int i = 0; i < 8 && !failed; ++i)
+            failed = entry->write(text) != text.size();
+        if (failed)
+            QVERIFY(entry->errorString().contains("gone"));
+        else
+            entry->commit();
+        if (!failed)
+            queue.writeTo(writer, {"ts_dat.data"});
+    } catch (const ZipError& e) {
+        failed = true;
+        QVERIFY2(e.message().contains("gone"), qPrintable(e.message()));
+    }
+    QVERIFY(failed);
+    // The queue goes on packing other entries.
+    QVERIFY(QDir().mkpath(dir.filePath("gone")));
+    streamEntry(queue, "one.data", "x");
+    queue.writeTo(writer, {"one.data"});
 }
 
 void TestZip::weReadWhatPythonWrites()
