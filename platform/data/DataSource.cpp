@@ -86,7 +86,10 @@ void DataSource::datasetEvent(Dataset& dataset, DataEvent event, Field* field)
     default:
         break;
     }
-    // Active, layout, state and data changes: tell what differs from what was last told.
+    // Active, layout, state and data changes: tell what differs from what was last told. A
+    // layout change is always followed by dataChanged() in the same notification, as are
+    // datasetReplaced() and the end of a dataset: a control that rebuilds on any of them (a
+    // grid's model) rebuilds on dataChanged() alone, once per opening.
     const bool active = isActive();
     const DatasetState st = state();
     const int layout = dataset.layoutVersion();
@@ -97,7 +100,7 @@ void DataSource::datasetEvent(Dataset& dataset, DataEvent event, Field* field)
     if (layoutDiffers) emit layoutChanged();
     if (activeDiffers) emit activeChanged(active);
     if (stateDiffers || event == DataEvent::StateChanged) emit stateChanged(st);
-    if (event == DataEvent::DataSetChanged || event == DataEvent::ActiveChanged || event == DataEvent::LayoutChanged)
+    if (layoutDiffers || event == DataEvent::DataSetChanged || event == DataEvent::ActiveChanged || event == DataEvent::LayoutChanged)
         emit dataChanged();
 }
 

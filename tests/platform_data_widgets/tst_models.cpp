@@ -5,6 +5,7 @@
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/data/widgets/DbNumberEdit.h"
 #include "platform/data/MemTable.h"
+#include "platform/data/RowSet.h"
 #include "tests/support/Screens.h"
 
 #include <QFormLayout>
@@ -38,12 +39,29 @@ void fillAssets(MemTable& t)
     t.first();
 }
 
+/// A result of `columns` text fields (the first the key) and `rows` rows.
+RowSet result(const QStringList& columns, int rows)
+{
+    RowSet rs;
+    for (const QString& c : columns)
+        rs.fields.push_back(FieldDef{c, FieldType::String, 20, false, "t", c.toLower()});
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        for (const QString& c : columns)
+            row << QString(c + QString::number(r));
+        rs.rows.push_back(row);
+    }
+    return rs;
+}
+
 }  // namespace
 
 class TestModels : public QObject {
     Q_OBJECT
 private slots:
     void tableColumnsFollowFields();
+    void oneResetPerOpening_data();
+    void oneResetPerOpening();
     void footersAndSearch();
     void sortRequestAndSelection();
     void viewAndCursorFollowEachOther();
@@ -87,6 +105,53 @@ void TestModels::tableColumnsFollowFields()
     QCOMPARE(t.valueAt(1, "TEN").toString(), QString("Xe 16 chỗ"));
     t.setReadOnly(true);
     QVERIFY(!(model.flags(model.index(1, 1)) & Qt::ItemIsEditable));
+}
+
+void TestModels::oneResetPerOpening_data()
+{
+    QTest::addColumn<bool>("quietly");
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("opened") << false << false;
+    QTest::newRow("opened with its controls disabled") << true << false;
+    QTest::newRow("reopened with other columns") << false << true;
+    QTest::newRow("reopened with its controls disabled") << true << true;
+}
+
+void TestModels::oneResetPerOpening()
+{
+    // Opening brings a new layout and new rows at once: the grid is reset once, and then shows
+    // the new columns at their widths.
+    QFETCH(bool, quietly);
+    QFETCH(bool, reopened);
+    Dataset ds;
+    DataSource src(&ds);
+    DatasetTableModel model(&src);
+    QTableView view;
+    model.bindView(&view);
+    if (reopened)
+        ds.loadRowSet(result({"ID", "OLD"}, 2));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    if (quietly)
+        ds.disableControls();
+    ds.close();
+    ds.loadRowSet(result({"ID", "MA", "TEN_TAI_SAN"}, 50));
+    if (quietly) {
+        QCOMPARE(reset.count(), 0);
+        ds.enableControls();
+    }
+    QCOMPARE(reset.count(), quietly ? 1 : (reopened ? 2 : 1));  // a plain reopen tells the close too
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.rowCount(), 50);
+    QCOMPARE(model.index(49, 2).data().toString(), QString("TEN_TAI_SAN49"));
+    const QFontMetrics fm(view.font());
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(view.columnWidth(c), model.columnWidth(c, fm));
+
+    // Closing empties the grid once.
+    reset.clear();
+    ds.close();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void TestModels::footersAndSearch()

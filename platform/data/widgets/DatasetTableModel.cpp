@@ -19,10 +19,9 @@ namespace orv::data {
 
 DatasetTableModel::DatasetTableModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent), m_source(source)
 {
+    // A new dataset or layout always comes with dataChanged(): rebuilt once, on it.
     auto reset = [this] { rebuild(); };
     connect(source, &DataSource::dataChanged, this, reset);
-    connect(source, &DataSource::layoutChanged, this, reset);
-    connect(source, &DataSource::datasetReplaced, this, reset);
     connect(source, &DataSource::fieldChanged, this, [this] { currentRowChanged(); });
     connect(source, &DataSource::recordChanged, this, [this] { currentRowChanged(); });
     connect(source, &DataSource::stateChanged, this, [this] { currentRowChanged(); });

@@ -11,10 +11,9 @@ DatasetTreeModel::DatasetTreeModel(DataSource* source, const QString& keyField, 
                                    const QVariant& rootValue, QObject* parent)
     : QAbstractItemModel(parent), m_source(source), m_keyField(keyField), m_parentField(parentField), m_root(rootValue)
 {
+    // A new dataset or layout always comes with dataChanged(): rebuilt once, on it.
     auto reset = [this] { rebuild(); };
     connect(source, &DataSource::dataChanged, this, reset);
-    connect(source, &DataSource::layoutChanged, this, reset);
-    connect(source, &DataSource::datasetReplaced, this, reset);
     connect(source, &DataSource::recordChanged, this, reset);
     connect(source, &DataSource::fieldChanged, this, [this](Field* f) {
         if (!f) return;
