@@ -1,14 +1,9 @@
 #include "platform/middleware/RowSetCodec.h"
 
+#include "platform/middleware/BlockWorkers.h"
 #include "platform/middleware/WireValue.h"
 
-#include <algorithm>
-#include <atomic>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace orv::mw {
 namespace {
@@ -166,37 +161,8 @@ orv::data::RowSet decodeRowSet(const QByteArray& bytes, qint64 maxElements)
     orv::data::RowSet rs;
     rs.fields = blocks.fields();
     rs.rows.resize(size_t(blocks.rowCount()));
-    const auto decodeBlock = [&](qsizetype b) { blocks.decode(b, rs.rows.data() + blocks.firstRowOf(b)); };
-    const qsizetype count = blocks.blockCount();
-    const unsigned workers = std::min<unsigned>(unsigned(count), std::max(1u, std::thread::hardware_concurrency()));
-    if (workers <= 1) {
-        for (qsizetype b = 0; b < count; ++b)
-            decodeBlock(b);
-        return rs;
-    }
-    std::atomic<qsizetype> next{0};
-    std::mutex errorMutex;
-    std::exception_ptr error;
-    const auto work = [&] {
-        for (qsizetype i = next++; i < count; i = next++) {
-            try {
-                decodeBlock(i);
-            } catch (...) {
-                std::lock_guard lock(errorMutex);
-                if (!error)
-                    error = std::current_exception();
-                next = count;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (auto& t : threads)
-        t.join();
-    if (error)
-        std::rethrow_exception(error);
+    runOnBlockWorkers(blocks.blockCount(), blockWorkerThreads(),
+                      [&](qsizetype b) { blocks.decode(b, rs.rows.data() + blocks.firstRowOf(b)); });
     return rs;
 }
 

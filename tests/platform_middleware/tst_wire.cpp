@@ -1,4 +1,5 @@
 #include "platform/data/Currency.h"
+#include "platform/middleware/BlockWorkers.h"
 #include "platform/middleware/Compression.h"
 #include "platform/middleware/FrameCipher.h"
 #include "platform/middleware/Message.h"
@@ -10,6 +11,10 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace orv::mw;
 using orv::data::Currency;
@@ -23,6 +28,7 @@ private slots:
     void unsupportedTypeIsRefused();
     void rowSetRoundTrip();
     void largeRowSetInBlocks();
+    void decodesAtOnceFromSeveralThreads();
     void deltaRoundTrip();
     void truncatedOrCorruptBytesAreRefused();
     void frameOpensOnlyOnceInOrderWithTheRightKey();
@@ -117,7 +123,54 @@ void TestWire::largeRowSetInBlocks()
     // The last row is Int32 tag, 2-byte varint, String tag, length, 4 digits: 9 bytes.
     QCOMPARE(rs.rows.back()[1].toString().size(), 4);
     corrupt[corrupt.size() - 9] = char(0x7f);   // an unknown tag in the last block
-    QVERIFY_THROWS_EXCEPTION(WireFormatError, decodeRowSet(corrupt));
+    for (int run = 0; run < 3; ++run) {
+        try {
+            decodeRowSet(corrupt);
+            QFAIL("a corrupt block decoded");
+        } catch (const WireFormatError& e) {
+            QCOMPARE(QByteArray(e.what()), QByteArray("unknown value tag"));
+        }
+        // The kept workers serve the next decode after a failed one.
+        QVERIFY(decodeRowSet(bytes).rows == rs.rows);
+    }
+}
+
+void TestWire::decodesAtOnceFromSeveralThreads()
+{
+    // Large decodes from two threads at once, and decodes started from inside a decode's own
+    // blocks while every worker is busy, all finish with their own rows.
+    orv::data::RowSet rs;
+    rs.fields = {{"N", FieldType::Integer, 0, false, "", ""}, {"T", FieldType::WideString, 0, false, "", ""}};
+    for (int i = 0; i < RowBlockRows * 6 + 5; ++i)
+        rs.rows.push_back({i, QString::number(i * 3)});
+    const QByteArray bytes = encodeRowSet(rs);
+    std::atomic<int> mismatches{0};
+    const auto decodeMany = [&] {
+        for (int run = 0; run < 8; ++run)
+            if (decodeRowSet(bytes).rows != rs.rows)
+                ++mismatches;
+    };
+    std::thread other(decodeMany);
+    decodeMany();
+    other.join();
+    QCOMPARE(mismatches.load(), 0);
+
+    const qsizetype outer = qsizetype(blockWorkerThreads()) * 2;
+    runOnBlockWorkers(outer, blockWorkerThreads(), [&](qsizetype) {
+        if (decodeRowSet(bytes).rows != rs.rows)
+            ++mismatches;
+    });
+    QCOMPARE(mismatches.load(), 0);
+
+    // A failing item fails the whole run with its own exception, and no item starts after it.
+    std::atomic<qsizetype> started{0};
+    QVERIFY_THROWS_EXCEPTION(WireFormatError, runOnBlockWorkers(1000, 4, [&](qsizetype i) {
+        ++started;
+        if (i == 0)
+            throw WireFormatError("first item failed");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    QVERIFY(started.load() < 1000);
 }
 
 void TestWire::deltaRoundTrip()
