@@ -1,6 +1,5 @@
 #include "core/server/MyMultiQueryServerZDBC.h"
 
-#include "core/server/PgTypes.h"
 #include "core/server/SqlRunner.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/QueryProtocol.h"
@@ -8,8 +7,6 @@
 #include "platform/middleware/WireValue.h"
 
 #include <QElapsedTimer>
-
-#include <memory>
 
 using orv::mw::MwError;
 
@@ -47,26 +44,18 @@ QVariant TZkMultiQueryServerZDBC::DoGetMultiQueryData(const QVariantList& args, 
     m_statement.clear();
     m_block = QVariant();
 
-    // Each opened statement's rows are encoded into its reply element as they arrive.
-    if (m_results.size() < batch.size())
-        m_results.resize(batch.size());
-    std::vector<std::unique_ptr<orv::server::RowSetStreamEncoder>> encoders(batch.size());
-    for (size_t i = 0; i < batch.size(); ++i)
-        if (flagOf[i] == 0) {
-            encoders[i] = std::make_unique<orv::server::RowSetStreamEncoder>(m_results[i]);
-            batch[i].rows = encoders[i].get();
-        }
-
     orv::server::PgLease conn = Context->lendTo(who, cancel);
     QElapsedTimer timer;
     timer.start();
-    conn.runTransaction(batch);
+    const std::vector<orv::server::PgResult> results = conn.runTransaction(batch);
     const qint64 elapsedUs = timer.nsecsElapsed() / 1000;
     for (const QVariant& text : statements)
         Trace->statement(orv::mw::query::MultiQuery, text.toString(), elapsedUs);
-    for (size_t i = 0; i < batch.size(); ++i)
-        if (encoders[i]) {
-            encoders[i]->finish(*conn, *Catalog);
+    if (m_results.size() < results.size())
+        m_results.resize(results.size());
+    for (size_t i = 0; i < results.size(); ++i)
+        if (flagOf[i] == 0) {
+            orv::server::encodeResultInto(*conn, results[i], *Catalog, m_results[i]);
             result[qsizetype(i)] = m_results[i];
             if (m_results[i].capacity() > 1024 * 1024)
                 m_results[i] = QByteArray();   // the reply holds it; not worth keeping after

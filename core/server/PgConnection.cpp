@@ -238,46 +238,14 @@ PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& 
     return pipeline;
 }
 
-PGresult* PgConnection::statementResult(RowSink* sink, std::exception_ptr& sinkFailure)
-{
-    if (!sink)
-        return PQgetResult(m_conn);
-    sink->start();
-    // Rows one by one as they arrive; libpq refuses when it cannot, and the rows then come
-    // in one result, which the sink takes the same way.
-    PQsetSingleRowMode(m_conn);
-    for (;;) {
-        PGresult* r = PQgetResult(m_conn);
-        if (!r)
-            return nullptr;
-        const ExecStatusType status = PQresultStatus(r);
-        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-            return r;   // an error, after however many rows
-        if (!sinkFailure) {
-            try {
-                sink->take(r);
-            } catch (...) {
-                sinkFailure = std::current_exception();
-            }
-        }
-        if (status != PGRES_SINGLE_TUPLE)
-            return r;
-        PQclear(r);
-    }
-}
-
-std::vector<PgResult> PgConnection::collectPipeline(const std::vector<Statement>& statements, const Pipeline& pipeline,
-                                                    bool& reachedServer, std::optional<DbError>& firstError,
-                                                    std::exception_ptr& sinkFailure)
+std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bool& reachedServer,
+                                                    std::optional<DbError>& firstError)
 {
     using Kind = PipelineStep::Kind;
     std::vector<PgResult> results;
     std::vector<bool> prepared(pipeline.newlyPrepared.size(), false);
     for (const PipelineStep& step : pipeline.steps) {
-        // Rows go to a sink only while the pipeline has not failed: after a failure the
-        // database skips the statement.
-        RowSink* sink = step.kind == Kind::Statement && !firstError ? statements[step.index].rows : nullptr;
-        PGresult* r = statementResult(sink, sinkFailure);
+        PGresult* r = PQgetResult(m_conn);
         if (!r)
             throw connectionError();
         reachedServer = true;
@@ -318,7 +286,6 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
     reachedServer = false;
     for (int attempt = 0;; ++attempt) {
         std::optional<DbError> firstError;
-        std::exception_ptr sinkFailure;
         std::vector<PgResult> results;
         {
             if (PQenterPipelineMode(m_conn) != 1)
@@ -328,11 +295,8 @@ std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>&
                 ~ExitPipeline() { PQexitPipelineMode(c); }
             } exitPipeline{m_conn};
             const Pipeline pipeline = sendPipeline(statements);
-            results = collectPipeline(statements, pipeline, reachedServer, firstError, sinkFailure);
+            results = collectPipeline(pipeline, reachedServer, firstError);
         }
-        // The rows a sink refused came first; nothing after them counts.
-        if (sinkFailure)
-            std::rethrow_exception(sinkFailure);
         if (!firstError)
             return results;
         // A client's DEALLOCATE took statements this connection keeps prepared: nothing was
@@ -351,7 +315,6 @@ std::vector<PgResult> PgConnection::runInTransaction(const std::vector<Statement
     if (statements.empty())
         return {};
     std::optional<DbError> firstError;
-    std::exception_ptr sinkFailure;
     std::vector<PgResult> results;
     {
         if (PQenterPipelineMode(m_conn) != 1)
@@ -362,10 +325,8 @@ std::vector<PgResult> PgConnection::runInTransaction(const std::vector<Statement
         } exitPipeline{m_conn};
         bool reached = false;
         const Pipeline pipeline = sendPipeline(statements, false);
-        results = collectPipeline(statements, pipeline, reached, firstError, sinkFailure);
+        results = collectPipeline(pipeline, reached, firstError);
     }
-    if (sinkFailure)
-        std::rethrow_exception(sinkFailure);
     if (firstError)
         throw *firstError;
     return results;

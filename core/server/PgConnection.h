@@ -6,7 +6,6 @@
 
 #include <libpq-fe.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,20 +68,6 @@ struct BoundParams {
     int size() const { return int(values.size()); }
 };
 
-/// Takes one statement's rows while libpq reads them (single-row mode), so the statement's
-/// whole result is never built at once.
-class RowSink {
-public:
-    virtual ~RowSink() = default;
-    /// The statement's results begin; rows taken before (a transaction run once more) are
-    /// to be forgotten.
-    virtual void start() = 0;
-    /// The statement's next rows in order: one row, or every row where libpq could not
-    /// stream them, or none (its final result, which still describes the columns). May throw;
-    /// the transaction then fails with that error.
-    virtual void take(const PGresult* result) = 0;
-};
-
 /// One connection to PostgreSQL: UTF-8, ISO dates, read committed, the schema's search path.
 /// These are the session's start values, so RESET ALL returns to them.
 class PgConnection {
@@ -111,12 +96,10 @@ public:
     /// The result of the command send() started, waiting for it; throws DbError.
     PgResult takeResult();
 
-    /// One statement of a pipelined transaction. With `rows` set, its rows go to that sink
-    /// as they arrive and its result in the returned list holds none of them.
+    /// One statement of a pipelined transaction.
     struct Statement {
         QByteArray sql;
         BoundParams params;
-        RowSink* rows = nullptr;
     };
     /// Runs BEGIN, the client's statements in order, COMMIT and RESET ALL in one round trip
     /// to the server (libpq's pipeline mode) and returns each statement's result. The first
@@ -171,13 +154,8 @@ private:
     /// `ownTransaction`: wraps the statements in BEGIN, COMMIT and RESET ALL.
     Pipeline sendPipeline(const std::vector<Statement>& statements, bool ownTransaction = true);
     /// Reads the pipeline's results; the statements' results in order, or the first error.
-    /// A sink's failure goes to `sinkFailure`; the pipeline is read to its end all the same.
-    std::vector<PgResult> collectPipeline(const std::vector<Statement>& statements, const Pipeline& pipeline,
-                                          bool& reachedServer, std::optional<DbError>& firstError,
-                                          std::exception_ptr& sinkFailure);
-    /// Reads one statement's results up to its last, handing its rows to `sink` (when given
-    /// and not yet failed); null when the connection gave none.
-    PGresult* statementResult(RowSink* sink, std::exception_ptr& sinkFailure);
+    std::vector<PgResult> collectPipeline(const Pipeline& pipeline, bool& reachedServer,
+                                          std::optional<DbError>& firstError);
     void forgetPrepared(const QByteArray& name);
     DbError connectionError() const;
 

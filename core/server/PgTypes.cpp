@@ -9,8 +9,6 @@
 #include <QDateTime>
 #include <QTime>
 
-#include <cstring>
-
 using orv::data::FieldType;
 
 namespace orv::server {
@@ -388,41 +386,30 @@ ColumnCatalog::Column ColumnCatalog::lookup(PgConnection& conn, Oid tableOid, in
     return columns.value(attnum);
 }
 
-std::vector<ResultColumn> describeColumns(const PGresult* r)
-{
-    const int columns = PQnfields(r);
-    std::vector<ResultColumn> out(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c)
-        out[size_t(c)] = {QByteArray(PQfname(r, c)), PQftype(r, c), PQfmod(r, c), PQftable(r, c), PQftablecol(r, c)};
-    return out;
-}
-
 namespace {
 
-std::vector<CellConv> cellConvs(const std::vector<ResultColumn>& columns)
+QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCatalog& catalog, std::vector<CellConv>& convs)
 {
-    std::vector<CellConv> convs;
-    convs.reserve(columns.size());
-    for (const ResultColumn& c : columns)
-        convs.push_back(convOf(c.type));
-    return convs;
-}
-
-QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, const std::vector<ResultColumn>& columns, ColumnCatalog& catalog)
-{
+    const int columns = PQnfields(r);
+    convs.assign(static_cast<size_t>(columns), CellConv::Text);
     QVector<orv::data::FieldDef> fields;
-    fields.reserve(qsizetype(columns.size()));
+    fields.reserve(columns);
     QList<Oid> undescribed;   // tables the catalog has nothing on: asked once per result
-    for (const ResultColumn& c : columns) {
+    for (int c = 0; c < columns; ++c) {
         orv::data::FieldDef f;
-        f.name = QString::fromUtf8(c.name);
-        f.type = fieldTypeOf(c.type);
-        if ((c.type == oid::Varchar || c.type == oid::Bpchar) && c.mod > 4)
-            f.size = c.mod - 4;
-        if (c.table != InvalidOid && c.tableColumn > 0 && !undescribed.contains(c.table)) {
-            const auto col = catalog.lookup(conn, c.table, c.tableColumn);
+        f.name = QString::fromUtf8(PQfname(r, c));
+        const Oid t = PQftype(r, c);
+        f.type = fieldTypeOf(t);
+        convs[size_t(c)] = convOf(t);
+        const int mod = PQfmod(r, c);
+        if ((t == oid::Varchar || t == oid::Bpchar) && mod > 4)
+            f.size = mod - 4;
+        const Oid table = PQftable(r, c);
+        const int attnum = PQftablecol(r, c);
+        if (table != InvalidOid && attnum > 0 && !undescribed.contains(table)) {
+            const auto col = catalog.lookup(conn, table, attnum);
             if (!col.known)
-                undescribed.append(c.table);
+                undescribed.append(table);
             f.originTable = col.table;
             f.originColumn = col.column;
             f.required = col.notNull;
@@ -430,13 +417,6 @@ QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, const std::vector<Res
         fields.append(f);
     }
     return fields;
-}
-
-QVector<orv::data::FieldDef> fieldDefs(PgConnection& conn, PGresult* r, ColumnCatalog& catalog, std::vector<CellConv>& convs)
-{
-    const std::vector<ResultColumn> columns = describeColumns(r);
-    convs = cellConvs(columns);
-    return fieldDefs(conn, columns, catalog);
 }
 
 // Room a cell of `len` bytes of text needs at most: the data, its length and tag, or the
@@ -503,32 +483,6 @@ void writeCell(orv::mw::ReservedWriter& w, CellConv conv, const char* p, int len
     w.raw(value.constData(), value.size());
 }
 
-void writeRow(orv::mw::ReservedWriter& w, const std::vector<CellConv>& convs, const PGresult* r, int row)
-{
-    const int columns = int(convs.size());
-    for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(r, row, c)) {
-            w.reserve(1);
-            orv::mw::wire::writeNull(w);
-            continue;
-        }
-        const int len = PQgetlength(r, row, c);
-        w.reserve(len + CellSlack);
-        writeCell(w, convs[size_t(c)], PQgetvalue(r, row, c), len, PQfname(r, c));
-    }
-}
-
-// Room the field definitions and row count of a row set over `columns` usually need: their
-// origin names are known only once the rows are in, but the database cuts names at 63 bytes.
-qsizetype headerRoom(const std::vector<ResultColumn>& columns)
-{
-    constexpr qsizetype Varint = 10, Name = Varint + 64;
-    qsizetype n = 4 + 2 * Varint;
-    for (const ResultColumn& c : columns)
-        n += Varint + c.name.size() + 2 * Varint + 1 + 2 * Name;
-    return n;
-}
-
 }  // namespace
 
 orv::data::RowSet toRowSet(PgConnection& conn, const PgResult& result, ColumnCatalog& catalog)
@@ -590,88 +544,19 @@ void ResultEncoder::encode(const PgResult& result, QByteArray& out) const
         const int last = qMin(rows, first + orv::mw::RowBlockRows);
         const qsizetype block = orv::mw::beginRowBlock(w, last - first);
         for (int i = first; i < last; ++i)
-            writeRow(w, m_convs, r, i);
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(r, i, c)) {
+                    w.reserve(1);
+                    orv::mw::wire::writeNull(w);
+                    continue;
+                }
+                const int len = PQgetlength(r, i, c);
+                w.reserve(len + CellSlack);
+                writeCell(w, m_convs[size_t(c)], PQgetvalue(r, i, c), len, PQfname(r, c));
+            }
         orv::mw::endRowBlock(w, block);
     }
     w.finish();
-}
-
-RowSetStreamEncoder::RowSetStreamEncoder(QByteArray& out) : m_out(out) {}
-
-RowSetStreamEncoder::~RowSetStreamEncoder() = default;
-
-void RowSetStreamEncoder::start()
-{
-    m_writer.reset();
-    m_out.resize(0);
-    m_described = false;
-    m_rows = 0;
-    m_block = -1;
-    m_blockRows = 0;
-}
-
-void RowSetStreamEncoder::describe(std::vector<ResultColumn> columns)
-{
-    m_writer.reset();
-    m_columns = std::move(columns);
-    m_convs = cellConvs(m_columns);
-    // The rows go after room for the header, which is written last.
-    m_room = headerRoom(m_columns);
-    m_out.resize(0);
-    m_out.reserve(m_room + 64 * 1024);
-    m_out.resize(m_room);
-    m_writer = std::make_unique<orv::mw::ReservedWriter>(m_out);
-    m_described = true;
-}
-
-void RowSetStreamEncoder::take(const PGresult* result)
-{
-    if (!m_described)
-        describe(describeColumns(result));
-    else if (size_t(PQnfields(result)) != m_columns.size())
-        throw DbError(QStringLiteral("A result does not match the columns of the first"));
-    orv::mw::ReservedWriter& w = *m_writer;
-    const int rows = PQntuples(result);
-    for (int i = 0; i < rows; ++i) {
-        if (m_block < 0 || m_blockRows == orv::mw::RowBlockRows) {
-            closeBlock();
-            m_block = orv::mw::beginRowBlock(w, 0);
-        }
-        writeRow(w, m_convs, result, i);
-        ++m_blockRows;
-        ++m_rows;
-    }
-}
-
-void RowSetStreamEncoder::closeBlock()
-{
-    if (m_block < 0)
-        return;
-    orv::mw::endRowBlock(*m_writer, m_block);
-    m_writer->patchU32(m_block - 4, std::uint32_t(m_blockRows));   // the block's row count
-    m_block = -1;
-    m_blockRows = 0;
-}
-
-void RowSetStreamEncoder::finish(PgConnection& conn, ColumnCatalog& catalog)
-{
-    if (!m_described)
-        describe({});
-    closeBlock();
-    m_writer.reset();   // cuts the array to what was written
-    QByteArray header;
-    {
-        orv::mw::ByteWriter w(header);
-        orv::mw::writeRowSetHeader(w, fieldDefs(conn, m_columns, catalog), m_rows);
-    }
-    const qsizetype spare = m_room - header.size();
-    if (spare >= 0) {
-        std::memcpy(m_out.data() + spare, header.constData(), size_t(header.size()));
-        m_out.remove(0, spare);   // moves the array's start, copies nothing
-    } else {
-        m_out.replace(0, m_room, header);
-    }
-    m_described = false;
 }
 
 }  // namespace orv::server

@@ -5,12 +5,10 @@
 
 #include "platform/data/FieldType.h"
 #include "platform/data/RowSet.h"
-#include "platform/middleware/ReservedWriter.h"
 
 #include <QHash>
 #include <QReadWriteLock>
 
-#include <memory>
 #include <vector>
 
 namespace orv::server {
@@ -66,16 +64,6 @@ void encodeResultInto(PgConnection& conn, const PgResult& result, ColumnCatalog&
 /// How a column's text becomes its wire value.
 enum class CellConv;
 
-/// What a result says of one of its columns (kept once the result itself is gone).
-struct ResultColumn {
-    QByteArray name;
-    Oid type = 0;
-    int mod = -1;
-    Oid table = 0;
-    int tableColumn = 0;
-};
-std::vector<ResultColumn> describeColumns(const PGresult* result);
-
 /// Encodes results of one statement (the fetches of its cursor) as encodeResult does, with
 /// the field definitions made once from the first: the later ones ask the catalog nothing,
 /// so the connection may meanwhile run the next fetch.
@@ -88,40 +76,6 @@ public:
 private:
     std::vector<CellConv> m_convs;
     QVector<orv::data::FieldDef> m_fields;
-};
-
-/// Encodes one statement's rows into the wire form of encodeResult while libpq reads them
-/// (a RowSink of PgConnection's transactions), so neither libpq's whole result nor a second
-/// copy of the rows is ever held. The field definitions are written in front once the rows
-/// are in, since the catalog cannot be asked while the statement runs.
-class RowSetStreamEncoder final : public RowSink {
-public:
-    /// Writes into `out`, whose allocation is reused when large enough and not shared.
-    explicit RowSetStreamEncoder(QByteArray& out);
-    ~RowSetStreamEncoder() override;
-
-    void start() override;
-    /// Throws DbError when `result` has other columns than the first, or the error of a
-    /// value that cannot be encoded.
-    void take(const PGresult* result) override;
-    /// Once the statement has ended and the connection is free: puts the field definitions
-    /// (asking `catalog` through `conn`) and the row count in front of the rows. `out` then
-    /// holds exactly what encodeResult gives for the same result.
-    void finish(PgConnection& conn, ColumnCatalog& catalog);
-
-private:
-    void describe(std::vector<ResultColumn> columns);
-    void closeBlock();
-
-    QByteArray& m_out;
-    std::unique_ptr<orv::mw::ReservedWriter> m_writer;
-    std::vector<ResultColumn> m_columns;
-    std::vector<CellConv> m_convs;
-    bool m_described = false;
-    qsizetype m_room = 0;   ///< bytes kept in front of the rows for the header
-    qsizetype m_rows = 0;
-    qsizetype m_block = -1;   ///< where the open block's length goes; -1: none open
-    int m_blockRows = 0;
 };
 
 }  // namespace orv::server

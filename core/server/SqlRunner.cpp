@@ -11,11 +11,11 @@ ClientStatement::ClientStatement(const QString& text)
 {
 }
 
-PgResult ClientStatement::run(PgLease& conn, RequestTrace& trace, const QString& function, RowSink* rows) const
+PgResult ClientStatement::run(PgLease& conn, RequestTrace& trace, const QString& function) const
 {
     QElapsedTimer timer;
     timer.start();
-    std::vector<PgResult> results = conn.runTransaction({{m_parsed.sql, bindParams(m_params), rows}});
+    std::vector<PgResult> results = conn.runTransaction({{m_parsed.sql, bindParams(m_params)}});
     trace.statement(function, m_text, timer.nsecsElapsed() / 1000);
     return std::move(results.front());
 }

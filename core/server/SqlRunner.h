@@ -23,9 +23,8 @@ public:
 
     /// Runs it with the current parameter values in a transaction of its own, sent with its
     /// BEGIN, COMMIT and RESET ALL in one round trip (PgLease::runTransaction; trace: text and
-    /// time only). The connection notes what its command tag says of the session. With
-    /// `rows` given, the rows go there as they arrive and the result holds none.
-    PgResult run(PgLease& conn, RequestTrace& trace, const QString& function, RowSink* rows = nullptr) const;
+    /// time only). The connection notes what its command tag says of the session.
+    PgResult run(PgLease& conn, RequestTrace& trace, const QString& function) const;
 
 private:
     QString m_text;

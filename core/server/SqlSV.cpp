@@ -2,7 +2,6 @@
 
 #include "core/server/ClientNames.h"
 #include "core/server/LogonCheck.h"
-#include "core/server/PgTypes.h"
 #include "core/server/PublishedProcedures.h"
 #include "core/server/ResolveRequest.h"
 #include "core/server/RowParts.h"
@@ -140,13 +139,8 @@ QVariant TZobSqlSv::open(const orv::server::SessionUser& who, const QVariantList
     orv::server::ClientStatement statement(argText(args, 0, "statement"));
     orv::server::ParseParamArray(statement.params(), args.value(1));
     orv::server::PgLease conn = m_context.lendTo(who, m_cancel);
-    if (!parts) {
-        QByteArray rowSet;
-        orv::server::RowSetStreamEncoder rows(rowSet);
-        statement.run(conn, m_context.trace, query::Open, &rows);
-        rows.finish(*conn, m_context.catalog);
-        return rowSet;
-    }
+    if (!parts)
+        return orv::server::encodeResult(*conn, statement.run(conn, m_context.trace, query::Open), m_context.catalog);
     // A caller that takes the rows in parts gets them as they are read, then their count.
     conn.begin();
     const QVariant count(orv::server::sendRowsInParts(*conn, statement, m_context.catalog, m_context.trace, query::Open, parts));

@@ -1,7 +1,6 @@
 // A query result goes on the wire straight from the database's text, without being built as
 // values first. Decoded, it must give exactly the values the direct conversion gives, for
-// every type, null, uncommon form and size. Encoded while the rows arrive, one by one, it must
-// give the same bytes; a failure after some rows fails the whole transaction.
+// every type, null, uncommon form and size.
 
 #include "core/server/PgConnection.h"
 #include "core/server/PgTypes.h"
@@ -24,27 +23,6 @@ const char* const TypedColumns =
     "b boolean, s smallint, i integer, l bigint, o oid, f double precision, r real, n numeric(18,2),"
     " d date, t time, ts timestamp, tz timestamptz, x bytea, v varchar(30), c char(4), tx text";
 
-// Hands the rows to the stream encoder and counts how they came.
-class CountingSink final : public orv::server::RowSink {
-public:
-    explicit CountingSink(orv::server::RowSink& inner) : m_inner(inner) {}
-    void start() override
-    {
-        ++starts;
-        m_inner.start();
-    }
-    void take(const PGresult* result) override
-    {
-        ++takes;
-        mostRowsAtOnce = qMax(mostRowsAtOnce, PQntuples(result));
-        m_inner.take(result);
-    }
-    int starts = 0, takes = 0, mostRowsAtOnce = 0;
-
-private:
-    orv::server::RowSink& m_inner;
-};
-
 }  // namespace
 
 class TestResultEncoding : public QObject {
@@ -66,8 +44,6 @@ private slots:
     void encodedResultDecodesToTheConvertedValues_data();
     void encodedResultDecodesToTheConvertedValues();
     void decimalBeyondTheCurrencyRangeIsRefused();
-    void failureAfterSomeRowsFailsTheTransaction_data();
-    void failureAfterSomeRowsFailsTheTransaction();
 
 private:
     std::unique_ptr<testsupport::TestDatabase> db;
@@ -136,21 +112,6 @@ void TestResultEncoding::encodedResultDecodesToTheConvertedValues()
                                      .arg(i)
                                      .arg(expected.fields[c].name, d.toString(), e.toString())));
         }
-
-    // The same rows encoded as they arrive, in a transaction as the service runs them, with
-    // a reused buffer that holds an earlier result.
-    QByteArray streamed = QByteArray(300000, 'x');
-    orv::server::RowSetStreamEncoder encoder(streamed);
-    CountingSink sink(encoder);
-    bool reached = false;
-    const auto results = conn->runTransaction({{query.toUtf8(), {}, &sink}}, reached);
-    encoder.finish(*conn, catalog);
-    QCOMPARE(results.size(), size_t(1));
-    QCOMPARE(results[0].rows(), 0);   // the rows went to the sink only
-    QCOMPARE(sink.starts, 1);
-    QCOMPARE(sink.takes, rowCount + 1);   // each row alone, then the statement's end
-    QVERIFY(sink.mostRowsAtOnce <= 1);
-    QVERIFY2(streamed == orv::server::encodeResult(*conn, result, catalog), "streamed bytes differ");
 }
 
 void TestResultEncoding::decimalBeyondTheCurrencyRangeIsRefused()
@@ -163,45 +124,6 @@ void TestResultEncoding::decimalBeyondTheCurrencyRangeIsRefused()
     } catch (const orv::mw::MwError& e) {
         QVERIFY2(e.message().contains("too_big"), qPrintable(e.message()));
     }
-}
-
-void TestResultEncoding::failureAfterSomeRowsFailsTheTransaction_data()
-{
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("byTheDatabase");   // the database then rolls back what ran before
-    QTest::newRow("database error at row 3,000")
-        << "SELECT g, 1 / (3000 - g) AS q FROM generate_series(1, 5000) g" << "division by zero" << true;
-    QTest::newRow("value the wire cannot carry at row 3,000")
-        << "SELECT g, CASE WHEN g = 3000 THEN 1e30 ELSE g END::numeric AS amount FROM generate_series(1, 5000) g"
-        << "amount" << false;
-}
-
-void TestResultEncoding::failureAfterSomeRowsFailsTheTransaction()
-{
-    QFETCH(QString, query);
-    QFETCH(QString, message);
-    QFETCH(bool, byTheDatabase);
-    db->exec("CREATE TABLE IF NOT EXISTS re_written (n integer); GRANT INSERT, SELECT ON re_written TO orvakez_app;");
-    QByteArray streamed;
-    orv::server::RowSetStreamEncoder encoder(streamed);
-    CountingSink sink(encoder);
-    bool reached = false;
-    const std::vector<orv::server::PgConnection::Statement> statements{
-        {"INSERT INTO re_written VALUES (1)", {}}, {query.toUtf8(), {}, &sink}};
-    try {
-        conn->runTransaction(statements, reached);
-        QFAIL("a failure after some rows passed");
-    } catch (const std::exception& e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
-    }
-    conn->rollbackQuietly();
-    QVERIFY(sink.takes >= 2999);   // the rows before the failure did arrive
-    // The connection serves the next transaction; a database error left nothing written.
-    const auto next = conn->runTransaction({{"SELECT count(*) FROM re_written", {}}}, reached);
-    if (byTheDatabase)
-        QCOMPARE(next[0].text(0, 0), QString("0"));
-    db->exec("DELETE FROM re_written");
 }
 
 QTEST_GUILESS_MAIN(TestResultEncoding)
