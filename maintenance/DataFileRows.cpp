@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-DataFileRows::DataFileRows()
-    : m_maxWorkers(std::max(1, QThread::idealThreadCount())), m_ahead(qsizetype(m_maxWorkers) * 2)
+DataFileRows::DataFileRows(int maxWorkers)
+    : m_maxWorkers(std::max(1, maxWorkers > 0 ? maxWorkers : QThread::idealThreadCount())),
+      m_ahead(qsizetype(m_maxWorkers) * 2)
 {
 }
 

@@ -27,7 +27,8 @@ class Writer;
 /// next. Not thread-safe: one caller at a time begins a file, adds to it and finishes it.
 class DataFileRows {
 public:
-    DataFileRows();
+    /// `maxWorkers`: formatting threads at most (0: one per core).
+    explicit DataFileRows(int maxWorkers = 0);
     ~DataFileRows();
     DataFileRows(const DataFileRows&) = delete;
     DataFileRows& operator=(const DataFileRows&) = delete;

@@ -61,6 +61,11 @@ TBackup2Form::~TBackup2Form()
 QLineEdit* TBackup2Form::txtPath() const { return ui->txtPath; }
 QPlainTextEdit* TBackup2Form::mLog() const { return ui->mLog; }
 
+QString TBackup2Form::entryName(const QString& table)
+{
+    return table.toLower() + QStringLiteral(".data");
+}
+
 QString TBackup2Form::archiveName(const QString& unit)
 {
     return QStringLiteral("TSKEZ") + unit + QStringLiteral(".Z");
@@ -81,9 +86,9 @@ void TBackup2Form::chooseFolder()
 void TBackup2Form::ExportTableToFile(const QString& table, const QString& text)
 {
     addLog(QStringLiteral("Đang sao lưu bảng ") + table + QStringLiteral("..."));
-    const QString sql = text.trimmed().isEmpty() ? defaultBackupQuery(table) : text;
+    Q_UNUSED(text);   // the run started every table with its query
     try {
-        m_backup->exportTable(qTbl, sql, TSDMDF->M_MA_DV2, table.toLower() + QStringLiteral(".data"));
+        m_backup->waitFor(entryName(table));
     } catch (...) {
         qTbl.close();
         m_failed = true;
@@ -110,6 +115,13 @@ void TBackup2Form::btChapNhanClick()
         ~Forget() { backup = nullptr; }
     } forget{m_backup};
 
+    // Every table starts at once; each is then taken in its turn, with its log line and
+    // its wait window, while the next ones are read meanwhile.
+    QVector<ArchiveBackup::Table> tables;
+    for (const BackupTable& t : backupTables())
+        tables.append({t.query.trimmed().isEmpty() ? defaultBackupQuery(t.table) : t.query, TSDMDF->M_MA_DV2,
+                       entryName(t.table)});
+    backup.start(std::move(tables), qTbl.connection);
     for (const BackupTable& t : backupTables()) {
         if (t.onWorker)
             TWait(QStringLiteral("Đang thực hiện sao lưu bảng ") + t.table + QStringLiteral("..."), 1)

@@ -33,12 +33,15 @@ public:
 
     /// The whole backup (the OK button).
     void btChapNhanClick();
-    /// Exports one table of the unit; `text`, when not blank, replaces the default query.
-    /// A failure is shown in a plain box and remembered; it does not stop the run.
+    /// Exports one table of the unit (its query `text`, when not blank, else the default one,
+    /// was started with the run): waits for it and logs it. A failure is shown in a plain box
+    /// and remembered; it does not stop the run.
     void ExportTableToFile(const QString& table, const QString& text);
 
     /// The name of the archive of unit `unit`.
     static QString archiveName(const QString& unit);
+    /// The archive's entry of table `table`.
+    static QString entryName(const QString& table);
 
 private:
     void addLog(const QString& line);

@@ -11,7 +11,10 @@ qint64 sendRowsInParts(PgConnection& conn, const ClientStatement& statement, Col
 {
     QElapsedTimer timer;
     timer.start();
-    // A cursor of the transaction: it goes with the commit or the rollback that ends it.
+    // A cursor of the transaction: it goes with the commit or the rollback that ends it. Its
+    // caller takes every row, so the plan is chosen for the whole result, not for the first
+    // tenth of it that a cursor is planned for by default.
+    conn.exec("SET LOCAL cursor_tuple_fraction = 1");
     conn.execParams("DECLARE orv_row_parts NO SCROLL CURSOR FOR " + statement.positionalSql(),
                     bindParams(statement.params()));
     static const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(RowPartRows) + " FROM orv_row_parts";

@@ -63,9 +63,9 @@ PackQueue::~PackQueue()
 std::unique_ptr<PackQueue::Entry> PackQueue::open(const QString& name)
 {
     auto feed = std::make_shared<Feed>();
-    feed->body = QDir(m_folder).filePath(QStringLiteral("body-%1.lzma").arg(++m_serial));
     {
         std::lock_guard lock(m_mutex);
+        feed->body = QDir(m_folder).filePath(QStringLiteral("body-%1.lzma").arg(++m_serial));
         m_waiting.push_back(feed);
         // A worker more while every worker is busy with an entry before this one.
         const int most = std::clamp(QThread::idealThreadCount(), 1, MaxPackers);
@@ -80,7 +80,7 @@ bool PackQueue::push(Feed& feed, QByteArray&& bytes)
 {
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_held < MaxHeldBytes || feed.failed || m_stop; });
+        m_changed.wait(lock, [&] { return m_held < MaxHeldBytes || feed.pieces.empty() || feed.failed || m_stop; });
         if (feed.failed || m_stop)
             return false;
         m_held += bytes.size();
@@ -165,13 +165,24 @@ void PackQueue::work()
     }
 }
 
+bool PackQueue::contains(const QString& name) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_jobs.count(name) != 0;
+}
+
 void PackQueue::writeTo(ZipWriter& writer, const QStringList& order)
 {
     for (const QString& name : order) {
-        const auto job = m_jobs.find(name);
-        if (job == m_jobs.end())
-            throw ZipError(QStringLiteral("Không có tệp %1 để nén").arg(name));
-        writer.addPacked(name, job->second.get());
+        std::shared_future<PackedBody> job;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_jobs.find(name);
+            if (found == m_jobs.end())
+                throw ZipError(QStringLiteral("Không có tệp %1 để nén").arg(name));
+            job = found->second;
+        }
+        writer.addPacked(name, job.get());
     }
 }
 
@@ -217,6 +228,7 @@ void PackQueue::Entry::commit()
     m_queue.close(m_feed, true);
     m_done = true;
     QIODevice::close();
+    std::lock_guard lock(m_queue.m_mutex);
     m_queue.m_jobs[m_name] = m_feed->future;
 }
 

@@ -20,18 +20,19 @@ namespace orv::zip {
 
 class ZipWriter;
 
-/// Packs entries into LZMA bodies on worker threads while the caller writes their text, then
-/// writes the entries into an archive in the order the caller names. The caller writes one
-/// entry at a time into the device open() gives; a worker compresses what arrives as it
-/// arrives, so an entry is packed a moment after its last byte, and the caller goes on with
-/// the next entry while the last ones are still being packed. A few workers (at most
-/// MaxPackers), each with an encoder it keeps, take the entries in the order they are opened.
-/// At most MaxHeldBytes of text wait for a worker; a caller writing faster waits. The bodies
-/// are kept in `workFolder` (which the caller owns and removes).
+/// Packs entries into LZMA bodies on worker threads while their text is written, then writes
+/// the entries into an archive in the order the caller names. Each entry's text goes into the
+/// device open() gives; a worker compresses what arrives as it arrives, so an entry is packed
+/// a moment after its last byte. Several threads may write entries at once, one entry each.
+/// A few workers (at most MaxPackers), each with an encoder it keeps, take the entries in the
+/// order they are opened. At most MaxHeldBytes of text wait for the workers, and a writer
+/// waits while more is held, unless nothing of its own entry is: an entry that no worker has
+/// taken yet can then never hold back the entries being packed. The bodies are kept in
+/// `workFolder` (which the caller owns and removes). open(), contains() and writeTo() may be
+/// called from any thread; writeTo() once every entry is committed or dropped.
 class PackQueue {
 public:
-    /// Entries packed at once, at most: each encoder holds about 10 MiB, and one caller's
-    /// entries come one after another, seldom faster than a few encoders pack them.
+    /// Entries packed at once, at most: each encoder holds about 10 MiB.
     static constexpr int MaxPackers = 3;
     /// Text written but not yet compressed, at most (over all entries).
     static constexpr qsizetype MaxHeldBytes = qsizetype(16) << 20;
@@ -46,10 +47,9 @@ public:
 
     /// Opens the entry `name` for writing: its bytes are packed as they come. The entry counts
     /// only once committed (Entry::commit), and then replaces an entry of the same name; one
-    /// dropped before that leaves no trace. Open the next entry once this one is committed or
-    /// dropped.
+    /// dropped before that leaves no trace.
     std::unique_ptr<Entry> open(const QString& name);
-    bool contains(const QString& name) const { return m_jobs.count(name) != 0; }
+    bool contains(const QString& name) const;
     /// Waits for the named entries and adds them to `writer` in that order. Throws ZipError
     /// for a name never committed and passes on the first packing error.
     void writeTo(ZipWriter& writer, const QStringList& order);
@@ -66,7 +66,7 @@ private:
     int m_preset;
     int m_serial = 0;
     std::map<QString, std::shared_future<PackedBody>> m_jobs;   // the committed entries
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::shared_ptr<Feed>> m_waiting;   // opened entries no worker has taken yet
     qsizetype m_held = 0;

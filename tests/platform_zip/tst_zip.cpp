@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <future>
+
 using namespace orv::zip;
 
 namespace {
@@ -59,6 +62,7 @@ private slots:
     void pythonReadsWhatWeWrite();
     void packQueueKeepsTheOrder();
     void packQueuePassesOnPackingErrors();
+    void packQueueTakesEntriesFromSeveralWriters();
     void weReadWhatPythonWrites();
     void damagedArchivesAreRefused_data();
     void damagedArchivesAreRefused();
@@ -125,6 +129,19 @@ void streamEntry(PackQueue& queue, const QString& name, const QByteArray& data)
     entry->commit();
 }
 
+/// Writes the entries `order` of `queue` into the archive `path` and lists it through Python.
+QList<testsupport::ZipCheckEntry> packedListing(PackQueue& queue, const QString& path, const QStringList& order)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error(out.errorString().toStdString());
+    ZipWriter writer(out);
+    queue.writeTo(writer, order);
+    writer.finish();
+    out.close();
+    return testsupport::pythonZipList(path);
+}
+
 }  // namespace
 
 void TestZip::packQueueKeepsTheOrder()
@@ -145,15 +162,7 @@ void TestZip::packQueueKeepsTheOrder()
         const auto dropped = queue.open("one.data");
         QVERIFY(dropped->write("not this") == 8);
     }
-    const QString archive = dir.filePath("queue.zip");
-    {
-        QFile out(archive);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        ZipWriter writer(out);
-        queue.writeTo(writer, order);
-        writer.finish();
-    }
-    const auto listed = testsupport::pythonZipList(archive);
+    const auto listed = packedListing(queue, dir.filePath("queue.zip"), order);
     QCOMPARE(listed.size(), order.size());
     // More files than packers: an encoder packs several, each whole and unchanged.
     QVERIFY(files.size() > PackQueue::MaxPackers);
@@ -167,6 +176,61 @@ void TestZip::packQueueKeepsTheOrder()
     QVERIFY(out.open(QIODevice::WriteOnly));
     ZipWriter writer(out);
     QVERIFY_THROWS_EXCEPTION(ZipError, queue.writeTo(writer, {"never-queued.data"}));
+}
+
+void TestZip::packQueueTakesEntriesFromSeveralWriters()
+{
+    // One entry more than there are packers, written from threads of their own. The last one
+    // waits for a packer while it fills the queue's whole allowance; the entries being packed
+    // must still get their text through, or nothing would ever free a packer for it.
+    QTemporaryDir dir;
+    PackQueue queue(dir.path(), 0);
+    constexpr int Entries = PackQueue::MaxPackers + 1;
+    std::vector<std::unique_ptr<PackQueue::Entry>> entries;
+    std::vector<QByteArray> texts(Entries);
+    for (int e = 0; e < Entries; ++e) {
+        entries.push_back(queue.open(QString("bang%1.data").arg(e)));
+        QByteArray& text = texts[size_t(e)];
+        const qsizetype size = e + 1 == Entries ? PackQueue::MaxHeldBytes * 5 / 4 : qsizetype(1) << 20;
+        for (int i = 0; text.size() < size; ++i)
+            text += "\"" + QByteArray::number(e) + "\",\"Máy tính " + QByteArray::number(i * 7919 % 100003) + "\",\r\n";
+    }
+    std::vector<QString> errors(Entries);
+    std::atomic<qsizetype> lastWritten{0};
+    const auto write = [&](int e) {
+        try {
+            const QByteArray& data = texts[size_t(e)];
+            for (qsizetype at = 0; at < data.size(); at += 64 * 1024) {
+                if (entries[size_t(e)]->write(data.mid(at, 64 * 1024)) < 0)
+                    throw std::runtime_error(entries[size_t(e)]->errorString().toStdString());
+                if (e + 1 == Entries)
+                    lastWritten = at + 64 * 1024;
+            }
+            entries[size_t(e)]->commit();
+        } catch (const std::exception& ex) {
+            errors[size_t(e)] = QString::fromLocal8Bit(ex.what());
+        }
+    };
+    std::vector<std::future<void>> writers;
+    writers.push_back(std::async(std::launch::async, write, Entries - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(lastWritten.load() >= PackQueue::MaxHeldBytes, 30000);
+    for (int e = 0; e + 1 < Entries; ++e)
+        writers.push_back(std::async(std::launch::async, write, e));
+    for (auto& w : writers)
+        if (w.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            qFatal("the pack queue's writers wait on each other");
+    entries.clear();
+    QStringList order;
+    for (int e = 0; e < Entries; ++e) {
+        QCOMPARE(errors[size_t(e)], QString());
+        order.append(QString("bang%1.data").arg(e));
+    }
+    const auto listed = packedListing(queue, dir.filePath("writers.zip"), order);
+    QCOMPARE(listed.size(), Entries);
+    for (int e = 0; e < Entries; ++e) {
+        QCOMPARE(listed[e].name, order[e]);
+        QCOMPARE(listed[e].sha256, sha(texts[size_t(e)]));
+    }
 }
 
 void TestZip::packQueuePassesOnPackingErrors()
