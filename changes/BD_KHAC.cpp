@@ -1,25 +1,23 @@
 #include "changes/BD_KHAC.h"
 
 #include "changes/ChangeBrowsing.h"
+#include "changes/ChangeTabsPanel.h"
 #include "changes/TimBD_KHAC.h"
 #include "changes/VoucherForm.h"
 #include "changes/VoucherOpener.h"
 
 #include "core/TSDMD.h"
-#include "framework/lists/GridView.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/messages/Wait.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "register/RegisterDialogs.h"
 
-#include "ui_ChangeTabs.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace ChangeKinds;
@@ -61,7 +59,7 @@ void thaw(const QList<Dataset*>& sets)
 
 }  // namespace
 
-TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TChangeTabsPanel)
+TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner)
 {
     setObjectName(QStringLiteral("TBD_KHACFORM"));
     qdTS_KHAC.setSql(openingText());
@@ -88,7 +86,6 @@ TBD_KHACFORM::TBD_KHACFORM(QWidget* owner) : TBaseDmForm(owner), ui(new Ui::TCha
 TBD_KHACFORM::~TBD_KHACFORM()
 {
     m_follow.reset();
-    delete ui;
 }
 
 QString TBD_KHACFORM::openingText()
@@ -104,11 +101,11 @@ QList<ClientQuery*> TBD_KHACFORM::tabDatasets()
     return {&qdTANG_NG, &qdGIAM_NG, &qdTHANHLY, &qdDCTS, &qdTHAYDOI_HT, &qdHAOMON};
 }
 
-QTabWidget* TBD_KHACFORM::PageControl1() const { return ui->PageControl1; }
+QTabWidget* TBD_KHACFORM::PageControl1() const { return m_panel->pages(); }
 
 TDBZKNavigator* TBD_KHACFORM::navigatorOf(int change) const
 {
-    return ChangeBrowsing::navigatorOf(*ui, change);
+    return m_panel->navigatorOf(change);
 }
 
 void TBD_KHACFORM::addNamedFields()
@@ -138,9 +135,8 @@ void TBD_KHACFORM::setUpAssetGrid()
     auto* client = findChild<QWidget*>(QStringLiteral("pnlClient"));
     auto* layout = qobject_cast<QVBoxLayout*>(client->layout());
     layout->insertWidget(0, findPanel);
-    auto* tabs = new QWidget(client);
-    ui->setupUi(tabs);
-    layout->addWidget(tabs, 1);
+    m_panel = new ChangeTabsPanel(client);
+    layout->addWidget(m_panel, 1);
     layout->setStretch(1, 1);
 
     ChangeBrowsing::showAssetList(*this, qdTS_KHAC);
@@ -163,24 +159,19 @@ void TBD_KHACFORM::setUpTabs()
     decrease[3].label = QStringLiteral("Nguyên giá giảm");
     const QStringList names{QStringLiteral("TEN_DVSD"), QStringLiteral("TEN_LL"), QStringLiteral("TEN_DT1"), QStringLiteral("TEN_DT2")};
 
-    ChangeBrowsing::bindTabGrid(this, qdTANG_NG, ui->grdTANG_NG, {increase, true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdGIAM_NG, ui->grdGIAM_NG, {decrease, true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdTHAYDOI_HT, ui->grdTHAYDOI_HT,
-                 {{soCt, ngay, col("THONG_SO_KT", "Thông số kỹ thuật"), col("TEN_HT", "Hiện trạng sử dụng")}, true, names, {}});
-    ChangeBrowsing::bindTabGrid(this, qdDCTS, ui->grdDCTS,
-                 {{soCt, ngay, col("MA_PB", "Mã đối tượng sử dụng mới"), col("TEN_PB", "Tên đối tượng sử dụng mới")}, true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdTHANHLY, ui->grdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdHAOMON, ui->grdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
-
-    for (int change : {int(Increase), int(Decrease), int(ChangeOfUse), int(Transfer), int(Disposal)}) {
-        TDBZKNavigator* bar = navigatorOf(change);
-        bar->setDataSource(findChild<orv::data::DataSource*>(QStringLiteral("ds") + m_tabs.of(change).objectName().mid(2)));
-        bar->setVisibleButtons({nbInsert, nbEdit, nbDelete});
-        bar->OnBtnInsert = [this, change](TDBZKNavigator*) { insertOn(change); };
-        bar->OnBtnEdit = [this, change](TDBZKNavigator*) { editOn(change); };
-        bar->OnBtnDelete = [this, change](TDBZKNavigator*) { deleteOn(change); };
-    }
-    ui->PageControl1->setCurrentWidget(ui->tsTHAYDOI_HT);
+    m_panel->addTab(Increase, this, qdTANG_NG, {increase, true, {}, {}});
+    m_panel->addTab(Decrease, this, qdGIAM_NG, {decrease, true, {}, {}});
+    m_panel->addTab(ChangeOfUse, this, qdTHAYDOI_HT,
+                    {{soCt, ngay, col("THONG_SO_KT", "Thông số kỹ thuật"), col("TEN_HT", "Hiện trạng sử dụng")}, true, names, {}});
+    m_panel->addTab(Transfer, this, qdDCTS,
+                    {{soCt, ngay, col("MA_PB", "Mã đối tượng sử dụng mới"), col("TEN_PB", "Tên đối tượng sử dụng mới")}, true, {}, {}});
+    m_panel->addTab(Disposal, this, qdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
+    m_panel->addTab(ChangeTabsPanel::Wear, this, qdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
+    m_panel->onInsert = [this](int change) { insertOn(change); };
+    m_panel->onEdit = [this](int change) { editOn(change); };
+    m_panel->onDelete = [this](int change) { deleteOn(change); };
+    m_panel->pages()->setCurrentWidget(m_panel->page(ChangeOfUse));
+    m_panel->buildCurrent();
 }
 
 void TBD_KHACFORM::fetchAssetsWaiting(const QString& text, const std::function<void()>& fetch)

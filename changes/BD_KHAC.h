@@ -9,11 +9,11 @@
 
 #include <functional>
 
+class ChangeTabsPanel;
 class QLineEdit;
 class QTabWidget;
 class TDBZKNavigator;
 class TVoucherForm;
-namespace Ui { class TChangeTabsPanel; }
 
 /// The change browser of other assets: the unit's assets of one class and kind that a search
 /// found (the list starts empty) and, in six tabs, the current asset's value increases and
@@ -76,6 +76,6 @@ private:
 
     /// Reads the tabs again, in one request, whenever the list's current asset changes.
     std::unique_ptr<JointDetails> m_follow;
-    Ui::TChangeTabsPanel* ui;
+    ChangeTabsPanel* m_panel = nullptr;
     QLineEdit* m_find;
 };

@@ -4,31 +4,12 @@
 #include "framework/forms/BaseDm.h"
 #include "framework/lists/GridView.h"
 #include "framework/messages/SilentAbort.h"
-#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "register/FieldLayout.h"
 #include "register/RegisterDialogs.h"
 
-#include "ui_ChangeTabs.h"
-
 namespace ChangeBrowsing {
-
-void bindTabGrid(QObject* owner, ClientQuery& changes, GridView* grid, const FieldLayout& layout)
-{
-    auto* source = new orv::data::DataSource(owner);
-    source->setObjectName(QStringLiteral("ds") + changes.objectName().mid(2));
-    source->setDataset(&changes);
-    auto* model = new orv::data::DatasetTableModel(source, grid);
-    QStringList order;
-    for (const FieldShow& f : layout.shown)
-        order << f.name;
-    model->setColumnOrder(order);
-    model->bindView(grid);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    layout.attach(changes);
-}
 
 void showAssetList(TBaseDmForm& browser, ClientQuery& assets)
 {
@@ -80,17 +61,6 @@ void deleteChange(ClientQuery& changes)
         return;
     changes.deleteRecord();
     changes.resolve();
-}
-
-TDBZKNavigator* navigatorOf(const Ui::TChangeTabsPanel& tabs, int change)
-{
-    switch (change) {
-    case ChangeKinds::Increase: return tabs.nvTANG_NG;
-    case ChangeKinds::Decrease: return tabs.nvGIAM_NG;
-    case ChangeKinds::ChangeOfUse: return tabs.nvTHAYDOI_HT;
-    case ChangeKinds::Transfer: return tabs.nvDCTS;
-    default: return tabs.nvTHANHLY;
-    }
 }
 
 }  // namespace ChangeBrowsing

@@ -1,29 +1,22 @@
 #include "changes/KindChangeBrowser.h"
 
 #include "changes/ChangeBrowsing.h"
+#include "changes/ChangeTabsPanel.h"
 #include "changes/VoucherForm.h"
 #include "changes/VoucherOpener.h"
 
 #include "core/TSDMD.h"
 #include "framework/lists/GridFindPanel.h"
 #include "framework/lists/GridView.h"
-#include "framework/messages/SilentAbort.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "platform/data/DataSource.h"
-#include "platform/data/Field.h"
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "register/FieldLayout.h"
-#include "register/RegisterDialogs.h"
-
-#include "ui_ChangeTabs.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace ChangeKinds;
-using orv::data::Field;
-using orv::data::FieldKind;
-using orv::data::FieldType;
 
 namespace {
 
@@ -55,7 +48,7 @@ FieldShow col(const char* name, const char* label, const QString& format = {})
 }  // namespace
 
 TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
-    : TBaseDmForm(owner), assets(QStringLiteral("qdTS_") + suffix(kind)), m_tabs(kind), m_kind(kind), ui(new Ui::TChangeTabsPanel)
+    : TBaseDmForm(owner), assets(QStringLiteral("qdTS_") + suffix(kind)), m_tabs(kind), m_kind(kind)
 {
     assets.setSql(assetListText(kind));
     assets.keyFields = QStringLiteral("ID");
@@ -79,7 +72,6 @@ TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
 TKindChangeBrowser::~TKindChangeBrowser()
 {
     m_follow.reset();
-    delete ui;
 }
 
 QList<ClientQuery*> TKindChangeBrowser::tabDatasets()
@@ -109,11 +101,11 @@ void TKindChangeBrowser::openAssets(const std::function<void(orv::data::Params&)
     openTogetherQuietly(QVector<ClientQuery*>{&assets, &qdDMLD} + along);
 }
 
-QTabWidget* TKindChangeBrowser::PageControl1() const { return ui->PageControl1; }
+QTabWidget* TKindChangeBrowser::PageControl1() const { return m_panel->pages(); }
 
 TDBZKNavigator* TKindChangeBrowser::navigatorOf(int change) const
 {
-    return ChangeBrowsing::navigatorOf(*ui, change);
+    return m_panel->navigatorOf(change);
 }
 
 void TKindChangeBrowser::setUpAssetGrid()
@@ -128,9 +120,8 @@ void TKindChangeBrowser::setUpAssetGrid()
         connect(findPanel, &GridFindPanel::searchChanged, this, [this](const QString& text) { gridModel()->setSearchText(text); });
         layout->insertWidget(0, findPanel);
     }
-    auto* tabs = new QWidget(client);
-    ui->setupUi(tabs);
-    layout->addWidget(tabs, 1);
+    m_panel = new ChangeTabsPanel(client);
+    layout->addWidget(m_panel, 1);
     layout->setStretch(layout->indexOf(GrdBaseDmView()), 1);
 
     ChangeBrowsing::showAssetList(*this, assets);
@@ -161,35 +152,31 @@ void TKindChangeBrowser::setUpTabs()
     const QStringList names{QStringLiteral("TEN_DVSD"), QStringLiteral("TEN_LL"), QStringLiteral("TEN_DT1"), QStringLiteral("TEN_DT2"),
                             QStringLiteral("TEN_TINH"), QStringLiteral("TEN_HUYEN"), QStringLiteral("TEN_XA")};
 
-    ChangeBrowsing::bindTabGrid(this, qdTANG_NG, ui->grdTANG_NG, {value(true), true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdGIAM_NG, ui->grdGIAM_NG, {value(false), true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdTHAYDOI_HT, ui->grdTHAYDOI_HT, {use, true, names, {}});
-    ChangeBrowsing::bindTabGrid(this, qdDCTS, ui->grdDCTS,
-                 {{soCt, land ? col("NGAY_BIEN_DONG", "Ngày biến động", date) : ngay, col("MA_PB", "Mã đối tượng sử dụng mới"),
-                   col("TEN_PB", "Tên đối tượng sử dụng mới")},
-                  true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdTHANHLY, ui->grdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
-    ChangeBrowsing::bindTabGrid(this, qdHAOMON, ui->grdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
+    m_panel->addTab(Increase, this, qdTANG_NG, {value(true), true, {}, {}});
+    m_panel->addTab(Decrease, this, qdGIAM_NG, {value(false), true, {}, {}});
+    m_panel->addTab(ChangeOfUse, this, qdTHAYDOI_HT, {use, true, names, {}});
+    m_panel->addTab(Transfer, this, qdDCTS,
+                    {{soCt, land ? col("NGAY_BIEN_DONG", "Ngày biến động", date) : ngay, col("MA_PB", "Mã đối tượng sử dụng mới"),
+                      col("TEN_PB", "Tên đối tượng sử dụng mới")},
+                     true, {}, {}});
+    m_panel->addTab(Disposal, this, qdTHANHLY, {{soCt, ngay, col("TEN_LD", "Lý do")}, true, {}, {}});
+    m_panel->addTab(ChangeTabsPanel::Wear, this, qdHAOMON, {{col("NAM", "Năm"), col("SO_HM", "Số hao mòn", money)}, true, {}, {}});
+    m_panel->onInsert = [this](int change) { insertOn(change); };
+    m_panel->onEdit = [this](int change) { editOn(change); };
+    m_panel->onDelete = [this](int change) { deleteOn(change); };
 
     // The tabs carry the names this browser's users and tests know them by.
-    const struct { QWidget* page; const char* name; } pages[] = {
-        {ui->tsTANG_NG, "TTANG_NG"}, {ui->tsGIAM_NG, "TGIAM_NG"}, {ui->tsTHAYDOI_HT, "TTHAY_DOI_HT"},
-        {ui->tsDCTS, "TDIEU_CHUYEN"}, {ui->tsTHANHLY, "TTHANHLY"}, {ui->tsHAOMON, "THAOMON"}};
+    const struct { int change; const char* name; } pages[] = {
+        {Increase, "TTANG_NG"}, {Decrease, "TGIAM_NG"}, {ChangeOfUse, "TTHAY_DOI_HT"},
+        {Transfer, "TDIEU_CHUYEN"}, {Disposal, "TTHANHLY"}, {ChangeTabsPanel::Wear, "THAOMON"}};
     for (const auto& p : pages)
-        p.page->setObjectName(QString::fromLatin1(p.name));
-    ui->PageControl1->setTabText(ui->PageControl1->indexOf(ui->tsTHAYDOI_HT), QStringLiteral("Thay đổi hiện trạng"));
+        m_panel->page(p.change)->setObjectName(QString::fromLatin1(p.name));
+    QTabWidget* tabs = m_panel->pages();
+    tabs->setTabText(tabs->indexOf(m_panel->page(ChangeOfUse)), QStringLiteral("Thay đổi hiện trạng"));
     if (land)
-        ui->PageControl1->removeTab(ui->PageControl1->indexOf(ui->tsHAOMON));
-
-    for (int change : {int(Increase), int(Decrease), int(ChangeOfUse), int(Transfer), int(Disposal)}) {
-        TDBZKNavigator* bar = navigatorOf(change);
-        bar->setDataSource(findChild<orv::data::DataSource*>(QStringLiteral("ds") + m_tabs.of(change).objectName().mid(2)));
-        bar->setVisibleButtons({nbInsert, nbEdit, nbDelete});
-        bar->OnBtnInsert = [this, change](TDBZKNavigator*) { insertOn(change); };
-        bar->OnBtnEdit = [this, change](TDBZKNavigator*) { editOn(change); };
-        bar->OnBtnDelete = [this, change](TDBZKNavigator*) { deleteOn(change); };
-    }
-    ui->PageControl1->setCurrentWidget(ui->tsTANG_NG);
+        tabs->removeTab(tabs->indexOf(m_panel->page(ChangeTabsPanel::Wear)));
+    tabs->setCurrentWidget(m_panel->page(Increase));
+    m_panel->buildCurrent();
 }
 
 // --- change tabs ----------------------------------------------------------------------------

@@ -6,13 +6,11 @@
 #include "framework/client/JointDetails.h"
 #include "framework/forms/BaseDm.h"
 
-class GridView;
+class ChangeTabsPanel;
 class QLineEdit;
 class QTabWidget;
 class TDBZKNavigator;
 class TVoucherForm;
-struct FieldLayout;
-namespace Ui { class TChangeTabsPanel; }
 
 /// What the change browsers of vehicles, houses and land share: the unit's assets of one
 /// class (read at opening) and, in tabs below them, the current asset's value increases and
@@ -56,6 +54,7 @@ public:
     /// parameters stand.
     void openAssets(const std::function<void(orv::data::Params&)>& extra = {}, const QVector<ClientQuery*>& along = {});
 
+    /// The navigator of the tab of change kind `change`, its page built now if it was not yet.
     TDBZKNavigator* navigatorOf(int change) const;
     QTabWidget* PageControl1() const;
     /// The list's find box (vehicles only; null elsewhere).
@@ -74,6 +73,6 @@ private:
     ChangeKinds::AssetKind m_kind;
     /// Reads the tabs again, in one request, whenever the list's current asset changes.
     std::unique_ptr<JointDetails> m_follow;
-    Ui::TChangeTabsPanel* ui;
+    ChangeTabsPanel* m_panel = nullptr;
     QLineEdit* m_find = nullptr;
 };

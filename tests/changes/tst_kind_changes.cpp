@@ -14,6 +14,7 @@
 #include "core/MenuTree.h"
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
+#include "framework/lists/GridView.h"
 #include "framework/lookup/ZkLookupForm.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/navigator/DBZKNavigator.h"
@@ -585,8 +586,21 @@ void TestKindChanges::landTabNamesRowsOfTwoProvinces()
                                  b->qdTHAYDOI_HT.fieldByName("TEN_XA").asString(), b->qdTHAYDOI_HT.fieldByName("TEN_DVSD").asString()}
                          .join('/');
         QCOMPARE(names, (QStringList{QStringLiteral("Hà Nội/Ba Đình/Phúc Xá/Bộ phận một"), QStringLiteral("Huế/Phú Vang/Thuận An/")}));
-        b->PageControl1()->setCurrentWidget(b->findChild<QWidget*>(QStringLiteral("TTHAY_DOI_HT")));
+        // The page, hidden until now, shows the asset chosen while it was hidden, and follows
+        // the list from then on.
+        auto* page = b->findChild<QWidget*>(QStringLiteral("TTHAY_DOI_HT"));
+        b->PageControl1()->setCurrentWidget(page);
+        auto* grid = page->findChild<GridView*>();
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("HT2"));
+        QVERIFY(b->navigatorOf(ChangeOfUse)->isVisible());
+        QVERIFY(b->navigatorOf(ChangeOfUse)->GetButtons(nbEdit)->isEnabled());
         saveScreen(b, QStringLiteral("changes_browser_land"));
+        choose(b, "D01");
+        QVERIFY(b->qdTHAYDOI_HT.isEmpty());
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(!b->navigatorOf(ChangeOfUse)->GetButtons(nbEdit)->isEnabled());
     });
 }
 
