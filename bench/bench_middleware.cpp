@@ -14,9 +14,11 @@
 //     beside it the CPU time per request of the workstations' threads, of the server's threads
 //     and of the PostgreSQL backends serving the service (from /proc/<pid>/schedstat), and
 //     how often the service bound a pooled connection to a session during the rounds.
-//     `--only c` runs (c) alone: build-mw/bench/bench_middleware 10 --only c
+//     `--only c` runs (c) alone: build-mw/bench/bench_middleware 10 --only c (and `--only b`,
+//     `--only ab`... the parts named)
 // (b) 100,000 rows of 30 columns into one memory table, through MULTI_QUERYZDBC and through
-//     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
+//     libpq: time (best of 3, or of ORV_BENCH_RUNS) and peak resident memory, each case in a
+//     process of its own.
 //     ORV_BENCH_STAGES=1 also prints, for the middleware case, the time of the request, of
 //     decoding the row set and of loading the table.
 // (a) and (b) run the service twice: over TCP (the sealed path of a remote workstation) and
@@ -41,6 +43,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <pthread.h>
@@ -170,6 +173,13 @@ Figures runThreads(int seconds, const std::function<std::function<void(int)>()>&
     f.p50 = all[all.size() / 2];
     f.p99 = all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))];
     return f;
+}
+
+/// Loads per case of (b): 3, or ORV_BENCH_RUNS (more, to profile one case).
+int loadRuns()
+{
+    const int n = qEnvironmentVariableIntValue("ORV_BENCH_RUNS");
+    return n > 0 ? n : 3;
 }
 
 long peakKb()
@@ -386,7 +396,7 @@ int child(const QString& which, const QString& conf, int seconds)
             orv::server::ColumnCatalog catalog;
             double best = 1e9;
             const double cpuStart = processCpuUs();
-            for (int run = 0; run < 3; ++run) {
+            for (int run = 0; run < loadRuns(); ++run) {
                 TZkKbmMemTable table;
                 QElapsedTimer t;
                 t.start();
@@ -394,7 +404,7 @@ int child(const QString& which, const QString& conf, int seconds)
                 best = std::min(best, double(t.nsecsElapsed()) / 1e6);
                 if (table.recordCount() != BigRows || table.fieldCount() != 30) return 2;
             }
-            std::printf("ms=%.1f\npeak_kb=%ld\ncpu_ms=%.1f\n", best, peakKb(), (processCpuUs() - cpuStart) / 3e3);
+            std::printf("ms=%.1f\npeak_kb=%ld\ncpu_ms=%.1f\n", best, peakKb(), (processCpuUs() - cpuStart) / 1e3 / loadRuns());
         }
         return 0;
     }
@@ -469,7 +479,7 @@ int child(const QString& which, const QString& conf, int seconds)
         }
         double best = 1e9;
         const double cpuStart = processCpuUs();
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < loadRuns(); ++run) {
             TZkKbmMemTable table;
             table.setSQL({BigSql});
             QElapsedTimer t;
@@ -478,7 +488,7 @@ int child(const QString& which, const QString& conf, int seconds)
             best = std::min(best, double(t.nsecsElapsed()) / 1e6);
             if (table.recordCount() != BigRows || table.fieldCount() != 30) return 2;
         }
-        std::printf("ms=%.1f\npeak_kb=%ld\ncpu_ms=%.1f\n", best, peakKb(), (processCpuUs() - cpuStart) / 3e3);
+        std::printf("ms=%.1f\npeak_kb=%ld\ncpu_ms=%.1f\n", best, peakKb(), (processCpuUs() - cpuStart) / 1e3 / loadRuns());
     }
     server.Stop();
     return 0;
@@ -553,6 +563,9 @@ void measureUnitRules(const QString& conf, int seconds)
         std::printf("    the backends changed during %d rounds: their CPU there is not the whole\n", int(f["backend_changes"]));
 }
 
+void measureSmallRequests(const QString& conf, int seconds);
+void measureLargeLoad(const QString& conf, int seconds);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -568,15 +581,15 @@ int main(int argc, char** argv)
         }
     }
     int seconds = 10;
-    bool onlyUnitRules = false;
+    QString parts = "abc";
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--only" && i + 1 < args.size() && args[i + 1] == "c") {
-            onlyUnitRules = true;
-            ++i;
+        if (args[i] == "--only" && i + 1 < args.size() && !args[i + 1].isEmpty() &&
+            QString(args[i + 1]).remove(QRegularExpression("[abc]")).isEmpty()) {
+            parts = args[++i];
         } else if (args[i].toInt() > 0) {
             seconds = args[i].toInt();
         } else {
-            std::fprintf(stderr, "usage: bench_middleware [seconds] [--only c]\n");
+            std::fprintf(stderr, "usage: bench_middleware [seconds] [--only a|b|c|ab|...]\n");
             return 2;
         }
     }
@@ -584,11 +597,19 @@ int main(int argc, char** argv)
     createData(db);
     QTemporaryDir dir;
     const QString conf = db.writeSettingsFile(dir.filePath("bench.conf"));
-    if (onlyUnitRules) {
+    if (parts.contains('a'))
+        measureSmallRequests(conf, seconds);
+    if (parts.contains('c'))
         measureUnitRules(conf, seconds);
-        return 0;
-    }
+    if (parts.contains('b'))
+        measureLargeLoad(conf, seconds);
+    return 0;
+}
 
+namespace {
+
+void measureSmallRequests(const QString& conf, int seconds)
+{
     const auto aDirect = runChild("a-direct", conf, seconds);
     const auto aMw = runChild("a-mw", conf, seconds);
     const auto aLocal = runChild("a-mw-local", conf, seconds);
@@ -602,13 +623,14 @@ int main(int argc, char** argv)
     };
     printA("service over TCP", aMw, "0.80");
     printA("service in-process", aLocal, "0.90");
+}
 
-    measureUnitRules(conf, seconds);
-
+void measureLargeLoad(const QString& conf, int seconds)
+{
     const auto bDirect = runChild("b-direct", conf, seconds);
     const auto bMw = runChild("b-mw", conf, seconds);
     const auto bLocal = runChild("b-mw-local", conf, seconds);
-    std::printf("(b) 100,000 rows x 30 columns into TZkKbmMemTable (best of 3)\n");
+    std::printf("(b) 100,000 rows x 30 columns into TZkKbmMemTable (best of %d)\n", loadRuns());
     std::printf("    libpq direct     : %8.1f ms  peak %7.1f MiB\n", bDirect["ms"], bDirect["peak_kb"] / 1024.0);
     const auto printB = [&](const char* name, QMap<QString, double> f, const char* aim) {
         std::printf("    %-17s: %8.1f ms  peak %7.1f MiB (client and server in one process)\n", name, f["ms"], f["peak_kb"] / 1024.0);
@@ -618,5 +640,6 @@ int main(int argc, char** argv)
     };
     printB("service over TCP", bMw, "1.30");
     printB("service in-process", bLocal, "1.15");
-    return 0;
 }
+
+}  // namespace

@@ -46,16 +46,30 @@ QVariant QueryConnection::call(const QString& function, const QVariantList& args
     return callInParts(function, args, {});
 }
 
+namespace {
+
+/// The reply time-out of `function` (0: the pool's): a published procedure may run far longer
+/// than a query, and the pool knows how long.
+int timeoutOf(const orv::mw::SimpleClient& client, const QString& function)
+{
+    return function == query::StoredProc && client.pool() ? client.pool()->options().procedureTimeoutMs : 0;
+}
+
+}  // namespace
+
 QVariant QueryConnection::callInParts(const QString& function, const QVariantList& args,
                                       const orv::mw::ReplyParts& parts) const
 {
     if (!client)
         throw MwError(orv::mw::ConnectionFailed, QStringLiteral("Connection pool not specified."));
-    // A published procedure may run far longer than a query; the pool knows how long.
-    const int timeoutMs = function == query::StoredProc && client->pool()
-                              ? client->pool()->options().procedureTimeoutMs
-                              : 0;
-    return client->requestInParts(service, version, function, args, parts, waitMs, timeoutMs);
+    return client->requestInParts(service, version, function, args, parts, waitMs, timeoutOf(*client, function));
+}
+
+orv::mw::SimpleClient::SharedReply QueryConnection::callSharing(const QString& function, const QVariantList& args) const
+{
+    if (!client)
+        throw MwError(orv::mw::ConnectionFailed, QStringLiteral("Connection pool not specified."));
+    return client->requestShared(service, version, function, args, waitMs, timeoutOf(*client, function));
 }
 
 void ClientQuery::setSql(const QString& text)
@@ -68,7 +82,8 @@ void ClientQuery::setSql(const QString& text)
 
 void ClientQuery::fetch()
 {
-    const orv::data::RowSet rows = decodeRows(connection.call(query::Open, {m_sql, query::encodeParamBlock(m_params)}));
+    const auto reply = connection.callSharing(query::Open, {m_sql, query::encodeParamBlock(m_params)});
+    const orv::data::RowSet rows = decodeRows(reply.value);
     loadRowSet(rows);
     if (!keyFields.trimmed().isEmpty())
         setKeyFields(QString(keyFields).replace(QLatin1Char(','), QLatin1Char(';')));

@@ -23,6 +23,9 @@ struct QueryConnection {
     QVariant call(const QString& function, const QVariantList& args) const;
     /// The same, for a function that may hand its result over in parts while it runs.
     QVariant callInParts(const QString& function, const QVariantList& args, const orv::mw::ReplyParts& parts) const;
+    /// The same as call, for a reply of large byte arrays (row sets) read once: they point into
+    /// the reply's bytes instead of being copied out of them.
+    orv::mw::SimpleClient::SharedReply callSharing(const QString& function, const QVariantList& args) const;
 };
 
 /// A dataset with SQL text and `:name` parameters that opens through the query service and

@@ -22,7 +22,8 @@ void openTogether(const QVector<ClientQuery*>& queries)
         statements.append(q->sql());
         blocks.append(query::encodeParamBlock(q->params()));
     }
-    const QVariant reply = queries.first()->connection.call(query::MultiQuery, {QVariant(statements), QVariant(blocks)});
+    const auto shared = queries.first()->connection.callSharing(query::MultiQuery, {QVariant(statements), QVariant(blocks)});
+    const QVariant& reply = shared.value;
     const QVariantList results = reply.toList();
     if (!orv::mw::isArray(reply) || results.size() != queries.size())
         throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: one result per statement expected"));

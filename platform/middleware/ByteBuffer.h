@@ -70,6 +70,12 @@ public:
         need(1);
         return std::uint8_t(*m_p++);
     }
+    /// The next byte, left to be read.
+    std::uint8_t peekU8() const
+    {
+        need(1);
+        return std::uint8_t(*m_p);
+    }
     std::uint32_t u32()
     {
         need(4);

@@ -3,7 +3,11 @@
 #include "platform/middleware/BlockWorkers.h"
 #include "platform/middleware/WireValue.h"
 
+#include <QDateTime>
+
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace orv::mw {
 namespace {
@@ -139,20 +143,109 @@ RowSetBlocks::RowSetBlocks(const QByteArray& bytes, qint64 maxElements) : m_byte
         throw WireFormatError("trailing bytes after a row set");
 }
 
-void RowSetBlocks::decode(qsizetype block, QVector<QVariant>* out) const
+namespace {
+
+// A cell whose date and time in local time is still to be made.
+struct PendingLocalTime {
+    QVariant* cell;
+    qint64 julianDay;
+    int msecs;
+};
+
+// Decodes `rows` rows of `columns` values from `bytes` into out[0 .. rows). With `pending` set,
+// values in local time are left null there and listed, for a LocalTimeLane to make.
+void decodeRows(QByteArrayView bytes, qsizetype rows, qsizetype columns, QVector<QVariant>* out,
+                std::vector<PendingLocalTime>* pending)
 {
-    const Block& b = m_blocks[size_t(block)];
-    const qsizetype columns = m_fields.size();
-    ByteReader br(m_bytes.constData() + b.offset, b.size);
-    for (qsizetype i = 0; i < b.rows; ++i) {
+    ByteReader br(bytes.data(), bytes.size());
+    for (qsizetype i = 0; i < rows; ++i) {
         QVector<QVariant>& row = out[i];
         row.clear();
         row.reserve(columns);
-        for (qsizetype c = 0; c < columns; ++c)
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (pending && br.peekU8() == tag::DateTime) {
+                const ValueView v = readValueView(br);
+                if (v.zone == tag::SpecLocal) {
+                    row.emplace_back();
+                    pending->push_back({row.data() + c, v.integer, v.msecs});
+                } else {
+                    row.emplace_back(dateTimeOf(v));
+                }
+                continue;
+            }
             row.emplace_back(readValue(br));
+        }
     }
     if (!br.atEnd())
         throw WireFormatError("trailing bytes in a row block");
+}
+
+// Makes the local dates and times of a row set's blocks, one thread at a time. Each one asks the
+// system's zone rules under a lock that Qt takes around every lookup, and the lookup checks the
+// zone file each time: block threads making them at once only queue on that lock, and cost far
+// more than one thread making them all. So a block hands its list here once decoded, and
+// whichever block thread finds the lane free makes every list queued so far while the other
+// threads decode on. A run of equal values is made once and shared.
+class LocalTimeLane {
+public:
+    void add(std::vector<PendingLocalTime>&& cells)
+    {
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_queue.push_back(std::move(cells));
+        }
+        while (m_converting.try_lock()) {
+            convertQueued();
+            m_converting.unlock();
+            std::lock_guard lock(m_queueMutex);
+            if (m_queue.empty())
+                break;
+        }
+    }
+    /// Makes what is still queued; once every block has been added.
+    void finish()
+    {
+        std::lock_guard converting(m_converting);
+        convertQueued();
+    }
+
+private:
+    void convertQueued()
+    {
+        for (;;) {
+            std::vector<std::vector<PendingLocalTime>> lists;
+            {
+                std::lock_guard lock(m_queueMutex);
+                lists.swap(m_queue);
+            }
+            if (lists.empty())
+                return;
+            for (const auto& list : lists)
+                for (const PendingLocalTime& p : list) {
+                    if (!m_last.isValid() || p.julianDay != m_lastDay || p.msecs != m_lastMsecs) {
+                        m_last = QVariant(QDateTime(QDate::fromJulianDay(p.julianDay), QTime::fromMSecsSinceStartOfDay(p.msecs)));
+                        m_lastDay = p.julianDay;
+                        m_lastMsecs = p.msecs;
+                    }
+                    *p.cell = m_last;
+                }
+        }
+    }
+
+    std::mutex m_queueMutex;
+    std::vector<std::vector<PendingLocalTime>> m_queue;
+    std::mutex m_converting;
+    // The last value made, under m_converting.
+    QVariant m_last;
+    qint64 m_lastDay = 0;
+    int m_lastMsecs = 0;
+};
+
+}  // namespace
+
+void RowSetBlocks::decode(qsizetype block, QVector<QVariant>* out) const
+{
+    decodeRows(blockBytes(block), rowsOf(block), m_fields.size(), out, nullptr);
 }
 
 orv::data::RowSet decodeRowSet(const QByteArray& bytes, qint64 maxElements)
@@ -161,8 +254,14 @@ orv::data::RowSet decodeRowSet(const QByteArray& bytes, qint64 maxElements)
     orv::data::RowSet rs;
     rs.fields = blocks.fields();
     rs.rows.resize(size_t(blocks.rowCount()));
-    runOnBlockWorkers(blocks.blockCount(), blockWorkerThreads(),
-                      [&](qsizetype b) { blocks.decode(b, rs.rows.data() + blocks.firstRowOf(b)); });
+    LocalTimeLane lane;
+    runOnBlockWorkers(blocks.blockCount(), blockWorkerThreads(), [&](qsizetype b) {
+        std::vector<PendingLocalTime> pending;
+        decodeRows(blocks.blockBytes(b), blocks.rowsOf(b), blocks.fields().size(), rs.rows.data() + blocks.firstRowOf(b), &pending);
+        if (!pending.empty())
+            lane.add(std::move(pending));
+    });
+    lane.finish();
     return rs;
 }
 

@@ -56,7 +56,7 @@ private:
 
 /// Rows travel in blocks of this many (the last one shorter), each with its byte length, so
 /// a large row set is decoded by several threads at once.
-constexpr int RowBlockRows = 2048;
+constexpr int RowBlockRows = 512;
 
 /// Writes the start of an encoded row set: the field definitions and the row count. The
 /// caller then writes the rows block by block: beginRowBlock, the block's rows x fields

@@ -150,6 +150,31 @@ void writeValueAt(ByteWriter& w, const QVariant& v, int depth, const Gather* gat
     }
 }
 
+// A DateTime's fields after its tag.
+ValueView readDateTimeView(ByteReader& r)
+{
+    ValueView v;
+    v.kind = ValueView::Kind::DateTime;
+    v.integer = r.svarint();
+    const std::uint64_t ms = r.varint();
+    if (!QDate::fromJulianDay(v.integer).isValid() || ms >= 86400000ull)
+        throw WireFormatError("invalid date and time");
+    v.msecs = int(ms);
+    v.zone = r.u8();
+    switch (v.zone) {
+    case tag::SpecLocal:
+    case tag::SpecUtc: return v;
+    case tag::SpecOffset: {
+        const std::int64_t off = r.svarint();
+        if (off < -86400 || off > 86400)
+            throw WireFormatError("invalid time offset");
+        v.offsetSeconds = int(off);
+        return v;
+    }
+    default: throw WireFormatError("invalid time specification");
+    }
+}
+
 QVariant readValueAt(ByteReader& r, int depth)
 {
     if (depth > MaxDepth)
@@ -181,24 +206,7 @@ QVariant readValueAt(ByteReader& r, int depth)
             throw WireFormatError("invalid time");
         return QVariant(QTime::fromMSecsSinceStartOfDay(int(ms)));
     }
-    case tag::DateTime: {
-        const QDate d = QDate::fromJulianDay(r.svarint());
-        const std::uint64_t ms = r.varint();
-        if (!d.isValid() || ms >= 86400000ull)
-            throw WireFormatError("invalid date and time");
-        const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
-        switch (r.u8()) {
-        case tag::SpecLocal: return QVariant(QDateTime(d, t));
-        case tag::SpecUtc: return QVariant(QDateTime(d, t, Qt::UTC));
-        case tag::SpecOffset: {
-            const std::int64_t off = r.svarint();
-            if (off < -86400 || off > 86400)
-                throw WireFormatError("invalid time offset");
-            return QVariant(QDateTime(d, t, Qt::OffsetFromUTC, int(off)));
-        }
-        default: throw WireFormatError("invalid time specification");
-        }
-    }
+    case tag::DateTime: return QVariant(dateTimeOf(readDateTimeView(r)));
     case tag::String: return QVariant(r.text());
     case tag::Bytes: return QVariant(r.bytes());
     case tag::List: {
@@ -269,25 +277,7 @@ ValueView readValueView(ByteReader& r)
         v.msecs = int(ms);
         return v;
     }
-    case tag::DateTime: {
-        v.integer = r.svarint();
-        const std::uint64_t ms = r.varint();
-        if (!QDate::fromJulianDay(v.integer).isValid() || ms >= 86400000ull)
-            throw WireFormatError("invalid date and time");
-        v.kind = Kind::DateTime;
-        v.msecs = int(ms);
-        switch (r.u8()) {
-        case tag::SpecLocal:
-        case tag::SpecUtc: return v;
-        case tag::SpecOffset: {
-            const std::int64_t off = r.svarint();
-            if (off < -86400 || off > 86400)
-                throw WireFormatError("invalid time offset");
-            return v;
-        }
-        default: throw WireFormatError("invalid time specification");
-        }
-    }
+    case tag::DateTime: return readDateTimeView(r);
     case tag::String:
         v.kind = Kind::Text;
         v.data = r.bytesView(v.size);
@@ -298,6 +288,17 @@ ValueView readValueView(ByteReader& r)
         return v;
     case tag::List: throw WireFormatError("a list where a single value was expected");
     default: throw WireFormatError("unknown value tag");
+    }
+}
+
+QDateTime dateTimeOf(const ValueView& v)
+{
+    const QDate d = QDate::fromJulianDay(v.integer);
+    const QTime t = QTime::fromMSecsSinceStartOfDay(v.msecs);
+    switch (v.zone) {
+    case tag::SpecUtc: return QDateTime(d, t, Qt::UTC);
+    case tag::SpecOffset: return QDateTime(d, t, Qt::OffsetFromUTC, v.offsetSeconds);
+    default: return QDateTime(d, t);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/middleware/ByteBuffer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QVariant>
 
 #include <cstdint>
@@ -35,12 +36,17 @@ struct ValueView {
     qint64 integer = 0;   // Int; Currency: the scaled value; Date, DateTime: the Julian day
     double real = 0;      // Double
     int msecs = 0;        // Time, DateTime: milliseconds of the day
+    std::uint8_t zone = 0;   // DateTime: tag::SpecLocal, SpecUtc or SpecOffset
+    int offsetSeconds = 0;   // DateTime with SpecOffset
     const char* data = nullptr;   // Text, Bytes
     qsizetype size = 0;
 };
-/// Reads one value as readValue would, with the same checks, except that a DateTime's time
-/// specification is checked and skipped, and a list throws WireFormatError.
+/// Reads one value as readValue would, with the same checks, except that a list throws
+/// WireFormatError.
 ValueView readValueView(ByteReader& r);
+/// The QDateTime a DateTime view stands for (readValue's value). One in local time asks the
+/// system's zone rules, which costs far more than the others.
+QDateTime dateTimeOf(const ValueView& v);
 
 /// True when `v` is a list as the wire carries it (QVariantList or QStringList).
 bool isArray(const QVariant& v);

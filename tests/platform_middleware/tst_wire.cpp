@@ -29,6 +29,7 @@ private slots:
     void rowSetRoundTrip();
     void largeRowSetInBlocks();
     void decodesAtOnceFromSeveralThreads();
+    void dateTimesOfEveryZoneAcrossBlocks();
     void deltaRoundTrip();
     void truncatedOrCorruptBytesAreRefused();
     void frameOpensOnlyOnceInOrderWithTheRightKey();
@@ -171,6 +172,56 @@ void TestWire::decodesAtOnceFromSeveralThreads()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }));
     QVERIFY(started.load() < 1000);
+}
+
+void TestWire::dateTimesOfEveryZoneAcrossBlocks()
+{
+    // Local dates and times are made apart from the rest of their blocks: every one must land
+    // in its own cell, in local time, equal runs and nulls included, beside values in UTC and
+    // at an offset; a bad one in a late block still fails the decode.
+    orv::data::RowSet rs;
+    rs.fields = {{"L", FieldType::DateTime, 0, false, "", ""},
+                 {"U", FieldType::DateTime, 0, false, "", ""},
+                 {"N", FieldType::Integer, 0, false, "", ""},
+                 {"O", FieldType::DateTime, 0, false, "", ""}};
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    const int rows = RowBlockRows * 5 + 3;
+    for (int i = 0; i < rows; ++i) {
+        // Runs of equal local values, then distinct ones, with nulls between.
+        const QVariant local = i % 11 == 0 ? QVariant() : QVariant(i < rows / 2 ? start.addSecs(60 * (i / 5)) : start.addSecs(i));
+        rs.rows.push_back({local, QDateTime(QDate(2023, 5, 1), QTime(0, 0).addMSecs(i), Qt::UTC), i,
+                           QDateTime(QDate(2022, 2, 28), QTime(23, 59, 59), Qt::OffsetFromUTC, 3600 * (i % 14))});
+    }
+    const QByteArray bytes = encodeRowSet(rs);
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        if (a.isValid() != b.isValid() || a.typeId() != b.typeId())
+            return false;
+        if (a.typeId() != QMetaType::QDateTime)
+            return a == b;
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x.timeSpec() == y.timeSpec() && x.offsetFromUtc() == y.offsetFromUtc() && x.date() == y.date() && x.time() == y.time();
+    };
+    for (int run = 0; run < 2; ++run) {
+        const orv::data::RowSet back = decodeRowSet(bytes);
+        QCOMPARE(back.rows.size(), size_t(rows));
+        for (int i = 0; i < rows; ++i)
+            for (int c = 0; c < 4; ++c)
+                QVERIFY2(same(back.rows[size_t(i)][c], rs.rows[size_t(i)][c]), qPrintable(QString("row %1 column %2").arg(i).arg(c)));
+    }
+    // The last row's local value ends with its zone byte (SpecLocal); an unknown one fails.
+    orv::data::RowSet tail;
+    tail.fields = {rs.fields[0]};
+    for (int i = 0; i < RowBlockRows * 3; ++i)
+        tail.rows.push_back({start.addSecs(i)});
+    QByteArray corrupt = encodeRowSet(tail);
+    QCOMPARE(corrupt.back(), char(tag::SpecLocal));
+    corrupt.back() = char(7);
+    try {
+        decodeRowSet(corrupt);
+        QFAIL("an unknown zone decoded");
+    } catch (const WireFormatError& e) {
+        QCOMPARE(QByteArray(e.what()), QByteArray("invalid time specification"));
+    }
 }
 
 void TestWire::deltaRoundTrip()
