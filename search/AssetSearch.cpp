@@ -200,12 +200,19 @@ Statement build(Kind kind, const Criteria& c)
     }
     inner << QStringLiteral("dc.ma_pb AS ma_pb_moi") << QStringLiteral("dtsd.ma_dvsd AS ma_dvsd_moi");
 
+    // The unit's matching assets are a subquery that the two latest-change lists are fully
+    // joined to: a full join can only be hashed or merged, so each list is read once. As a
+    // left join the planner could take a nested loop that reads a list again for every
+    // asset, and it does so whenever it misjudges the matching assets as one or two: under
+    // the unit rules it has no statistics for LIKE, so a text box with a change kind or a
+    // second text box brings it there (323 assets read 516 change rows each). The WHERE keeps
+    // the assets' rows and drops the change rows of assets that did not match; it is written
+    // with COALESCE because a strict test ("IS NOT NULL") lets the planner make the join a
+    // left join again.
     out.sql = QStringLiteral("WITH ") + latestChange(QStringLiteral("dc"), k.changes, 7, QStringLiteral("ma_pb"))
               + QStringLiteral(", ") + latestChange(QStringLiteral("dtsd"), k.changes, 4, QStringLiteral("ma_dvsd"))
-              + QStringLiteral(", khacc AS (SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t
-              + QStringLiteral(" LEFT JOIN dc ON (dc.id_ts = %1.id AND dc.ma_dv2 = %1.ma_dv2)"
-                               " LEFT JOIN dtsd ON (dtsd.id_ts = %1.id AND dtsd.ma_dv2 = %1.ma_dv2)"
-                               " WHERE %1.ma_dv2 = :PMA_DV2").arg(t);
+              + QStringLiteral(", khacc AS (SELECT ") + inner.join(QStringLiteral(", "))
+              + QStringLiteral(" FROM (SELECT * FROM %1 WHERE %1.ma_dv2 = :PMA_DV2").arg(t);
 
     Clauses w(out, t);
     if (kind == Kind::Vehicle) {
@@ -286,7 +293,11 @@ Statement build(Kind kind, const Criteria& c)
     outer << QStringLiteral("(CASE khacc.phan_loai WHEN 1 THEN '%1' WHEN 2 THEN '%2' ELSE '%3' END)::varchar(100)"
                             " AS ten_phan_loai")
                  .arg(className(1), className(2), className(3));
-    out.sql += QStringLiteral(") SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM khacc");
+    out.sql += QStringLiteral(") %1 FULL JOIN dc ON (dc.id_ts = %1.id AND dc.ma_dv2 = %1.ma_dv2)"
+                              " FULL JOIN dtsd ON (dtsd.id_ts = %1.id AND dtsd.ma_dv2 = %1.ma_dv2)"
+                              " WHERE COALESCE(%1.ma_dv2 = :PMA_DV2, false))")
+                   .arg(t);
+    out.sql += QStringLiteral(" SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM khacc");
 
     QStringList current;
     if (!c.maPb.isEmpty()) {
