@@ -200,15 +200,12 @@ Statement build(Kind kind, const Criteria& c)
     }
     inner << QStringLiteral("dc.ma_pb AS ma_pb_moi") << QStringLiteral("dtsd.ma_dvsd AS ma_dvsd_moi");
 
-    // The unit's matching assets are a subquery that the two latest-change lists are fully
-    // joined to: a full join can only be hashed or merged, so each list is read once. As a
-    // left join the planner could take a nested loop that reads a list again for every
-    // asset, and it does so whenever it misjudges the matching assets as one or two: under
-    // the unit rules it has no statistics for LIKE, so a text box with a change kind or a
-    // second text box brings it there (323 assets read 516 change rows each). The WHERE keeps
-    // the assets' rows and drops the change rows of assets that did not match; it is written
-    // with COALESCE because a strict test ("IS NOT NULL") lets the planner make the join a
-    // left join again.
+    // The latest-change lists are fully joined to the matching assets (a subquery), since a
+    // full join can only be hashed or merged: each list is read once. With a left join the
+    // planner takes a nested loop that reads a list again per asset whenever it expects one
+    // or two assets, and under the unit rules it has no statistics for LIKE, so a text box
+    // with a change kind brings it there. The WHERE drops the lists' rows of assets that did
+    // not match; COALESCE keeps it non-strict, as IS NOT NULL would make the join a left one.
     out.sql = QStringLiteral("WITH ") + latestChange(QStringLiteral("dc"), k.changes, 7, QStringLiteral("ma_pb"))
               + QStringLiteral(", ") + latestChange(QStringLiteral("dtsd"), k.changes, 4, QStringLiteral("ma_dvsd"))
               + QStringLiteral(", khacc AS (SELECT ") + inner.join(QStringLiteral(", "))
