@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -24,10 +25,12 @@ QMutex g_runningMutex;
 std::atomic<bool>* g_stop = nullptr;  // the stop request of the operation that runs at present
 thread_local std::atomic<bool>* t_stop = nullptr;  // that of the operation on this thread
 
-void setRunning(std::atomic<bool>* stop)
+// Makes `stop` the one a request reaches and gives back the one before it: a run started
+// while another one is on hands the requests back to it when it ends.
+std::atomic<bool>* setRunning(std::atomic<bool>* stop)
 {
     QMutexLocker lock(&g_runningMutex);
-    g_stop = stop;
+    return std::exchange(g_stop, stop);
 }
 
 // The operations' threads, made once and kept: a search starts one per click, and making
@@ -159,7 +162,7 @@ void TWait::Start1(std::function<void()> Process) &&
         QMetaObject::invokeMethod(&mainSide, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         released.release();
     };
-    setRunning(&stop);
+    std::atomic<bool>* const outer = setRunning(&stop);
     const bool delayed = m_showAfter.count() > 0;
     bool shown = false;
     auto show = [&] {
@@ -181,7 +184,7 @@ void TWait::Start1(std::function<void()> Process) &&
     if (!ended)
         loop.exec(QEventLoop::DialogExec);
     released.acquire();
-    setRunning(nullptr);
+    setRunning(outer);
     if (shown)
         m_wait1->hide();
     // The queued quit may still be pending when the loop was never entered.
