@@ -200,12 +200,16 @@ Statement build(Kind kind, const Criteria& c)
     }
     inner << QStringLiteral("dc.ma_pb AS ma_pb_moi") << QStringLiteral("dtsd.ma_dvsd AS ma_dvsd_moi");
 
+    // The latest-change lists are fully joined to the matching assets (a subquery), since a
+    // full join can only be hashed or merged: each list is read once. With a left join the
+    // planner takes a nested loop that reads a list again per asset whenever it expects one
+    // or two assets, and under the unit rules it has no statistics for LIKE, so a text box
+    // with a change kind brings it there. The WHERE drops the lists' rows of assets that did
+    // not match; COALESCE keeps it non-strict, as IS NOT NULL would make the join a left one.
     out.sql = QStringLiteral("WITH ") + latestChange(QStringLiteral("dc"), k.changes, 7, QStringLiteral("ma_pb"))
               + QStringLiteral(", ") + latestChange(QStringLiteral("dtsd"), k.changes, 4, QStringLiteral("ma_dvsd"))
-              + QStringLiteral(", khacc AS (SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t
-              + QStringLiteral(" LEFT JOIN dc ON (dc.id_ts = %1.id AND dc.ma_dv2 = %1.ma_dv2)"
-                               " LEFT JOIN dtsd ON (dtsd.id_ts = %1.id AND dtsd.ma_dv2 = %1.ma_dv2)"
-                               " WHERE %1.ma_dv2 = :PMA_DV2").arg(t);
+              + QStringLiteral(", khacc AS (SELECT ") + inner.join(QStringLiteral(", "))
+              + QStringLiteral(" FROM (SELECT * FROM %1 WHERE %1.ma_dv2 = :PMA_DV2").arg(t);
 
     Clauses w(out, t);
     if (kind == Kind::Vehicle) {
@@ -286,7 +290,11 @@ Statement build(Kind kind, const Criteria& c)
     outer << QStringLiteral("(CASE khacc.phan_loai WHEN 1 THEN '%1' WHEN 2 THEN '%2' ELSE '%3' END)::varchar(100)"
                             " AS ten_phan_loai")
                  .arg(className(1), className(2), className(3));
-    out.sql += QStringLiteral(") SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM khacc");
+    out.sql += QStringLiteral(") %1 FULL JOIN dc ON (dc.id_ts = %1.id AND dc.ma_dv2 = %1.ma_dv2)"
+                              " FULL JOIN dtsd ON (dtsd.id_ts = %1.id AND dtsd.ma_dv2 = %1.ma_dv2)"
+                              " WHERE COALESCE(%1.ma_dv2 = :PMA_DV2, false))")
+                   .arg(t);
+    out.sql += QStringLiteral(" SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM khacc");
 
     QStringList current;
     if (!c.maPb.isEmpty()) {

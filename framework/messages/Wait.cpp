@@ -10,21 +10,41 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMutex>
+#include <QSemaphore>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
 QMutex g_runningMutex;
-QThread* g_running = nullptr;  // the thread of the operation that runs at present
+std::atomic<bool>* g_stop = nullptr;  // the stop request of the operation that runs at present
+thread_local std::atomic<bool>* t_stop = nullptr;  // that of the operation on this thread
 
-void setRunning(QThread* thread)
+// Makes `stop` the one a request reaches and gives back the one before it: a run started
+// while another one is on hands the requests back to it when it ends.
+std::atomic<bool>* setRunning(std::atomic<bool>* stop)
 {
     QMutexLocker lock(&g_runningMutex);
-    g_running = thread;
+    return std::exchange(g_stop, stop);
+}
+
+// The operations' threads, made once and kept: a search starts one per click, and making
+// a thread costs more than many of them take. A run that starts while another is on gets
+// a thread of its own.
+QThreadPool& operationThreads()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setExpiryTimeout(-1);
+        p->setMaxThreadCount(1024);
+        return p;
+    }();
+    return *pool;
 }
 
 // Runs `call` on the main thread and returns when it has run.
@@ -95,8 +115,13 @@ void TWait::SetContent3(const QString& Content)
 void TWait::RequestStop()
 {
     QMutexLocker lock(&g_runningMutex);
-    if (g_running)
-        g_running->requestInterruption();
+    if (g_stop)
+        g_stop->store(true);
+}
+
+bool TWait::StopRequested()
+{
+    return t_stop && t_stop->load();
 }
 
 TWait&& TWait::ShowAfter(std::chrono::milliseconds delay) &&
@@ -115,9 +140,12 @@ void TWait::Start1(std::function<void()> Process) &&
     QObject mainSide;
     QEventLoop loop;
     std::atomic<bool> ended{false};
+    std::atomic<bool> stop{false};
     bool failed = false;
+    QSemaphore released;  // the run's last use of this frame
 
-    QThread* thread = QThread::create([&] {
+    auto run = [&] {
+        t_stop = &stop;
         try {
             Process();
         } catch (const SilentAbort&) {
@@ -129,10 +157,12 @@ void TWait::Start1(std::function<void()> Process) &&
                 ShowPlainMessage(text, QString(), MsgDlgType::Error, {MsgDlgBtn::OK});
             }, Qt::BlockingQueuedConnection);
         }
+        t_stop = nullptr;
         ended = true;
         QMetaObject::invokeMethod(&mainSide, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    setRunning(thread);
+        released.release();
+    };
+    std::atomic<bool>* const outer = setRunning(&stop);
     const bool delayed = m_showAfter.count() > 0;
     bool shown = false;
     auto show = [&] {
@@ -142,7 +172,7 @@ void TWait::Start1(std::function<void()> Process) &&
     };
     if (!delayed)
         show();
-    thread->start();
+    operationThreads().start(run);
     if (delayed && !ended) {
         // The thread's end or the delay ends this wait, whichever comes first; the input
         // held meanwhile is delivered by the next loop that takes it.
@@ -153,9 +183,8 @@ void TWait::Start1(std::function<void()> Process) &&
     }
     if (!ended)
         loop.exec(QEventLoop::DialogExec);
-    thread->wait();
-    setRunning(nullptr);
-    delete thread;
+    released.acquire();
+    setRunning(outer);
     if (shown)
         m_wait1->hide();
     // The queued quit may still be pending when the loop was never entered.

@@ -41,9 +41,11 @@ public:
     void SetContent(const QString& Content);
     void SetContent3(const QString& Content);
 
-    /// Asks the running operation's thread to stop (its interruption flag); the operations
-    /// of the program run to their end regardless. No effect when none runs.
+    /// Asks the running operation to stop (`StopRequested` turns true on its thread); the
+    /// operations of the program run to their end regardless. No effect when none runs.
     static void RequestStop();
+    /// True on an operation's thread once its stop was asked for.
+    static bool StopRequested();
 
     /// The style-1 window, made when first needed (by the run that shows it, at the latest).
     TFrmZkWait1* window1() const;

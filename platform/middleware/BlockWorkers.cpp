@@ -117,7 +117,12 @@ WorkerThreads& workerThreads()
 
 }  // namespace
 
-unsigned blockWorkerThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned blockWorkerThreads()
+{
+    // The count is read from the system's files on each call: every decode asks for it.
+    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+    return count;
+}
 
 void runOnBlockWorkers(qsizetype count, unsigned maxThreads, const std::function<void(qsizetype)>& work)
 {

@@ -28,6 +28,7 @@ private slots:
     void windowWidensForLongText();
     void windowShowsOnlyPastItsDelay_data();
     void windowShowsOnlyPastItsDelay();
+    void stopRequestReachesOnlyItsRun();
 
 private:
     ScriptedDialogPresenter script;
@@ -196,6 +197,40 @@ void TestWait::windowShowsOnlyPastItsDelay()
     }));
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.last().text, QStringLiteral("Truy vấn lỗi"));
+}
+
+
+void TestWait::stopRequestReachesOnlyItsRun()
+{
+    // The runs' threads are kept: a run started while another one is on must get its own
+    // thread, and a stop asked of one run must not reach the next run on the same thread.
+    ScopedDialogPresenter installed(&script);
+    QThread* outer = nullptr;
+    QThread* inner = nullptr;
+    bool innerStopped = true;
+    int polls = 0;
+    TWait("x", 1).Start1([&] {
+        outer = QThread::currentThread();
+        QMetaObject::invokeMethod(qApp, [&] {
+            TWait("y", 1).Start1([&] {
+                inner = QThread::currentThread();
+                innerStopped = TWait::StopRequested();
+            });
+            QTimer::singleShot(10, qApp, [] { TWait::RequestStop(); });
+        }, Qt::BlockingQueuedConnection);
+        for (; !TWait::StopRequested(); ++polls)
+            QThread::msleep(1);
+    });
+    QVERIFY(outer && inner && outer != inner);
+    QVERIFY(!innerStopped);
+    QVERIFY(polls > 0);
+    for (int i = 0; i < 3; ++i) {
+        bool stopped = true;
+        TWait("x", 1).Start1([&] { stopped = TWait::StopRequested(); });
+        QVERIFY(!stopped);
+    }
+    QVERIFY(!TWait::StopRequested());
+    QVERIFY(script.messages.isEmpty());
 }
 
 QTEST_MAIN(TestWait)

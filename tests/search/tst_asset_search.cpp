@@ -81,6 +81,7 @@ private slots:
 
     void statementFinds_data();
     void statementFinds();
+    void changeListsAreReadOnce();
     void dateChecks_data();
     void dateChecks();
     void vehicleDialogFromTheMenu();
@@ -223,6 +224,29 @@ void TestAssetSearch::statementFinds()
     QFETCH(Criteria, criteria);
     QFETCH(QStringList, found);
     QCOMPARE(codesOf(kind, criteria), found);
+}
+
+// A text box with a change kind makes the planner expect one asset (it has no statistics for
+// LIKE under the unit rules); a left join to the latest-change lists then becomes a nested
+// loop that reads a list again for every asset. The full join leaves it only a hash or merge.
+void TestAssetSearch::changeListsAreReadOnce()
+{
+    for (const Kind kind : {Kind::Vehicle, Kind::Other, Kind::House}) {
+        const AssetSearch::Statement st = AssetSearch::build(kind, with([](Criteria& c) {
+            c.tenTs = QStringLiteral("X");
+            c.changes[std::size_t(rangeOf(2))] = {true, false, {}, {}};
+        }));
+        ClientQuery q;
+        s->dm->Attach(q);
+        q.setSql(QStringLiteral("EXPLAIN ") + st.sql);
+        st.bind(q.params());
+        q.open();
+        QString plan;
+        for (q.first(); !q.eof(); q.next())
+            plan += q.field(0)->asString() + QLatin1Char('\n');
+        QCOMPARE(plan.count(QStringLiteral(" Full Join")), 2);
+        QVERIFY2(!plan.contains(QStringLiteral("Left Join")), qPrintable(plan));
+    }
 }
 
 void TestAssetSearch::dateChecks_data()

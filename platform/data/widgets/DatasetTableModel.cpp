@@ -90,13 +90,25 @@ int DatasetTableModel::columnOf(const QString& fieldName) const
     return -1;
 }
 
+const DatasetTableModel::Measures& DatasetTableModel::measuresOf(const QFontMetrics& metrics) const
+{
+    for (const Measures& m : m_measures)
+        if (m.metrics == metrics) return m;
+    // Digits are the widest common glyphs.
+    m_measures.push_back({metrics, std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(u'0')), {}});
+    return m_measures.back();
+}
+
 int DatasetTableModel::columnWidth(int column, const QFontMetrics& metrics) const
 {
     const Field* f = fieldAt(column);
     if (!f) return 0;
-    // Digits are the widest common glyphs; the header must fit too.
-    const int chars = f->effectiveDisplayWidth() * std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(u'0'));
-    return std::max(chars, metrics.horizontalAdvance(f->displayLabel()) + 16) + 12;
+    const Measures& m = measuresOf(metrics);
+    // The header must fit too.
+    const QString label = f->displayLabel();
+    auto it = m.labels.constFind(label);
+    if (it == m.labels.cend()) it = m.labels.insert(label, metrics.horizontalAdvance(label));
+    return std::max(f->effectiveDisplayWidth() * m.digit, *it + 16) + 12;
 }
 
 int DatasetTableModel::rowCount(const QModelIndex& parent) const

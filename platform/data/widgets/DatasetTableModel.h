@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPointer>
 
+#include <vector>
+
 class QAbstractItemView;
 class QItemSelectionModel;
 
@@ -87,6 +89,14 @@ private:
     bool m_editable = false;
     bool m_recordNumbers = false;
     QHash<QString, Aggregate> m_footers;
+    /// Text measures by font, kept across resets: each reset sizes every column again.
+    struct Measures {
+        QFontMetrics metrics;
+        int digit;
+        mutable QHash<QString, int> labels;
+    };
+    mutable std::vector<Measures> m_measures;
+    const Measures& measuresOf(const QFontMetrics& metrics) const;
 };
 
 }  // namespace orv::data
