@@ -117,7 +117,12 @@ WorkerThreads& workerThreads()
 
 }  // namespace
 
-unsigned blockWorkerThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned blockWorkerThreads()
+{
+    // Asked once: glibc reads /sys for it on every call, and every decode asks.
+    static const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    return threads;
+}
 
 void runOnBlockWorkers(qsizetype count, unsigned maxThreads, const std::function<void(qsizetype)>& work)
 {
