@@ -14,7 +14,8 @@
 //     beside it the CPU time per request of the workstations' threads, of the server's threads
 //     and of the PostgreSQL backends serving the service (from /proc/<pid>/schedstat), and
 //     how often the service bound a pooled connection to a session during the rounds.
-//     `--only c` runs (c) alone: build-mw/bench/bench_middleware 10 --only c
+//     `--only c` runs (c) alone: build-mw/bench/bench_middleware 10 --only c (likewise
+//     `--only a` and `--only b`)
 // (b) 100,000 rows of 30 columns into one memory table, through MULTI_QUERYZDBC and through
 //     libpq: time (best of 3) and peak resident memory, each case in a process of its own.
 //     ORV_BENCH_STAGES=1 also prints, for the middleware case, the time of the request, of
@@ -568,42 +569,43 @@ int main(int argc, char** argv)
         }
     }
     int seconds = 10;
-    bool onlyUnitRules = false;
+    QString only;   // one figure alone ("a", "b" or "c"), or all
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--only" && i + 1 < args.size() && args[i + 1] == "c") {
-            onlyUnitRules = true;
-            ++i;
+        if (args[i] == "--only" && i + 1 < args.size() && QStringList{"a", "b", "c"}.contains(args[i + 1])) {
+            only = args[++i];
         } else if (args[i].toInt() > 0) {
             seconds = args[i].toInt();
         } else {
-            std::fprintf(stderr, "usage: bench_middleware [seconds] [--only c]\n");
+            std::fprintf(stderr, "usage: bench_middleware [seconds] [--only a|b|c]\n");
             return 2;
         }
     }
+    const auto runs = [&](const char* figure) { return only.isEmpty() || only == QLatin1String(figure); };
     testsupport::TestDatabase db("bench_middleware");
     createData(db);
     QTemporaryDir dir;
     const QString conf = db.writeSettingsFile(dir.filePath("bench.conf"));
-    if (onlyUnitRules) {
-        measureUnitRules(conf, seconds);
-        return 0;
+
+    if (runs("a")) {
+        const auto aDirect = runChild("a-direct", conf, seconds);
+        const auto aMw = runChild("a-mw", conf, seconds);
+        const auto aLocal = runChild("a-mw-local", conf, seconds);
+        std::printf("(a) 3 selects x 20 rows, %d threads, %d s; load average %.1f after\n", Threads, seconds, loadAverage());
+        std::printf("    libpq direct     : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aDirect["rps"], aDirect["p50"], aDirect["p99"]);
+        const auto printA = [&](const char* name, QMap<QString, double> f, const char* aim) {
+            std::printf("    %-17s: %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", name, f["rps"], f["p50"], f["p99"]);
+            std::printf("      throughput ratio %.2f (aim >= %s); CPU per request libpq %.1f us, service %.1f us"
+                        " (client and server threads): ratio %.2f\n",
+                        f["rps"] / aDirect["rps"], aim, aDirect["cpu_us"], f["cpu_us"], f["cpu_us"] / aDirect["cpu_us"]);
+        };
+        printA("service over TCP", aMw, "0.80");
+        printA("service in-process", aLocal, "0.90");
     }
 
-    const auto aDirect = runChild("a-direct", conf, seconds);
-    const auto aMw = runChild("a-mw", conf, seconds);
-    const auto aLocal = runChild("a-mw-local", conf, seconds);
-    std::printf("(a) 3 selects x 20 rows, %d threads, %d s\n", Threads, seconds);
-    std::printf("    libpq direct     : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aDirect["rps"], aDirect["p50"], aDirect["p99"]);
-    const auto printA = [&](const char* name, QMap<QString, double> f, const char* aim) {
-        std::printf("    %-17s: %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", name, f["rps"], f["p50"], f["p99"]);
-        std::printf("      throughput ratio %.2f (aim >= %s); CPU per request libpq %.1f us, service %.1f us"
-                    " (client and server threads): ratio %.2f\n",
-                    f["rps"] / aDirect["rps"], aim, aDirect["cpu_us"], f["cpu_us"], f["cpu_us"] / aDirect["cpu_us"]);
-    };
-    printA("service over TCP", aMw, "0.80");
-    printA("service in-process", aLocal, "0.90");
-
-    measureUnitRules(conf, seconds);
+    if (runs("c"))
+        measureUnitRules(conf, seconds);
+    if (!runs("b"))
+        return 0;
 
     const auto bDirect = runChild("b-direct", conf, seconds);
     const auto bMw = runChild("b-mw", conf, seconds);
