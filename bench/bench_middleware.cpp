@@ -613,7 +613,7 @@ void measureSmallRequests(const QString& conf, int seconds)
     const auto aDirect = runChild("a-direct", conf, seconds);
     const auto aMw = runChild("a-mw", conf, seconds);
     const auto aLocal = runChild("a-mw-local", conf, seconds);
-    std::printf("(a) 3 selects x 20 rows, %d threads, %d s\n", Threads, seconds);
+    std::printf("(a) 3 selects x 20 rows, %d threads, %d s; load average %.1f after\n", Threads, seconds, loadAverage());
     std::printf("    libpq direct     : %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", aDirect["rps"], aDirect["p50"], aDirect["p99"]);
     const auto printA = [&](const char* name, QMap<QString, double> f, const char* aim) {
         std::printf("    %-17s: %8.1f req/s  p50 %7.3f ms  p99 %7.3f ms\n", name, f["rps"], f["p50"], f["p99"]);

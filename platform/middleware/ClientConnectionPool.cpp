@@ -63,7 +63,7 @@ QByteArray ClientConnection::exchange(const QByteArray& request, const ClientOpt
     }
     m_channel->send(request, timeoutMs);
     sent = true;
-    return m_channel->receive(timeoutMs, timeoutMs);
+    return m_channel->receive(timeoutMs, timeoutMs, true);
 }
 
 QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOptions& options,

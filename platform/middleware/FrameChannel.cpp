@@ -23,6 +23,10 @@ QByteArray randomNonce()
     return n;
 }
 
+// A frame body up to this size is read with its header through the input buffer; a larger
+// one goes straight into its own buffer. Holds the frames of small requests and replies.
+constexpr qsizetype InputBytes = 16 * 1024;
+
 QByteArray readBytes(TcpStream& s, qsizetype n, int timeoutMs)
 {
     QByteArray b(n, Qt::Uninitialized);
@@ -93,14 +97,42 @@ void FrameChannel::releaseBuffers()
     m_staging = QByteArray();
     m_body = QByteArray();
     m_message = QByteArray();
+    if (!hasBuffered()) {
+        m_in = QByteArray();
+        m_inPos = m_inEnd = 0;
+    }
+}
+
+void FrameChannel::buffer(qsizetype need, int firstTimeoutMs, int timeoutMs, bool awaitPeer)
+{
+    qsizetype have = m_inEnd - m_inPos;
+    if (have >= need)
+        return;
+    if (m_in.size() < InputBytes)
+        m_in.resize(InputBytes);
+    if (m_inPos > 0) {
+        std::memmove(m_in.data(), m_in.constData() + m_inPos, size_t(have));
+        m_inPos = 0;
+        m_inEnd = have;
+    }
+    if (have == 0) {
+        m_inEnd += qsizetype(m_stream.readAtLeast(m_in.data(), 1, size_t(InputBytes), firstTimeoutMs, awaitPeer));
+        if (m_inEnd >= need)
+            return;
+    }
+    m_inEnd += qsizetype(m_stream.readAtLeast(m_in.data() + m_inEnd, size_t(need - m_inEnd), size_t(InputBytes - m_inEnd),
+                                              timeoutMs));
 }
 
 void FrameChannel::readBody(qsizetype size, int timeoutMs)
 {
     constexpr qsizetype FirstStep = 1024 * 1024;
     const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
-    qsizetype got = 0;
-    m_body.resize(qMin(size, FirstStep));
+    const qsizetype buffered = qMin(size, m_inEnd - m_inPos);
+    m_body.resize(qMax(buffered, qMin(size, FirstStep)));
+    std::memcpy(m_body.data(), m_in.constData() + m_inPos, size_t(buffered));
+    m_inPos += buffered;
+    qsizetype got = buffered;
     while (got < size) {
         if (got == m_body.size())
             m_body.resize(qMin(size, m_body.size() * 2));
@@ -167,15 +199,16 @@ void FrameChannel::send(const QByteArray* parts, qsizetype count, int timeoutMs)
     trim(m_staging);
 }
 
-QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
+QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs, bool awaitPeer)
 {
     m_message.resize(0);
     char header[FrameHeaderSize];
     bool first = true, more = true;
     while (more) {
-        m_stream.readExact(header, 1, first ? idleTimeoutMs : timeoutMs);
-        m_stream.readExact(header + 1, FrameHeaderSize - 1, timeoutMs);
+        buffer(FrameHeaderSize, first ? idleTimeoutMs : timeoutMs, timeoutMs, first && awaitPeer);
         first = false;
+        std::memcpy(header, m_in.constData() + m_inPos, FrameHeaderSize);
+        m_inPos += FrameHeaderSize;
         std::uint32_t length = 0;
         for (int i = 0; i < 4; ++i) length = (length << 8) | std::uint8_t(header[i]);
         if (length < 8 + FrameTagSize)
@@ -183,10 +216,20 @@ QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs)
         const qint64 bodySize = qint64(length) - 8;
         if (bodySize > m_maxFrameBytes + FrameTagSize + 5)
             throw WireFormatError("frame above the size limit");
-        readBody(qsizetype(bodySize), timeoutMs);
-        m_opener.openInPlace(header, m_body.data(), m_body.size());
-        more = appendDecompressedChunk(m_body.constData(), m_body.size() - FrameTagSize, m_maxFrameBytes, m_message);
+        char* body = nullptr;
+        if (bodySize <= InputBytes) {
+            buffer(qsizetype(bodySize), timeoutMs, timeoutMs);
+            body = m_in.data() + m_inPos;
+            m_inPos += qsizetype(bodySize);
+        } else {
+            readBody(qsizetype(bodySize), timeoutMs);
+            body = m_body.data();
+        }
+        m_opener.openInPlace(header, body, qsizetype(bodySize));
+        more = appendDecompressedChunk(body, qsizetype(bodySize) - FrameTagSize, m_maxFrameBytes, m_message);
     }
+    if (!hasBuffered())
+        m_inPos = m_inEnd = 0;
     trim(m_body);
     QByteArray message = m_message;
     // A large message goes to the caller alone, so it is freed when the caller lets it go.

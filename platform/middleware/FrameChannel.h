@@ -50,7 +50,15 @@ public:
     /// sequence or altered throws WireFormatError; the connection must then be dropped.
     /// `idleTimeoutMs` bounds the wait for the frame to start, `timeoutMs` the rest. The
     /// returned array shares a buffer the channel reuses once the caller has let it go.
-    QByteArray receive(int idleTimeoutMs, int timeoutMs);
+    ///
+    /// Small frames are read through an input buffer, header and body in one call as they
+    /// arrive; bytes read past the message (a peer that sent the next one already) stay there
+    /// for the next call, see hasBuffered.
+    /// `awaitPeer`: the peer has just been asked, so nothing is read before it answers.
+    QByteArray receive(int idleTimeoutMs, int timeoutMs, bool awaitPeer = false);
+    /// True when bytes of a next message have been read already: the socket's readiness
+    /// no longer tells whether one waits.
+    bool hasBuffered() const { return m_inEnd > m_inPos; }
 
     /// Changes the size limit of the frames read and written from now on.
     void setMaxFrameBytes(qint64 maxFrameBytes) { m_maxFrameBytes = maxFrameBytes; }
@@ -69,7 +77,11 @@ private:
     /// Drops a scratch buffer that grew past what is worth keeping between messages, so an
     /// idle connection holds no large allocation; true when it dropped one.
     static bool trim(QByteArray& scratch);
-    /// Reads a frame body of `size` bytes into m_body, growing the buffer as the bytes come
+    /// Makes at least `need` (at most InputBytes) bytes wait in the input buffer, the first
+    /// of them within `firstTimeoutMs` when none waits yet.
+    void buffer(qsizetype need, int firstTimeoutMs, int timeoutMs, bool awaitPeer = false);
+    /// Reads a frame body of `size` bytes (more than the input buffer holds) into m_body:
+    /// what the input buffer holds first, then the rest, growing the buffer as the bytes come
     /// rather than at once from what the header claims.
     void readBody(qsizetype size, int timeoutMs);
     /// Compresses `size` bytes at `data` into one frame, seals it in place and writes it.
@@ -78,6 +90,9 @@ private:
     TcpStream m_stream;
     // Reused between messages while they stay small (see trim).
     QByteArray m_frame, m_staging, m_body, m_message;
+    // Bytes read but not yet taken: [m_inPos, m_inEnd) of m_in.
+    QByteArray m_in;
+    qsizetype m_inPos = 0, m_inEnd = 0;
     FrameSealer m_sealer;
     FrameOpener m_opener;
     qint64 m_maxFrameBytes = 0;

@@ -71,6 +71,9 @@ struct Server::Connection : Server::Peer {
     FrameChannel channel;
     std::vector<QByteArray> replyParts;
     bool handshaken = false;
+    /// The poller watches it for the client leaving (as while a request runs), which holds
+    /// across requests served in a row; the poller clears it when it arms the socket anew.
+    bool watchingHangUp = false;
     /// A request its service held back: served again once `resumeAt` comes, with `waited`.
     std::optional<Request> heldBack;
     std::chrono::milliseconds waited{0};
@@ -351,6 +354,7 @@ void Server::takeHandedBack(bool stopping)
     const auto now = Clock::now();
     for (auto& [c, keep] : back) {
         c->busy = false;
+        c->watchingHangUp = false;
         if (c->trusted && !c->shownTrust) {
             c->shownTrust = true;
             --d->beforeLogon;
@@ -366,6 +370,11 @@ void Server::takeHandedBack(bool stopping)
             c->waiting = true;
             d->resumes.emplace(c->resumeAt, c);
             d->arm(c->fd, EPOLLRDHUP);
+            continue;
+        }
+        if (c->channel.hasBuffered()) {
+            // The client's next request has been read already: the socket will not say so.
+            d->queue(c);
             continue;
         }
         d->arm(c->fd, EPOLLIN | EPOLLRDHUP);
@@ -471,6 +480,8 @@ bool Server::nextRequestSoon(Connection& c)
     // Only a logged-on connection between requests, and only while no other one waits.
     if (!c.handshaken || c.heldBack || !c.trusted)
         return false;
+    if (c.channel.hasBuffered())
+        return true;
     {
         std::lock_guard lock(d->mutex);
         if (!d->work.empty() || d->stopping)
@@ -587,7 +598,12 @@ void Server::serveAndReply(Connection& c, Request&& request)
 {
     std::chrono::milliseconds deferFor{0};
     // While the request runs, the poller watches only for the client leaving.
-    Reply reply = serve(c, request, c.waited, deferFor, [&] { d->arm(c.fd, EPOLLRDHUP); });
+    Reply reply = serve(c, request, c.waited, deferFor, [&] {
+        if (!c.watchingHangUp) {
+            d->arm(c.fd, EPOLLRDHUP);
+            c.watchingHangUp = true;
+        }
+    });
     if (deferFor.count() > 0) {
         c.waited += deferFor;
         c.resumeAt = Clock::now() + deferFor;

@@ -155,15 +155,23 @@ void TcpStream::writeAll(const char* data, std::size_t size, int timeoutMs)
     }
 }
 
-void TcpStream::readExact(char* data, std::size_t size, int timeoutMs)
+std::size_t TcpStream::readAtLeast(char* data, std::size_t least, std::size_t most, int timeoutMs, bool waitFirst)
 {
     m_closedBeforeData = false;
     if (m_fd < 0)
         throw MwError(ConnectionFailed, QStringLiteral("Connection closed"));
     const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
+    const auto awaitData = [&] {
+        bool timedOut = false;
+        if (!waitFor(POLLIN, remainingMs(deadline), timedOut))
+            throw MwError(timedOut ? Timeout : ConnectionFailed,
+                          timedOut ? QStringLiteral("Time-out waiting for the reply") : systemError(errno));
+    };
+    if (waitFirst)
+        awaitData();
     std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::recv(m_fd, data + got, size - got, 0);
+    while (got < least) {
+        const ssize_t n = ::recv(m_fd, data + got, most - got, 0);
         if (n > 0) {
             got += std::size_t(n);
             continue;
@@ -175,17 +183,14 @@ void TcpStream::readExact(char* data, std::size_t size, int timeoutMs)
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            bool timedOut = false;
-            if (!waitFor(POLLIN, remainingMs(deadline), timedOut))
-                throw MwError(timedOut ? Timeout : ConnectionFailed,
-                              timedOut ? QStringLiteral("Time-out waiting for the reply")
-                                       : systemError(errno));
+            awaitData();
             continue;
         }
         const int err = errno;
         m_closedBeforeData = got == 0 && (err == ECONNRESET);
         throw MwError(ConnectionFailed, QStringLiteral("Connection lost: %1").arg(systemError(err)));
     }
+    return got;
 }
 
 void TcpStream::shutdownRead()

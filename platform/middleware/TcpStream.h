@@ -28,7 +28,11 @@ public:
     void writeAll(const char* data, std::size_t size, int timeoutMs);
     /// Reads exactly `size` bytes or throws; a clean end of stream before the first byte
     /// throws MwError(ConnectionFailed) with `closedBeforeData()` true.
-    void readExact(char* data, std::size_t size, int timeoutMs);
+    void readExact(char* data, std::size_t size, int timeoutMs) { readAtLeast(data, size, size, timeoutMs); }
+    /// Reads at least `least` and at most `most` bytes (what has arrived beyond `least` comes
+    /// along in the same call) and returns how many; fails as readExact does. `waitFirst`:
+    /// nothing can have arrived yet (the peer has just been asked), so it waits before reading.
+    std::size_t readAtLeast(char* data, std::size_t least, std::size_t most, int timeoutMs, bool waitFirst = false);
     /// True after a read that found the peer had closed before sending anything.
     bool closedBeforeData() const { return m_closedBeforeData; }
     /// Wakes a thread blocked reading this stream (it then sees the end of the stream).

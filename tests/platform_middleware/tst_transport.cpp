@@ -143,6 +143,7 @@ private slots:
     void requestTimeOut();
     void refusalsLeaveOtherClientsServed_data();
     void refusalsLeaveOtherClientsServed();
+    void requestsSentAheadAreAllAnswered();
     void wrongPassPhraseIsRefused();
     void oversizedReplyIsAnError();
     void partsComeAheadOfTheReplyInProcess();
@@ -336,6 +337,23 @@ void TestTransport::refusalsLeaveOtherClientsServed()
     QVERIFY_THROWS_EXCEPTION(MwError, raw.stream().readExact(&byte, 1, 3000));
     QTRY_COMPARE(server->refusedCount(), refusedBefore + 1);
     QCOMPARE(echo(client, QStringLiteral("still served")), QVariant(QStringLiteral("still served")));
+}
+
+void TestTransport::requestsSentAheadAreAllAnswered()
+{
+    ORV_SKIP_ON_LOCAL_CHANNEL("raw frames travel over TCP only");
+    // A client that sends requests before reading the replies: the server reads ahead of the
+    // one it serves, and must serve what it has read although the socket no longer shows it.
+    // More than a worker serves in a row, so some wait through a hand-back to the poller.
+    FrameChannel raw(TcpStream::connectTo("127.0.0.1", server->port(), 3000), 1 << 20);
+    raw.handshakeAsClient(deriveMasterKey("vomp"), 3000);
+    constexpr int Count = 150;
+    QByteArray frames;
+    for (int i = 0; i < Count; ++i)
+        frames += raw.sealFrame(encodeRequest(Request{"ECHO_SVC", "1", "ECHO", client.sessionToken(), {i}}));
+    raw.stream().writeAll(frames.constData(), size_t(frames.size()), 3000);
+    for (int i = 0; i < Count; ++i)
+        QCOMPARE(decodeReply(raw.receive(3000, 3000)).value.toList().value(0), QVariant(i));
 }
 
 void TestTransport::wrongPassPhraseIsRefused()
