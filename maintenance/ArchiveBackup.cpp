@@ -82,7 +82,10 @@ void ArchiveBackup::read()
             std::lock_guard lock(m_mutex);
             if (m_stop || m_next == m_tables.size())
                 return;
-            index = m_next++;
+            // From the last table back: the change and wear tables at the end read the most
+            // per row, so they start first, and the first tables, which the caller waits for
+            // first, come last into a reader freed by the small ones in between.
+            index = m_tables.size() - 1 - m_next++;
         }
         std::exception_ptr error;
         try {

@@ -23,8 +23,8 @@
 /// only when complete. An older archive and the user's own files are never touched before that.
 ///
 /// The tables are read by a few threads of its own, each through a query and a connection of
-/// its own, in the order given: while the caller waits for one table, the next ones are
-/// already being read and packed. The caller still takes the tables one by one, in order.
+/// its own, from the last table back: while the caller waits for one table, the others are
+/// being read and packed. The caller still takes the tables one by one, in its order.
 class ArchiveBackup {
 public:
     /// One table to export: its query (with the parameter `PMA_DV2`), the unit, the entry.
@@ -33,8 +33,9 @@ public:
         QString unit;
         QString fileName;
     };
-    /// Tables read at once, at most: each keeps a packer busy.
-    static constexpr int ReadersAtOnce = orv::zip::PackQueue::MaxPackers;
+    /// Tables read at once, at most: one more than there are packers, so that a large table
+    /// late in the order (the wear rows) is read while the first ones are still being packed.
+    static constexpr int ReadersAtOnce = orv::zip::PackQueue::MaxPackers + 1;
 
     /// `folder`: where the archive goes (the work folder is made inside it, on the same disc).
     /// Throws std::runtime_error when the work folder cannot be made.
@@ -71,7 +72,7 @@ private:
     QueryConnection m_connection;
     QVector<Table> m_tables;
     std::vector<Outcome> m_outcomes;
-    qsizetype m_next = 0;            // the first table no reader has taken
+    qsizetype m_next = 0;            // tables the readers have taken, from the last one back
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
