@@ -90,7 +90,6 @@ void TBackup2Form::ExportTableToFile(const QString& table, const QString& text)
     try {
         m_backup->waitFor(entryName(table));
     } catch (...) {
-        qTbl.close();
         m_failed = true;
         const QString error = ErrorText(std::current_exception());
         onMainThread([error] { ShowPlainMessage(error, QString(), MsgDlgType::Error); });
