@@ -1,6 +1,7 @@
 #include "core/server/PgTypes.h"
 
 #include "platform/data/Currency.h"
+#include "platform/middleware/BlockWorkers.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/WireValue.h"
@@ -523,6 +524,29 @@ ResultEncoder::ResultEncoder(PgConnection& conn, const PgResult& first, ColumnCa
 {
 }
 
+namespace {
+
+// Encodes rows [first, last) of `r` as one row block at the end of `w`.
+void encodeBlock(orv::mw::ReservedWriter& w, PGresult* r, int first, int last, const std::vector<CellConv>& convs)
+{
+    const int columns = PQnfields(r);
+    const qsizetype block = orv::mw::beginRowBlock(w, last - first);
+    for (int i = first; i < last; ++i)
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(r, i, c)) {
+                w.reserve(1);
+                orv::mw::wire::writeNull(w);
+                continue;
+            }
+            const int len = PQgetlength(r, i, c);
+            w.reserve(len + CellSlack);
+            writeCell(w, convs[size_t(c)], PQgetvalue(r, i, c), len, PQfname(r, c));
+        }
+    orv::mw::endRowBlock(w, block);
+}
+
+}  // namespace
+
 void ResultEncoder::encode(const PgResult& result, QByteArray& out) const
 {
     PGresult* r = result.get();
@@ -539,24 +563,30 @@ void ResultEncoder::encode(const PgResult& result, QByteArray& out) const
         orv::mw::ByteWriter header(out);
         orv::mw::writeRowSetHeader(header, m_fields, rows);
     }
-    orv::mw::ReservedWriter w(out);
-    for (int first = 0; first < rows; first += orv::mw::RowBlockRows) {
-        const int last = qMin(rows, first + orv::mw::RowBlockRows);
-        const qsizetype block = orv::mw::beginRowBlock(w, last - first);
-        for (int i = first; i < last; ++i)
-            for (int c = 0; c < columns; ++c) {
-                if (PQgetisnull(r, i, c)) {
-                    w.reserve(1);
-                    orv::mw::wire::writeNull(w);
-                    continue;
-                }
-                const int len = PQgetlength(r, i, c);
-                w.reserve(len + CellSlack);
-                writeCell(w, m_convs[size_t(c)], PQgetvalue(r, i, c), len, PQfname(r, c));
-            }
-        orv::mw::endRowBlock(w, block);
+    const int blocks = (rows + orv::mw::RowBlockRows - 1) / orv::mw::RowBlockRows;
+    if (blocks <= 1) {
+        orv::mw::ReservedWriter w(out);
+        if (rows > 0)
+            encodeBlock(w, r, 0, rows, m_convs);
+        return;
     }
-    w.finish();
+    // A large result's blocks are encoded at once by the block workers, each into its own
+    // array, then appended in order: the reply waits for the last block, not for all in turn.
+    std::vector<QByteArray> encoded(static_cast<size_t>(blocks));
+    orv::mw::runOnBlockWorkers(blocks, orv::mw::blockWorkerThreads(), [&](qsizetype b) {
+        const int first = int(b) * orv::mw::RowBlockRows;
+        const int last = qMin(rows, first + orv::mw::RowBlockRows);
+        QByteArray& bytes = encoded[size_t(b)];
+        bytes.reserve(estimate / blocks + 64);
+        orv::mw::ReservedWriter w(bytes);
+        encodeBlock(w, r, first, last, m_convs);
+    });
+    qsizetype total = out.size();
+    for (const QByteArray& bytes : encoded)
+        total += bytes.size();
+    out.reserve(total);
+    for (const QByteArray& bytes : encoded)
+        out.append(bytes);
 }
 
 }  // namespace orv::server

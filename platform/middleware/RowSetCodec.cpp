@@ -4,9 +4,11 @@
 #include "platform/middleware/WireValue.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace orv::mw {
@@ -154,26 +156,44 @@ struct PendingLocalTime {
 
 // Decodes `rows` rows of `columns` values from `bytes` into out[0 .. rows). With `pending` set,
 // values in local time are left null there and listed, for a LocalTimeLane to make.
+// A text equal to the one above it in its column shares that one's string: codes, units,
+// departments and class names repeat down a column, and each string made costs an allocation
+// here and a release when the rows go.
 void decodeRows(QByteArrayView bytes, qsizetype rows, qsizetype columns, QVector<QVariant>* out,
                 std::vector<PendingLocalTime>* pending)
 {
     ByteReader br(bytes.data(), bytes.size());
+    // The previous row's text in each column as it lies in `bytes`; no data: not a text.
+    QVarLengthArray<QByteArrayView, 64> above(columns, QByteArrayView());
     for (qsizetype i = 0; i < rows; ++i) {
         QVector<QVariant>& row = out[i];
         row.clear();
-        row.reserve(columns);
+        row.resize(columns);
+        QVariant* cells = row.data();
         for (qsizetype c = 0; c < columns; ++c) {
-            if (pending && br.peekU8() == tag::DateTime) {
+            QByteArrayView& same = above[c];
+            const std::uint8_t tag = br.peekU8();
+            if (tag == tag::String) {
                 const ValueView v = readValueView(br);
-                if (v.zone == tag::SpecLocal) {
-                    row.emplace_back();
-                    pending->push_back({row.data() + c, v.integer, v.msecs});
+                const QByteArrayView text(v.data, v.size);
+                if (same.data() && same == text) {
+                    cells[c] = std::as_const(out[i - 1])[c];
                 } else {
-                    row.emplace_back(dateTimeOf(v));
+                    cells[c] = QString::fromUtf8(v.data, v.size);
+                    same = text;
                 }
                 continue;
             }
-            row.emplace_back(readValue(br));
+            same = QByteArrayView();
+            if (pending && tag == tag::DateTime) {
+                const ValueView v = readValueView(br);
+                if (v.zone == tag::SpecLocal)
+                    pending->push_back({cells + c, v.integer, v.msecs});
+                else
+                    cells[c] = dateTimeOf(v);
+                continue;
+            }
+            cells[c] = readValue(br);
         }
     }
     if (!br.atEnd())

@@ -43,6 +43,7 @@ private slots:
 
     void encodedResultDecodesToTheConvertedValues_data();
     void encodedResultDecodesToTheConvertedValues();
+    void decimalBeyondTheCurrencyRangeIsRefused_data();
     void decimalBeyondTheCurrencyRangeIsRefused();
 
 private:
@@ -114,15 +115,27 @@ void TestResultEncoding::encodedResultDecodesToTheConvertedValues()
         }
 }
 
+void TestResultEncoding::decimalBeyondTheCurrencyRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("one row") << "SELECT 1 AS a, 123456789012345678901234.5::numeric AS too_big";
+    // A large result's blocks are encoded at once: a failure in a late one still fails it.
+    QTest::newRow("in a late block")
+        << "SELECT g AS a, CASE WHEN g = 4000 THEN 123456789012345678901234.5 ELSE g END::numeric AS too_big"
+           " FROM generate_series(1, 5000) g";
+}
+
 void TestResultEncoding::decimalBeyondTheCurrencyRangeIsRefused()
 {
-    const orv::server::PgResult result =
-        conn->execParams("SELECT 1 AS a, 123456789012345678901234.5::numeric AS too_big", orv::server::BoundParams());
-    try {
-        orv::server::encodeResult(*conn, result, catalog);
-        QFAIL("an amount beyond the currency range was encoded");
-    } catch (const orv::mw::MwError& e) {
-        QVERIFY2(e.message().contains("too_big"), qPrintable(e.message()));
+    QFETCH(QString, query);
+    const orv::server::PgResult result = conn->execParams(query.toUtf8(), orv::server::BoundParams());
+    for (int run = 0; run < 2; ++run) {
+        try {
+            orv::server::encodeResult(*conn, result, catalog);
+            QFAIL("an amount beyond the currency range was encoded");
+        } catch (const orv::mw::MwError& e) {
+            QVERIFY2(e.message().contains("too_big"), qPrintable(e.message()));
+        }
     }
 }
 

@@ -28,6 +28,7 @@ private slots:
     void unsupportedTypeIsRefused();
     void rowSetRoundTrip();
     void largeRowSetInBlocks();
+    void repeatedTextsDecodeAsWhatWasSent();
     void decodesAtOnceFromSeveralThreads();
     void dateTimesOfEveryZoneAcrossBlocks();
     void deltaRoundTrip();
@@ -134,6 +135,30 @@ void TestWire::largeRowSetInBlocks()
         // The kept workers serve the next decode after a failed one.
         QVERIFY(decodeRowSet(bytes).rows == rs.rows);
     }
+}
+
+void TestWire::repeatedTextsDecodeAsWhatWasSent()
+{
+    // A text equal to the one above it shares that one's string. What stands between them (a
+    // null, bytes of the same content, an integer) and a block's first row must come back as
+    // sent, and so must an empty text next to a null.
+    const QVariantList column{QStringLiteral("DV01"), QStringLiteral("DV01"), QVariant(), QStringLiteral("DV01"),
+                              QString(), QStringLiteral(""), QVariant(), QByteArray("DV01"), QStringLiteral("DV01"),
+                              QStringLiteral("DV01"), 7, QStringLiteral("7"), QStringLiteral("Tài sản"),
+                              QStringLiteral("Tài sản")};
+    orv::data::RowSet rs;
+    rs.fields = {{"A", FieldType::WideString, 0, false, "", ""}, {"B", FieldType::WideString, 0, false, "", ""}};
+    const qsizetype n = column.size();
+    for (qsizetype i = 0; i < RowBlockRows + 2 * n; ++i)
+        rs.rows.push_back({column[i % n], column[(i / 3) % n]});
+    const orv::data::RowSet back = decodeRowSet(encodeRowSet(rs));
+    QCOMPARE(back.rows.size(), rs.rows.size());
+    for (size_t i = 0; i < rs.rows.size(); ++i)
+        for (int c = 0; c < 2; ++c) {
+            const QVariant &sent = rs.rows[i][c], &got = back.rows[i][c];
+            QVERIFY2(got.typeId() == sent.typeId() && got == sent && got.isNull() == sent.isNull(),
+                     qPrintable(QStringLiteral("row %1 column %2: %3").arg(i).arg(c).arg(got.toString())));
+        }
 }
 
 void TestWire::decodesAtOnceFromSeveralThreads()
