@@ -3,6 +3,8 @@
 #include "platform/middleware/BlockWorkers.h"
 #include "platform/middleware/WireValue.h"
 
+#include "platform/data/Currency.h"
+
 #include <QDateTime>
 #include <QVarLengthArray>
 
@@ -193,7 +195,19 @@ void decodeRows(QByteArrayView bytes, qsizetype rows, qsizetype columns, QVector
                     cells[c] = dateTimeOf(v);
                 continue;
             }
-            cells[c] = readValue(br);
+            // The common kinds go straight into their cell, with readValue's checks.
+            switch (tag) {
+            case tag::Null:
+                br.u8();   // the cell stays null
+                continue;
+            case tag::Int32: cells[c] = QVariant(int(readValueView(br).integer)); continue;
+            case tag::Int64: cells[c] = QVariant(qint64(readValueView(br).integer)); continue;
+            case tag::Currency:
+                cells[c] = QVariant::fromValue(orv::data::Currency::fromScaled(readValueView(br).integer));
+                continue;
+            case tag::Date: cells[c] = QVariant(QDate::fromJulianDay(readValueView(br).integer)); continue;
+            default: cells[c] = readValue(br);
+            }
         }
     }
     if (!br.atEnd())
