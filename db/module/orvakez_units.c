@@ -83,7 +83,9 @@ read_units(bool *settled)
     if (binding_plan == NULL)
     {
         Oid argtypes[1] = {INT4OID};
-        SPIPlanPtr plan = SPI_prepare("SELECT b.units FROM public.orv_session_binding b WHERE b.pid = $1",
+        /* Every name qualified: the caller's search path picks nothing here. */
+        SPIPlanPtr plan = SPI_prepare("SELECT b.units FROM public.orv_session_binding b"
+                                      " WHERE b.pid OPERATOR(pg_catalog.=) $1",
                                       1, argtypes);
 
         if (plan == NULL)
