@@ -117,6 +117,7 @@ private slots:
     void theNextUserOfAConnectionGetsItAsItWasLent_data();
     void theNextUserOfAConnectionGetsItAsItWasLent();
     void aStatementDeallocatedMidRequestIsPreparedAgain();
+    void aConnectionFollowsEveryChangeOfItsBinding();
     void namesWithControlCharactersAreRefused();
     void aUsersLogNextToAnotherTableUnderAHiddenNameWritesNothing();
 
@@ -308,6 +309,36 @@ void TestUnitIsolation::aStatementDeallocatedMidRequestIsPreparedAgain()
     QCOMPARE(counted.rows.size(), size_t(1));
     QCOMPARE(counted.rows[0].value(0).toString(), QString("1"));
     QCOMPARE(w.multiScalar(count), QString("1"));
+}
+
+void TestUnitIsolation::aConnectionFollowsEveryChangeOfItsBinding()
+{
+    // The backend keeps its session's units between statements: the next statement after any
+    // write of its binding must see the units as they are now. One idle connection serves both
+    // workstations in turn, so each request of the other one binds it anew.
+    // (DV0101's rows may be gone: the unit removal test deletes them.)
+    const QString seen = Units + " WHERE ma_dv2 <> 'DV0101'";
+    Workstation dv02(m_server->port(), "DV02", "QUANTRI");
+    Workstation dv01(m_server->port(), "DV01", "QUANTRI");
+    const QString pid = dv02.scalar("SELECT pg_backend_pid()::text");
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(dv02.scalar(seen), QString("DV02"));
+        QCOMPARE(dv01.scalar(seen), QString("DV01"));
+    }
+    QCOMPARE(dv02.scalar("SELECT pg_backend_pid()::text"), pid);
+    QCOMPARE(dv01.scalar("SELECT pg_backend_pid()::text"), pid);
+    // A change of the unit tree rewrites the binding of a connection that is not bound again.
+    m_db->exec("UPDATE dmdv SET ma_me = 'DV01' WHERE ma_dv2 = 'DV02'");
+    QCOMPARE(dv01.scalar(seen), QString("DV01,DV02"));
+    m_db->exec("UPDATE dmdv SET ma_me = 'TINH' WHERE ma_dv2 = 'DV02'");
+    QCOMPARE(dv01.scalar(seen), QString("DV01"));
+    QCOMPARE(dv01.scalar("SELECT pg_backend_pid()::text"), pid);
+    // A backend whose binding is gone reads and writes nothing of any unit.
+    m_db->exec("DELETE FROM orv_session_binding WHERE pid = " + pid);
+    QCOMPARE(dv01.scalar("SELECT count(*) FROM dmpb"), QString("0"));
+    QCOMPARE(dv01.execute("UPDATE dmpb SET ten_hieu = ten_hieu WHERE ma_dv2 = 'DV01'"), qint64(0));
+    QCOMPARE(dv01.scalar("SELECT pg_backend_pid()::text"), pid);
+    QCOMPARE(dv02.scalar(seen), QString("DV02"));
 }
 
 void TestUnitIsolation::namesWithControlCharactersAreRefused()

@@ -45,6 +45,11 @@ public:
         if (!su.exec(QString("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
                          .arg(m_name, m_settings.owner)))
             qFatal("cannot create %s: %s", qPrintable(m_name), qPrintable(su.error()));
+        // The server module's functions, which only a superuser creates, come before the migrations.
+        QFile module(sourceDir() + "/db/module/orvakez_units.sql");
+        PgSession inDb(conninfo(m_settings, m_name, m_settings.superUser, m_settings.superPassword));
+        if (!module.open(QIODevice::ReadOnly) || !inDb.exec(QString::fromUtf8(module.readAll())))
+            qFatal("cannot create the module's functions in %s: %s", qPrintable(m_name), qPrintable(inDb.error()));
     }
     ~EmptyDatabase()
     {

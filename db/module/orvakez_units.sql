@@ -1,0 +1,14 @@
+-- The functions of the server module orvakez_units (orvakez_units.c), created in a database by
+-- a superuser before its migrations (a function in C needs one) and handed to the owner role,
+-- which grants them and uses them in its migrations. Run again after each build: it changes
+-- nothing of an installed database but its functions' definitions.
+--
+-- PARALLEL RESTRICTED like pg_backend_pid(): the units are those of the leader's binding, so a
+-- worker must not read them for itself; the unit rules call it once per statement, in an init
+-- plan, which the leader runs.
+CREATE OR REPLACE FUNCTION public.orv_bound_units() RETURNS varchar[]
+    AS 'orvakez_units', 'orv_bound_units' LANGUAGE C STABLE PARALLEL RESTRICTED;
+CREATE OR REPLACE FUNCTION public.orv_binding_changed() RETURNS trigger
+    AS 'orvakez_units', 'orv_binding_changed' LANGUAGE C;
+ALTER FUNCTION public.orv_bound_units() OWNER TO orvakez_owner;
+ALTER FUNCTION public.orv_binding_changed() OWNER TO orvakez_owner;
