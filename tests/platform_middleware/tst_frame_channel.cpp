@@ -2,6 +2,7 @@
 // of a bounded size, each sealed on its own, and arrive whole; the size limit holds for the
 // whole message, on both ends.
 
+#include "platform/middleware/Compression.h"
 #include "platform/middleware/FrameChannel.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
@@ -52,6 +53,8 @@ private slots:
     void messagesArriveWhole();
     void largeMessagesTravelInBoundedFrames();
     void sizeLimitHoldsForTheWholeMessage();
+    void brokenLargeMessageIsAnError_data();
+    void brokenLargeMessageIsAnError();
 };
 
 void TestFrameChannel::messagesArriveWhole_data()
@@ -63,6 +66,7 @@ void TestFrameChannel::messagesArriveWhole_data()
     QTest::newRow("exactly one frame") << QByteArrayList{text.left(MessageChunkBytes)};
     QTest::newRow("one byte past a frame") << QByteArrayList{text.left(MessageChunkBytes + 1)};
     QTest::newRow("compressible, many frames") << QByteArrayList{text};
+    QTest::newRow("more frames than are made ahead") << QByteArrayList{text.repeated(3), randomBytes(MessageChunkBytes * 5 / 2)};
     QTest::newRow("incompressible, many frames") << QByteArrayList{randomBytes(3 * MessageChunkBytes + 17)};
     QTest::newRow("parts gathered across frames")
         << QByteArrayList{QByteArray("head"), randomBytes(MessageChunkBytes - 2), QByteArray("mid"),
@@ -101,6 +105,9 @@ void TestFrameChannel::largeMessagesTravelInBoundedFrames()
         raw.readExact(header, FrameHeaderSize, 5000);
         quint32 length = 0;
         for (int i = 0; i < 4; ++i) length = (length << 8) | quint8(header[i]);
+        // Every frame but the last says in its header that more follow.
+        QCOMPARE(bool(length & FrameMoreBit), carried + MessageChunkBytes < message.size());
+        length &= ~FrameMoreBit;
         const qint64 payload = qint64(length) - 8 - FrameTagSize;
         QVERIFY2(payload <= MessageChunkBytes + 5, "a frame carries more than one chunk");
         QByteArray body(length - 8, Qt::Uninitialized);
@@ -137,6 +144,84 @@ void TestFrameChannel::sizeLimitHoldsForTheWholeMessage()
     } catch (const MwError&) {
         // the writer may see the dropped connection
     }
+}
+
+void TestFrameChannel::brokenLargeMessageIsAnError_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("wireFormat");   // else the connection's end (ConnectionFailed)
+    QTest::newRow("connection dropped after three frames") << "drop" << false;
+    QTest::newRow("a frame in the middle altered") << "alter" << true;
+    QTest::newRow("two frames swapped") << "swap" << true;
+    QTest::newRow("header says last, payload says more") << "headerLast" << true;
+    QTest::newRow("header says more, payload says last") << "payloadLast" << true;
+    QTest::newRow("a frame of more than a chunk") << "oversized" << true;
+}
+
+void TestFrameChannel::brokenLargeMessageIsAnError()
+{
+    // The receiver never returns part of a message: a message whose frames stop, or whose
+    // frames do not open in order as one message, fails.
+    QFETCH(QString, fault);
+    QFETCH(bool, wireFormat);
+    int fds[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    // Unhandshaken ends seal and open with zero keys from counter 0, so the raw end can forge.
+    TcpStream raw(fds[0]);
+    FrameChannel receiver(TcpStream(fds[1]), 64 << 20);
+    FrameSealer sealer{Key{}};
+    const QByteArray message = randomBytes(20 * MessageChunkBytes);
+    const auto frame = [&](qsizetype k, qsizetype size, bool payloadMore, bool headerMore) {
+        QByteArray f(FrameHeaderSize + compressedChunkBound(size) + FrameTagSize, Qt::Uninitialized);
+        const qsizetype payload =
+            compressChunk(message.constData() + k * MessageChunkBytes, size, payloadMore, f.data() + FrameHeaderSize);
+        sealer.sealInPlace(f.data(), payload, headerMore);
+        f.resize(FrameHeaderSize + payload + FrameTagSize);
+        return f;
+    };
+    QByteArrayList frames;
+    for (qsizetype k = 0; k < 20; ++k) {
+        const bool more = k < 19;
+        if (k == 9 && fault == "headerLast")
+            frames.append(frame(k, MessageChunkBytes, true, false));
+        else if (k == 9 && fault == "payloadLast")
+            frames.append(frame(k, MessageChunkBytes, false, true));
+        else if (k == 9 && fault == "oversized")
+            frames.append(frame(k, MessageChunkBytes + 1, more, more));
+        else
+            frames.append(frame(k, MessageChunkBytes, more, more));
+    }
+    if (fault == "drop")
+        frames = frames.mid(0, 3);
+    else if (fault == "alter")
+        frames[9][FrameHeaderSize + 100] = char(frames[9][FrameHeaderSize + 100] ^ 0x10);
+    else if (fault == "swap")
+        frames.swapItemsAt(9, 10);
+    auto sent = std::async(std::launch::async, [&] {
+        try {
+            for (const QByteArray& f : frames)
+                raw.writeAll(f.constData(), size_t(f.size()), 5000);
+        } catch (const MwError&) {
+            // the receiver may stop reading and close first
+        }
+        if (fault == "drop")
+            raw.close();
+    });
+    bool threwWireFormat = false, threwConnection = false;
+    try {
+        const QByteArray got = receiver.receive(5000, 5000);
+        QFAIL(qPrintable(QStringLiteral("a broken message was returned (%1 of %2 bytes)").arg(got.size()).arg(message.size())));
+    } catch (const WireFormatError&) {
+        threwWireFormat = true;
+    } catch (const MwError& e) {
+        threwConnection = e.code() == ConnectionFailed;
+    }
+    receiver.close();
+    sent.get();
+    QCOMPARE(threwWireFormat, wireFormat);
+    QCOMPARE(threwConnection, !wireFormat);
+    // A client would send its request again on a connection closed before the reply began.
+    QVERIFY(!receiver.closedBeforeData());
 }
 
 QTEST_GUILESS_MAIN(TestFrameChannel)
