@@ -70,6 +70,30 @@ bool appendDecompressedChunk(const char* framed, qsizetype size, qint64 maxMessa
     return more;
 }
 
+bool decompressChunkTo(const char* framed, qsizetype size, char* out, qsizetype plainSize)
+{
+    if (size < 1)
+        throw WireFormatError("empty frame payload");
+    const bool more = framed[0] & MoreFollows;
+    const char kind = char(framed[0] & ~MoreFollows);
+    if (kind == Raw) {
+        if (size - 1 != plainSize)
+            throw WireFormatError("frame size does not match its message");
+        std::memcpy(out, framed + 1, size_t(plainSize));
+        return more;
+    }
+    if (kind != Lz4 || size < 5)
+        throw WireFormatError("unknown frame compression");
+    std::uint32_t plain = 0;
+    for (int i = 0; i < 4; ++i) plain |= std::uint32_t(std::uint8_t(framed[1 + i])) << (8 * i);
+    if (qint64(plain) != qint64(plainSize))
+        throw WireFormatError("frame size does not match its message");
+    const int n = LZ4_decompress_safe(framed + 5, out, int(size - 5), int(plain));
+    if (n < 0 || std::uint32_t(n) != plain)
+        throw WireFormatError("corrupt compressed frame");
+    return more;
+}
+
 QByteArray compressFrame(const QByteArray& plain)
 {
     QByteArray out(compressedChunkBound(plain.size()), Qt::Uninitialized);

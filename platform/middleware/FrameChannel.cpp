@@ -158,6 +158,9 @@ namespace {
 // Frames of one message made ahead of the one being written or read: enough to keep every
 // worker busy while the stream waits, few enough that the buffers stay small (two chunks each).
 constexpr qsizetype FramesInFlight = 16;
+// The first frame of a message of several frames starts with the message's size, 8 bytes,
+// least significant first.
+constexpr qsizetype MessageSizeBytes = 8;
 
 }  // namespace
 
@@ -243,11 +246,15 @@ void FrameChannel::sendFrames(ChunkCursor& cursor, qint64 total, const QDeadline
         f.size = qsizetype(qMin<qint64>(MessageChunkBytes, total - qint64(k) * MessageChunkBytes));
         f.data = cursor.next(f.size, f.staging);
         f.more = k + 1 < frames;
-        tasks.post([&f, &sealer = m_sealer, counter = firstCounter + std::uint64_t(k)] {
-            f.frame.resize(FrameHeaderSize + compressedChunkBound(f.size) + FrameTagSize);
-            const qsizetype payload = compressChunk(f.data, f.size, f.more, f.frame.data() + FrameHeaderSize);
-            sealer.sealAt(f.frame.data(), payload, f.more, counter);
-            f.length = FrameHeaderSize + payload + FrameTagSize;
+        tasks.post([&f, &sealer = m_sealer, counter = firstCounter + std::uint64_t(k), total = k == 0 ? total : -1] {
+            // The first frame starts with the size of the whole message.
+            const qsizetype sizeBytes = total < 0 ? 0 : MessageSizeBytes;
+            f.frame.resize(FrameHeaderSize + sizeBytes + compressedChunkBound(f.size) + FrameTagSize);
+            char* payload = f.frame.data() + FrameHeaderSize;
+            for (qsizetype i = 0; i < sizeBytes; ++i) payload[i] = char(std::uint64_t(total) >> (8 * i));
+            const qsizetype payloadSize = sizeBytes + compressChunk(f.data, f.size, f.more, payload + sizeBytes);
+            sealer.sealAt(f.frame.data(), payloadSize, f.more, counter);
+            f.length = FrameHeaderSize + payloadSize + FrameTagSize;
         });
     }
     for (qsizetype k = qMax<qsizetype>(0, frames - qsizetype(ring.size())); k < frames; ++k)
@@ -267,59 +274,74 @@ qsizetype FrameChannel::readHeader(char* header, int firstTimeoutMs, int timeout
         throw WireFormatError("frame shorter than its header");
     // No frame carries more than a chunk of its message (and its flag and size bytes).
     const qint64 bodySize = qint64(length) - 8;
-    if (bodySize > qMin<qint64>(m_maxFrameBytes, MessageChunkBytes) + FrameTagSize + 5)
+    if (bodySize > qMin<qint64>(m_maxFrameBytes, MessageChunkBytes) + FrameTagSize + 5 + MessageSizeBytes)
         throw WireFormatError("frame above the size limit");
     return qsizetype(bodySize);
 }
 
 void FrameChannel::receiveFrames(const char* firstHeader, qsizetype firstBodySize, int timeoutMs)
 {
-    // Each frame is opened and decompressed on a worker while this thread reads the next ones;
-    // their bytes join the message in order.
+    // The first frame is opened here: it gives the message's size, so the message is allocated
+    // once. Each later frame is opened and decompressed on a worker, straight into its place,
+    // while this thread reads the next ones.
     struct InFrame {
         char header[FrameHeaderSize];
-        QByteArray body, plain;
+        QByteArray body;
         qsizetype size = 0;
-        bool more = false, payloadMore = false;
     };
     std::vector<InFrame> ring(FramesInFlight);
-    BlockTaskQueue tasks;   // after the ring: ends its running tasks before the buffers go
-    const auto append = [&](qsizetype k) {
-        tasks.await(k);
-        const InFrame& f = ring[size_t(k) % ring.size()];
-        if (f.payloadMore != f.more)
-            throw WireFormatError("frame header and payload disagree");
-        if (qint64(m_message.size()) + f.plain.size() > m_maxFrameBytes)
-            throw WireFormatError("message above the size limit");
-        m_message.append(f.plain);
-    };
-    qsizetype k = 0;
-    for (bool more = true; more; ++k) {
-        if (k >= qsizetype(ring.size()))
-            append(k - qsizetype(ring.size()));
-        InFrame& f = ring[size_t(k) % ring.size()];
-        if (k == 0) {
-            std::memcpy(f.header, firstHeader, FrameHeaderSize);
-            f.size = firstBodySize;
-            f.more = true;
-        } else {
-            f.size = readHeader(f.header, timeoutMs, timeoutMs, false, f.more);
-        }
+    const auto readBodyInto = [&](InFrame& f) {
         f.body.resize(f.size);
         const qsizetype buffered = qMin(f.size, m_inEnd - m_inPos);
         std::memcpy(f.body.data(), m_in.constData() + m_inPos, size_t(buffered));
         m_inPos += buffered;
         if (buffered < f.size)
             m_stream.readExact(f.body.data() + buffered, size_t(f.size - buffered), timeoutMs);
-        more = f.more;
-        tasks.post([&f, &opener = m_opener, counter = m_opener.take(1)] {
+    };
+    InFrame& first = ring[0];
+    std::memcpy(first.header, firstHeader, FrameHeaderSize);
+    first.size = firstBodySize;
+    readBodyInto(first);
+    m_opener.openInPlace(first.header, first.body.data(), first.size);
+    if (first.size - FrameTagSize < MessageSizeBytes)
+        throw WireFormatError("first frame without its message size");
+    std::uint64_t total = 0;
+    for (qsizetype i = 0; i < MessageSizeBytes; ++i) total |= std::uint64_t(std::uint8_t(first.body[i])) << (8 * i);
+    if (total > std::uint64_t(m_maxFrameBytes))
+        throw WireFormatError("message above the size limit");
+    if (total <= std::uint64_t(MessageChunkBytes))
+        throw WireFormatError("a message of one chunk sent in several frames");
+    const qsizetype frames = qsizetype((total + MessageChunkBytes - 1) / MessageChunkBytes);
+    m_message.resize(qsizetype(total));
+    // Frame k holds the message's bytes from k chunks on; only the last is shorter, and it alone
+    // says that no more follow.
+    char* const message = m_message.data();
+    const auto place = [message, frames, total](qsizetype k, const char* payload, qsizetype size) {
+        const qsizetype at = k * MessageChunkBytes;
+        const bool last = k + 1 == frames;
+        const bool more = decompressChunkTo(payload, size, message + at,
+                                            last ? qsizetype(total) - at : MessageChunkBytes);
+        if (more == last)
+            throw WireFormatError("frame header and payload disagree");
+    };
+    BlockTaskQueue tasks;   // after the ring and the message: ends its running tasks before they go
+    tasks.post([&first, &place] { place(0, first.body.constData() + MessageSizeBytes, first.size - FrameTagSize - MessageSizeBytes); });
+    for (qsizetype k = 1; k < frames; ++k) {
+        if (k >= qsizetype(ring.size()))
+            tasks.await(k - qsizetype(ring.size()));
+        InFrame& f = ring[size_t(k) % ring.size()];
+        bool more = false;
+        f.size = readHeader(f.header, timeoutMs, timeoutMs, false, more);
+        if (more != (k + 1 < frames))
+            throw WireFormatError("frame header and message size disagree");
+        readBodyInto(f);
+        tasks.post([&f, &place, &opener = m_opener, counter = m_opener.take(1), k] {
             opener.openAt(f.header, f.body.data(), f.size, counter);
-            f.plain.resize(0);
-            f.payloadMore = appendDecompressedChunk(f.body.constData(), f.size - FrameTagSize, MessageChunkBytes, f.plain);
+            place(k, f.body.constData(), f.size - FrameTagSize);
         });
     }
-    for (qsizetype n = qMax<qsizetype>(0, k - qsizetype(ring.size())); n < k; ++n)
-        append(n);
+    for (qsizetype n = qMax<qsizetype>(0, frames - qsizetype(ring.size())); n < frames; ++n)
+        tasks.await(n);
 }
 
 QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs, bool awaitPeer)

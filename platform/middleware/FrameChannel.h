@@ -22,8 +22,10 @@ QString frameLimitText(qint64 maxFrameBytes);
 /// A message travels in frames of at most MessageChunkBytes of its bytes, each compressed and
 /// sealed on its own; every frame but the last of a message says, in its sealed header, that
 /// more follow. So neither end needs a buffer of the whole message beyond the message itself,
-/// and the buffers a connection keeps stay small. The frames of a large message are made, and
-/// opened, on the block workers (BlockWorkers.h) while the stream carries the ones before.
+/// and the buffers a connection keeps stay small. The first frame of a message of several
+/// frames also gives the message's size, so the reader allocates it once (and refuses one
+/// above its limit before reading on). The frames of a large message are made, and opened, on
+/// the block workers (BlockWorkers.h) while the stream carries the ones before.
 ///
 /// The handshake: the client sends "ORVMW1" and 24 random bytes; the server answers "ORVMW1",
 /// 24 random bytes of its own and a first sealed frame (server-to-client counter 0) that the

@@ -108,7 +108,8 @@ void TestFrameChannel::largeMessagesTravelInBoundedFrames()
         // Every frame but the last says in its header that more follow.
         QCOMPARE(bool(length & FrameMoreBit), carried + MessageChunkBytes < message.size());
         length &= ~FrameMoreBit;
-        const qint64 payload = qint64(length) - 8 - FrameTagSize;
+        // The first frame also carries the message's size, 8 bytes.
+        const qint64 payload = qint64(length) - 8 - FrameTagSize - (frames == 0 ? 8 : 0);
         QVERIFY2(payload <= MessageChunkBytes + 5, "a frame carries more than one chunk");
         QByteArray body(length - 8, Qt::Uninitialized);
         raw.readExact(body.data(), size_t(body.size()), 5000);
@@ -156,6 +157,8 @@ void TestFrameChannel::brokenLargeMessageIsAnError_data()
     QTest::newRow("header says last, payload says more") << "headerLast" << true;
     QTest::newRow("header says more, payload says last") << "payloadLast" << true;
     QTest::newRow("a frame of more than a chunk") << "oversized" << true;
+    QTest::newRow("a last frame short of the announced size") << "short" << true;
+    QTest::newRow("announced size above the limit") << "huge" << true;
 }
 
 void TestFrameChannel::brokenLargeMessageIsAnError()
@@ -171,10 +174,14 @@ void TestFrameChannel::brokenLargeMessageIsAnError()
     FrameChannel receiver(TcpStream(fds[1]), 64 << 20);
     FrameSealer sealer{Key{}};
     const QByteArray message = randomBytes(20 * MessageChunkBytes);
+    // The first frame starts with the message's size (8 bytes, least significant first).
+    const quint64 announced = fault == "huge" ? quint64(1) << 30 : quint64(message.size());
     const auto frame = [&](qsizetype k, qsizetype size, bool payloadMore, bool headerMore) {
-        QByteArray f(FrameHeaderSize + compressedChunkBound(size) + FrameTagSize, Qt::Uninitialized);
-        const qsizetype payload =
-            compressChunk(message.constData() + k * MessageChunkBytes, size, payloadMore, f.data() + FrameHeaderSize);
+        const qsizetype sizeBytes = k == 0 ? 8 : 0;
+        QByteArray f(FrameHeaderSize + sizeBytes + compressedChunkBound(size) + FrameTagSize, Qt::Uninitialized);
+        for (qsizetype i = 0; i < sizeBytes; ++i) f[FrameHeaderSize + i] = char(announced >> (8 * i));
+        const qsizetype payload = sizeBytes + compressChunk(message.constData() + k * MessageChunkBytes, size, payloadMore,
+                                                            f.data() + FrameHeaderSize + sizeBytes);
         sealer.sealInPlace(f.data(), payload, headerMore);
         f.resize(FrameHeaderSize + payload + FrameTagSize);
         return f;
@@ -188,6 +195,8 @@ void TestFrameChannel::brokenLargeMessageIsAnError()
             frames.append(frame(k, MessageChunkBytes, false, true));
         else if (k == 9 && fault == "oversized")
             frames.append(frame(k, MessageChunkBytes + 1, more, more));
+        else if (k == 19 && fault == "short")
+            frames.append(frame(k, MessageChunkBytes - 1, more, more));
         else
             frames.append(frame(k, MessageChunkBytes, more, more));
     }
