@@ -12,6 +12,7 @@
 #include "tests/support/QueryService.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using orv::data::Currency;
@@ -197,6 +198,8 @@ void TestClientDatasets::jointDetailsFollowTheirMasterInOneTransaction()
     QCOMPARE(stamp->fieldByName("t").value(), count->fieldByName("t").value());
     const QVariant opened = count->fieldByName("t").value();
 
+    // now() comes back to the millisecond: the next transaction must start in a later one.
+    QThread::msleep(2);
     units->next();   // P2: no row in X02, one in all
     QVERIFY(other->isActive() && other->isEmpty());
     QCOMPARE(count->fieldByName("n").value().toLongLong(), 1);
