@@ -2,17 +2,23 @@
 // of a bounded size, each sealed on its own, and arrive whole; the size limit holds for the
 // whole message, on both ends.
 
+#include "platform/middleware/ClientConnectionPool.h"
 #include "platform/middleware/Compression.h"
 #include "platform/middleware/FrameChannel.h"
+#include "platform/middleware/ListenSocket.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 using namespace orv::mw;
 
@@ -36,6 +42,16 @@ struct ChannelPair {
     }
 };
 
+// The next connection of `listener`, within `waitMs` (-1 when none comes).
+int acceptOne(ListenSocket& listener, int waitMs = 5000)
+{
+    const QDeadlineTimer until(waitMs);
+    int error = 0, fd = -1;
+    while ((fd = listener.accept(error)) < 0 && !until.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return fd;
+}
+
 QByteArray randomBytes(qsizetype n)
 {
     QByteArray b(n, '\0');
@@ -55,6 +71,7 @@ private slots:
     void sizeLimitHoldsForTheWholeMessage();
     void brokenLargeMessageIsAnError_data();
     void brokenLargeMessageIsAnError();
+    void replyCutOffIsNotSentAgain();
 };
 
 void TestFrameChannel::messagesArriveWhole_data()
@@ -231,6 +248,97 @@ void TestFrameChannel::brokenLargeMessageIsAnError()
     QCOMPARE(threwConnection, !wireFormat);
     // A client would send its request again on a connection closed before the reply began.
     QVERIFY(!receiver.closedBeforeData());
+}
+
+void TestFrameChannel::replyCutOffIsNotSentAgain()
+{
+    // A client sends a request again only on a pooled connection the server closed before the
+    // reply began. A reply that stops between two of its frames fails the call, and the client
+    // does not connect again to repeat it. A relay between them passes the first reply and
+    // three frames of the second, then closes.
+    ListenSocket serverSocket, relaySocket;
+    serverSocket.listen("127.0.0.1", 0);
+    relaySocket.listen("127.0.0.1", 0);
+    const Key key = deriveMasterKey("vomp");
+    std::atomic<int> requests{0}, connections{0};
+    std::atomic<bool> bigReply{false};
+    auto server = std::async(std::launch::async, [&] {
+        FrameChannel ch(TcpStream(acceptOne(serverSocket)), 64 << 20);
+        try {
+            ch.handshakeAsServer(key, 5000);
+            for (;;) {
+                ch.receive(5000, 5000);
+                if (++requests == 1) {
+                    ch.send(encodeReply(Reply::success(QVariant(QByteArray("first")))), 5000);
+                } else {
+                    bigReply = true;
+                    ch.send(encodeReply(Reply::success(QVariant(randomBytes(10 * MessageChunkBytes)))), 5000);
+                }
+            }
+        } catch (const MwError&) {
+            // the relay closed the connection
+        }
+    });
+    auto relay = std::async(std::launch::async, [&] {
+        TcpStream client(acceptOne(relaySocket));
+        ++connections;
+        TcpStream upstream = TcpStream::connectTo("127.0.0.1", serverSocket.port(), 5000);
+        std::thread up([&] {
+            char buf[65536];
+            try {
+                for (;;)
+                    upstream.writeAll(buf, client.readAtLeast(buf, 1, sizeof buf, 10000), 5000);
+            } catch (const MwError&) {
+            }
+        });
+        try {
+            QByteArray greeting(30, Qt::Uninitialized);   // "ORVMW1" and the server's nonce
+            upstream.readExact(greeting.data(), 30, 5000);
+            client.writeAll(greeting.constData(), 30, 5000);
+            // Whole frames only; the first reply has passed before the second request comes.
+            for (int ofBigReply = 0; ofBigReply < 3;) {
+                char header[FrameHeaderSize];
+                upstream.readExact(header, FrameHeaderSize, 5000);
+                quint32 length = 0;
+                for (int i = 0; i < 4; ++i) length = (length << 8) | quint8(header[i]);
+                QByteArray body(qsizetype(length & ~FrameMoreBit) - 8, Qt::Uninitialized);
+                upstream.readExact(body.data(), size_t(body.size()), 5000);
+                client.writeAll(header, FrameHeaderSize, 5000);
+                client.writeAll(body.constData(), size_t(body.size()), 5000);
+                if (bigReply)
+                    ++ofBigReply;
+            }
+        } catch (const MwError&) {
+        }
+        client.shutdownRead();   // wakes the other direction's reader
+        client.close();
+        upstream.shutdownRead();
+        upstream.close();
+        up.join();
+        // A connection made to send the request again is counted and closed.
+        const int again = acceptOne(relaySocket, 1500);
+        if (again >= 0) {
+            ++connections;
+            ::close(again);
+        }
+    });
+    ClientOptions options;
+    options.port = relaySocket.port();
+    options.masterKey = key;
+    options.connectTimeoutMs = 1000;
+    ClientConnection connection;
+    const QByteArray request = encodeRequest(Request{"S", "1", "F", {}, {}});
+    QCOMPARE(decodeReply(connection.roundTrip(request, options)).value.toByteArray(), QByteArray("first"));
+    try {
+        connection.roundTrip(request, options);
+        QFAIL("a reply cut off was returned");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+    }
+    relay.get();
+    server.get();
+    QCOMPARE(requests.load(), 2);
+    QCOMPARE(connections.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFrameChannel)
