@@ -105,7 +105,7 @@ QByteArray ClientConnection::roundTrip(const QByteArray& request, const ClientOp
 
 bool ClientConnection::closedBeforeRequest(bool sent) const
 {
-    return !sent || (m_channel && m_channel->stream().closedBeforeData());
+    return !sent || (m_channel && m_channel->closedBeforeData());
 }
 
 ClientConnectionPool::ClientConnectionPool(const ClientOptions& options) : m_options(options)

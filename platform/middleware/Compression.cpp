@@ -16,6 +16,23 @@ constexpr char MoreFollows = char(0x80);
 // Below this size the flag byte costs more than compression can gain.
 constexpr qsizetype MinCompressSize = 128;
 
+// The bytes a frame payload holds once decompressed, as it says.
+qint64 plainSizeOf(const char* framed, qsizetype size)
+{
+    if (size < 1)
+        throw WireFormatError("empty frame payload");
+    const char kind = char(framed[0] & ~MoreFollows);
+    if (kind == Raw)
+        return size - 1;
+    if (kind != Lz4 || size < 5)
+        throw WireFormatError("unknown frame compression");
+    std::uint32_t plain = 0;
+    for (int i = 0; i < 4; ++i) plain |= std::uint32_t(std::uint8_t(framed[1 + i])) << (8 * i);
+    if (plain > std::uint32_t(LZ4_MAX_INPUT_SIZE))
+        throw WireFormatError("message above the size limit");
+    return plain;
+}
+
 }  // namespace
 
 qsizetype compressedChunkBound(qsizetype size)
@@ -45,27 +62,25 @@ qsizetype compressChunk(const char* data, qsizetype size, bool more, char* out)
 
 bool appendDecompressedChunk(const char* framed, qsizetype size, qint64 maxMessage, QByteArray& message)
 {
-    if (size < 1)
-        throw WireFormatError("empty frame payload");
-    const bool more = framed[0] & MoreFollows;
-    const char kind = char(framed[0] & ~MoreFollows);
     const qsizetype have = message.size();
-    if (kind == Raw) {
-        if (qint64(have) + size - 1 > maxMessage)
-            throw WireFormatError("message above the size limit");
-        message.resize(have + size - 1);
-        std::memcpy(message.data() + have, framed + 1, size_t(size - 1));
-        return more;
-    }
-    if (kind != Lz4 || size < 5)
-        throw WireFormatError("unknown frame compression");
-    std::uint32_t plain = 0;
-    for (int i = 0; i < 4; ++i) plain |= std::uint32_t(std::uint8_t(framed[1 + i])) << (8 * i);
-    if (qint64(have) + qint64(plain) > maxMessage || plain > std::uint32_t(LZ4_MAX_INPUT_SIZE))
+    const qint64 plain = plainSizeOf(framed, size);
+    if (qint64(have) + plain > maxMessage)
         throw WireFormatError("message above the size limit");
     message.resize(have + qsizetype(plain));
-    const int n = LZ4_decompress_safe(framed + 5, message.data() + have, int(size - 5), int(plain));
-    if (n < 0 || std::uint32_t(n) != plain)
+    return decompressChunkTo(framed, size, message.data() + have, qsizetype(plain));
+}
+
+bool decompressChunkTo(const char* framed, qsizetype size, char* out, qsizetype plainSize)
+{
+    if (plainSizeOf(framed, size) != plainSize)
+        throw WireFormatError("frame size does not match its message");
+    const bool more = framed[0] & MoreFollows;
+    if (char(framed[0] & ~MoreFollows) == Raw) {
+        std::memcpy(out, framed + 1, size_t(plainSize));
+        return more;
+    }
+    const int n = LZ4_decompress_safe(framed + 5, out, int(size - 5), int(plainSize));
+    if (n < 0 || n != plainSize)
         throw WireFormatError("corrupt compressed frame");
     return more;
 }

@@ -18,6 +18,10 @@ qsizetype compressChunk(const char* data, qsizetype size, bool more, char* out);
 /// frames of the message follow.
 bool appendDecompressedChunk(const char* framed, qsizetype size, qint64 maxMessage, QByteArray& message);
 
+/// Decompresses a frame payload that must hold exactly `plainSize` bytes into `out`, refusing
+/// (WireFormatError) any other size or an inconsistency. True when more frames follow.
+bool decompressChunkTo(const char* framed, qsizetype size, char* out, qsizetype plainSize);
+
 /// One whole message in one payload, and back (refusing a payload that says more follow).
 QByteArray compressFrame(const QByteArray& plain);
 QByteArray decompressFrame(const QByteArray& framed, qint64 maxSize);

@@ -1,11 +1,13 @@
 #include "platform/middleware/FrameChannel.h"
 
+#include "platform/middleware/BlockWorkers.h"
 #include "platform/middleware/Compression.h"
 #include "platform/middleware/MwError.h"
 
 #include <QDeadlineTimer>
 
 #include <cstring>
+#include <vector>
 
 #include <sodium.h>
 
@@ -147,9 +149,54 @@ void FrameChannel::sendFrame(const char* data, qsizetype size, bool more, int ti
 {
     m_frame.resize(FrameHeaderSize + compressedChunkBound(size) + FrameTagSize);
     const qsizetype payload = compressChunk(data, size, more, m_frame.data() + FrameHeaderSize);
-    m_sealer.sealInPlace(m_frame.data(), payload);
+    m_sealer.sealInPlace(m_frame.data(), payload, more);
     m_stream.writeAll(m_frame.constData(), size_t(FrameHeaderSize + payload + FrameTagSize), timeoutMs);
 }
+
+namespace {
+
+// Frames of one message made ahead of the one being written or read: enough to keep every
+// worker busy while the stream waits, few enough that the buffers stay small (two chunks each).
+constexpr qsizetype FramesInFlight = 16;
+// The first frame of a message of several frames starts with the message's size, 8 bytes,
+// least significant first.
+constexpr qsizetype MessageSizeBytes = 8;
+
+}  // namespace
+
+// A message given as consecutive parts, taken MessageChunkBytes at a time.
+struct ChunkCursor {
+    const QByteArray* parts;
+    qsizetype count;
+    qsizetype part = 0, offset = 0;
+
+    // The next `size` bytes: in place when one part holds them all, else gathered into `staging`.
+    const char* next(qsizetype size, QByteArray& staging)
+    {
+        while (part < count && offset == parts[part].size()) {
+            ++part;
+            offset = 0;
+        }
+        if (part < count && parts[part].size() - offset >= size) {
+            const char* data = parts[part].constData() + offset;
+            offset += size;
+            return data;
+        }
+        staging.resize(size);
+        for (qsizetype filled = 0; filled < size;) {
+            if (offset == parts[part].size()) {
+                ++part;
+                offset = 0;
+                continue;
+            }
+            const qsizetype step = qMin(size - filled, parts[part].size() - offset);
+            std::memcpy(staging.data() + filled, parts[part].constData() + offset, size_t(step));
+            filled += step;
+            offset += step;
+        }
+        return staging.constData();
+    }
+};
 
 void FrameChannel::send(const QByteArray& message, int timeoutMs) { send(&message, 1, timeoutMs); }
 
@@ -162,71 +209,164 @@ void FrameChannel::send(const QByteArray* parts, qsizetype count, int timeoutMs)
     if (total > m_maxFrameBytes)
         throw MwError(Failed, frameLimitText(m_maxFrameBytes));
     const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
-    const auto remaining = [&] { return deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime())); };
-    // Each frame takes MessageChunkBytes of the message: straight from a part that holds them
-    // all, or gathered from several small parts into the staging buffer.
-    qint64 sent = 0;
-    qsizetype part = 0, offset = 0;
-    do {
-        const qsizetype size = qsizetype(qMin<qint64>(MessageChunkBytes, total - sent));
-        while (part < count && offset == parts[part].size()) {
-            ++part;
-            offset = 0;
-        }
-        const char* data = nullptr;
-        if (part < count && parts[part].size() - offset >= size) {
-            data = parts[part].constData() + offset;
-            offset += size;
-        } else {
-            m_staging.resize(size);
-            for (qsizetype filled = 0; filled < size;) {
-                if (offset == parts[part].size()) {
-                    ++part;
-                    offset = 0;
-                    continue;
-                }
-                const qsizetype step = qMin(size - filled, parts[part].size() - offset);
-                std::memcpy(m_staging.data() + filled, parts[part].constData() + offset, size_t(step));
-                filled += step;
-                offset += step;
-            }
-            data = m_staging.constData();
-        }
-        sent += size;
-        sendFrame(data, size, sent < total, remaining());
-    } while (sent < total);
+    ChunkCursor cursor{parts, count};
+    if (total <= MessageChunkBytes) {
+        sendFrame(cursor.next(qsizetype(total), m_staging), qsizetype(total), false, timeoutMs);
+    } else {
+        sendFrames(cursor, total, deadline);
+    }
     trim(m_frame);
     trim(m_staging);
+}
+
+void FrameChannel::sendFrames(ChunkCursor& cursor, qint64 total, const QDeadlineTimer& deadline)
+{
+    // Each frame is compressed and sealed on a worker, with the counter it will carry, while
+    // this thread writes the frames before it in order.
+    struct OutFrame {
+        QByteArray staging, frame;
+        const char* data = nullptr;
+        qsizetype size = 0, length = 0;
+        bool more = false;
+    };
+    const qsizetype frames = qsizetype((total + MessageChunkBytes - 1) / MessageChunkBytes);
+    std::vector<OutFrame> ring(size_t(qMin(frames, FramesInFlight)));
+    const std::uint64_t firstCounter = m_sealer.take(std::uint64_t(frames));
+    BlockTaskQueue tasks;   // after the ring: ends its running tasks before the buffers go
+    const auto write = [&](qsizetype k) {
+        tasks.await(k);
+        const OutFrame& f = ring[size_t(k) % ring.size()];
+        m_stream.writeAll(f.frame.constData(), size_t(f.length),
+                          deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime())));
+    };
+    for (qsizetype k = 0; k < frames; ++k) {
+        if (k >= qsizetype(ring.size()))
+            write(k - qsizetype(ring.size()));
+        OutFrame& f = ring[size_t(k) % ring.size()];
+        f.size = qsizetype(qMin<qint64>(MessageChunkBytes, total - qint64(k) * MessageChunkBytes));
+        f.data = cursor.next(f.size, f.staging);
+        f.more = k + 1 < frames;
+        tasks.post([&f, &sealer = m_sealer, counter = firstCounter + std::uint64_t(k), total = k == 0 ? total : -1] {
+            // The first frame starts with the size of the whole message.
+            const qsizetype sizeBytes = total < 0 ? 0 : MessageSizeBytes;
+            f.frame.resize(FrameHeaderSize + sizeBytes + compressedChunkBound(f.size) + FrameTagSize);
+            char* payload = f.frame.data() + FrameHeaderSize;
+            for (qsizetype i = 0; i < sizeBytes; ++i) payload[i] = char(std::uint64_t(total) >> (8 * i));
+            const qsizetype payloadSize = sizeBytes + compressChunk(f.data, f.size, f.more, payload + sizeBytes);
+            sealer.sealAt(f.frame.data(), payloadSize, f.more, counter);
+            f.length = FrameHeaderSize + payloadSize + FrameTagSize;
+        });
+    }
+    for (qsizetype k = qMax<qsizetype>(0, frames - qsizetype(ring.size())); k < frames; ++k)
+        write(k);
+}
+
+qsizetype FrameChannel::readHeader(char* header, int firstTimeoutMs, int timeoutMs, bool awaitPeer, bool& more)
+{
+    buffer(FrameHeaderSize, firstTimeoutMs, timeoutMs, awaitPeer);
+    std::memcpy(header, m_in.constData() + m_inPos, FrameHeaderSize);
+    m_inPos += FrameHeaderSize;
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = (length << 8) | std::uint8_t(header[i]);
+    more = length & FrameMoreBit;
+    length &= ~FrameMoreBit;
+    if (length < 8 + FrameTagSize)
+        throw WireFormatError("frame shorter than its header");
+    // No frame carries more than a chunk of its message (and its flag and size bytes).
+    const qint64 bodySize = qint64(length) - 8;
+    if (bodySize > qMin<qint64>(m_maxFrameBytes, MessageChunkBytes) + FrameTagSize + 5 + MessageSizeBytes)
+        throw WireFormatError("frame above the size limit");
+    return qsizetype(bodySize);
+}
+
+void FrameChannel::receiveFrames(const char* firstHeader, qsizetype firstBodySize, int timeoutMs)
+{
+    // The first frame is opened here: it gives the message's size, so the message is allocated
+    // once. Each later frame is opened and decompressed on a worker, straight into its place,
+    // while this thread reads the next ones.
+    struct InFrame {
+        char header[FrameHeaderSize];
+        QByteArray body;
+        qsizetype size = 0;
+    };
+    std::vector<InFrame> ring(FramesInFlight);
+    const auto readBodyInto = [&](InFrame& f) {
+        f.body.resize(f.size);
+        const qsizetype buffered = qMin(f.size, m_inEnd - m_inPos);
+        std::memcpy(f.body.data(), m_in.constData() + m_inPos, size_t(buffered));
+        m_inPos += buffered;
+        if (buffered < f.size)
+            m_stream.readExact(f.body.data() + buffered, size_t(f.size - buffered), timeoutMs);
+    };
+    InFrame& first = ring[0];
+    std::memcpy(first.header, firstHeader, FrameHeaderSize);
+    first.size = firstBodySize;
+    readBodyInto(first);
+    m_opener.openInPlace(first.header, first.body.data(), first.size);
+    if (first.size - FrameTagSize < MessageSizeBytes)
+        throw WireFormatError("first frame without its message size");
+    std::uint64_t total = 0;
+    for (qsizetype i = 0; i < MessageSizeBytes; ++i) total |= std::uint64_t(std::uint8_t(first.body[i])) << (8 * i);
+    if (total > std::uint64_t(m_maxFrameBytes))
+        throw WireFormatError("message above the size limit");
+    if (total <= std::uint64_t(MessageChunkBytes))
+        throw WireFormatError("a message of one chunk sent in several frames");
+    const qsizetype frames = qsizetype((total + MessageChunkBytes - 1) / MessageChunkBytes);
+    m_message.resize(qsizetype(total));
+    // Frame k holds the message's bytes from k chunks on; only the last is shorter, and it alone
+    // says that no more follow.
+    char* const message = m_message.data();
+    const auto place = [message, frames, total](qsizetype k, const char* payload, qsizetype size) {
+        const qsizetype at = k * MessageChunkBytes;
+        const bool last = k + 1 == frames;
+        const bool more = decompressChunkTo(payload, size, message + at,
+                                            last ? qsizetype(total) - at : MessageChunkBytes);
+        if (more == last)
+            throw WireFormatError("frame header and payload disagree");
+    };
+    BlockTaskQueue tasks;   // after the ring and the message: ends its running tasks before they go
+    tasks.post([&first, &place] { place(0, first.body.constData() + MessageSizeBytes, first.size - FrameTagSize - MessageSizeBytes); });
+    for (qsizetype k = 1; k < frames; ++k) {
+        if (k >= qsizetype(ring.size()))
+            tasks.await(k - qsizetype(ring.size()));
+        InFrame& f = ring[size_t(k) % ring.size()];
+        bool more = false;
+        f.size = readHeader(f.header, timeoutMs, timeoutMs, false, more);
+        if (more != (k + 1 < frames))
+            throw WireFormatError("frame header and message size disagree");
+        readBodyInto(f);
+        tasks.post([&f, &place, &opener = m_opener, counter = m_opener.take(1), k] {
+            opener.openAt(f.header, f.body.data(), f.size, counter);
+            place(k, f.body.constData(), f.size - FrameTagSize);
+        });
+    }
+    for (qsizetype n = qMax<qsizetype>(0, frames - qsizetype(ring.size())); n < frames; ++n)
+        tasks.await(n);
 }
 
 QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs, bool awaitPeer)
 {
     m_message.resize(0);
     char header[FrameHeaderSize];
-    bool first = true, more = true;
-    while (more) {
-        buffer(FrameHeaderSize, first ? idleTimeoutMs : timeoutMs, timeoutMs, first && awaitPeer);
-        first = false;
-        std::memcpy(header, m_in.constData() + m_inPos, FrameHeaderSize);
-        m_inPos += FrameHeaderSize;
-        std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i) length = (length << 8) | std::uint8_t(header[i]);
-        if (length < 8 + FrameTagSize)
-            throw WireFormatError("frame shorter than its header");
-        const qint64 bodySize = qint64(length) - 8;
-        if (bodySize > m_maxFrameBytes + FrameTagSize + 5)
-            throw WireFormatError("frame above the size limit");
+    bool more = false;
+    m_inMessage = false;
+    const qsizetype bodySize = readHeader(header, idleTimeoutMs, timeoutMs, awaitPeer, more);
+    m_inMessage = true;
+    if (more) {
+        receiveFrames(header, bodySize, timeoutMs);
+    } else {
         char* body = nullptr;
         if (bodySize <= InputBytes) {
-            buffer(qsizetype(bodySize), timeoutMs, timeoutMs);
+            buffer(bodySize, timeoutMs, timeoutMs);
             body = m_in.data() + m_inPos;
-            m_inPos += qsizetype(bodySize);
+            m_inPos += bodySize;
         } else {
-            readBody(qsizetype(bodySize), timeoutMs);
+            readBody(bodySize, timeoutMs);
             body = m_body.data();
         }
-        m_opener.openInPlace(header, body, qsizetype(bodySize));
-        more = appendDecompressedChunk(body, qsizetype(bodySize) - FrameTagSize, m_maxFrameBytes, m_message);
+        m_opener.openInPlace(header, body, bodySize);
+        if (appendDecompressedChunk(body, bodySize - FrameTagSize, m_maxFrameBytes, m_message))
+            throw WireFormatError("frame header and payload disagree");
     }
     if (!hasBuffered())
         m_inPos = m_inEnd = 0;

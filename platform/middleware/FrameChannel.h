@@ -5,10 +5,14 @@
 
 #include <QByteArray>
 
+class QDeadlineTimer;
+
 namespace orv::mw {
 
 /// The most bytes of a message one frame carries.
 inline constexpr qsizetype MessageChunkBytes = 256 * 1024;
+
+struct ChunkCursor;
 
 /// The error text of a message over the frame size limit.
 QString frameLimitText(qint64 maxFrameBytes);
@@ -16,9 +20,12 @@ QString frameLimitText(qint64 maxFrameBytes);
 /// One sealed, compressed message stream over a TCP connection.
 ///
 /// A message travels in frames of at most MessageChunkBytes of its bytes, each compressed and
-/// sealed on its own; every frame but the last of a message says that more follow. So neither
-/// end needs a buffer of the whole message beyond the message itself, and the buffers a
-/// connection keeps stay small.
+/// sealed on its own; every frame but the last of a message says, in its sealed header, that
+/// more follow. So neither end needs a buffer of the whole message beyond the message itself,
+/// and the buffers a connection keeps stay small. The first frame of a message of several
+/// frames also gives the message's size, so the reader allocates it once (and refuses one
+/// above its limit before reading on). The frames of a large message are made, and opened, on
+/// the block workers (BlockWorkers.h) while the stream carries the ones before.
 ///
 /// The handshake: the client sends "ORVMW1" and 24 random bytes; the server answers "ORVMW1",
 /// 24 random bytes of its own and a first sealed frame (server-to-client counter 0) that the
@@ -56,6 +63,9 @@ public:
     /// for the next call, see hasBuffered.
     /// `awaitPeer`: the peer has just been asked, so nothing is read before it answers.
     QByteArray receive(int idleTimeoutMs, int timeoutMs, bool awaitPeer = false);
+    /// True when the last receive failed because the peer had closed the connection before
+    /// any byte of a message came (a connection it dropped while idle), not in the middle.
+    bool closedBeforeData() const { return !m_inMessage && m_stream.closedBeforeData(); }
     /// True when bytes of a next message have been read already: the socket's readiness
     /// no longer tells whether one waits.
     bool hasBuffered() const { return m_inEnd > m_inPos; }
@@ -86,6 +96,12 @@ private:
     void readBody(qsizetype size, int timeoutMs);
     /// Compresses `size` bytes at `data` into one frame, seals it in place and writes it.
     void sendFrame(const char* data, qsizetype size, bool more, int timeoutMs);
+    /// The frames of a message of more than one chunk.
+    void sendFrames(ChunkCursor& cursor, qint64 total, const QDeadlineTimer& deadline);
+    /// Reads and checks a frame header; returns the size of the body, `more` from its flag.
+    qsizetype readHeader(char* header, int firstTimeoutMs, int timeoutMs, bool awaitPeer, bool& more);
+    /// The frames of a message whose first header (body not read yet) says more follow.
+    void receiveFrames(const char* firstHeader, qsizetype firstBodySize, int timeoutMs);
 
     TcpStream m_stream;
     // Reused between messages while they stay small (see trim).
@@ -93,6 +109,7 @@ private:
     // Bytes read but not yet taken: [m_inPos, m_inEnd) of m_in.
     QByteArray m_in;
     qsizetype m_inPos = 0, m_inEnd = 0;
+    bool m_inMessage = false;   ///< the current receive has read a frame header
     FrameSealer m_sealer;
     FrameOpener m_opener;
     qint64 m_maxFrameBytes = 0;

@@ -67,14 +67,13 @@ void FrameSealer::sealInto(const QByteArray& payload, QByteArray& frame)
     sealInPlace(frame.data(), payload.size());
 }
 
-void FrameSealer::sealInPlace(char* frame, qsizetype payloadSize)
+void FrameSealer::sealAt(char* frame, qsizetype payloadSize, bool more, std::uint64_t counter) const
 {
     const qsizetype bodySize = payloadSize + FrameTagSize;
-    if (std::uint64_t(bodySize) + 8 > 0xffffffffull)
+    if (std::uint64_t(bodySize) + 8 >= FrameMoreBit)
         throw WireFormatError("frame too large");
-    const std::uint64_t counter = m_counter++;
     auto* h = reinterpret_cast<unsigned char*>(frame);
-    const auto length = std::uint32_t(bodySize + 8);
+    const auto length = std::uint32_t(bodySize + 8) | (more ? FrameMoreBit : 0u);
     for (int i = 0; i < 4; ++i) h[i] = (unsigned char)(length >> (8 * (3 - i)));
     for (int i = 0; i < 8; ++i) h[4 + i] = (unsigned char)(counter >> (8 * (7 - i)));
     unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
@@ -102,14 +101,14 @@ void FrameOpener::openInto(const QByteArray& header, const QByteArray& body, QBy
     plain.resize(plain.size() - FrameTagSize);
 }
 
-void FrameOpener::openInPlace(const char* header, char* body, qsizetype size)
+void FrameOpener::openAt(const char* header, char* body, qsizetype size, std::uint64_t expected) const
 {
     if (size < FrameTagSize)
         throw WireFormatError("short frame");
     const auto* h = reinterpret_cast<const unsigned char*>(header);
     std::uint64_t counter = 0;
     for (int i = 0; i < 8; ++i) counter = (counter << 8) | h[4 + i];
-    if (counter != m_counter)
+    if (counter != expected)
         throw WireFormatError("frame out of sequence (replayed or reordered)");
     unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
     nonceFor(counter, nonce);
@@ -118,7 +117,6 @@ void FrameOpener::openInPlace(const char* header, char* body, qsizetype size)
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(b, &mlen, nullptr, b, size_t(size), h, FrameHeaderSize, nonce,
                                                    m_key.data()) != 0)
         throw WireFormatError("frame does not open (wrong key or altered)");
-    ++m_counter;
 }
 
 }  // namespace orv::mw

@@ -33,14 +33,28 @@ public:
     FrameSealer() = default;
     explicit FrameSealer(const Key& key, std::uint64_t firstCounter = 0)
         : m_key(key), m_counter(firstCounter) {}
-    /// The whole frame: 4-byte big-endian length of what follows, 8-byte big-endian counter,
+    /// The whole frame: 4-byte big-endian length of what follows (its top bit set when more
+    /// frames of the same message follow, see FrameMoreBit), 8-byte big-endian counter,
     /// ciphertext with its 16-byte tag.
     QByteArray seal(const QByteArray& payload);
     /// The same into `frame`, whose allocation is reused when large enough.
     void sealInto(const QByteArray& payload, QByteArray& frame);
     /// The same in place: `frame` holds FrameHeaderSize bytes of room, the payload of
     /// `payloadSize` bytes and FrameTagSize bytes of room after it.
-    void sealInPlace(char* frame, qsizetype payloadSize);
+    void sealInPlace(char* frame, qsizetype payloadSize, bool more = false)
+    {
+        sealAt(frame, payloadSize, more, m_counter);
+        ++m_counter;
+    }
+    /// Takes `n` counters for frames sealed with sealAt, on any thread; returns the first.
+    std::uint64_t take(std::uint64_t n)
+    {
+        const std::uint64_t first = m_counter;
+        m_counter += n;
+        return first;
+    }
+    /// sealInPlace with a counter taken before.
+    void sealAt(char* frame, qsizetype payloadSize, bool more, std::uint64_t counter) const;
 
 private:
     Key m_key{};
@@ -60,7 +74,20 @@ public:
     /// The same into `plain`, whose allocation is reused when large enough.
     void openInto(const QByteArray& header, const QByteArray& body, QByteArray& plain);
     /// The same in place: the plain bytes replace the body's first size - FrameTagSize bytes.
-    void openInPlace(const char* header, char* body, qsizetype size);
+    void openInPlace(const char* header, char* body, qsizetype size)
+    {
+        openAt(header, body, size, m_counter);
+        ++m_counter;
+    }
+    /// Takes the counters of the next `n` frames, opened with openAt; returns the first.
+    std::uint64_t take(std::uint64_t n)
+    {
+        const std::uint64_t first = m_counter;
+        m_counter += n;
+        return first;
+    }
+    /// openInPlace of the frame that must carry `counter`, on any thread.
+    void openAt(const char* header, char* body, qsizetype size, std::uint64_t counter) const;
 
 private:
     Key m_key{};
@@ -68,6 +95,10 @@ private:
 };
 
 constexpr int FrameHeaderSize = 12;
+/// In a frame's length word: more frames of its message follow. The header is sealed as
+/// associated data, so the bit cannot be altered; it lets a reader go on to the next frame
+/// before this one is opened.
+constexpr std::uint32_t FrameMoreBit = 0x80000000u;
 constexpr int FrameTagSize = 16;
 constexpr int HandshakeNonceSize = 24;
 

@@ -564,7 +564,7 @@ bool Server::serveTurn(Connection& c)
         try {
             message = c.channel.receive(frameMs, frameMs);
         } catch (const MwError& e) {
-            if (!c.channel.stream().closedBeforeData())
+            if (!c.channel.closedBeforeData())
                 qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(c.peer), e.what());
             return false;
         } catch (const WireFormatError& e) {

@@ -31,6 +31,7 @@ private slots:
     void repeatedTextsDecodeAsWhatWasSent();
     void decodesAtOnceFromSeveralThreads();
     void dateTimesOfEveryZoneAcrossBlocks();
+    void taskQueueFinishesWhileThePoolIsBusy();
     void deltaRoundTrip();
     void truncatedOrCorruptBytesAreRefused();
     void frameOpensOnlyOnceInOrderWithTheRightKey();
@@ -247,6 +248,60 @@ void TestWire::dateTimesOfEveryZoneAcrossBlocks()
     } catch (const WireFormatError& e) {
         QCOMPARE(QByteArray(e.what()), QByteArray("invalid time specification"));
     }
+}
+
+void TestWire::taskQueueFinishesWhileThePoolIsBusy()
+{
+    // Every worker is held by another call; the tasks still run (on the thread awaiting them),
+    // each awaited in order, and a task's exception comes back at its own await only.
+    std::atomic<bool> release{false};
+    std::atomic<int> holding{0};
+    const int others = int(blockWorkerThreads());
+    std::thread busy([&] {
+        runOnBlockWorkers(others, blockWorkerThreads(), [&](qsizetype) {
+            ++holding;
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    });
+    while (holding.load() < others)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<int> out(40, -1);
+    {
+        BlockTaskQueue tasks;
+        for (int i = 0; i < 40; ++i)
+            tasks.post([&out, i] {
+                if (i == 7)
+                    throw WireFormatError("task 7 failed");
+                out[size_t(i)] = i * i;
+            });
+        for (int i = 0; i < 40; ++i) {
+            if (i == 7)
+                QVERIFY_THROWS_EXCEPTION(WireFormatError, tasks.await(i));
+            else
+                tasks.await(i);
+        }
+    }
+    release = true;
+    busy.join();
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(out[size_t(i)], i == 7 ? -1 : i * i);
+
+    // A queue dropped with tasks still waiting lets none of them start after it is gone.
+    std::atomic<int> ran{0};
+    {
+        BlockTaskQueue tasks;
+        for (int i = 0; i < 400; ++i)
+            tasks.post([&ran] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++ran;
+            });
+        tasks.await(0);
+    }
+    const int atEnd = ran.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QCOMPARE(ran.load(), atEnd);
+    QVERIFY(atEnd < 400);
 }
 
 void TestWire::deltaRoundTrip()
