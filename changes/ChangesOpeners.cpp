@@ -8,6 +8,7 @@
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "core/TSDMD.h"
+#include "framework/client/JointDetails.h"
 
 #include <QDate>
 
@@ -44,22 +45,36 @@ QVector<ClientQuery*> unitCatalogs()
     return {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb};
 }
 
+/// Builds a browser of `Browser` over `queries`, its list's parameters set, while the server
+/// reads the list with the reasons and the catalogs `along`: the read goes out first, and the
+/// rows open once the widgets are made.
+template <class Browser>
+std::unique_ptr<Browser> buildWhileListing(std::unique_ptr<KindChangeQueries> queries, const QVector<ClientQuery*>& along)
+{
+    JointReadAhead list(queries->opening() + along);
+    auto browser = std::make_unique<Browser>(std::move(queries));
+    // The list's grid is filled once, after its columns are set.
+    list.openQuietly();
+    return browser;
+}
+
 /// The vehicle and house browsers: the list up to the working year's end with the catalogs,
 /// then the tabs and the wear.
-void openDatedBrowser(TKindChangeBrowser& browser, const QString& caption, int PHAN_LOAI,
+template <class Browser>
+void openDatedBrowser(ChangeKinds::AssetKind kind, const QString& caption, int PHAN_LOAI,
                       const std::function<void(orv::data::Params&)>& flag)
 {
-    browser.setWindowTitle(caption);
-    browser.assetClass = qint16(PHAN_LOAI);
-    browser.openAssets(
-        [&](orv::data::Params& p) {
-            if (flag)
-                flag(p);
-            p.param(QStringLiteral("PNGAY2")).setAsDate(QDate(TSDMDF->M_Nam, 12, 31));
-        },
-        unitCatalogs());
-    browser.openTabs();
-    browser.exec();
+    auto queries = std::make_unique<KindChangeQueries>(kind);
+    queries->bindAssets(qint16(PHAN_LOAI), [&](orv::data::Params& p) {
+        if (flag)
+            flag(p);
+        p.param(QStringLiteral("PNGAY2")).setAsDate(QDate(TSDMDF->M_Nam, 12, 31));
+    });
+    auto browser = buildWhileListing<Browser>(std::move(queries), unitCatalogs());
+    browser->setWindowTitle(caption);
+    browser->assetClass = qint16(PHAN_LOAI);
+    browser->openTabs();
+    browser->exec();
 }
 
 }  // namespace
@@ -67,31 +82,30 @@ void openDatedBrowser(TKindChangeBrowser& browser, const QString& caption, int P
 void OpenBdOto(const QString& caption, int PHAN_LOAI, int O_TO)
 {
     CloseCatalogs close{{&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb}};
-    auto browser = std::make_unique<TBD_OTOFORM>();
-    openDatedBrowser(*browser, caption, PHAN_LOAI,
-                     [O_TO](orv::data::Params& p) { p.param(QStringLiteral("Po_to")).setAsInteger(O_TO); });
+    openDatedBrowser<TBD_OTOFORM>(ChangeKinds::AssetKind::Vehicle, caption, PHAN_LOAI,
+                                  [O_TO](orv::data::Params& p) { p.param(QStringLiteral("Po_to")).setAsInteger(O_TO); });
 }
 
 void OpenBdNha(const QString& caption, int PHAN_LOAI)
 {
     CloseCatalogs close{{&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb}};
-    auto browser = std::make_unique<TBD_NHAFORM>();
-    openDatedBrowser(*browser, caption, PHAN_LOAI, {});
+    openDatedBrowser<TBD_NHAFORM>(ChangeKinds::AssetKind::House, caption, PHAN_LOAI, {});
 }
 
 void OpenBdDat(const QString& caption, int PHAN_LOAI)
 {
     CloseCatalogs close{{&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb, &TSDMDF->qdDMTINH, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMXA}};
-    auto browser = std::make_unique<TBD_DATFORM>();
-    browser->setWindowTitle(caption);
-    browser->lPhan_Loai = qint16(PHAN_LOAI);
     // Each address catalog reads the children of the first row of the one before it: the
     // provinces come with the asset list, the districts with the first asset's changes, then
     // the communes. All three are closed first, so that none is read again as the one above
     // it opens.
     for (ClientQuery* q : {&TSDMDF->qdDMXA, &TSDMDF->qdDMHUYEN, &TSDMDF->qdDMTINH})
         q->close();
-    browser->openAssets({}, QVector<ClientQuery*>{&TSDMDF->qdDMTINH} + unitCatalogs());
+    auto queries = std::make_unique<KindChangeQueries>(ChangeKinds::AssetKind::Land);
+    queries->bindAssets(qint16(PHAN_LOAI));
+    auto browser = buildWhileListing<TBD_DATFORM>(std::move(queries), QVector<ClientQuery*>{&TSDMDF->qdDMTINH} + unitCatalogs());
+    browser->setWindowTitle(caption);
+    browser->lPhan_Loai = qint16(PHAN_LOAI);
     browser->openTabs({&TSDMDF->qdDMHUYEN});
     TSDMDF->qdDMXA.open();
     browser->exec();

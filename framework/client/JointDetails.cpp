@@ -11,37 +11,137 @@
 using orv::mw::MwError;
 namespace query = orv::mw::query;
 
+namespace {
+
+/// Every query's statement and its values as they stand.
+void statementsOf(const QVector<ClientQuery*>& queries, QStringList& statements, QVariantList& blocks)
+{
+    for (ClientQuery* q : queries) {
+        statements.append(q->sql());
+        blocks.append(query::encodeParamBlock(q->params()));
+    }
+}
+
+}  // namespace
+
+/// The joint request's rows, one row set per statement, decoded.
+struct JointReadAhead::Rows {
+    std::vector<orv::data::RowSet> sets;
+};
+
+namespace {
+
+/// Sends the statements in one request and decodes every result. Touches no dataset, so any
+/// thread may call it.
+std::shared_ptr<JointReadAhead::Rows> readTogether(const QueryConnection& connection, const QStringList& statements,
+                                                   const QVariantList& blocks)
+{
+    const auto shared = connection.callSharing(query::MultiQuery, {QVariant(statements), QVariant(blocks)});
+    const QVariant& reply = shared.value;
+    const QVariantList results = reply.toList();
+    if (!orv::mw::isArray(reply) || results.size() != statements.size())
+        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: one result per statement expected"));
+    auto rows = std::make_shared<JointReadAhead::Rows>();
+    rows->sets.reserve(size_t(results.size()));
+    try {
+        for (const QVariant& r : results)
+            rows->sets.push_back(orv::mw::decodeRowSet(r.toByteArray()));
+    } catch (const orv::mw::WireFormatError& e) {
+        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return rows;
+}
+
+/// Opens each (closed) query over its rows. Every result was read before any query opens, so
+/// a bad one leaves them all closed.
+void loadTogether(const QVector<ClientQuery*>& queries, const JointReadAhead::Rows& rows)
+{
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        ClientQuery* q = queries[i];
+        q->loadRowSet(rows.sets[size_t(i)]);   // a closed dataset opens over the rows it is given
+        if (!q->keyFields.trimmed().isEmpty())
+            q->setKeyFields(QString(q->keyFields).replace(QLatin1Char(','), QLatin1Char(';')));
+    }
+}
+
+/// Tells the queries' controls once, when this ends, instead of on each close and open.
+class QuietControls {
+public:
+    explicit QuietControls(const QVector<ClientQuery*>& queries) : m_queries(queries)
+    {
+        for (ClientQuery* q : m_queries)
+            q->disableControls();
+    }
+    ~QuietControls()
+    {
+        for (ClientQuery* q : m_queries)
+            q->enableControls();
+    }
+
+private:
+    const QVector<ClientQuery*>& m_queries;
+};
+
+}  // namespace
+
 void openTogether(const QVector<ClientQuery*>& queries)
 {
     if (queries.isEmpty())
         return;
+    for (ClientQuery* q : queries)
+        q->close();
     QStringList statements;
     QVariantList blocks;
-    for (ClientQuery* q : queries) {
+    statementsOf(queries, statements, blocks);
+    loadTogether(queries, *readTogether(queries.first()->connection, statements, blocks));
+}
+
+void openTogetherQuietly(const QVector<ClientQuery*>& queries)
+{
+    QuietControls quiet(queries);
+    openTogether(queries);
+}
+
+JointReadAhead::JointReadAhead(const QVector<ClientQuery*>& queries) : m_queries(queries)
+{
+    if (m_queries.isEmpty())
+        return;
+    statementsOf(m_queries, m_statements, m_blocks);
+    m_rows = std::async(std::launch::async, readTogether, m_queries.first()->connection, m_statements, m_blocks);
+}
+
+JointReadAhead::~JointReadAhead()
+{
+    if (m_rows.valid())
+        m_rows.wait();
+}
+
+void JointReadAhead::open()
+{
+    if (m_queries.isEmpty())
+        return;
+    for (ClientQuery* q : m_queries)
         q->close();
-        statements.append(q->sql());
-        blocks.append(query::encodeParamBlock(q->params()));
+    QStringList statements;
+    QVariantList blocks;
+    statementsOf(m_queries, statements, blocks);
+    // The rows read ahead (or their error) count only for the very statements and values
+    // the queries hold now, and only once.
+    std::shared_ptr<Rows> rows;
+    if (m_rows.valid() && statements == m_statements && blocks == m_blocks) {
+        rows = m_rows.get();
+    } else {
+        if (m_rows.valid())
+            m_rows.wait();
+        rows = readTogether(m_queries.first()->connection, statements, blocks);
     }
-    const auto shared = queries.first()->connection.callSharing(query::MultiQuery, {QVariant(statements), QVariant(blocks)});
-    const QVariant& reply = shared.value;
-    const QVariantList results = reply.toList();
-    if (!orv::mw::isArray(reply) || results.size() != queries.size())
-        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: one result per statement expected"));
-    // Every result is read before any query opens, so a bad one leaves them all closed.
-    std::vector<orv::data::RowSet> rows;
-    rows.reserve(size_t(results.size()));
-    try {
-        for (const QVariant& r : results)
-            rows.push_back(orv::mw::decodeRowSet(r.toByteArray()));
-    } catch (const orv::mw::WireFormatError& e) {
-        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1").arg(QString::fromUtf8(e.what())));
-    }
-    for (qsizetype i = 0; i < queries.size(); ++i) {
-        ClientQuery* q = queries[i];
-        q->loadRowSet(rows[size_t(i)]);   // a closed dataset opens over the rows it is given
-        if (!q->keyFields.trimmed().isEmpty())
-            q->setKeyFields(QString(q->keyFields).replace(QLatin1Char(','), QLatin1Char(';')));
-    }
+    loadTogether(m_queries, *rows);
+}
+
+void JointReadAhead::openQuietly()
+{
+    QuietControls quiet(m_queries);
+    open();
 }
 
 /// The one detail the master knows of: it hears each move and hands it to the group.
@@ -69,21 +169,6 @@ JointDetails::JointDetails(orv::data::Dataset& master, const QString& masterFiel
 }
 
 JointDetails::~JointDetails() { m_link->clearMaster(); }
-
-void openTogetherQuietly(const QVector<ClientQuery*>& queries)
-{
-    for (ClientQuery* q : queries)
-        q->disableControls();
-    struct Thaw {
-        const QVector<ClientQuery*>& queries;
-        ~Thaw()
-        {
-            for (ClientQuery* q : queries)
-                q->enableControls();
-        }
-    } thaw{queries};
-    openTogether(queries);
-}
 
 void JointDetails::follow(const QVariant& masterValue)
 {

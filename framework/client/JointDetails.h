@@ -2,6 +2,7 @@
 
 #include "framework/client/ClientQuery.h"
 
+#include <future>
 #include <memory>
 
 /// Opens every query of `queries` with one request (each open one is closed first): the
@@ -14,6 +15,35 @@ void openTogether(const QVector<ClientQuery*>& queries);
 /// instead of on each close and open: a grid over a query set up after it opens (its columns
 /// shown or hidden) is filled once, with its final columns.
 void openTogetherQuietly(const QVector<ClientQuery*>& queries);
+
+/// openTogether's request for `queries` as their statements and values stand, sent at once
+/// and read on a worker thread, rows decoded there too: the caller builds its form while the
+/// server reads. Nothing of the queries is touched until open(), on the caller's thread.
+class JointReadAhead {
+public:
+    explicit JointReadAhead(const QVector<ClientQuery*>& queries);
+    /// Waits for the worker; rows or an error not taken are dropped.
+    ~JointReadAhead();
+    JointReadAhead(const JointReadAhead&) = delete;
+    JointReadAhead& operator=(const JointReadAhead&) = delete;
+
+    /// Waits for the rows and opens the queries over them as openTogether would. Should a
+    /// query's statement or values have changed since, or the rows be taken already, all are
+    /// read again instead. Throws
+    /// as openTogether does, what the worker's request threw included; the queries then stay
+    /// closed.
+    void open();
+    /// The same, with the queries' controls told once, as openTogetherQuietly.
+    void openQuietly();
+
+    struct Rows;
+
+private:
+    QVector<ClientQuery*> m_queries;
+    QStringList m_statements;
+    QVariantList m_blocks;
+    std::future<std::shared_ptr<Rows>> m_rows;
+};
 
 /// Client queries that follow the current row of one master together, as details re-queried
 /// by the master would, but read again in one request (openTogether) instead of
