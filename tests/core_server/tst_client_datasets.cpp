@@ -29,6 +29,7 @@ private slots:
     void multiQueryFailureLeavesTablesUntouched();
     void jointDetailsFollowTheirMasterInOneTransaction();
     void openTogetherFailureLeavesAllClosed();
+    void readAheadOpensOnlyWhatItSent();
     void clientQueryResolvesEditedKey();
     void refusedResolveKeepsChangeLog();
     void transactionResolverIsAllOrNothing();
@@ -64,6 +65,7 @@ void TestClientDatasets::initTestCase()
         " FOR EACH STATEMENT EXECUTE FUNCTION cq_count_rows();"
         "GRANT SELECT, INSERT, UPDATE, DELETE ON cq_pb, cq_line, cq_set, cq_statement TO orvakez_app;"
         "GRANT USAGE ON SEQUENCE cq_statement_seq_seq TO orvakez_app;"
+        "CREATE SEQUENCE cq_reads; GRANT USAGE ON SEQUENCE cq_reads TO orvakez_app;"
         "INSERT INTO cq_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2'), ('X02', 'P1', 'Khác');");
     db = &service->db;
     pool = service->pool.get();
@@ -243,6 +245,54 @@ void TestClientDatasets::openTogetherFailureLeavesAllClosed()
     openTogether({good, bad});
     QCOMPARE(good->recordCount(), 3);
     QCOMPARE(bad->fieldByName("boom").value().toInt(), 1);
+}
+
+void TestClientDatasets::readAheadOpensOnlyWhatItSent()
+{
+    ClientQuery* list = newQuery("select ma_hieu from cq_pb order by 1");
+    // Each read of it takes the sequence's next value.
+    ClientQuery* read = newQuery("select nextval('cq_reads') as n, 1 / :d as r");
+    read->params().param("d").setAsInteger(1);
+    const auto reads = [&] { return db->scalar("select last_value from cq_reads").toLongLong(); };
+    list->open();
+    {
+        JointReadAhead ahead({list, read});
+        ahead.openQuietly();
+        QCOMPARE(list->recordCount(), 3);
+        QCOMPARE(read->fieldByName("n").value().toLongLong(), 1);
+        QCOMPARE(reads(), 1);   // opened over the rows read ahead, not read again
+        ahead.open();   // taken already: read again
+        QCOMPARE(read->fieldByName("n").value().toLongLong(), 2);
+    }
+    {
+        // A value changed after sending: the rows sent for the old one are not taken.
+        JointReadAhead ahead({list, read});
+        read->params().param("d").setAsInteger(0);
+        try {
+            ahead.open();
+            QFAIL("no error");
+        } catch (const MwError& e) {
+            QCOMPARE(e.message(), QStringLiteral("division by zero"));
+        }
+        QVERIFY(!list->isActive() && !read->isActive());
+    }
+    {
+        // The read ahead's own error comes at open(), all left closed; open ones are closed.
+        list->open();
+        JointReadAhead ahead({list, read});
+        QVERIFY(list->isActive());
+        try {
+            ahead.openQuietly();
+            QFAIL("no error");
+        } catch (const MwError& e) {
+            QCOMPARE(e.message(), QStringLiteral("division by zero"));
+        }
+        QVERIFY(!list->isActive() && !read->isActive());
+    }
+    // Never taken: nothing opens, and the worker is waited for.
+    read->params().param("d").setAsInteger(1);
+    { JointReadAhead ahead({list, read}); }
+    QVERIFY(!list->isActive() && !read->isActive());
 }
 
 void TestClientDatasets::clientQueryResolvesEditedKey()
