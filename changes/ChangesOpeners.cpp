@@ -13,6 +13,7 @@
 #include <QDate>
 
 #include <memory>
+#include <optional>
 
 namespace ChangesOpeners {
 
@@ -45,17 +46,33 @@ QVector<ClientQuery*> unitCatalogs()
     return {&TSDMDF->qdDMDVTS, &TSDMDF->qdDmpb};
 }
 
-/// Builds a browser of `Browser` over `queries`, its list's parameters set, while the server
-/// reads the list with the reasons and the catalogs `along`: the read goes out first, and the
-/// rows open once the widgets are made.
+/// Opens a browser of `Browser` over `queries` (the list's parameters set) as the openers'
+/// steps have it, each read sent as soon as what it depends on is in: the list with the reasons
+/// and the catalogs `listAlong` before the browser is built, the first asset's tabs with the
+/// catalogs `tabsAlong` as soon as the list's rows are in, so that the list's grid is filled
+/// while the server reads them. `last` runs once the tabs are open, before the browser shows.
 template <class Browser>
-std::unique_ptr<Browser> buildWhileListing(std::unique_ptr<KindChangeQueries> queries, const QVector<ClientQuery*>& along)
+void openBrowser(std::unique_ptr<KindChangeQueries> queries, const QString& caption, int PHAN_LOAI,
+                 const QVector<ClientQuery*>& listAlong, const QVector<ClientQuery*>& tabsAlong = {},
+                 const std::function<void()>& last = {})
 {
-    JointReadAhead list(queries->opening() + along);
+    const QVector<ClientQuery*> listed = queries->opening() + listAlong;
+    JointReadAhead list(listed);
     auto browser = std::make_unique<Browser>(std::move(queries));
-    // The list's grid is filled once, after its columns are set.
-    list.openQuietly();
-    return browser;
+    browser->setWindowTitle(caption);
+    browser->assetClass = qint16(PHAN_LOAI);
+    std::optional<JointReadAhead> tabs;
+    {
+        // The list's grid is filled once, after its columns are set, when this scope ends.
+        QuietControls quiet(listed);
+        list.open();
+        browser->bindTabs();
+        tabs.emplace(browser->tabDatasets().toVector() + tabsAlong);
+    }
+    tabs->openQuietly();
+    if (last)
+        last();
+    browser->exec();
 }
 
 /// The vehicle and house browsers: the list up to the working year's end with the catalogs,
@@ -70,11 +87,7 @@ void openDatedBrowser(ChangeKinds::AssetKind kind, const QString& caption, int P
             flag(p);
         p.param(QStringLiteral("PNGAY2")).setAsDate(QDate(TSDMDF->M_Nam, 12, 31));
     });
-    auto browser = buildWhileListing<Browser>(std::move(queries), unitCatalogs());
-    browser->setWindowTitle(caption);
-    browser->assetClass = qint16(PHAN_LOAI);
-    browser->openTabs();
-    browser->exec();
+    openBrowser<Browser>(std::move(queries), caption, PHAN_LOAI, unitCatalogs());
 }
 
 }  // namespace
@@ -103,12 +116,8 @@ void OpenBdDat(const QString& caption, int PHAN_LOAI)
         q->close();
     auto queries = std::make_unique<KindChangeQueries>(ChangeKinds::AssetKind::Land);
     queries->bindAssets(qint16(PHAN_LOAI));
-    auto browser = buildWhileListing<TBD_DATFORM>(std::move(queries), QVector<ClientQuery*>{&TSDMDF->qdDMTINH} + unitCatalogs());
-    browser->setWindowTitle(caption);
-    browser->lPhan_Loai = qint16(PHAN_LOAI);
-    browser->openTabs({&TSDMDF->qdDMHUYEN});
-    TSDMDF->qdDMXA.open();
-    browser->exec();
+    openBrowser<TBD_DATFORM>(std::move(queries), caption, PHAN_LOAI, QVector<ClientQuery*>{&TSDMDF->qdDMTINH} + unitCatalogs(),
+                             {&TSDMDF->qdDMHUYEN}, [] { TSDMDF->qdDMXA.open(); });
 }
 
 void OpenBdKhac(const QString& caption, int PHAN_LOAI, int LOAI_TS)

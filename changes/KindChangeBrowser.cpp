@@ -82,11 +82,16 @@ void KindChangeQueries::bindAssets(qint16 assetClass, const std::function<void(o
         extra(assets.params());
 }
 
-void KindChangeQueries::openTabs(const QVector<ClientQuery*>& along)
+void KindChangeQueries::bindTabs()
 {
     for (ClientQuery* q : tabDatasets())
         q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
+}
+
+void KindChangeQueries::openTabs(const QVector<ClientQuery*>& along)
+{
+    bindTabs();
     m_follow->openAll(along);
 }
 

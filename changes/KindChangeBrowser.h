@@ -39,6 +39,8 @@ public:
     /// The tab datasets in the order the openers reopen them: increase, decrease, disposal,
     /// transfer, change of use, then the wear where the kind has it.
     QList<ClientQuery*> tabDatasets();
+    /// Sets the tab datasets' unit and the wear's working year; the asset follows the list.
+    void bindTabs();
     /// Reopens the tab datasets for the unit (the wear for the working year) and, in the same
     /// request, the catalogs `along` as their parameters stand.
     void openTabs(const QVector<ClientQuery*>& along = {});
@@ -74,6 +76,7 @@ public:
     ClientQuery& qdDMLD = m_q->qdDMLD;
 
     QList<ClientQuery*> tabDatasets() { return m_q->tabDatasets(); }
+    void bindTabs() { m_q->bindTabs(); }
     void openTabs(const QVector<ClientQuery*>& along = {}) { m_q->openTabs(along); }
 
     /// The navigator of the tab of change kind `change`, its page built now if it was not yet.

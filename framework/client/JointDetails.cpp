@@ -64,24 +64,6 @@ void loadTogether(const QVector<ClientQuery*>& queries, const JointReadAhead::Ro
     }
 }
 
-/// Tells the queries' controls once, when this ends, instead of on each close and open.
-class QuietControls {
-public:
-    explicit QuietControls(const QVector<ClientQuery*>& queries) : m_queries(queries)
-    {
-        for (ClientQuery* q : m_queries)
-            q->disableControls();
-    }
-    ~QuietControls()
-    {
-        for (ClientQuery* q : m_queries)
-            q->enableControls();
-    }
-
-private:
-    const QVector<ClientQuery*>& m_queries;
-};
-
 }  // namespace
 
 void openTogether(const QVector<ClientQuery*>& queries)
@@ -94,6 +76,18 @@ void openTogether(const QVector<ClientQuery*>& queries)
     QVariantList blocks;
     statementsOf(queries, statements, blocks);
     loadTogether(queries, *readTogether(queries.first()->connection, statements, blocks));
+}
+
+QuietControls::QuietControls(const QVector<ClientQuery*>& queries) : m_queries(queries)
+{
+    for (ClientQuery* q : m_queries)
+        q->disableControls();
+}
+
+QuietControls::~QuietControls()
+{
+    for (ClientQuery* q : m_queries)
+        q->enableControls();
 }
 
 void openTogetherQuietly(const QVector<ClientQuery*>& queries)

@@ -16,6 +16,18 @@ void openTogether(const QVector<ClientQuery*>& queries);
 /// shown or hidden) is filled once, with its final columns.
 void openTogetherQuietly(const QVector<ClientQuery*>& queries);
 
+/// Holds the controls of `queries` quiet while it lives; when it ends each is told once.
+class QuietControls {
+public:
+    explicit QuietControls(const QVector<ClientQuery*>& queries);
+    ~QuietControls();
+    QuietControls(const QuietControls&) = delete;
+    QuietControls& operator=(const QuietControls&) = delete;
+
+private:
+    QVector<ClientQuery*> m_queries;
+};
+
 /// openTogether's request for `queries` as their statements and values stand, sent at once
 /// and read on a worker thread, rows decoded there too: the caller builds its form while the
 /// server reads. Nothing of the queries is touched until open(), on the caller's thread.
