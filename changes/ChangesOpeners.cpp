@@ -13,7 +13,6 @@
 #include <QDate>
 
 #include <memory>
-#include <optional>
 
 namespace ChangesOpeners {
 
@@ -48,28 +47,27 @@ QVector<ClientQuery*> unitCatalogs()
 
 /// Opens a browser of `Browser` over `queries` (the list's parameters set) as the openers'
 /// steps have it, each read sent as soon as what it depends on is in: the list with the reasons
-/// and the catalogs `listAlong` before the browser is built, the first asset's tabs with the
-/// catalogs `tabsAlong` as soon as the list's rows are in, so that the list's grid is filled
-/// while the server reads them. `last` runs once the tabs are open, before the browser shows.
+/// and the catalogs `listAlong` before the browser is built; the first asset's tabs, with
+/// `tabsAlong`, as soon as the list's reply is in, so that the list is decoded, opened and its
+/// grid filled while the server reads them. `last` runs once the tabs are open, before the
+/// browser shows.
 template <class Browser>
 void openBrowser(std::unique_ptr<KindChangeQueries> queries, const QString& caption, int PHAN_LOAI,
-                 const QVector<ClientQuery*>& listAlong, const QVector<ClientQuery*>& tabsAlong = {},
+                 const QVector<ClientQuery*>& listAlong, const JointReadAhead::Then& tabsAlong = {},
                  const std::function<void()>& last = {})
 {
     const QVector<ClientQuery*> listed = queries->opening() + listAlong;
-    JointReadAhead list(listed);
+    queries->bindTabs();
+    JointReadAhead list(listed, queries->firstTabs(tabsAlong));
     auto browser = std::make_unique<Browser>(std::move(queries));
     browser->setWindowTitle(caption);
     browser->assetClass = qint16(PHAN_LOAI);
-    std::optional<JointReadAhead> tabs;
     {
         // The list's grid is filled once, after its columns are set, when this scope ends.
         QuietControls quiet(listed);
         list.open();
-        browser->bindTabs();
-        tabs.emplace(browser->tabDatasets().toVector() + tabsAlong);
     }
-    tabs->openQuietly();
+    list.then()->openQuietly();
     if (last)
         last();
     browser->exec();
@@ -116,8 +114,11 @@ void OpenBdDat(const QString& caption, int PHAN_LOAI)
         q->close();
     auto queries = std::make_unique<KindChangeQueries>(ChangeKinds::AssetKind::Land);
     queries->bindAssets(qint16(PHAN_LOAI));
+    // The districts are those of the first province, as their master link sets them.
+    const JointReadAhead::Then districts{{&TSDMDF->qdDMHUYEN},
+                                         {{&TSDMDF->qdDMHUYEN, QStringLiteral("MA_TINH"), &TSDMDF->qdDMTINH, QStringLiteral("MA_TINH")}}};
     openBrowser<TBD_DATFORM>(std::move(queries), caption, PHAN_LOAI, QVector<ClientQuery*>{&TSDMDF->qdDMTINH} + unitCatalogs(),
-                             {&TSDMDF->qdDMHUYEN}, [] { TSDMDF->qdDMXA.open(); });
+                             districts, [] { TSDMDF->qdDMXA.open(); });
 }
 
 void OpenBdKhac(const QString& caption, int PHAN_LOAI, int LOAI_TS)

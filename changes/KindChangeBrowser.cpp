@@ -40,6 +40,10 @@ QString assetListText(AssetKind kind)
         + where + QStringLiteral(" ORDER BY %1.ma_loai_tai_san, %1.ma_tai_san").arg(t);
 }
 
+/// The tabs follow the list's asset: its key into their parameter.
+const QString assetKey = QStringLiteral("ID");
+const QString assetParam = QStringLiteral("ID_TS");
+
 FieldShow col(const char* name, const char* label, const QString& format = {})
 {
     return FieldShow{QString::fromLatin1(name), QString::fromUtf8(label), 0, format};
@@ -58,7 +62,7 @@ KindChangeQueries::KindChangeQueries(AssetKind kind) : kind(kind), assets(QStrin
         TSDMDF->Attach(*q);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
     ChangeBrowsing::addReasonNames(tabs.qdTANG_NG, tabs.qdGIAM_NG, tabs.qdTHANHLY, qdDMLD);
-    m_follow = std::make_unique<JointDetails>(assets, QStringLiteral("ID"), QStringLiteral("ID_TS"), tabDatasets().toVector());
+    m_follow = std::make_unique<JointDetails>(assets, assetKey, assetParam, tabDatasets().toVector());
 }
 
 KindChangeQueries::~KindChangeQueries()
@@ -87,6 +91,18 @@ void KindChangeQueries::bindTabs()
     for (ClientQuery* q : tabDatasets())
         q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
+}
+
+JointReadAhead::Then KindChangeQueries::firstTabs(JointReadAhead::Then along)
+{
+    JointReadAhead::Then then;
+    for (ClientQuery* q : tabDatasets()) {
+        then.queries << q;
+        then.links.append({q, assetParam, &assets, assetKey});
+    }
+    then.queries += along.queries;
+    then.links += along.links;
+    return then;
 }
 
 void KindChangeQueries::openTabs(const QVector<ClientQuery*>& along)

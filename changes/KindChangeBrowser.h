@@ -41,6 +41,9 @@ public:
     QList<ClientQuery*> tabDatasets();
     /// Sets the tab datasets' unit and the wear's working year; the asset follows the list.
     void bindTabs();
+    /// The tabs read for the list's first asset, as a read sent after the list's (bindTabs
+    /// first), with `along`'s queries and links after them.
+    JointReadAhead::Then firstTabs(JointReadAhead::Then along = {});
     /// Reopens the tab datasets for the unit (the wear for the working year) and, in the same
     /// request, the catalogs `along` as their parameters stand.
     void openTabs(const QVector<ClientQuery*>& along = {});

@@ -30,6 +30,7 @@ private slots:
     void jointDetailsFollowTheirMasterInOneTransaction();
     void openTogetherFailureLeavesAllClosed();
     void readAheadOpensOnlyWhatItSent();
+    void readAfterTakesTheFirstRowOfTheRead();
     void clientQueryResolvesEditedKey();
     void refusedResolveKeepsChangeLog();
     void transactionResolverIsAllOrNothing();
@@ -185,10 +186,11 @@ void TestClientDatasets::multiQueryFailureLeavesTablesUntouched()
 void TestClientDatasets::jointDetailsFollowTheirMasterInOneTransaction()
 {
     ClientQuery* units = newQuery("select * from cq_pb where ma_dv2 = 'X01' order by ma_hieu");
-    // now() is the transaction's start: equal only for statements of one transaction.
+    // now() is the transaction's start: equal only for statements of one transaction. As text,
+    // to the microsecond: two transactions may start within one millisecond.
     ClientQuery* other = newQuery("select * from cq_pb where ma_dv2 = :PMA_DV2 and ma_hieu = :MA_HIEU", "cq_pb", "MA_DV2;MA_HIEU");
-    ClientQuery* count = newQuery("select count(*) as n, now() as t from cq_pb where ma_hieu = :MA_HIEU");
-    ClientQuery* stamp = newQuery("select now() as t, cast(:MA_HIEU as varchar) as k");
+    ClientQuery* count = newQuery("select count(*) as n, now()::text as t from cq_pb where ma_hieu = :MA_HIEU");
+    ClientQuery* stamp = newQuery("select now()::text as t, cast(:MA_HIEU as varchar) as k");
     other->params().param("PMA_DV2").setAsString("X02");
     JointDetails follow(*units, "MA_HIEU", "MA_HIEU", {other, count, stamp});
     units->open();
@@ -293,6 +295,44 @@ void TestClientDatasets::readAheadOpensOnlyWhatItSent()
     read->params().param("d").setAsInteger(1);
     { JointReadAhead ahead({list, read}); }
     QVERIFY(!list->isActive() && !read->isActive());
+}
+
+void TestClientDatasets::readAfterTakesTheFirstRowOfTheRead()
+{
+    const auto reads = [&] { return db->scalar("select last_value from cq_reads").toLongLong(); };
+    ClientQuery* units = newQuery("select * from cq_pb where ma_dv2 = :PMA_DV2 order by ma_hieu");
+    ClientQuery* detail = newQuery("select nextval('cq_reads') as n, cast(:MA_HIEU as varchar) as k");
+    const JointReadAhead::Then then{{detail}, {{detail, "MA_HIEU", units, "MA_HIEU"}}};
+    const auto openBoth = [&](const char* unit) {
+        detail->close();   // an open detail would be read again as its master moves
+        units->params().param("PMA_DV2").setAsString(unit);
+        JointReadAhead ahead({units}, then);
+        ahead.open();
+        ahead.then()->open();
+    };
+    {
+        // As the link sets it once the master opens: the second read is taken as it was sent.
+        JointDetails follow(*units, "MA_HIEU", "MA_HIEU", {detail});
+        for (const auto& [unit, key] : {std::pair{"X01", QVariant("P1")}, std::pair{"none", QVariant()}}) {
+            const qint64 before = reads();
+            openBoth(unit);
+            QCOMPARE(reads(), before + 1);
+            QCOMPARE(detail->fieldByName("k").value(), key);
+        }
+    }
+    // Nothing sets the detail's value on this side: what was sent for P1 is not taken.
+    units->close();
+    detail->params().param("MA_HIEU").setAsString("P2");
+    const qint64 before = reads();
+    openBoth("X01");
+    QCOMPARE(reads(), before + 2);
+    QCOMPARE(detail->fieldByName("k").asString(), QStringLiteral("P2"));
+    // A first read that fails leaves the second's queries closed; its own error comes first.
+    units->setSql("select 1 / 0 as ma_hieu");
+    detail->close();
+    JointReadAhead ahead({units}, then);
+    QVERIFY_THROWS_EXCEPTION(MwError, ahead.open());
+    QVERIFY(!units->isActive() && !detail->isActive());
 }
 
 void TestClientDatasets::clientQueryResolvesEditedKey()
