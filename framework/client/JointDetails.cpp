@@ -16,6 +16,16 @@ namespace query = orv::mw::query;
 namespace {
 
 /// Every query's statement and its values as they stand.
+void statementsOf(const QVector<ClientQuery*>& queries, QStringList& statements, QVariantList& blocks);
+
+/// Closes every query, then takes its statement and values as openTogether sends them.
+void closeForReading(const QVector<ClientQuery*>& queries, QStringList& statements, QVariantList& blocks)
+{
+    for (ClientQuery* q : queries)
+        q->close();
+    statementsOf(queries, statements, blocks);
+}
+
 void statementsOf(const QVector<ClientQuery*>& queries, QStringList& statements, QVariantList& blocks)
 {
     for (ClientQuery* q : queries) {
@@ -114,11 +124,9 @@ void openTogether(const QVector<ClientQuery*>& queries)
 {
     if (queries.isEmpty())
         return;
-    for (ClientQuery* q : queries)
-        q->close();
     QStringList statements;
     QVariantList blocks;
-    statementsOf(queries, statements, blocks);
+    closeForReading(queries, statements, blocks);
     loadTogether(queries, *readTogether(queries.first()->connection, statements, blocks));
 }
 
@@ -235,11 +243,9 @@ void JointReadAhead::open()
 {
     if (m_queries.isEmpty())
         return;
-    for (ClientQuery* q : m_queries)
-        q->close();
     QStringList statements;
     QVariantList blocks;
-    statementsOf(m_queries, statements, blocks);
+    closeForReading(m_queries, statements, blocks);
     // The rows read ahead (or their error) count only for the very statements and values
     // the queries hold now, and only once.
     std::shared_ptr<Rows> rows;

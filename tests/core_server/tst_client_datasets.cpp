@@ -256,6 +256,14 @@ void TestClientDatasets::readAheadOpensOnlyWhatItSent()
     ClientQuery* read = newQuery("select nextval('cq_reads') as n, 1 / :d as r");
     read->params().param("d").setAsInteger(1);
     const auto reads = [&] { return db->scalar("select last_value from cq_reads").toLongLong(); };
+    const auto refusal = [](const std::function<void()>& open) {
+        try {
+            open();
+        } catch (const MwError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
     list->open();
     {
         JointReadAhead ahead({list, read});
@@ -270,12 +278,7 @@ void TestClientDatasets::readAheadOpensOnlyWhatItSent()
         // A value changed after sending: the rows sent for the old one are not taken.
         JointReadAhead ahead({list, read});
         read->params().param("d").setAsInteger(0);
-        try {
-            ahead.open();
-            QFAIL("no error");
-        } catch (const MwError& e) {
-            QCOMPARE(e.message(), QStringLiteral("division by zero"));
-        }
+        QCOMPARE(refusal([&] { ahead.open(); }), QStringLiteral("division by zero"));
         QVERIFY(!list->isActive() && !read->isActive());
     }
     {
@@ -283,12 +286,7 @@ void TestClientDatasets::readAheadOpensOnlyWhatItSent()
         list->open();
         JointReadAhead ahead({list, read});
         QVERIFY(list->isActive());
-        try {
-            ahead.openQuietly();
-            QFAIL("no error");
-        } catch (const MwError& e) {
-            QCOMPARE(e.message(), QStringLiteral("division by zero"));
-        }
+        QCOMPARE(refusal([&] { ahead.openQuietly(); }), QStringLiteral("division by zero"));
         QVERIFY(!list->isActive() && !read->isActive());
     }
     // Never taken: nothing opens, and the worker is waited for.
