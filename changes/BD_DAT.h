@@ -7,7 +7,8 @@
 class TBD_DATFORM : public TKindChangeBrowser {
     Q_OBJECT
 public:
-    explicit TBD_DATFORM(QWidget* owner = nullptr);
+    explicit TBD_DATFORM(std::unique_ptr<KindChangeQueries> queries = std::make_unique<KindChangeQueries>(ChangeKinds::AssetKind::Land),
+                         QWidget* owner = nullptr);
 
     qint16& lPhan_Loai = assetClass;
     ClientQuery& qdTS_DAT = assets;

@@ -8,7 +8,8 @@
 class TBD_NHAFORM : public TKindChangeBrowser {
     Q_OBJECT
 public:
-    explicit TBD_NHAFORM(QWidget* owner = nullptr);
+    explicit TBD_NHAFORM(std::unique_ptr<KindChangeQueries> queries = std::make_unique<KindChangeQueries>(ChangeKinds::AssetKind::House),
+                         QWidget* owner = nullptr);
 
     qint16& lPhan_Loai = assetClass;
     ClientQuery& qdTS_NHA = assets;

@@ -8,7 +8,8 @@
 class TBD_OTOFORM : public TKindChangeBrowser {
     Q_OBJECT
 public:
-    explicit TBD_OTOFORM(QWidget* owner = nullptr);
+    explicit TBD_OTOFORM(std::unique_ptr<KindChangeQueries> queries = std::make_unique<KindChangeQueries>(ChangeKinds::AssetKind::Vehicle),
+                         QWidget* owner = nullptr);
 
     qint16& lPhan_loai = assetClass;
     ClientQuery& qdTS_OTO = assets;

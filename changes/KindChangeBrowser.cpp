@@ -40,6 +40,10 @@ QString assetListText(AssetKind kind)
         + where + QStringLiteral(" ORDER BY %1.ma_loai_tai_san, %1.ma_tai_san").arg(t);
 }
 
+/// The tabs follow the list's asset: its key into their parameter.
+const QString assetKey = QStringLiteral("ID");
+const QString assetParam = QStringLiteral("ID_TS");
+
 FieldShow col(const char* name, const char* label, const QString& format = {})
 {
     return FieldShow{QString::fromLatin1(name), QString::fromUtf8(label), 0, format};
@@ -47,8 +51,7 @@ FieldShow col(const char* name, const char* label, const QString& format = {})
 
 }  // namespace
 
-TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
-    : TBaseDmForm(owner), assets(QStringLiteral("qdTS_") + suffix(kind)), m_tabs(kind), m_kind(kind)
+KindChangeQueries::KindChangeQueries(AssetKind kind) : kind(kind), assets(QStringLiteral("qdTS_") + suffix(kind)), tabs(kind)
 {
     assets.setSql(assetListText(kind));
     assets.keyFields = QStringLiteral("ID");
@@ -58,8 +61,59 @@ TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
     for (ClientQuery* q : {&assets, &qdHAOMON, &qdDMLD})
         TSDMDF->Attach(*q);
     qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
-    ChangeBrowsing::addReasonNames(qdTANG_NG, qdGIAM_NG, qdTHANHLY, qdDMLD);
-    m_follow = std::make_unique<JointDetails>(assets, QStringLiteral("ID"), QStringLiteral("ID_TS"), tabDatasets().toVector());
+    ChangeBrowsing::addReasonNames(tabs.qdTANG_NG, tabs.qdGIAM_NG, tabs.qdTHANHLY, qdDMLD);
+    m_follow = std::make_unique<JointDetails>(assets, assetKey, assetParam, tabDatasets().toVector());
+}
+
+KindChangeQueries::~KindChangeQueries()
+{
+    m_follow.reset();
+}
+
+QList<ClientQuery*> KindChangeQueries::tabDatasets()
+{
+    QList<ClientQuery*> sets{&tabs.qdTANG_NG, &tabs.qdGIAM_NG, &tabs.qdTHANHLY, &tabs.qdDCTS, &tabs.qdTHAYDOI_HT};
+    if (kind != AssetKind::Land)
+        sets << &qdHAOMON;
+    return sets;
+}
+
+void KindChangeQueries::bindAssets(qint16 assetClass, const std::function<void(orv::data::Params&)>& extra)
+{
+    assets.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    assets.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(assetClass);
+    if (extra)
+        extra(assets.params());
+}
+
+void KindChangeQueries::bindTabs()
+{
+    for (ClientQuery* q : tabDatasets())
+        q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
+    qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
+}
+
+JointReadAhead::Then KindChangeQueries::firstTabs(JointReadAhead::Then along)
+{
+    JointReadAhead::Then then;
+    for (ClientQuery* q : tabDatasets()) {
+        then.queries << q;
+        then.links.append({q, assetParam, &assets, assetKey});
+    }
+    then.queries += along.queries;
+    then.links += along.links;
+    return then;
+}
+
+void KindChangeQueries::openTabs(const QVector<ClientQuery*>& along)
+{
+    bindTabs();
+    m_follow->openAll(along);
+}
+
+TKindChangeBrowser::TKindChangeBrowser(std::unique_ptr<KindChangeQueries> queries, QWidget* owner)
+    : TBaseDmForm(owner), m_q(std::move(queries))
+{
     SrcDm()->setDataset(&assets);
     setUpAssetGrid();
     setUpTabs();
@@ -69,37 +123,7 @@ TKindChangeBrowser::TKindChangeBrowser(AssetKind kind, QWidget* owner)
     resize(900, 620);
 }
 
-TKindChangeBrowser::~TKindChangeBrowser()
-{
-    m_follow.reset();
-}
-
-QList<ClientQuery*> TKindChangeBrowser::tabDatasets()
-{
-    QList<ClientQuery*> sets{&qdTANG_NG, &qdGIAM_NG, &qdTHANHLY, &qdDCTS, &qdTHAYDOI_HT};
-    if (m_kind != AssetKind::Land)
-        sets << &qdHAOMON;
-    return sets;
-}
-
-void TKindChangeBrowser::openTabs(const QVector<ClientQuery*>& along)
-{
-    for (ClientQuery* q : tabDatasets())
-        q->params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    qdHAOMON.params().param(QStringLiteral("PNAM")).setAsInteger(TSDMDF->M_Nam);
-    m_follow->openAll(along);
-}
-
-void TKindChangeBrowser::openAssets(const std::function<void(orv::data::Params&)>& extra, const QVector<ClientQuery*>& along)
-{
-    assets.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);
-    assets.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(assetClass);
-    if (extra)
-        extra(assets.params());
-    // The reasons depend on nothing: they come with the list rather than in a request of their
-    // own. The list's grid is filled once, after its columns are set.
-    openTogetherQuietly(QVector<ClientQuery*>{&assets, &qdDMLD} + along);
-}
+TKindChangeBrowser::~TKindChangeBrowser() = default;
 
 QTabWidget* TKindChangeBrowser::PageControl1() const { return m_panel->pages(); }
 
@@ -112,7 +136,7 @@ void TKindChangeBrowser::setUpAssetGrid()
 {
     auto* client = findChild<QWidget*>(QStringLiteral("pnlClient"));
     auto* layout = qobject_cast<QVBoxLayout*>(client->layout());
-    if (m_kind == AssetKind::Vehicle) {
+    if (m_q->kind == AssetKind::Vehicle) {
         // The vehicles' find box, always shown: it narrows the fetched rows as typed.
         auto* findPanel = new GridFindPanel(client);
         findPanel->setObjectName(QStringLiteral("FindPanel"));
@@ -130,7 +154,7 @@ void TKindChangeBrowser::setUpAssetGrid()
 
 void TKindChangeBrowser::setUpTabs()
 {
-    const bool land = m_kind == AssetKind::Land;
+    const bool land = m_q->kind == AssetKind::Land;
     const FieldShow soCt = col("SO_CT", "Số chứng từ"), ngay = col("NGAY_BIEN_DONG", "Ngày", date);
     const auto value = [&](bool increase) -> QVector<FieldShow> {
         if (land)
@@ -142,7 +166,7 @@ void TKindChangeBrowser::setUpTabs()
                 col("NGUYEN_GIA_KHAC", "Nguồn khác", money), col("SO_NAM_CON_SU_DUNG", "Số năm còn sử dụng")};
     };
     QVector<FieldShow> use{soCt, ngay};
-    if (m_kind == AssetKind::Vehicle)
+    if (m_q->kind == AssetKind::Vehicle)
         use << col("BIEN_KIEM_SOAT", "Biển kiểm soát");
     else
         use << (land ? col("LAM_TRU_SO_NN", "Làm trụ sở", area) : col("LAM_TRU_SO_LV", "Trụ sở làm việc", area))
@@ -185,27 +209,27 @@ void TKindChangeBrowser::prepareVoucher(TVoucherForm& voucher) const
 {
     // A vehicle's decrease reasons are shown but not chosen here. One value voucher serves
     // both kinds: the row says which.
-    if (m_kind == AssetKind::Vehicle && voucher.changeRow().fieldByName(QStringLiteral("LOAI_BIEN_DONG")).asInteger() == Decrease)
+    if (m_q->kind == AssetKind::Vehicle && voucher.changeRow().fieldByName(QStringLiteral("LOAI_BIEN_DONG")).asInteger() == Decrease)
         if (QWidget* reasons = voucher.findChild<QWidget*>(QStringLiteral("RgLY_DO_GIAM")))
             reasons->setEnabled(false);
 }
 
 void TKindChangeBrowser::insertOn(int change)
 {
-    ChangeBrowsing::refuseNewChange(change, qdTHANHLY, assets, m_kind);
-    VoucherOpener::openNew(m_tabs.of(change), assets, m_kind, change, assetClass,
+    ChangeBrowsing::refuseNewChange(change, qdTHANHLY, assets, m_q->kind);
+    VoucherOpener::openNew(m_q->tabs.of(change), assets, m_q->kind, change, assetClass,
                            [this](TVoucherForm& v) { prepareVoucher(v); });
 }
 
 void TKindChangeBrowser::editOn(int change)
 {
-    ClientQuery& rows = m_tabs.of(change);
+    ClientQuery& rows = m_q->tabs.of(change);
     if (rows.isEmpty())
         return;
-    VoucherOpener::openExisting(rows, assets, m_kind, [this](TVoucherForm& v) { prepareVoucher(v); });
+    VoucherOpener::openExisting(rows, assets, m_q->kind, [this](TVoucherForm& v) { prepareVoucher(v); });
 }
 
 void TKindChangeBrowser::deleteOn(int change)
 {
-    ChangeBrowsing::deleteChange(m_tabs.of(change));
+    ChangeBrowsing::deleteChange(m_q->tabs.of(change));
 }

@@ -6,10 +6,119 @@
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/WireValue.h"
 
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using orv::mw::MwError;
 namespace query = orv::mw::query;
+
+namespace {
+
+/// Every query's statement and its values as they stand.
+void statementsOf(const QVector<ClientQuery*>& queries, QStringList& statements, QVariantList& blocks);
+
+/// Closes every query, then takes its statement and values as openTogether sends them.
+void closeForReading(const QVector<ClientQuery*>& queries, QStringList& statements, QVariantList& blocks)
+{
+    for (ClientQuery* q : queries)
+        q->close();
+    statementsOf(queries, statements, blocks);
+}
+
+void statementsOf(const QVector<ClientQuery*>& queries, QStringList& statements, QVariantList& blocks)
+{
+    for (ClientQuery* q : queries) {
+        statements.append(q->sql());
+        blocks.append(query::encodeParamBlock(q->params()));
+    }
+}
+
+}  // namespace
+
+/// The rows of each statement of a joint read, decoded.
+struct JointReadAhead::Rows {
+    std::vector<orv::data::RowSet> sets;
+};
+
+namespace {
+
+/// Sends the statements in one request. Touches no dataset, so any thread may call it.
+QVariantList requestTogether(const QueryConnection& connection, const QStringList& statements, const QVariantList& blocks,
+                             orv::mw::SimpleClient::SharedReply& shared)
+{
+    shared = connection.callSharing(query::MultiQuery, {QVariant(statements), QVariant(blocks)});
+    const QVariant& reply = shared.value;
+    QVariantList results = reply.toList();
+    if (!orv::mw::isArray(reply) || results.size() != statements.size())
+        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: one result per statement expected"));
+    return results;
+}
+
+[[noreturn]] void invalidRows(const orv::mw::WireFormatError& e)
+{
+    throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1").arg(QString::fromUtf8(e.what())));
+}
+
+std::shared_ptr<JointReadAhead::Rows> decodeTogether(const QVariantList& results)
+{
+    auto rows = std::make_shared<JointReadAhead::Rows>();
+    rows->sets.reserve(size_t(results.size()));
+    try {
+        for (const QVariant& r : results)
+            rows->sets.push_back(orv::mw::decodeRowSet(r.toByteArray()));
+    } catch (const orv::mw::WireFormatError& e) {
+        invalidRows(e);
+    }
+    return rows;
+}
+
+/// Sends the statements in one request and decodes every result; any thread may call it.
+std::shared_ptr<JointReadAhead::Rows> readTogether(const QueryConnection& connection, const QStringList& statements,
+                                                   const QVariantList& blocks)
+{
+    orv::mw::SimpleClient::SharedReply shared;
+    return decodeTogether(requestTogether(connection, statements, blocks, shared));
+}
+
+/// The value of `field` in the first row of an encoded row set; null without rows.
+QVariant firstValue(const QByteArray& encoded, const QString& field)
+{
+    try {
+        const orv::mw::RowSetBlocks blocks(encoded);
+        int column = -1;
+        for (int c = 0; c < blocks.fields().size() && column < 0; ++c)
+            if (blocks.fields()[c].name.compare(field, Qt::CaseInsensitive) == 0)
+                column = c;
+        if (column < 0)
+            throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: no field %1").arg(field));
+        if (blocks.rowCount() == 0)
+            return {};
+        // The first row's values lead its first block: only the wanted one is made, since a
+        // value in local time costs a zone lookup.
+        const QByteArrayView bytes = blocks.blockBytes(0);
+        orv::mw::ByteReader r(bytes.data(), bytes.size());
+        for (int c = 0; c < column; ++c)
+            orv::mw::readValueView(r);
+        return orv::mw::readValue(r);
+    } catch (const orv::mw::WireFormatError& e) {
+        invalidRows(e);
+    }
+}
+
+/// Opens each (closed) query over its rows. Every result was read before any query opens, so
+/// a bad one leaves them all closed.
+void loadTogether(const QVector<ClientQuery*>& queries, const JointReadAhead::Rows& rows)
+{
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        ClientQuery* q = queries[i];
+        q->loadRowSet(rows.sets[size_t(i)]);   // a closed dataset opens over the rows it is given
+        if (!q->keyFields.trimmed().isEmpty())
+            q->setKeyFields(QString(q->keyFields).replace(QLatin1Char(','), QLatin1Char(';')));
+    }
+}
+
+}  // namespace
 
 void openTogether(const QVector<ClientQuery*>& queries)
 {
@@ -17,31 +126,144 @@ void openTogether(const QVector<ClientQuery*>& queries)
         return;
     QStringList statements;
     QVariantList blocks;
-    for (ClientQuery* q : queries) {
-        q->close();
-        statements.append(q->sql());
-        blocks.append(query::encodeParamBlock(q->params()));
+    closeForReading(queries, statements, blocks);
+    loadTogether(queries, *readTogether(queries.first()->connection, statements, blocks));
+}
+
+QuietControls::QuietControls(const QVector<ClientQuery*>& queries) : m_queries(queries)
+{
+    for (ClientQuery* q : m_queries)
+        q->disableControls();
+}
+
+QuietControls::~QuietControls()
+{
+    for (ClientQuery* q : m_queries)
+        q->enableControls();
+}
+
+void openTogetherQuietly(const QVector<ClientQuery*>& queries)
+{
+    QuietControls quiet(queries);
+    openTogether(queries);
+}
+
+JointReadAhead::JointReadAhead(const QVector<ClientQuery*>& queries) : m_queries(queries)
+{
+    start(nullptr);
+}
+
+JointReadAhead::JointReadAhead(const QVector<ClientQuery*>& queries, const Then& then) : m_queries(queries)
+{
+    start(&then);
+}
+
+void JointReadAhead::start(const Then* then)
+{
+    if (m_queries.isEmpty())
+        return;
+    QVariantList blocks;
+    statementsOf(m_queries, m_statements, blocks);
+    *m_sent = blocks;
+    if (!then) {
+        m_rows = std::async(std::launch::async, readTogether, m_queries.first()->connection, m_statements, blocks);
+        return;
     }
-    const auto shared = queries.first()->connection.callSharing(query::MultiQuery, {QVariant(statements), QVariant(blocks)});
-    const QVariant& reply = shared.value;
-    const QVariantList results = reply.toList();
-    if (!orv::mw::isArray(reply) || results.size() != queries.size())
-        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: one result per statement expected"));
-    // Every result is read before any query opens, so a bad one leaves them all closed.
-    std::vector<orv::data::RowSet> rows;
-    rows.reserve(size_t(results.size()));
-    try {
-        for (const QVariant& r : results)
-            rows.push_back(orv::mw::decodeRowSet(r.toByteArray()));
-    } catch (const orv::mw::WireFormatError& e) {
-        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1").arg(QString::fromUtf8(e.what())));
+    // The second read as it stands, but for the values its links take from the first rows.
+    struct Next {
+        QStringList statements;
+        std::vector<orv::data::Params> params;
+        struct Link { qsizetype detail; QString param; qsizetype master; QString field; };
+        std::vector<Link> links;
+        std::promise<std::shared_ptr<Rows>> rows;
+        std::shared_ptr<QVariantList> sent;
+    };
+    auto next = std::make_shared<Next>();
+    m_then.reset(new JointReadAhead);
+    m_then->m_queries = then->queries;
+    for (ClientQuery* q : then->queries) {
+        next->statements.append(q->sql());
+        next->params.push_back(q->params());
     }
-    for (qsizetype i = 0; i < queries.size(); ++i) {
-        ClientQuery* q = queries[i];
-        q->loadRowSet(rows[size_t(i)]);   // a closed dataset opens over the rows it is given
-        if (!q->keyFields.trimmed().isEmpty())
-            q->setKeyFields(QString(q->keyFields).replace(QLatin1Char(','), QLatin1Char(';')));
+    m_then->m_statements = next->statements;
+    next->sent = m_then->m_sent;
+    for (const Then::Link& l : then->links) {
+        next->links.push_back({then->queries.indexOf(l.detail), l.param, m_queries.indexOf(l.master), l.field});
+        if (next->links.back().detail < 0 || next->links.back().master < 0)
+            throw std::logic_error("a read's link names a query that neither read holds");
     }
+    m_then->m_rows = next->rows.get_future();
+    const QueryConnection connection = m_queries.first()->connection;
+    const QueryConnection nextConnection = then->queries.isEmpty() ? connection : then->queries.first()->connection;
+    m_rows = std::async(std::launch::async, [connection, nextConnection, statements = m_statements, blocks, next] {
+        bool handed = false;
+        // Whatever happens here, the second read gets its rows or an error.
+        struct Settle {
+            const std::shared_ptr<Next>& next;
+            bool& handed;
+            ~Settle()
+            {
+                if (!handed)
+                    next->rows.set_exception(std::make_exception_ptr(
+                        MwError(orv::mw::Failed, QStringLiteral("The read it depends on failed"))));
+            }
+        } settle{next, handed};
+        orv::mw::SimpleClient::SharedReply shared;
+        const QVariantList results = requestTogether(connection, statements, blocks, shared);
+        try {
+            for (const auto& l : next->links)
+                next->params[size_t(l.detail)].param(l.param).setValue(firstValue(results[l.master].toByteArray(), l.field));
+            QVariantList nextBlocks;
+            for (const orv::data::Params& p : next->params)
+                nextBlocks.append(query::encodeParamBlock(p));
+            *next->sent = nextBlocks;
+            // Its own thread, so that it goes out while this one decodes; it owns what it reads.
+            std::thread([next, nextConnection, nextBlocks] {
+                try {
+                    next->rows.set_value(readTogether(nextConnection, next->statements, nextBlocks));
+                } catch (...) {
+                    next->rows.set_exception(std::current_exception());
+                }
+            }).detach();
+        } catch (...) {
+            next->rows.set_exception(std::current_exception());
+        }
+        handed = true;
+        return decodeTogether(results);
+    });
+}
+
+JointReadAhead::~JointReadAhead()
+{
+    if (m_rows.valid())
+        m_rows.wait();
+}
+
+void JointReadAhead::open()
+{
+    if (m_queries.isEmpty())
+        return;
+    QStringList statements;
+    QVariantList blocks;
+    closeForReading(m_queries, statements, blocks);
+    // The rows read ahead (or their error) count only for the very statements and values
+    // the queries hold now, and only once.
+    std::shared_ptr<Rows> rows;
+    if (m_rows.valid()) {
+        m_rows.wait();   // what was sent is known once the worker is done with it
+        std::future<std::shared_ptr<Rows>> ready = std::move(m_rows);
+        if (statements == m_statements && *m_sent == blocks)
+            rows = ready.get();
+    }
+    if (!rows)
+        rows = readTogether(m_queries.first()->connection, statements, blocks);
+    loadTogether(m_queries, *rows);
+}
+
+void JointReadAhead::openQuietly()
+{
+    QuietControls quiet(m_queries);
+    open();
 }
 
 /// The one detail the master knows of: it hears each move and hands it to the group.
@@ -69,21 +291,6 @@ JointDetails::JointDetails(orv::data::Dataset& master, const QString& masterFiel
 }
 
 JointDetails::~JointDetails() { m_link->clearMaster(); }
-
-void openTogetherQuietly(const QVector<ClientQuery*>& queries)
-{
-    for (ClientQuery* q : queries)
-        q->disableControls();
-    struct Thaw {
-        const QVector<ClientQuery*>& queries;
-        ~Thaw()
-        {
-            for (ClientQuery* q : queries)
-                q->enableControls();
-        }
-    } thaw{queries};
-    openTogether(queries);
-}
 
 void JointDetails::follow(const QVariant& masterValue)
 {

@@ -18,6 +18,7 @@
 #include "framework/lookup/ZkLookupForm.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/navigator/DBZKNavigator.h"
+#include "platform/middleware/MwError.h"
 #include "platform/data/widgets/DatasetTableModel.h"
 #include "platform/data/widgets/DbRadioGroup.h"
 
@@ -98,6 +99,8 @@ private slots:
     void browsersListTheirClassFromTheMenu_data();
     void browsersListTheirClassFromTheMenu();
     void browsersReadEachStatementOnce_data();
+    void aFailedOpeningReadReachesTheCaller_data();
+    void aFailedOpeningReadReachesTheCaller();
     void browsersReadEachStatementOnce();
     void browserRecordsAndDeletesThroughTheVouchers();
     void landTabNamesRowsOfTwoProvinces();
@@ -471,6 +474,41 @@ void TestKindChanges::browsersListTheirClassFromTheMenu()
         withBrowser<TBD_NHAFORM>(key, check);
     else
         withBrowser<TBD_OTOFORM>(key, check);
+}
+
+void TestKindChanges::aFailedOpeningReadReachesTheCaller_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("table");   // made unreadable: the read that needs it fails
+    QTest::newRow("house list") << int(HouseKey) << "dmld";
+    QTest::newRow("car tabs") << int(CarKey) << "haomon";
+    QTest::newRow("land list") << int(LandKey) << "dmtinh";
+    QTest::newRow("land tabs") << int(LandKey) << "bd_dat";
+}
+
+void TestKindChanges::aFailedOpeningReadReachesTheCaller()
+{
+    QFETCH(int, key);
+    QFETCH(QString, table);
+    s->db->exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
+    struct Restore {
+        CoreSession& s;
+        QString table;
+        ~Restore() { s.db->exec(QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(table)); }
+    } restore{*s, table};
+    const MenuItemDef* item = MenuTree::mainMenu().find(key);
+    WhenModal<TKindChangeBrowser> driver([](TKindChangeBrowser* b) { b->reject(); });
+    QString error;
+    try {
+        OpenerRegistry::instance().open(item->opener, item->openerCaption(), item->args);
+    } catch (const orv::mw::MwError& e) {
+        error = e.message();
+    }
+    // The server's text, as the menu's handler shows it; no browser shown, every catalog closed.
+    QVERIFY2(error.contains(QStringLiteral("\"%1\"").arg(table)), qPrintable(error));
+    QCOMPARE(driver.seen(), 0);
+    for (ClientQuery* q : {&s->dm->qdDMDVTS, &s->dm->qdDmpb, &s->dm->qdDMTINH, &s->dm->qdDMHUYEN, &s->dm->qdDMXA})
+        QVERIFY2(!q->isActive(), qPrintable(q->objectName()));
 }
 
 void TestKindChanges::browsersReadEachStatementOnce_data()

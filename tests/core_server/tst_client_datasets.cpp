@@ -30,6 +30,8 @@ private slots:
     void multiQueryFailureLeavesTablesUntouched();
     void jointDetailsFollowTheirMasterInOneTransaction();
     void openTogetherFailureLeavesAllClosed();
+    void readAheadOpensOnlyWhatItSent();
+    void readAfterTakesTheFirstRowOfTheRead();
     void clientQueryResolvesEditedKey();
     void refusedResolveKeepsChangeLog();
     void transactionResolverIsAllOrNothing();
@@ -65,6 +67,7 @@ void TestClientDatasets::initTestCase()
         " FOR EACH STATEMENT EXECUTE FUNCTION cq_count_rows();"
         "GRANT SELECT, INSERT, UPDATE, DELETE ON cq_pb, cq_line, cq_set, cq_statement TO orvakez_app;"
         "GRANT USAGE ON SEQUENCE cq_statement_seq_seq TO orvakez_app;"
+        "CREATE SEQUENCE cq_reads; GRANT USAGE ON SEQUENCE cq_reads TO orvakez_app;"
         "INSERT INTO cq_pb VALUES ('X01', 'P1', 'Phòng 1'), ('X01', 'P2', 'Phòng 2'), ('X02', 'P1', 'Khác');");
     db = &service->db;
     pool = service->pool.get();
@@ -184,10 +187,11 @@ void TestClientDatasets::multiQueryFailureLeavesTablesUntouched()
 void TestClientDatasets::jointDetailsFollowTheirMasterInOneTransaction()
 {
     ClientQuery* units = newQuery("select * from cq_pb where ma_dv2 = 'X01' order by ma_hieu");
-    // now() is the transaction's start: equal only for statements of one transaction.
+    // now() is the transaction's start: equal only for statements of one transaction. As text,
+    // to the microsecond: two transactions may start within one millisecond.
     ClientQuery* other = newQuery("select * from cq_pb where ma_dv2 = :PMA_DV2 and ma_hieu = :MA_HIEU", "cq_pb", "MA_DV2;MA_HIEU");
-    ClientQuery* count = newQuery("select count(*) as n, now() as t from cq_pb where ma_hieu = :MA_HIEU");
-    ClientQuery* stamp = newQuery("select now() as t, cast(:MA_HIEU as varchar) as k");
+    ClientQuery* count = newQuery("select count(*) as n, now()::text as t from cq_pb where ma_hieu = :MA_HIEU");
+    ClientQuery* stamp = newQuery("select now()::text as t, cast(:MA_HIEU as varchar) as k");
     other->params().param("PMA_DV2").setAsString("X02");
     JointDetails follow(*units, "MA_HIEU", "MA_HIEU", {other, count, stamp});
     units->open();
@@ -246,6 +250,90 @@ void TestClientDatasets::openTogetherFailureLeavesAllClosed()
     openTogether({good, bad});
     QCOMPARE(good->recordCount(), 3);
     QCOMPARE(bad->fieldByName("boom").value().toInt(), 1);
+}
+
+void TestClientDatasets::readAheadOpensOnlyWhatItSent()
+{
+    ClientQuery* list = newQuery("select ma_hieu from cq_pb order by 1");
+    // Each read of it takes the sequence's next value.
+    ClientQuery* read = newQuery("select nextval('cq_reads') as n, 1 / :d as r");
+    read->params().param("d").setAsInteger(1);
+    const auto reads = [&] { return db->scalar("select last_value from cq_reads").toLongLong(); };
+    const auto refusal = [](const std::function<void()>& open) {
+        try {
+            open();
+        } catch (const MwError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    list->open();
+    {
+        JointReadAhead ahead({list, read});
+        ahead.openQuietly();
+        QCOMPARE(list->recordCount(), 3);
+        QCOMPARE(read->fieldByName("n").value().toLongLong(), 1);
+        QCOMPARE(reads(), 1);   // opened over the rows read ahead, not read again
+        ahead.open();   // taken already: read again
+        QCOMPARE(read->fieldByName("n").value().toLongLong(), 2);
+    }
+    {
+        // A value changed after sending: the rows sent for the old one are not taken.
+        JointReadAhead ahead({list, read});
+        read->params().param("d").setAsInteger(0);
+        QCOMPARE(refusal([&] { ahead.open(); }), QStringLiteral("division by zero"));
+        QVERIFY(!list->isActive() && !read->isActive());
+    }
+    {
+        // The read ahead's own error comes at open(), all left closed; open ones are closed.
+        list->open();
+        JointReadAhead ahead({list, read});
+        QVERIFY(list->isActive());
+        QCOMPARE(refusal([&] { ahead.openQuietly(); }), QStringLiteral("division by zero"));
+        QVERIFY(!list->isActive() && !read->isActive());
+    }
+    // Never taken: nothing opens, and the worker is waited for.
+    read->params().param("d").setAsInteger(1);
+    { JointReadAhead ahead({list, read}); }
+    QVERIFY(!list->isActive() && !read->isActive());
+}
+
+void TestClientDatasets::readAfterTakesTheFirstRowOfTheRead()
+{
+    const auto reads = [&] { return db->scalar("select last_value from cq_reads").toLongLong(); };
+    ClientQuery* units = newQuery("select * from cq_pb where ma_dv2 = :PMA_DV2 order by ma_hieu");
+    ClientQuery* detail = newQuery("select nextval('cq_reads') as n, cast(:MA_HIEU as varchar) as k");
+    const JointReadAhead::Then then{{detail}, {{detail, "MA_HIEU", units, "MA_HIEU"}}};
+    const auto openBoth = [&](const char* unit) {
+        detail->close();   // an open detail would be read again as its master moves
+        units->params().param("PMA_DV2").setAsString(unit);
+        JointReadAhead ahead({units}, then);
+        ahead.open();
+        ahead.then()->open();
+    };
+    {
+        // As the link sets it once the master opens: the second read is taken as it was sent.
+        JointDetails follow(*units, "MA_HIEU", "MA_HIEU", {detail});
+        for (const auto& [unit, key] : {std::pair{"X01", QVariant("P1")}, std::pair{"none", QVariant()}}) {
+            const qint64 before = reads();
+            openBoth(unit);
+            QCOMPARE(reads(), before + 1);
+            QCOMPARE(detail->fieldByName("k").value(), key);
+        }
+    }
+    // Nothing sets the detail's value on this side: what was sent for P1 is not taken.
+    units->close();
+    detail->params().param("MA_HIEU").setAsString("P2");
+    const qint64 before = reads();
+    openBoth("X01");
+    QCOMPARE(reads(), before + 2);
+    QCOMPARE(detail->fieldByName("k").asString(), QStringLiteral("P2"));
+    // A first read that fails leaves the second's queries closed; its own error comes first.
+    units->setSql("select 1 / 0 as ma_hieu");
+    detail->close();
+    JointReadAhead ahead({units}, then);
+    QVERIFY_THROWS_EXCEPTION(MwError, ahead.open());
+    QVERIFY(!units->isActive() && !detail->isActive());
 }
 
 void TestClientDatasets::clientQueryResolvesEditedKey()
