@@ -202,8 +202,6 @@ void TestClientDatasets::jointDetailsFollowTheirMasterInOneTransaction()
     QCOMPARE(stamp->fieldByName("t").value(), count->fieldByName("t").value());
     const QVariant opened = count->fieldByName("t").value();
 
-    // A time travels in whole milliseconds: the next transaction must start in a later one.
-    QThread::msleep(2);
     units->next();   // P2: no row in X02, one in all
     QVERIFY(other->isActive() && other->isEmpty());
     QCOMPARE(count->fieldByName("n").value().toLongLong(), 1);
