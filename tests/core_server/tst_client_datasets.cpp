@@ -12,7 +12,6 @@
 #include "tests/support/QueryService.h"
 
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
 
 using orv::data::Currency;
