@@ -311,9 +311,10 @@ void AssetSearchDialog::btChapNhanClick()
     // A kept result form starts the new rows as a new one would: no search panel narrowing.
     if (m_results)
         m_results->startOver();
-    // The changes are read again once the assets are there, on this thread.
+    // The changes are read again once the assets are there, on this thread. The previous
+    // assets are freed beside the new search: thousands of wide rows take a while to free.
     qdBD.close();
-    qdTS.close();
+    qdTS.closeReleasingRows();
     qdTS.setSql(statement.sql);
     statement.bind(qdTS.params());
     {

@@ -6,6 +6,12 @@
 #include "platform/data/Params.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace orv::data {
 
@@ -126,11 +132,96 @@ void Dataset::open()
     if (on.afterScroll) on.afterScroll(*this);
 }
 
-void Dataset::close()
+namespace {
+
+/// Frees the rows that closed datasets handed over, one batch after another, on a thread
+/// of its own. A row's values are implicitly shared (atomic counts) and decoded on other
+/// threads already, so the last reference may go on any thread.
+class RowReleaser {
+public:
+    static RowReleaser& instance()
+    {
+        static RowReleaser releaser;
+        return releaser;
+    }
+
+    void take(std::shared_ptr<void> rows)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(rows));
+            ++m_taken;
+        }
+        m_wake.notify_all();
+    }
+
+    void waitUntilFreed()
+    {
+        std::unique_lock lock(m_mutex);
+        const quint64 until = m_taken;
+        m_wake.wait(lock, [&] { return m_freed >= until; });
+    }
+
+    ~RowReleaser()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    RowReleaser() : m_thread([this] { run(); }) {}
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;  // stopping, and everything handed over is freed
+            std::shared_ptr<void> rows = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            rows.reset();
+            lock.lock();
+            ++m_freed;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<void>> m_queue;
+    quint64 m_taken = 0, m_freed = 0;
+    bool m_stopping = false;
+    std::thread m_thread;  // last: it starts once the rest is built
+};
+
+}  // namespace
+
+void Dataset::close() { closeRows(false); }
+
+void Dataset::closeReleasingRows() { closeRows(true); }
+
+void Dataset::waitForReleasedRows() { RowReleaser::instance().waitUntilFreed(); }
+
+void Dataset::closeRows(bool releaseLater)
 {
     if (!isActive()) return;
     if (on.beforeClose) on.beforeClose(*this);
     doClose();
+    if (releaseLater) {
+        // Out of the dataset before anyone hears of the close: no view, cursor or pending
+        // row points into what is being freed.
+        m_view.clear();
+        m_pending.reset();
+        using Rows = std::vector<std::unique_ptr<Record>>;
+        auto rows = std::make_shared<std::pair<Rows, Rows>>(std::exchange(m_rows, {}), std::exchange(m_deleted, {}));
+        RowReleaser::instance().take(std::move(rows));
+    }
     resetRows();
     m_state = DatasetState::Inactive;
     notify(DataEvent::ActiveChanged);

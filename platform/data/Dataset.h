@@ -139,6 +139,13 @@ public:
     // --- open and close -----------------------------------------------------------------
     void open();
     void close();
+    /// Closes as close() does, but the stored rows are freed on a thread of their own, in
+    /// the order they were handed over: the dataset is closed and empty at once and none of
+    /// its users can reach the old rows again. For a large result closed on the way to the
+    /// next one, whose freeing would otherwise hold up the caller.
+    void closeReleasingRows();
+    /// Returns once every row handed over by closeReleasingRows() so far is freed.
+    static void waitForReleasedRows();
     bool isActive() const { return m_state != DatasetState::Inactive; }
     void setActive(bool active) { active ? open() : close(); }
     /// Fetches the rows again (doRefresh) and keeps the cursor on the same position.
@@ -330,6 +337,7 @@ private:
     bool acceptsRow(const Record& r) const;
     void calculate(QVector<QVariant>& values);
     bool hasComputedFields() const;
+    void closeRows(bool releaseLater);
     void resetRows();
     void masterMoved();
     std::vector<Field*> resolveFields(const QString& names) const;

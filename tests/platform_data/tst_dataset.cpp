@@ -7,6 +7,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 using namespace orv::data;
 
 namespace {
@@ -134,6 +139,7 @@ private slots:
     void notificationsWhileControlsDisabled();
     void dataSourceSignals();
     void memTableUpdatesPendingAndSql();
+    void closeReleasingRowsFreesThemBesideTheNextLoad();
 };
 
 void TestDataset::operationSequences_data()
@@ -784,6 +790,80 @@ void TestDataset::memTableUpdatesPendingAndSql()
     t.paramCheck = false;
     t.setSql("select :other");
     QCOMPARE(t.params().names(), QStringList({"px", "pz"}));
+}
+
+namespace {
+
+/// A value whose freeing waits until the test lets it go, and notes the thread it ran on.
+struct HeldValue {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false, freed = false;
+        std::thread::id freedOn;
+    };
+    std::shared_ptr<Gate> gate;
+    ~HeldValue()
+    {
+        std::unique_lock lock(gate->mutex);
+        // Bounded, so that freeing on the caller fails the test instead of hanging it.
+        gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; });
+        gate->freed = true;
+        gate->freedOn = std::this_thread::get_id();
+        gate->changed.notify_all();
+    }
+};
+
+}  // namespace
+
+void TestDataset::closeReleasingRowsFreesThemBesideTheNextLoad()
+{
+    auto gate = std::make_shared<HeldValue::Gate>();
+    Dataset ds;
+    {
+        RowSet rs = threeRows();
+        auto held = std::make_shared<HeldValue>();
+        held->gate = gate;
+        rs.rows[1][1] = QVariant::fromValue(std::move(held));
+        ds.loadRowSet(rs);
+    }
+    // A logged deletion and an edit in progress go with the rows.
+    ds.first();
+    ds.deleteRecord();
+    ds.edit();
+    ds.fieldByName("NAME").setAsString("x");
+
+    int seenRows = -1;
+    DataSource src;
+    src.setDataset(&ds);
+    connect(&src, &DataSource::activeChanged, this, [&] { seenRows = ds.isActive() ? ds.recordCount() : 0; });
+    ds.closeReleasingRows();
+    QVERIFY(!ds.isActive());
+    QCOMPARE(seenRows, 0);
+    {
+        std::lock_guard lock(gate->mutex);
+        QVERIFY2(!gate->freed, "the rows were freed by the caller");
+    }
+
+    // The next search's rows load, show and close again while the first ones are still held.
+    ds.loadRowSet(threeRows());
+    QCOMPARE(ds.recordCount(), 3);
+    QVERIFY(!ds.hasChanges());
+    ds.last();
+    QCOMPARE(ds.fieldByName("NAME").asString(), QString("c"));
+    ds.closeReleasingRows();
+    ds.loadRowSet(threeRows());
+    QCOMPARE(ds.recordCount(), 3);
+
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    Dataset::waitForReleasedRows();
+    std::lock_guard lock(gate->mutex);
+    QVERIFY(gate->freed);
+    QVERIFY(gate->freedOn != std::this_thread::get_id());
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
