@@ -4,8 +4,7 @@
 -- nothing of an installed database but its functions' definitions.
 --
 -- PARALLEL RESTRICTED like pg_backend_pid(): the units are those of the leader's binding, so a
--- worker must not read them for itself; the unit rules call it once per statement, in an init
--- plan, which the leader runs.
+-- worker must not read them for itself (a worker's process has no binding and would see no row).
 CREATE OR REPLACE FUNCTION public.orv_bound_units() RETURNS varchar[]
     AS 'orvakez_units', 'orv_bound_units' LANGUAGE C STABLE PARALLEL RESTRICTED;
 -- The unit rules' test of a row, strict (a row without a unit is no unit's). Its support

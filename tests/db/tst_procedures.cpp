@@ -160,6 +160,34 @@ private Q_SLOTS:
                  QString("1"));
     }
 
+    void unitRulesKeepTheIndexOnTheUnitAndItsEstimate()
+    {
+        // The rule is a function of ma_dv2; the planner must still scan the unit's index
+        // with it, estimate the session's share of the rows, and the scan must return
+        // exactly the session's rows. U1 has U11 below it; ten units in all.
+        m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me) SELECT 'U' || i, NULL FROM generate_series(0, 8) i;"
+                   "INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('U11', 'U1');"
+                   "INSERT INTO dmpb (ma_dv2, ma_hieu) SELECT u.ma_dv2, 'PB' || i FROM dmdv u, generate_series(1, 500) i;"
+                   "ANALYZE dmpb");
+        PgSession app(m_db->appConninfo());
+        bindSession(*m_db, app, "U1");
+        QVERIFY(app.exec("SET enable_seqscan = off"));
+        const QString plan = app.scalar("EXPLAIN (FORMAT JSON) SELECT ma_dv2, ma_hieu FROM dmpb");
+        QVERIFY2(plan.contains("Index Cond\": \"((ma_dv2)::text = ANY (orv_bound_units()))"), qPrintable(plan));
+        const QRegularExpressionMatch rows = QRegularExpression("\"Plan Rows\": (\\d+)").match(plan);
+        QVERIFY2(rows.hasMatch() && rows.captured(1).toInt() >= 800 && rows.captured(1).toInt() <= 1200, qPrintable(plan));
+        QCOMPARE(app.scalar("SELECT string_agg(DISTINCT ma_dv2, ',') || ' ' || count(*) FROM dmpb"), QString("U1,U11 1000"));
+        QCOMPARE(app.scalar("SELECT count(*) FROM dmpb WHERE ma_dv2 = 'U2' AND ma_hieu = 'PB7'"), QString("0"));
+        QCOMPARE(app.scalar("SELECT ma_dv2 FROM dmpb WHERE ma_dv2 = 'U11' AND ma_hieu = 'PB7'"), QString("U11"));
+        // The key's second column alone: the rows of the session's two units only.
+        QCOMPARE(app.scalar("SELECT count(*) FROM dmpb WHERE ma_hieu = 'PB7'"), QString("2"));
+        // The same rule checks what is written.
+        QVERIFY(!app.exec("INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('U2', 'PB900')"));
+        QVERIFY2(app.error().contains("row-level security"), qPrintable(app.error()));
+        QVERIFY(app.exec("INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('U11', 'PB900')"));
+        QVERIFY(!app.exec("UPDATE dmpb SET ma_dv2 = 'U2' WHERE ma_dv2 = 'U11' AND ma_hieu = 'PB900'"));
+    }
+
     void everyTableOfAUnitIsUnderTheUnitRules()
     {
         // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with
