@@ -188,6 +188,22 @@ private Q_SLOTS:
         QVERIFY(!app.exec("UPDATE dmpb SET ma_dv2 = 'U2' WHERE ma_dv2 = 'U11' AND ma_hieu = 'PB900'"));
     }
 
+    void aBindInTheMiddleOfAStatementCountsFromTheNextRow()
+    {
+        // The kept units are dropped while a statement runs (here its own rebind, taken at
+        // the next command of the function): the rows after it follow the new binding, and
+        // the array a row read before stays whole.
+        m_db->exec(QString(UnitTree) + ";CREATE FUNCTION rebind_at(n int, at int, unit text) RETURNS int"
+                                       " LANGUAGE plpgsql AS $$ BEGIN IF n = at THEN"
+                                       " PERFORM orv_bind_backend(pg_backend_pid(), unit, 0); END IF; RETURN n; END $$");
+        PgSession owner(m_db->ownerConninfo());
+        QVERIFY(owner.exec("SELECT orv_bind_backend(pg_backend_pid(), 'U1', 0)"));
+        QCOMPARE(owner.scalar("SELECT string_agg(n || ':' || orv_unit_allowed('U2') || ':' || array_to_string(u, ','), ' ' ORDER BY n)"
+                              " FROM (SELECT rebind_at(n, 3, 'U2') n, orv_bound_units() u FROM generate_series(1, 4) n OFFSET 0) s"),
+                 QString("1:false:U1 2:false:U1 3:true:U2 4:true:U2"));
+        QCOMPARE(owner.scalar("SELECT orv_bound_units()::text"), QString("{U2}"));
+    }
+
     void everyTableOfAUnitIsUnderTheUnitRules()
     {
         // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with
