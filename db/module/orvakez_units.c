@@ -24,6 +24,7 @@
 #include "miscadmin.h"
 #include "nodes/makefuncs.h"
 #include "nodes/nodeFuncs.h"
+#include "nodes/pathnodes.h"
 #include "nodes/supportnodes.h"
 #include "optimizer/optimizer.h"
 #include "parser/parse_func.h"
@@ -316,7 +317,12 @@ orv_unit_allowed_support(PG_FUNCTION_ARGS)
         if (!is_funcclause(req->node) || req->indexarg != 0)
             PG_RETURN_POINTER(NULL);
         call = (FuncExpr *) req->node;
-        if (list_length(call->args) != 1 || !op_in_opfamily(TextEqualOperator, req->opfamily))
+        /*
+         * Only an access method that searches arrays itself: the planner does not keep an
+         * array condition given here out of the plain scans of the others.
+         */
+        if (list_length(call->args) != 1 || !req->index->amsearcharray ||
+            !op_in_opfamily(TextEqualOperator, req->opfamily))
             PG_RETURN_POINTER(NULL);
         /* The index must sort by the collation the call compares with. */
         if (OidIsValid(req->indexcollation) && req->indexcollation != call->inputcollid)
