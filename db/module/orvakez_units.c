@@ -8,6 +8,11 @@
  * orv_binding_changed(), which queues an invalidation of the table's relcache entry; at
  * commit every backend receives it and drops its copy before its next transaction (its own
  * backend at the next command). A full cache reset drops it too.
+ *
+ * The rules call orv_unit_allowed(ma_dv2) on each row: a lookup in the kept units, with no
+ * copy of the array and no detoast per row. Its support function gives the planner what the
+ * equivalent ma_dv2 = ANY (orv_bound_units()) would give: that clause's selectivity, and that
+ * clause as a lossy index condition, so scans keep their indexes on ma_dv2.
  */
 #include "postgres.h"
 
@@ -17,8 +22,17 @@
 #include "executor/spi.h"
 #include "fmgr.h"
 #include "miscadmin.h"
+#include "nodes/makefuncs.h"
+#include "nodes/nodeFuncs.h"
+#include "nodes/pathnodes.h"
+#include "nodes/supportnodes.h"
+#include "optimizer/optimizer.h"
+#include "parser/parse_func.h"
 #include "storage/lmgr.h"
+#include "catalog/pg_collation.h"
+#include "catalog/pg_operator.h"
 #include "utils/array.h"
+#include "utils/fmgroids.h"
 #include "utils/inval.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
@@ -28,10 +42,20 @@ PG_MODULE_MAGIC;
 
 PG_FUNCTION_INFO_V1(orv_bound_units);
 PG_FUNCTION_INFO_V1(orv_binding_changed);
+PG_FUNCTION_INFO_V1(orv_unit_allowed);
+PG_FUNCTION_INFO_V1(orv_unit_allowed_support);
 
 void _PG_init(void);
 
+typedef struct UnitKey
+{
+    int len;
+    const char *data; /* points into cached_units */
+} UnitKey;
+
 static ArrayType *cached_units; /* in TopMemoryContext; valid while cache_valid */
+static UnitKey *cached_keys;    /* cached_units' non-null elements, sorted by unit_key_cmp */
+static int cached_nkeys;
 static bool cache_valid;
 static Oid cached_user;
 static Oid binding_relid = InvalidOid;
@@ -123,6 +147,77 @@ read_units(bool *settled)
     return units;
 }
 
+static int
+unit_key_cmp(const void *a, const void *b)
+{
+    const UnitKey *x = a;
+    const UnitKey *y = b;
+
+    if (x->len != y->len)
+        return x->len < y->len ? -1 : 1;
+    return memcmp(x->data, y->data, x->len);
+}
+
+/* The units' keys, sorted, in TopMemoryContext; they point into units. */
+static UnitKey *
+units_keys(ArrayType *units, int *nkeys)
+{
+    int16 typlen;
+    bool typbyval;
+    char typalign;
+    Datum *elems;
+    bool *nulls;
+    int n, i, k = 0;
+    UnitKey *keys;
+
+    get_typlenbyvalalign(ARR_ELEMTYPE(units), &typlen, &typbyval, &typalign);
+    deconstruct_array(units, ARR_ELEMTYPE(units), typlen, typbyval, typalign, &elems, &nulls, &n);
+    keys = MemoryContextAlloc(TopMemoryContext, sizeof(UnitKey) * (n > 0 ? n : 1));
+    for (i = 0; i < n; i++)
+    {
+        /* A null element equals nothing, as in = ANY. */
+        if (nulls[i])
+            continue;
+        /* Elements of a flat array are never toasted nor compressed. */
+        keys[k].len = VARSIZE_ANY_EXHDR(DatumGetPointer(elems[i]));
+        keys[k].data = VARDATA_ANY(DatumGetPointer(elems[i]));
+        k++;
+    }
+    pfree(elems);
+    pfree(nulls);
+    qsort(keys, k, sizeof(UnitKey), unit_key_cmp);
+    *nkeys = k;
+    return keys;
+}
+
+/*
+ * Makes the kept units those of the current binding. The old copy is freed at once: nothing
+ * of a running statement points into it (orv_bound_units() hands out copies, and the lookup
+ * of orv_unit_allowed() takes no invalidation while it reads the keys).
+ */
+static void
+ensure_units(void)
+{
+    bool settled;
+    ArrayType *units;
+    UnitKey *keys;
+    int nkeys;
+
+    if (cache_valid && cached_user == GetUserId())
+        return;
+    units = read_units(&settled);
+    keys = units_keys(units, &nkeys);
+    if (cached_keys != NULL)
+        pfree(cached_keys);
+    if (cached_units != NULL)
+        pfree(cached_units);
+    cached_units = units;
+    cached_keys = keys;
+    cached_nkeys = nkeys;
+    cached_user = GetUserId();
+    cache_valid = settled;
+}
+
 /*
  * orv_bound_units() RETURNS varchar[]: the units the calling backend's session may reach,
  * none when it is bound to no session.
@@ -132,20 +227,114 @@ orv_bound_units(PG_FUNCTION_ARGS)
 {
     ArrayType *result;
 
-    if (!cache_valid || cached_user != GetUserId())
-    {
-        bool settled;
-        ArrayType *units = read_units(&settled);
-
-        if (cached_units != NULL)
-            pfree(cached_units);
-        cached_units = units;
-        cached_user = GetUserId();
-        cache_valid = settled;
-    }
+    ensure_units();
     result = (ArrayType *) palloc(VARSIZE(cached_units));
     memcpy(result, cached_units, VARSIZE(cached_units));
     PG_RETURN_ARRAYTYPE_P(result);
+}
+
+/*
+ * orv_unit_allowed(varchar) RETURNS boolean (strict): whether the unit is one the calling
+ * backend's session may reach; the same answer as unit = ANY (orv_bound_units()) for a unit
+ * that is not null, without building or copying the array.
+ */
+Datum
+orv_unit_allowed(PG_FUNCTION_ARGS)
+{
+    VarChar *unit = PG_GETARG_VARCHAR_PP(0);
+    UnitKey key;
+
+    ensure_units();
+    key.len = VARSIZE_ANY_EXHDR(unit);
+    key.data = VARDATA_ANY(unit);
+    PG_RETURN_BOOL(bsearch(&key, cached_keys, cached_nkeys, sizeof(UnitKey), unit_key_cmp) != NULL);
+}
+
+/*
+ * unit = ANY (orv_bound_units()) in the planner's terms: the equality of text, which a
+ * varchar column's operator family holds; the units are read when the plan runs, since a
+ * plan outlives the binding it was made under.
+ */
+static ScalarArrayOpExpr *
+equivalent_clause(Node *unit, Oid collation)
+{
+    Oid units_fn = LookupFuncName(list_make2(makeString("public"), makeString("orv_bound_units")), 0, NULL, true);
+    ScalarArrayOpExpr *saop;
+    Node *left = (Node *) copyObject(unit);
+
+    if (!OidIsValid(units_fn))
+        return NULL;
+    if (exprType(left) != TEXTOID)
+        left = (Node *) makeRelabelType((Expr *) left, TEXTOID, -1, collation, COERCE_IMPLICIT_CAST);
+    saop = makeNode(ScalarArrayOpExpr);
+    saop->opno = TextEqualOperator;
+    saop->opfuncid = F_TEXTEQ;
+    saop->hashfuncid = InvalidOid;
+    saop->negfuncid = InvalidOid;
+    saop->useOr = true;
+    saop->inputcollid = collation;
+    saop->args = list_make2(left, makeFuncExpr(units_fn, VARCHARARRAYOID, NIL, DEFAULT_COLLATION_OID,
+                                                InvalidOid, COERCE_EXPLICIT_CALL));
+    saop->location = -1;
+    return saop;
+}
+
+/* The planner support of orv_unit_allowed(). */
+Datum
+orv_unit_allowed_support(PG_FUNCTION_ARGS)
+{
+    Node *rawreq = (Node *) PG_GETARG_POINTER(0);
+
+    if (IsA(rawreq, SupportRequestSelectivity))
+    {
+        SupportRequestSelectivity *req = (SupportRequestSelectivity *) rawreq;
+        ScalarArrayOpExpr *saop;
+
+        if (list_length(req->args) != 1)
+            PG_RETURN_POINTER(NULL);
+        saop = equivalent_clause(linitial(req->args), req->inputcollid);
+        if (saop == NULL)
+            PG_RETURN_POINTER(NULL);
+        req->selectivity = clause_selectivity(req->root, (Node *) saop, req->varRelid, req->jointype,
+                                              req->sjinfo);
+        PG_RETURN_POINTER(req);
+    }
+    if (IsA(rawreq, SupportRequestCost))
+    {
+        SupportRequestCost *req = (SupportRequestCost *) rawreq;
+
+        /* A lookup in a few kept keys: about one comparison. */
+        req->startup = 0;
+        req->per_tuple = cpu_operator_cost;
+        PG_RETURN_POINTER(req);
+    }
+    if (IsA(rawreq, SupportRequestIndexCondition))
+    {
+        SupportRequestIndexCondition *req = (SupportRequestIndexCondition *) rawreq;
+        FuncExpr *call;
+        ScalarArrayOpExpr *saop;
+
+        if (!is_funcclause(req->node) || req->indexarg != 0)
+            PG_RETURN_POINTER(NULL);
+        call = (FuncExpr *) req->node;
+        /*
+         * Only an access method that searches arrays itself: the planner does not keep an
+         * array condition given here out of the plain scans of the others.
+         */
+        if (list_length(call->args) != 1 || !req->index->amsearcharray ||
+            !op_in_opfamily(TextEqualOperator, req->opfamily))
+            PG_RETURN_POINTER(NULL);
+        /* The index must sort by the collation the call compares with. */
+        if (OidIsValid(req->indexcollation) && req->indexcollation != call->inputcollid)
+            PG_RETURN_POINTER(NULL);
+        saop = equivalent_clause(linitial(call->args), call->inputcollid);
+        if (saop == NULL)
+            PG_RETURN_POINTER(NULL);
+        /* The call stays as the filter: it is cheaper per row than the array. */
+        req->lossy = true;
+        PG_RETURN_POINTER(list_make1(saop));
+    }
+    PG_RETURN_POINTER(NULL);
 }
 
 /* Statement trigger of orv_session_binding: every backend reads its binding afresh. */

@@ -4,11 +4,19 @@
 -- nothing of an installed database but its functions' definitions.
 --
 -- PARALLEL RESTRICTED like pg_backend_pid(): the units are those of the leader's binding, so a
--- worker must not read them for itself; the unit rules call it once per statement, in an init
--- plan, which the leader runs.
+-- worker must not read them for itself (a worker's process has no binding and would see no row).
 CREATE OR REPLACE FUNCTION public.orv_bound_units() RETURNS varchar[]
     AS 'orvakez_units', 'orv_bound_units' LANGUAGE C STABLE PARALLEL RESTRICTED;
+-- The unit rules' test of a row, strict (a row without a unit is no unit's). Its support
+-- function estimates it and turns it into an index condition on its argument.
+CREATE OR REPLACE FUNCTION public.orv_unit_allowed_support(internal) RETURNS internal
+    AS 'orvakez_units', 'orv_unit_allowed_support' LANGUAGE C STRICT;
+CREATE OR REPLACE FUNCTION public.orv_unit_allowed(varchar) RETURNS boolean
+    AS 'orvakez_units', 'orv_unit_allowed' LANGUAGE C STABLE STRICT PARALLEL RESTRICTED
+    SUPPORT public.orv_unit_allowed_support;
 CREATE OR REPLACE FUNCTION public.orv_binding_changed() RETURNS trigger
     AS 'orvakez_units', 'orv_binding_changed' LANGUAGE C;
 ALTER FUNCTION public.orv_bound_units() OWNER TO orvakez_owner;
 ALTER FUNCTION public.orv_binding_changed() OWNER TO orvakez_owner;
+ALTER FUNCTION public.orv_unit_allowed(varchar) OWNER TO orvakez_owner;
+ALTER FUNCTION public.orv_unit_allowed_support(internal) OWNER TO orvakez_owner;

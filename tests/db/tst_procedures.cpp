@@ -160,6 +160,50 @@ private Q_SLOTS:
                  QString("1"));
     }
 
+    void unitRulesKeepTheIndexOnTheUnitAndItsEstimate()
+    {
+        // The rule is a function of ma_dv2; the planner must still scan the unit's index
+        // with it, estimate the session's share of the rows, and the scan must return
+        // exactly the session's rows. U1 has U11 below it; ten units in all.
+        m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me) SELECT 'U' || i, NULL FROM generate_series(0, 8) i;"
+                   "INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('U11', 'U1');"
+                   "INSERT INTO dmpb (ma_dv2, ma_hieu) SELECT u.ma_dv2, 'PB' || i FROM dmdv u, generate_series(1, 500) i;"
+                   "ANALYZE dmpb");
+        PgSession app(m_db->appConninfo());
+        bindSession(*m_db, app, "U1");
+        QVERIFY(app.exec("SET enable_seqscan = off"));
+        const QString plan = app.scalar("EXPLAIN (FORMAT JSON) SELECT ma_dv2, ma_hieu FROM dmpb");
+        QVERIFY2(plan.contains("Index Cond\": \"((ma_dv2)::text = ANY (orv_bound_units()))"), qPrintable(plan));
+        const QRegularExpressionMatch rows = QRegularExpression("\"Plan Rows\": (\\d+)").match(plan);
+        QVERIFY2(rows.hasMatch() && rows.captured(1).toInt() >= 800 && rows.captured(1).toInt() <= 1200, qPrintable(plan));
+        QCOMPARE(app.scalar("SELECT string_agg(DISTINCT ma_dv2, ',') || ' ' || count(*) FROM dmpb"), QString("U1,U11 1000"));
+        QCOMPARE(app.scalar("SELECT count(*) FROM dmpb WHERE ma_dv2 = 'U2' AND ma_hieu = 'PB7'"), QString("0"));
+        QCOMPARE(app.scalar("SELECT ma_dv2 FROM dmpb WHERE ma_dv2 = 'U11' AND ma_hieu = 'PB7'"), QString("U11"));
+        // The key's second column alone: the rows of the session's two units only.
+        QCOMPARE(app.scalar("SELECT count(*) FROM dmpb WHERE ma_hieu = 'PB7'"), QString("2"));
+        // The same rule checks what is written.
+        QVERIFY(!app.exec("INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('U2', 'PB900')"));
+        QVERIFY2(app.error().contains("row-level security"), qPrintable(app.error()));
+        QVERIFY(app.exec("INSERT INTO dmpb (ma_dv2, ma_hieu) VALUES ('U11', 'PB900')"));
+        QVERIFY(!app.exec("UPDATE dmpb SET ma_dv2 = 'U2' WHERE ma_dv2 = 'U11' AND ma_hieu = 'PB900'"));
+    }
+
+    void aBindInTheMiddleOfAStatementCountsFromTheNextRow()
+    {
+        // The kept units are dropped while a statement runs (here its own rebind, taken at
+        // the next command of the function): the rows after it follow the new binding, and
+        // the array a row read before stays whole.
+        m_db->exec(QString(UnitTree) + ";CREATE FUNCTION rebind_at(n int, at int, unit text) RETURNS int"
+                                       " LANGUAGE plpgsql AS $$ BEGIN IF n = at THEN"
+                                       " PERFORM orv_bind_backend(pg_backend_pid(), unit, 0); END IF; RETURN n; END $$");
+        PgSession owner(m_db->ownerConninfo());
+        QVERIFY(owner.exec("SELECT orv_bind_backend(pg_backend_pid(), 'U1', 0)"));
+        QCOMPARE(owner.scalar("SELECT string_agg(n || ':' || orv_unit_allowed('U2') || ':' || array_to_string(u, ','), ' ' ORDER BY n)"
+                              " FROM (SELECT rebind_at(n, 3, 'U2') n, orv_bound_units() u FROM generate_series(1, 4) n OFFSET 0) s"),
+                 QString("1:false:U1 2:false:U1 3:true:U2 4:true:U2"));
+        QCOMPARE(owner.scalar("SELECT orv_bound_units()::text"), QString("{U2}"));
+    }
+
     void everyTableOfAUnitIsUnderTheUnitRules()
     {
         // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with
