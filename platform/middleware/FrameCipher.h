@@ -26,13 +26,30 @@ struct SessionKeys {
 SessionKeys deriveSessionKeys(const Key& master, const QByteArray& clientNonce,
                               const QByteArray& serverNonce);
 
+/// The frame counters of one direction, each used once: the next frame's, and a run of them
+/// taken at once for frames sealed or opened on other threads.
+class FrameCounter {
+public:
+    /// Takes the counters of the next `n` frames; returns the first.
+    std::uint64_t take(std::uint64_t n)
+    {
+        const std::uint64_t first = m_counter;
+        m_counter += n;
+        return first;
+    }
+
+protected:
+    explicit FrameCounter(std::uint64_t first = 0) : m_counter(first) {}
+    std::uint64_t m_counter = 0;
+};
+
 /// Seals frames of one direction: XChaCha20-Poly1305 with the frame counter as nonce and the
 /// frame header as associated data. Each sealed frame uses the next counter value.
-class FrameSealer {
+class FrameSealer : public FrameCounter {
 public:
     FrameSealer() = default;
     explicit FrameSealer(const Key& key, std::uint64_t firstCounter = 0)
-        : m_key(key), m_counter(firstCounter) {}
+        : FrameCounter(firstCounter), m_key(key) {}
     /// The whole frame: 4-byte big-endian length of what follows (its top bit set when more
     /// frames of the same message follow, see FrameMoreBit), 8-byte big-endian counter,
     /// ciphertext with its 16-byte tag.
@@ -46,28 +63,20 @@ public:
         sealAt(frame, payloadSize, more, m_counter);
         ++m_counter;
     }
-    /// Takes `n` counters for frames sealed with sealAt, on any thread; returns the first.
-    std::uint64_t take(std::uint64_t n)
-    {
-        const std::uint64_t first = m_counter;
-        m_counter += n;
-        return first;
-    }
     /// sealInPlace with a counter taken before.
     void sealAt(char* frame, qsizetype payloadSize, bool more, std::uint64_t counter) const;
 
 private:
     Key m_key{};
-    std::uint64_t m_counter = 0;
 };
 
 /// Opens frames of one direction. A frame whose counter is not the next one expected (a
 /// replay, a reordering, a dropped frame) or whose tag fails is refused.
-class FrameOpener {
+class FrameOpener : public FrameCounter {
 public:
     FrameOpener() = default;
     explicit FrameOpener(const Key& key, std::uint64_t firstCounter = 0)
-        : m_key(key), m_counter(firstCounter) {}
+        : FrameCounter(firstCounter), m_key(key) {}
     /// `header` is the 12 bytes of length and counter, `body` the ciphertext with tag.
     /// Throws WireFormatError when the frame does not open.
     QByteArray open(const QByteArray& header, const QByteArray& body);
@@ -79,19 +88,11 @@ public:
         openAt(header, body, size, m_counter);
         ++m_counter;
     }
-    /// Takes the counters of the next `n` frames, opened with openAt; returns the first.
-    std::uint64_t take(std::uint64_t n)
-    {
-        const std::uint64_t first = m_counter;
-        m_counter += n;
-        return first;
-    }
     /// openInPlace of the frame that must carry `counter`, on any thread.
     void openAt(const char* header, char* body, qsizetype size, std::uint64_t counter) const;
 
 private:
     Key m_key{};
-    std::uint64_t m_counter = 0;
 };
 
 constexpr int FrameHeaderSize = 12;
