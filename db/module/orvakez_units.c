@@ -213,8 +213,8 @@ same_visibility(Snapshot a, Snapshot b)
     return a->xmin == b->xmin && a->xmax == b->xmax && a->curcid == b->curcid && a->xcnt == b->xcnt &&
            a->subxcnt == b->subxcnt && a->suboverflowed == b->suboverflowed &&
            a->takenDuringRecovery == b->takenDuringRecovery &&
-           memcmp(a->xip, b->xip, sizeof(TransactionId) * a->xcnt) == 0 &&
-           memcmp(a->subxip, b->subxip, sizeof(TransactionId) * a->subxcnt) == 0;
+           (a->xcnt == 0 || memcmp(a->xip, b->xip, sizeof(TransactionId) * a->xcnt) == 0) &&
+           (a->subxcnt == 0 || memcmp(a->subxip, b->subxip, sizeof(TransactionId) * a->subxcnt) == 0);
 }
 
 static void
