@@ -13,10 +13,18 @@
  * copy of the array and no detoast per row. Its support function gives the planner what the
  * equivalent ma_dv2 = ANY (orv_bound_units()) would give: that clause's selectivity, and that
  * clause as a lossy index condition, so scans keep their indexes on ma_dv2.
+ *
+ * Both functions are parallel safe. A parallel worker is another process, bound to nothing:
+ * it reads the binding of its leader, as the binding table's owner (the table's policy shows
+ * a backend its own row only) and by the leader's process id alone. Leader and workers read
+ * it with the parallel query's snapshot, which they share, so a worker keeps exactly the
+ * units the leader tests its own rows with, also when a rebind commits during the query.
  */
 #include "postgres.h"
 
+#include "access/parallel.h"
 #include "catalog/namespace.h"
+#include "catalog/pg_class.h"
 #include "catalog/pg_type.h"
 #include "commands/trigger.h"
 #include "executor/spi.h"
@@ -29,6 +37,8 @@
 #include "optimizer/optimizer.h"
 #include "parser/parse_func.h"
 #include "storage/lmgr.h"
+#include "storage/proc.h"
+#include "utils/acl.h"
 #include "catalog/pg_collation.h"
 #include "catalog/pg_operator.h"
 #include "utils/array.h"
@@ -37,6 +47,7 @@
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
 #include "utils/snapmgr.h"
+#include "utils/syscache.h"
 
 PG_MODULE_MAGIC;
 
@@ -62,6 +73,15 @@ static Oid binding_relid = InvalidOid;
 static uint64 invalidations;
 static SPIPlanPtr binding_plan;
 
+/*
+ * What the kept units were read with in parallel mode: the query's snapshot (its visibility,
+ * which a later snapshot at the same address would not share). Unset outside parallel mode.
+ */
+static bool cached_in_parallel;
+static SnapshotData cached_snap;
+static TransactionId *cached_xip;
+static TransactionId *cached_subxip;
+
 static void
 binding_invalidated(Datum arg, Oid relid)
 {
@@ -78,13 +98,55 @@ _PG_init(void)
     CacheRegisterRelcacheCallback(binding_invalidated, (Datum) 0);
 }
 
-/* Reads this backend's binding with the caller's rights; no binding grants no unit. */
+/*
+ * Runs the binding's read of process pid with snapshot. A worker reads as the table's owner,
+ * whose rights the table's policy does not limit, and only once the caller may read the
+ * table at all, as its leader must.
+ */
+static int
+execute_binding_read(int pid, Snapshot snapshot, Oid relid)
+{
+    Datum arg = Int32GetDatum(pid);
+    Oid saved_user;
+    int saved_context;
+    Oid owner;
+    HeapTuple classtup;
+    int rc;
+
+    if (!IsParallelWorker())
+        return SPI_execute_snapshot(binding_plan, &arg, NULL, snapshot, InvalidSnapshot, true, false, 2);
+
+    if (pg_class_aclcheck(relid, GetUserId(), ACL_SELECT) != ACLCHECK_OK)
+        aclcheck_error(ACLCHECK_NO_PRIV, OBJECT_TABLE, "orv_session_binding");
+    classtup = SearchSysCache1(RELOID, ObjectIdGetDatum(relid));
+    if (!HeapTupleIsValid(classtup))
+        elog(ERROR, "orv_bound_units: cache lookup failed for relation %u", relid);
+    owner = ((Form_pg_class) GETSTRUCT(classtup))->relowner;
+    ReleaseSysCache(classtup);
+
+    GetUserIdAndSecContext(&saved_user, &saved_context);
+    SetUserIdAndSecContext(owner, saved_context | SECURITY_LOCAL_USERID_CHANGE | SECURITY_RESTRICTED_OPERATION);
+    PG_TRY();
+    {
+        rc = SPI_execute_snapshot(binding_plan, &arg, NULL, snapshot, InvalidSnapshot, true, false, 2);
+    }
+    PG_FINALLY();
+    {
+        SetUserIdAndSecContext(saved_user, saved_context);
+    }
+    PG_END_TRY();
+    return rc;
+}
+
+/*
+ * Reads the binding of this backend (of its leader in a parallel worker) with snapshot; no
+ * binding grants no unit.
+ */
 static ArrayType *
-read_units(bool *settled)
+read_units(int pid, Snapshot snapshot, bool *settled)
 {
     Oid relid;
     uint64 before;
-    Datum arg;
     int rc;
     ArrayType *units;
     MemoryContext caller = CurrentMemoryContext;
@@ -118,9 +180,7 @@ read_units(bool *settled)
             elog(ERROR, "orv_bound_units: SPI_keepplan failed");
         binding_plan = plan;
     }
-    arg = Int32GetDatum(MyProcPid);
-    rc = SPI_execute_snapshot(binding_plan, &arg, NULL, GetLatestSnapshot(), InvalidSnapshot,
-                              true, false, 2);
+    rc = execute_binding_read(pid, snapshot, relid);
     if (rc != SPI_OK_SELECT)
         elog(ERROR, "orv_bound_units: reading the binding failed: %s", SPI_result_code_string(rc));
 
@@ -145,6 +205,32 @@ read_units(bool *settled)
 
     *settled = invalidations == before;
     return units;
+}
+
+static bool
+same_visibility(Snapshot a, Snapshot b)
+{
+    return a->xmin == b->xmin && a->xmax == b->xmax && a->curcid == b->curcid && a->xcnt == b->xcnt &&
+           a->subxcnt == b->subxcnt && a->suboverflowed == b->suboverflowed &&
+           a->takenDuringRecovery == b->takenDuringRecovery &&
+           (a->xcnt == 0 || memcmp(a->xip, b->xip, sizeof(TransactionId) * a->xcnt) == 0) &&
+           (a->subxcnt == 0 || memcmp(a->subxip, b->subxip, sizeof(TransactionId) * a->subxcnt) == 0);
+}
+
+static void
+keep_snapshot(Snapshot snapshot)
+{
+    if (cached_xip != NULL)
+        pfree(cached_xip);
+    if (cached_subxip != NULL)
+        pfree(cached_subxip);
+    cached_snap = *snapshot;
+    cached_xip = MemoryContextAlloc(TopMemoryContext, sizeof(TransactionId) * (snapshot->xcnt + 1));
+    memcpy(cached_xip, snapshot->xip, sizeof(TransactionId) * snapshot->xcnt);
+    cached_subxip = MemoryContextAlloc(TopMemoryContext, sizeof(TransactionId) * (snapshot->subxcnt + 1));
+    memcpy(cached_subxip, snapshot->subxip, sizeof(TransactionId) * snapshot->subxcnt);
+    cached_snap.xip = cached_xip;
+    cached_snap.subxip = cached_subxip;
 }
 
 static int
@@ -199,13 +285,40 @@ static void
 ensure_units(void)
 {
     bool settled;
+    bool parallel = IsInParallelMode();
+    Snapshot snapshot;
+    int pid = MyProcPid;
     ArrayType *units;
     UnitKey *keys;
     int nkeys;
 
-    if (cache_valid && cached_user == GetUserId())
-        return;
-    units = read_units(&settled);
+    /*
+     * In parallel mode the units are those of the query's snapshot, in the leader as in its
+     * workers; GetLatestSnapshot() is not to be had there anyway. The leader keeps them for
+     * that snapshot only: the copy it kept before may be older than the snapshot its workers
+     * read with.
+     */
+    if (parallel)
+    {
+        snapshot = GetActiveSnapshot();
+        if (snapshot == NULL)
+            elog(ERROR, "orv_bound_units: no active snapshot in parallel mode");
+        if (cache_valid && cached_user == GetUserId() && cached_in_parallel && same_visibility(&cached_snap, snapshot))
+            return;
+    }
+    else
+    {
+        if (cache_valid && cached_user == GetUserId() && !cached_in_parallel)
+            return;
+        snapshot = GetLatestSnapshot();
+    }
+    if (IsParallelWorker())
+    {
+        if (MyProc->lockGroupLeader == NULL || MyProc->lockGroupLeader == MyProc)
+            elog(ERROR, "orv_bound_units: parallel worker without a leader");
+        pid = MyProc->lockGroupLeader->pid;
+    }
+    units = read_units(pid, snapshot, &settled);
     keys = units_keys(units, &nkeys);
     if (cached_keys != NULL)
         pfree(cached_keys);
@@ -215,6 +328,9 @@ ensure_units(void)
     cached_keys = keys;
     cached_nkeys = nkeys;
     cached_user = GetUserId();
+    cached_in_parallel = parallel;
+    if (parallel)
+        keep_snapshot(snapshot);
     cache_valid = settled;
 }
 

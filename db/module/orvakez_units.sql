@@ -3,16 +3,16 @@
 -- which grants them and uses them in its migrations. Run again after each build: it changes
 -- nothing of an installed database but its functions' definitions.
 --
--- PARALLEL RESTRICTED like pg_backend_pid(): the units are those of the leader's binding, so a
--- worker must not read them for itself (a worker's process has no binding and would see no row).
+-- PARALLEL SAFE: a parallel worker reads its leader's binding, with the query's snapshot the
+-- leader reads it with too (orvakez_units.c), never a binding of its own process.
 CREATE OR REPLACE FUNCTION public.orv_bound_units() RETURNS varchar[]
-    AS 'orvakez_units', 'orv_bound_units' LANGUAGE C STABLE PARALLEL RESTRICTED;
+    AS 'orvakez_units', 'orv_bound_units' LANGUAGE C STABLE PARALLEL SAFE;
 -- The unit rules' test of a row, strict (a row without a unit is no unit's). Its support
 -- function estimates it and turns it into an index condition on its argument.
 CREATE OR REPLACE FUNCTION public.orv_unit_allowed_support(internal) RETURNS internal
     AS 'orvakez_units', 'orv_unit_allowed_support' LANGUAGE C STRICT;
 CREATE OR REPLACE FUNCTION public.orv_unit_allowed(varchar) RETURNS boolean
-    AS 'orvakez_units', 'orv_unit_allowed' LANGUAGE C STABLE STRICT PARALLEL RESTRICTED
+    AS 'orvakez_units', 'orv_unit_allowed' LANGUAGE C STABLE STRICT PARALLEL SAFE
     SUPPORT public.orv_unit_allowed_support;
 CREATE OR REPLACE FUNCTION public.orv_binding_changed() RETURNS trigger
     AS 'orvakez_units', 'orv_binding_changed' LANGUAGE C;

@@ -204,6 +204,62 @@ private Q_SLOTS:
         QCOMPARE(owner.scalar("SELECT orv_bound_units()::text"), QString("{U2}"));
     }
 
+    void unitRulesHoldInParallelWorkers()
+    {
+        // A worker is a process of its own, bound to nothing: it must test rows against its
+        // leader's binding. The leader takes no rows itself, so every row returned is a worker's.
+        m_db->exec(QString(UnitTree) + ";INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('U11', 'U1');"
+                                       "INSERT INTO dmpb (ma_dv2, ma_hieu) SELECT u, 'PB' || i"
+                                       " FROM unnest(ARRAY['U0', 'U1', 'U11', 'U2']) u, generate_series(1, 200) i;"
+                                       "ANALYZE dmpb");
+        const char* const parallel = "SET force_parallel_mode = on; SET parallel_setup_cost = 0;"
+                                     " SET parallel_tuple_cost = 0; SET min_parallel_table_scan_size = 0;"
+                                     " SET min_parallel_index_scan_size = 0; SET parallel_leader_participation = off";
+        const QString query = "SELECT ma_dv2 FROM dmpb";
+        PgSession app(m_db->appConninfo());
+        PgSession sibling(m_db->appConninfo());
+        PgSession unbound(m_db->appConninfo());
+        bindSession(*m_db, app, "U1");
+        bindSession(*m_db, sibling, "U2");
+        const struct {
+            PgSession* session;
+            const char* seen;
+            int rows;
+        } cases[] = {{&app, "U1,U11", 400}, {&sibling, "U2", 200}, {&unbound, nullptr, 0}};
+        for (const auto& c : cases) {
+            QVERIFY(c.session->exec(parallel));
+            // By a parallel scan of the table, and by one of its unit index (its condition a worker's too).
+            for (const char* seqscan : {"on", "off"}) {
+                QVERIFY(c.session->exec(QString("SET enable_seqscan = %1").arg(seqscan)));
+                const QString plan = c.session->column("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) " + query).join('\n');
+                QVERIFY2(QRegularExpression("Gather \\(actual rows=" + QString::number(c.rows) + " ").match(plan).hasMatch(),
+                         qPrintable(plan));
+                QVERIFY2(QRegularExpression("Workers Launched: [1-9]").match(plan).hasMatch(), qPrintable(plan));
+                QVERIFY2(plan.contains(QString(seqscan) == "on" ? "Parallel Seq Scan" : "= ANY (orv_bound_units())"),
+                         qPrintable(plan));
+                QCOMPARE(c.session->scalar("SELECT string_agg(DISTINCT ma_dv2, ',') FROM (" + query + ") s"),
+                         c.seen ? QString(c.seen) : QString());
+            }
+        }
+
+        // A rebind committed while the session's transaction is open: the units the leader
+        // kept from a serial statement before are stale for its next statement's snapshot,
+        // which its workers read the binding with. In parallel mode the leader (here
+        // evaluating a function only it may run) reads it with that snapshot too.
+        m_db->exec("CREATE FUNCTION leader_units() RETURNS text LANGUAGE plpgsql STABLE PARALLEL RESTRICTED"
+                   " AS $$ BEGIN RETURN orv_bound_units()::text; END $$");
+        QVERIFY(app.exec("SET enable_seqscan = on"));
+        const QString both = "SELECT leader_units() || ' ' || string_agg(DISTINCT ma_dv2, ',') FROM dmpb";
+        QVERIFY(app.exec("BEGIN; SET LOCAL max_parallel_workers_per_gather = 0"));
+        QCOMPARE(app.scalar(both), QString("{U1,U11} U1,U11"));
+        bindSession(*m_db, app, "U2");
+        QVERIFY(app.exec("SET LOCAL max_parallel_workers_per_gather = 2"));
+        QCOMPARE(app.scalar(both), QString("{U2} U2"));
+        const QString plan = app.column("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) " + both).join('\n');
+        QVERIFY2(QRegularExpression("Workers Launched: [1-9]").match(plan).hasMatch(), qPrintable(plan));
+        QVERIFY(app.exec("COMMIT"));
+    }
+
     void everyTableOfAUnitIsUnderTheUnitRules()
     {
         // A table that holds MA_DV2 (the unit catalog aside) has the policy; a view reads with
