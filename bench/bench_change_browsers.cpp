@@ -118,9 +118,10 @@ Opening openBrowser(const MenuItemDef& item)
 
 void run(const testsupport::TestDatabase& db, bench::BareSession& bare, const Case& c, int rounds)
 {
-    // The unit and class with the most assets of the kind.
+    // The unit and class with the most assets of the kind; of equal counts the first by code,
+    // so that every run times the same browser.
     const QStringList best = db.scalar(QStringLiteral("SELECT ma_dv2 || '|' || phan_loai || '|' || count(*) FROM %1 WHERE %2"
-                                                      " GROUP BY ma_dv2, phan_loai ORDER BY count(*) DESC LIMIT 1")
+                                                      " GROUP BY ma_dv2, phan_loai ORDER BY count(*) DESC, ma_dv2, phan_loai LIMIT 1")
                                            .arg(QLatin1String(c.table), QLatin1String(c.where)))
                                  .toString()
                                  .split(QLatin1Char('|'));
