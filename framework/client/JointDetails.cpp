@@ -1,13 +1,15 @@
 #include "framework/client/JointDetails.h"
 
+#include "framework/utility/KeptThreads.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/ParamBlock.h"
 #include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/WireValue.h"
 
+#include <QThreadPool>
+
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 using orv::mw::MwError;
@@ -36,9 +38,12 @@ void statementsOf(const QVector<ClientQuery*>& queries, QStringList& statements,
 
 }  // namespace
 
-/// The rows of each statement of a joint read, decoded.
+/// The rows of each statement of a joint read, decoded; or, until they are, the reply as it
+/// came, its results pointing into it.
 struct JointReadAhead::Rows {
     std::vector<orv::data::RowSet> sets;
+    orv::mw::SimpleClient::SharedReply reply;
+    QVariantList results;
 };
 
 namespace {
@@ -79,6 +84,28 @@ std::shared_ptr<JointReadAhead::Rows> readTogether(const QueryConnection& connec
 {
     orv::mw::SimpleClient::SharedReply shared;
     return decodeTogether(requestTogether(connection, statements, blocks, shared));
+}
+
+/// `rows` decoded, should they still be the reply as it came.
+std::shared_ptr<JointReadAhead::Rows> decoded(std::shared_ptr<JointReadAhead::Rows> rows)
+{
+    return rows->results.isEmpty() ? rows : decodeTogether(rows->results);
+}
+
+/// Runs `work` on a kept thread; its value, or what it threw, comes out of the future.
+template <class Work>
+auto onKeptThread(Work work) -> std::future<decltype(work())>
+{
+    auto promise = std::make_shared<std::promise<decltype(work())>>();
+    auto result = promise->get_future();
+    keptThreads().start([promise, work = std::move(work)] {
+        try {
+            promise->set_value(work());
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    return result;
 }
 
 /// The value of `field` in the first row of an encoded row set; null without rows.
@@ -166,7 +193,9 @@ void JointReadAhead::start(const Then* then)
     statementsOf(m_queries, m_statements, blocks);
     *m_sent = blocks;
     if (!then) {
-        m_rows = std::async(std::launch::async, readTogether, m_queries.first()->connection, m_statements, blocks);
+        m_rows = onKeptThread([connection = m_queries.first()->connection, statements = m_statements, blocks] {
+            return readTogether(connection, statements, blocks);
+        });
         return;
     }
     // The second read as it stands, but for the values its links take from the first rows.
@@ -193,43 +222,42 @@ void JointReadAhead::start(const Then* then)
             throw std::logic_error("a read's link names a query that neither read holds");
     }
     m_then->m_rows = next->rows.get_future();
+    auto first = std::make_shared<std::promise<std::shared_ptr<Rows>>>();
+    m_rows = first->get_future();
     const QueryConnection connection = m_queries.first()->connection;
     const QueryConnection nextConnection = then->queries.isEmpty() ? connection : then->queries.first()->connection;
-    m_rows = std::async(std::launch::async, [connection, nextConnection, statements = m_statements, blocks, next] {
-        bool handed = false;
-        // Whatever happens here, the second read gets its rows or an error.
-        struct Settle {
-            const std::shared_ptr<Next>& next;
-            bool& handed;
-            ~Settle()
-            {
-                if (!handed)
-                    next->rows.set_exception(std::make_exception_ptr(
-                        MwError(orv::mw::Failed, QStringLiteral("The read it depends on failed"))));
-            }
-        } settle{next, handed};
-        orv::mw::SimpleClient::SharedReply shared;
-        const QVariantList results = requestTogether(connection, statements, blocks, shared);
+    // One thread sends both reads: the first one's reply goes to the caller as it came, to be
+    // decoded there (the caller has nothing else to do by then), and the second read goes out
+    // at once, with no other thread to wake first.
+    keptThreads().start([connection, nextConnection, statements = m_statements, blocks, next, first] {
+        std::shared_ptr<Rows> reply;
+        try {
+            reply = std::make_shared<Rows>();
+            reply->results = requestTogether(connection, statements, blocks, reply->reply);
+        } catch (...) {
+            first->set_exception(std::current_exception());
+            next->rows.set_exception(std::make_exception_ptr(MwError(orv::mw::Failed, QStringLiteral("The read it depends on failed"))));
+            return;
+        }
+        QVariantList nextBlocks;
+        std::exception_ptr unlinked;
         try {
             for (const auto& l : next->links)
-                next->params[size_t(l.detail)].param(l.param).setValue(firstValue(results[l.master].toByteArray(), l.field));
-            QVariantList nextBlocks;
+                next->params[size_t(l.detail)].param(l.param).setValue(firstValue(reply->results[l.master].toByteArray(), l.field));
             for (const orv::data::Params& p : next->params)
                 nextBlocks.append(query::encodeParamBlock(p));
             *next->sent = nextBlocks;
-            // Its own thread, so that it goes out while this one decodes; it owns what it reads.
-            std::thread([next, nextConnection, nextBlocks] {
-                try {
-                    next->rows.set_value(readTogether(nextConnection, next->statements, nextBlocks));
-                } catch (...) {
-                    next->rows.set_exception(std::current_exception());
-                }
-            }).detach();
+        } catch (...) {
+            unlinked = std::current_exception();
+        }
+        first->set_value(std::move(reply));
+        try {
+            if (unlinked)
+                std::rethrow_exception(unlinked);
+            next->rows.set_value(readTogether(nextConnection, next->statements, nextBlocks));
         } catch (...) {
             next->rows.set_exception(std::current_exception());
         }
-        handed = true;
-        return decodeTogether(results);
     });
 }
 
@@ -253,7 +281,7 @@ void JointReadAhead::open()
         m_rows.wait();   // what was sent is known once the worker is done with it
         std::future<std::shared_ptr<Rows>> ready = std::move(m_rows);
         if (statements == m_statements && *m_sent == blocks)
-            rows = ready.get();
+            rows = decoded(ready.get());
     }
     if (!rows)
         rows = readTogether(m_queries.first()->connection, statements, blocks);

@@ -29,8 +29,9 @@ private:
 };
 
 /// openTogether's request for `queries` as their statements and values stand, sent at once
-/// and read on a worker thread, rows decoded there too: the caller builds its form while the
-/// server reads. Nothing of the queries is touched until open(), on the caller's thread.
+/// and read on a kept thread, rows decoded there too (with a read sent after it, at open(),
+/// so that the thread goes on with that read): the caller builds its form while the server
+/// reads. Nothing of the queries is touched until open(), on the caller's thread.
 class JointReadAhead {
 public:
     /// A second joint read that depends on the first rows of this one: sent by the worker as

@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <QHash>
+
 #include <algorithm>
+#include <optional>
 
 /// The column header, with room for the new-item row under the column titles: the row is
 /// part of the header so that it stays in place while the rows scroll.
@@ -80,9 +83,62 @@ private:
     GridView* m_grid;
 };
 
+/// The row header. Its width is that of the widest contents among the first and last hundred
+/// rows, which Qt measures again after every reset of the rows, with a font resolved and a
+/// style asked for each row: most of the cost of showing a long list. Rows that only differ by
+/// a text alike measure alike, so within one sizing each such text is measured once; the first
+/// and last rows, the selected and the current one, and rows with a size, font or icon of their
+/// own are measured as Qt measures them.
+class GridRowHeader : public QHeaderView {
+public:
+    explicit GridRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own row header: a click on it selects the row.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        m_measured.emplace();
+        const QSize hint = QHeaderView::sizeHint();
+        m_measured.reset();
+        return hint;
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!m_measured || !sameAsItsText(logicalIndex))
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        auto known = m_measured->constFind(text);
+        if (known == m_measured->cend())
+            known = m_measured->insert(text, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return *known;
+    }
+
+private:
+    bool sameAsItsText(int logicalIndex) const
+    {
+        const QAbstractItemModel* rows = model();
+        if (!rows || logicalIndex == 0 || logicalIndex == count() - 1)
+            return false;
+        for (const int role : {int(Qt::SizeHintRole), int(Qt::FontRole), int(Qt::DecorationRole)})
+            if (rows->headerData(logicalIndex, orientation(), role).isValid())
+                return false;
+        const QItemSelectionModel* selection = selectionModel();
+        return !selection
+            || (!selection->isRowSelected(logicalIndex, rootIndex()) && selection->currentIndex().row() != logicalIndex);
+    }
+
+    mutable std::optional<QHash<QString, QSize>> m_measured;
+};
+
 GridView::GridView(QWidget* parent) : QTableView(parent), m_header(new GridHeader(this))
 {
     setHorizontalHeader(m_header);
+    setVerticalHeader(new GridRowHeader(this));
     m_header->setHighlightSections(false);
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(22);

@@ -6,6 +6,7 @@
 #include "framework/messages/ZkWait1.h"
 #include "framework/messages/ZkWait2.h"
 #include "framework/messages/ZkWait3.h"
+#include "framework/utility/KeptThreads.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,20 +32,6 @@ std::atomic<bool>* setRunning(std::atomic<bool>* stop)
 {
     QMutexLocker lock(&g_runningMutex);
     return std::exchange(g_stop, stop);
-}
-
-// The operations' threads, made once and kept: a search starts one per click, and making
-// a thread costs more than many of them take. A run that starts while another is on gets
-// a thread of its own.
-QThreadPool& operationThreads()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setExpiryTimeout(-1);
-        p->setMaxThreadCount(1024);
-        return p;
-    }();
-    return *pool;
 }
 
 // Runs `call` on the main thread and returns when it has run.
@@ -172,7 +159,7 @@ void TWait::Start1(std::function<void()> Process) &&
     };
     if (!delayed)
         show();
-    operationThreads().start(run);
+    keptThreads().start(run);
     if (delayed && !ended) {
         // The thread's end or the delay ends this wait, whichever comes first; the input
         // held meanwhile is delivered by the next loop that takes it.

@@ -11,12 +11,14 @@
 #include "framework/lookup/zkType.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
+#include "platform/data/widgets/DatasetTableModel.h"
 #include "tests/framework_lists/XlsxReadBack.h"
 #include "tests/support/Screens.h"
 
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -87,6 +89,8 @@ private slots:
     void listGridsNumberTheirRows();
     void renderListWindows();
     void tickBoxesAreDrawnInTheRowIndicator();
+    void rowHeaderIsAsWideAsQtMeasuresIt_data();
+    void rowHeaderIsAsWideAsQtMeasuresIt();
 
 private:
     ScriptedDialogPresenter script;
@@ -459,6 +463,60 @@ void TestLists::tickBoxesAreDrawnInTheRowIndicator()
     QCOMPARE(boxOf(0), boxOf(2));
     QVERIFY(boxOf(0) != boxOf(1));
     QVERIFY(!testsupport::saveScreen(&form, "ticked_rows").isEmpty());
+}
+
+/// Counts the row sections a header has its style measure.
+class SectionCountingStyle : public QProxyStyle {
+public:
+    mutable int sections = 0;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override
+    {
+        if (type == CT_HeaderSection)
+            ++sections;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+
+void TestLists::rowHeaderIsAsWideAsQtMeasuresIt_data()
+{
+    QTest::addColumn<bool>("numbers");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("marks, the first row current") << false << 0 << 1000;
+    QTest::newRow("marks, a middle row current") << false << 500 << 1000;
+    QTest::newRow("marks, a row measured current") << false << 42 << 1000;
+    QTest::newRow("numbers, a middle row current") << true << 500 << 1000;
+    QTest::newRow("numbers, the last row current") << true << 9999 << 10000;
+    QTest::newRow("numbers, three rows") << true << 1 << 3;
+}
+
+void TestLists::rowHeaderIsAsWideAsQtMeasuresIt()
+{
+    QFETCH(bool, numbers);
+    QFETCH(int, current);
+    QFETCH(int, rows);
+    MemTable t;
+    t.addField("ma", FieldType::String, 10);
+    t.open();
+    for (int k = 0; k < rows; ++k)
+        t.appendValues({QStringLiteral("R%1").arg(k)});
+    t.setRecNo(current + 1);
+    DataSource source(&t);
+    orv::data::DatasetTableModel model(&source);
+    model.setRecordNumbers(numbers);
+    GridView grid;
+    grid.setModel(&model);
+    SectionCountingStyle counting;
+    grid.verticalHeader()->setStyle(&counting);
+    grid.verticalHeader()->reset();   // measured again, as after new rows
+    counting.sections = 0;
+    QHeaderView plain(Qt::Vertical);
+    plain.setModel(&model);
+    QCOMPARE(grid.verticalHeader()->sizeHint(), plain.sizeHint());
+    // Rows alike are measured once: the first, the last, the current one and one blank.
+    if (!numbers)
+        QVERIFY2(counting.sections <= 4, qPrintable(QString::number(counting.sections)));
+    grid.verticalHeader()->setStyle(nullptr);
 }
 
 QTEST_MAIN(TestLists)
