@@ -563,7 +563,8 @@ void ResultEncoder::encode(const PgResult& result, QByteArray& out) const
         orv::mw::ByteWriter header(out);
         orv::mw::writeRowSetHeader(header, m_fields, rows);
     }
-    const int blocks = (rows + orv::mw::RowBlockRows - 1) / orv::mw::RowBlockRows;
+    const int perBlock = orv::mw::rowBlockRows(columns);
+    const int blocks = (rows + perBlock - 1) / perBlock;
     if (blocks <= 1) {
         orv::mw::ReservedWriter w(out);
         if (rows > 0)
@@ -574,8 +575,8 @@ void ResultEncoder::encode(const PgResult& result, QByteArray& out) const
     // array, then appended in order: the reply waits for the last block, not for all in turn.
     std::vector<QByteArray> encoded(static_cast<size_t>(blocks));
     orv::mw::runOnBlockWorkers(blocks, orv::mw::blockWorkerThreads(), [&](qsizetype b) {
-        const int first = int(b) * orv::mw::RowBlockRows;
-        const int last = qMin(rows, first + orv::mw::RowBlockRows);
+        const int first = int(b) * perBlock;
+        const int last = qMin(rows, first + perBlock);
         QByteArray& bytes = encoded[size_t(b)];
         bytes.reserve(estimate / blocks + 64);
         orv::mw::ReservedWriter w(bytes);

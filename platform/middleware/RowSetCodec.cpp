@@ -91,8 +91,9 @@ QByteArray encodeRowSet(const orv::data::RowSet& rs)
     ByteWriter w(out);
     const qsizetype rows = qsizetype(rs.rows.size());
     writeRowSetHeader(w, rs.fields, rows);
-    for (qsizetype first = 0; first < rows; first += RowBlockRows) {
-        const qsizetype last = qMin(rows, first + RowBlockRows);
+    const qsizetype perBlock = rowBlockRows(columns);
+    for (qsizetype first = 0; first < rows; first += perBlock) {
+        const qsizetype last = qMin(rows, first + perBlock);
         const qsizetype block = beginRowBlock(out, w, last - first);
         for (qsizetype i = first; i < last; ++i) {
             const auto& row = rs.rows[size_t(i)];

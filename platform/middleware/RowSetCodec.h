@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace orv::mw {
@@ -54,9 +55,17 @@ private:
     std::vector<Block> m_blocks;
 };
 
-/// Rows travel in blocks of this many (the last one shorter), each with its byte length, so
-/// a large row set is decoded by several threads at once.
+/// Rows travel in blocks (the last one shorter), each with its byte length, so that a large
+/// row set is encoded and decoded by several threads at once. A block holds about
+/// RowBlockCells values, at most RowBlockRows rows and at least 64: a list of a few thousand
+/// wide rows still spreads over every thread.
 constexpr int RowBlockRows = 512;
+constexpr int RowBlockCells = 8192;
+/// The rows of each block (but the last) of a row set of `columns` columns.
+constexpr int rowBlockRows(qsizetype columns)
+{
+    return int(std::clamp<qsizetype>(RowBlockCells / std::max<qsizetype>(columns, 1), 64, RowBlockRows));
+}
 
 /// Writes the start of an encoded row set: the field definitions and the row count. The
 /// caller then writes the rows block by block: beginRowBlock, the block's rows x fields

@@ -71,6 +71,10 @@ void TestResultEncoding::encodedResultDecodesToTheConvertedValues_data()
         << "SELECT g AS id, 'Tên ' || g AS ten, g * 1.25 AS gia, date '2020-01-01' + g AS ngay, g % 3 = 0 AS chan,"
            " CASE WHEN g % 7 = 0 THEN NULL ELSE g END AS hole FROM generate_series(1, 5000) g"
         << 5000;
+    QString wide = QStringLiteral("SELECT g AS c0");
+    for (int c = 1; c < 100; ++c)
+        wide += c % 3 ? QStringLiteral(", 'ô ' || (g / 2 + %1) AS c%1").arg(c) : QStringLiteral(", g * %1.5 AS c%1").arg(c);
+    QTest::newRow("wide rows, several shorter blocks") << "" << wide + " FROM generate_series(1, 300) g" << 300;
     QTest::newRow("values larger than the room kept") << ""
                                                       << "SELECT g, repeat('ư', 100000 * g) AS big, decode(repeat('ab', 70000), 'hex') AS blob"
                                                          " FROM generate_series(1, 3) g"

@@ -28,6 +28,7 @@ private slots:
     void unsupportedTypeIsRefused();
     void rowSetRoundTrip();
     void largeRowSetInBlocks();
+    void wideRowsComeInShorterBlocks();
     void repeatedTextsDecodeAsWhatWasSent();
     void decodesAtOnceFromSeveralThreads();
     void dateTimesOfEveryZoneAcrossBlocks();
@@ -106,6 +107,31 @@ void TestWire::rowSetRoundTrip()
     orv::data::RowSet bad = rs;
     bad.rows[1].removeLast();
     QVERIFY_THROWS_EXCEPTION(WireFormatError, encodeRowSet(bad));
+}
+
+void TestWire::wideRowsComeInShorterBlocks()
+{
+    // A list of wide rows, as an asset table's, is split into blocks of fewer rows, so that a
+    // few thousand of them still decode on every thread; they come back as they went.
+    const int columns = 97;
+    orv::data::RowSet rs;
+    for (int c = 0; c < columns; ++c)
+        rs.fields.append({QStringLiteral("C%1").arg(c), c % 2 ? FieldType::WideString : FieldType::Integer, 0, false, "", ""});
+    const int perBlock = rowBlockRows(columns);
+    QVERIFY(perBlock < RowBlockRows && perBlock * columns <= RowBlockCells);
+    const int rows = perBlock * 3 + 5;
+    for (int i = 0; i < rows; ++i) {
+        QVector<QVariant> row;
+        for (int c = 0; c < columns; ++c)
+            row.append(c % 2 ? QVariant(QStringLiteral("%1-%2").arg(i / 3).arg(c)) : QVariant(i * c));
+        rs.rows.push_back(row);
+    }
+    const QByteArray bytes = encodeRowSet(rs);
+    const RowSetBlocks blocks(bytes);
+    QCOMPARE(blocks.blockCount(), qsizetype(4));
+    QCOMPARE(blocks.rowsOf(0), qsizetype(perBlock));
+    QCOMPARE(blocks.rowsOf(3), qsizetype(5));
+    QVERIFY(decodeRowSet(bytes).rows == rs.rows);
 }
 
 void TestWire::largeRowSetInBlocks()
