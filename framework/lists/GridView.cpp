@@ -1,13 +1,12 @@
 #include "framework/lists/GridView.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -83,12 +82,11 @@ private:
     GridView* m_grid;
 };
 
-/// The row header. Its width is that of the widest contents among the first and last hundred
-/// rows, which Qt measures again after every reset of the rows, with a font resolved and a
-/// style asked for each row: most of the cost of showing a long list. Rows that only differ by
-/// a text alike measure alike, so within one sizing each such text is measured once; the first
-/// and last rows, the selected and the current one, and rows with a size, font or icon of their
-/// own are measured as Qt measures them.
+/// The row header. Qt sizes it by measuring the first and last hundred rows again after every
+/// reset of the rows, resolving a font and asking the style for each: most of the cost of
+/// showing a long list. Rows with the same header text measure the same, so within one sizing
+/// each text is measured once. The first and last rows, the selected and current ones, and
+/// rows with a size, font or icon of their own are measured as Qt measures them.
 class GridRowHeader : public QHeaderView {
 public:
     explicit GridRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
