@@ -3,14 +3,15 @@
 #include "batch/BatchPick.h"
 #include "batch/BatchPrint.h"
 
-#include "changes/ValidateEditByLookup.h"
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
 #include "framework/lists/DBGridEh.h"
 #include "framework/lists/GridView.h"
 #include "framework/lists/viewTim.h"
+#include "framework/lookup/ValidateEditByLookup.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataSource.h"
@@ -20,7 +21,6 @@
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/data/widgets/DbNumberEdit.h"
 #include "platform/data/widgets/DbRadioGroup.h"
-#include "register/RegisterDialogs.h"
 
 #include "ui_BatchVoucherForm.h"
 
@@ -31,8 +31,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using RegisterDialogs::focusIfPossible;
-using RegisterDialogs::refuse;
+using FormSteps::focusIfPossible;
+using FormSteps::refuse;
 
 namespace {
 
@@ -396,7 +396,7 @@ bool BatchVoucherForm::DBZKNavigator1BtnPost()
     qdTL_H.post();
     // Header and lines in one transaction: a line the database refuses leaves no header.
     Resolver1.resolve({&qdTL_H, &qdTL_D});
-    RegisterDialogs::doneNotice();
+    FormSteps::doneNotice();
     focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
     return true;
 }
@@ -408,7 +408,7 @@ void BatchVoucherForm::btThemClick()
 
 void BatchVoucherForm::btXoaClick()
 {
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")))
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không")))
         return;
     if (!qdTL_D.isActive() || qdTL_D.isEmpty())
         return;
@@ -420,7 +420,7 @@ void BatchVoucherForm::btXoaClick()
 
 void BatchVoucherForm::DBZKNavigator1BtnDelete()
 {
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")))
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không")))
         return;
     if (qdTL_H.isActive() && !qdTL_H.isEmpty()) {
         const bool stored = headerStored();

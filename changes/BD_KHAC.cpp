@@ -12,7 +12,6 @@
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/Field.h"
 #include "platform/data/widgets/DatasetTableModel.h"
-#include "register/RegisterDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,7 +140,6 @@ void TBD_KHACFORM::setUpAssetGrid()
 
     ChangeBrowsing::showAssetList(*this, qdTS_KHAC);
 }
-
 
 void TBD_KHACFORM::setUpTabs()
 {

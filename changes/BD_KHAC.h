@@ -3,9 +3,9 @@
 #include "changes/ChangeTabQueries.h"
 
 #include "framework/client/ClientQuery.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/client/JointDetails.h"
 #include "framework/forms/BaseDm.h"
-#include "register/FieldLayout.h"
 
 #include <functional>
 

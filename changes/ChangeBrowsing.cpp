@@ -1,13 +1,13 @@
 #include "changes/ChangeBrowsing.h"
 
 #include "framework/client/ClientQuery.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/forms/BaseDm.h"
 #include "framework/lists/GridView.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/Field.h"
 #include "platform/data/widgets/DatasetTableModel.h"
-#include "register/FieldLayout.h"
-#include "register/RegisterDialogs.h"
 
 namespace ChangeBrowsing {
 
@@ -43,19 +43,19 @@ void addReasonNames(ClientQuery& increases, ClientQuery& decreases, ClientQuery&
 void refuseNewChange(int change, const ClientQuery& disposals, orv::data::Dataset& assets, ChangeKinds::AssetKind kind)
 {
     if (change == ChangeKinds::Disposal && !disposals.isEmpty()) {
-        RegisterDialogs::attention(ChangeKinds::alreadyDisposed(kind));
+        FormSteps::attention(ChangeKinds::alreadyDisposed(kind));
         throw SilentAbort();
     }
     // A change needs its asset: an empty list has none.
     if (!assets.isActive() || assets.isEmpty() || assets.fieldByName(QStringLiteral("ID")).asLargeInt() == 0) {
-        RegisterDialogs::attention(QStringLiteral("Chưa chọn tài sản"));
+        FormSteps::attention(QStringLiteral("Chưa chọn tài sản"));
         throw SilentAbort();
     }
 }
 
 void deleteChange(ClientQuery& changes)
 {
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")))
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không")))
         return;
     if (changes.isEmpty())
         return;

@@ -1,6 +1,5 @@
 #pragma once
-
-#include "changes/ChangeKinds.h"
+#include "core/ChangeKinds.h"
 
 class ClientQuery;
 class TBaseDmForm;

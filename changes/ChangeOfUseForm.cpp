@@ -1,9 +1,8 @@
 #include "changes/ChangeOfUseForm.h"
 
-#include "changes/ValidateEditByLookup.h"
-
 #include "core/TSDMD.h"
 #include "framework/catalogs/DMPBEdit.h"
+#include "framework/lookup/ValidateEditByLookup.h"
 #include "framework/lookup/zkLookup.h"
 #include "platform/data/widgets/DbCheckBox.h"
 #include "platform/data/widgets/DbDateEdit.h"

@@ -1,8 +1,8 @@
 #include "changes/ChangeTabQueries.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
 #include "platform/data/Field.h"
-#include "register/FieldLayout.h"
 
 using namespace ChangeKinds;
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "changes/ChangeKinds.h"
-
+#include "core/ChangeKinds.h"
 #include "framework/client/ClientQuery.h"
 
 /// The change datasets of one asset kind, one per change kind, each over the changes of one

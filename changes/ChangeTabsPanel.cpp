@@ -1,13 +1,12 @@
 #include "changes/ChangeTabsPanel.h"
 
-#include "changes/ChangeKinds.h"
-
+#include "core/ChangeKinds.h"
 #include "framework/client/ClientQuery.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/lists/GridView.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DatasetTableModel.h"
-#include "register/FieldLayout.h"
 
 #include "ui_ChangeTabs.h"
 

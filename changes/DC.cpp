@@ -1,15 +1,14 @@
 #include "changes/DC.h"
 
 #include "changes/StateQueries.h"
-#include "changes/ValidateEditByLookup.h"
 #include "changes/VoucherHeader.h"
 
 #include "core/TSDMD.h"
+#include "framework/lookup/ValidateEditByLookup.h"
 #include "framework/lookup/zkLookup.h"
 #include "platform/data/widgets/DbEdit.h"
 
 #include "ui_DC.h"
-
 
 using namespace ChangeKinds;
 

@@ -6,11 +6,11 @@
 #include "changes/VoucherOpener.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/lists/GridFindPanel.h"
 #include "framework/lists/GridView.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/widgets/DatasetTableModel.h"
-#include "register/FieldLayout.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -150,7 +150,6 @@ void TKindChangeBrowser::setUpAssetGrid()
 
     ChangeBrowsing::showAssetList(*this, assets);
 }
-
 
 void TKindChangeBrowser::setUpTabs()
 {

@@ -1,10 +1,10 @@
 #include "changes/TDHT_DAT.h"
 
 #include "changes/StateQueries.h"
-#include "changes/ValidateEditByLookup.h"
 #include "changes/VoucherHeader.h"
 
 #include "core/TSDMD.h"
+#include "framework/lookup/ValidateEditByLookup.h"
 #include "framework/lookup/zkLookup.h"
 #include "platform/data/widgets/DbDateEdit.h"
 #include "platform/data/widgets/DbEdit.h"

@@ -4,11 +4,11 @@
 #include "changes/VoucherHeader.h"
 
 #include "framework/forms/cxPopupEdit.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbNumberEdit.h"
 #include "platform/data/widgets/DbRadioGroup.h"
-#include "register/RegisterDialogs.h"
 
 #include "ui_TG_KHAC.h"
 
@@ -326,7 +326,7 @@ void TTG_Form::ownChecks()
     if (!refusal->depreciable)
         refuse(refusal->message, box == ui->txtNGUYEN_GIA_NS ? nullptr : box);
     // A depreciable amount: the box opens with the cursor on it.
-    RegisterDialogs::attention(refusal->message);
+    FormSteps::attention(refusal->message);
     FocusControl = box;
     cxPopupEdit1->DroppedDown();
     throw SilentAbort();

@@ -5,8 +5,8 @@
 #include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
-#include "register/RegisterDialogs.h"
 
 #include "ui_TimBD_KHAC.h"
 
@@ -129,7 +129,7 @@ void TTimBD_KHACForm::txtMa_LtsExit()
         LuLTS->SearchValue.clear();
         LuLTS->FormCapTion = QStringLiteral("Chọn nhóm tài sản");
         if (!LuLTS->Execute()) {
-            RegisterDialogs::focusIfPossible(ui->txtMa_Lts);
+            FormSteps::focusIfPossible(ui->txtMa_Lts);
             throw SilentAbort();
         }
         ui->txtMa_Lts->setText(qdDMLTS.fieldByName(QStringLiteral("MA_HIEU")).asString());
@@ -143,7 +143,7 @@ void TTimBD_KHACForm::btChapNhanClick()
         const QDate from = dateIn(m_from[i]);
         // An empty from-date is earlier than every date; an empty to-date too.
         if (from.isValid() && (!dateIn(m_to[i]).isValid() || from > dateIn(m_to[i])))
-            RegisterDialogs::refuse(QStringLiteral("Từ ngày không được lớn hơn đến ngày"),
+            FormSteps::refuse(QStringLiteral("Từ ngày không được lớn hơn đến ngày"),
                                     m_from[i]->isEnabled() ? static_cast<QWidget*>(m_from[i]) : m_checks[i]);
     }
     done(QDialog::Accepted);

@@ -5,6 +5,7 @@
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataError.h"
@@ -12,7 +13,6 @@
 #include "platform/data/widgets/DbDateEdit.h"
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/data/widgets/DbNumberEdit.h"
-#include "register/RegisterDialogs.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -103,7 +103,7 @@ void TVoucherForm::FormShow()
 {
     TRegisterEditForm::FormShow();
     fisrtshow = false;
-    RegisterDialogs::focusIfPossible(txtSo_Ct);
+    FormSteps::focusIfPossible(txtSo_Ct);
 }
 
 Dataset& TVoucherForm::changeRow() const
@@ -181,7 +181,7 @@ void TVoucherForm::DBZKNavigator1BtnPost()
     // A refusal raises with the server's text (shown by the program's error display); the
     // row stays posted with its change pending, and the next Save sends it again.
     changeQuery().resolve();
-    RegisterDialogs::doneNotice();
+    FormSteps::doneNotice();
     done(QDialog::Accepted);
 }
 
@@ -256,7 +256,7 @@ void TVoucherForm::exitCheckStarts(QWidget* box)
 
 void TVoucherForm::refuse(const QString& text, QWidget* focus)
 {
-    RegisterDialogs::refuse(text, focus);
+    FormSteps::refuse(text, focus);
 }
 
 bool TVoucherForm::isBlank(const QWidget* box)

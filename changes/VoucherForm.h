@@ -1,9 +1,8 @@
 #pragma once
 
-#include "changes/ChangeKinds.h"
-
+#include "core/ChangeKinds.h"
 #include "framework/client/ClientQuery.h"
-#include "register/RegisterEditForm.h"
+#include "framework/forms/RegisterEditForm.h"
 
 #include <QHash>
 #include <QPointer>

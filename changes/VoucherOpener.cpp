@@ -12,9 +12,9 @@
 
 #include "core/TSDMD.h"
 #include "framework/client/ClientQuery.h"
+#include "framework/messages/FormSteps.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSource.h"
-#include "register/RegisterDialogs.h"
 
 #include <QDate>
 
@@ -98,7 +98,7 @@ void show(TVoucherForm& v, int change, const QString& caption, const Prepare& pr
 void openNew(ClientQuery& changes, Dataset& assets, AssetKind kind, int change, int phanLoai, const Prepare& prepare)
 {
     if (change == Disposal && !changes.isEmpty()) {
-        RegisterDialogs::attention(alreadyDisposed(kind));
+        FormSteps::attention(alreadyDisposed(kind));
         return;
     }
     std::unique_ptr<TVoucherForm> v = createVoucher(kind, change);

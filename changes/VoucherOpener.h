@@ -1,6 +1,5 @@
 #pragma once
-
-#include "changes/ChangeKinds.h"
+#include "core/ChangeKinds.h"
 
 #include <functional>
 #include <memory>

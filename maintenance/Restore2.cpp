@@ -9,6 +9,7 @@
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/utility/Zkutility.h"
 
@@ -25,17 +26,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString Caption = QStringLiteral("Chú ý");
-
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, Caption);
-}
-
-}  // namespace
 
 TRestore2Form::TRestore2Form(QWidget* owner) : TBaseForm(owner), ui(new Ui::TRestore2Panel)
 {
@@ -85,7 +75,7 @@ void TRestore2Form::chooseFolder()
 
 void TRestore2Form::refuse(const QString& text)
 {
-    attention(text);
+    FormSteps::attention(text);
     ui->txtPath->setFocus();
 }
 
@@ -115,11 +105,8 @@ void TRestore2Form::btChapNhanClick()
         refuse(QStringLiteral("Có lỗi trong việc giải nén file sao lưu!"));
         return;
     }
-    if (MsgBox(MsgDlgBtn::Yes,
-               QStringLiteral("Có chắc chắn phục hồi dữ liệu không?") + QLatin1Char('\r')
-                   + QStringLiteral("Nếu bạn phục hồi dữ liệu, toàn bộ dữ liệu cũ sẽ bị xóa!!!"),
-               MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, Caption)
-        != mrYes)
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn phục hồi dữ liệu không?") + QLatin1Char('\r')
+                            + QStringLiteral("Nếu bạn phục hồi dữ liệu, toàn bộ dữ liệu cũ sẽ bị xóa!!!")))
         return;
 
     const QString password = FirebirdPassword(TSDMDF->SettingsFile());
@@ -134,7 +121,7 @@ void TRestore2Form::btChapNhanClick()
     cnnBK.attach(params);
     UnitRestore restore(cnnBK, unit, CopyContext::forForm(this, ui->mLog));
     if (!restore.isBackupOfUnit()) {
-        attention(QStringLiteral("File sao lưu không phải của đơn vị ") + unit);
+        FormSteps::attention(QStringLiteral("File sao lưu không phải của đơn vị ") + unit);
         return;
     }
     restore.raiseSequence();
@@ -161,7 +148,7 @@ void TRestore2Form::btChapNhanClick()
     try {
         restore.replaceUnitRows();
     } catch (const UnitRestore::RemovalFailed& e) {
-        attention(QStringLiteral("Xóa dữ liệu cũ lỗi: ") + QString::fromStdString(e.what()));
+        FormSteps::attention(QStringLiteral("Xóa dữ liệu cũ lỗi: ") + QString::fromStdString(e.what()));
         restore.discard();
         return;
     } catch (...) {
@@ -170,7 +157,7 @@ void TRestore2Form::btChapNhanClick()
     }
     cnnBK.detach();
     addLog(QStringLiteral("Đã thực hiện xong!"));
-    attention(QStringLiteral("Ðã phục hồi dữ liệu xong!"));
+    FormSteps::attention(QStringLiteral("Ðã phục hồi dữ liệu xong!"));
 }
 
 void OpenRestore(QWidget* owner)

@@ -7,6 +7,7 @@
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/messages/Wait.h"
 #include "framework/utility/Zkutility.h"
@@ -23,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString Caption = QStringLiteral("Chú ý");
 
 /// Runs `work` on the main thread and waits for it (the log and the boxes live there).
 void onMainThread(const std::function<void()>& work)
@@ -101,7 +100,7 @@ void TBackup2Form::btChapNhanClick()
 {
     const QString path = ui->txtPath->text().trimmed();
     if (path.isEmpty() || !MakeDirs(path)) {
-        MsgBox(MsgDlgBtn::OK, QStringLiteral("Ðường dẫn không hợp lệ"), MsgDlgType::Warning, {MsgDlgBtn::OK}, Caption);
+        FormSteps::attention(QStringLiteral("Ðường dẫn không hợp lệ"));
         ui->txtPath->setFocus();
         return;
     }
@@ -129,13 +128,12 @@ void TBackup2Form::btChapNhanClick()
             ExportTableToFile(t.table, t.query);
     }
     if (m_failed) {
-        MsgBox(MsgDlgBtn::OK, QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"), MsgDlgType::Warning, {MsgDlgBtn::OK},
-               Caption);
+        FormSteps::attention(QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"));
         return;
     }
     addLog(QStringLiteral("Đang thực hiện nén dữ liệu..."));
     const QString archive = lPath + archiveName(TSDMDF->M_MA_DV2);
     TWait(QStringLiteral("Đang thực hiện nén dữ liệu..."), 1).Start1([&] { backup.writeArchive(archive, backupEntryOrder()); });
     addLog(QStringLiteral("Đã thực hiện xong!"));
-    MsgBox(MsgDlgBtn::OK, QStringLiteral("Ðã sao lưu dữ liệu xong!"), MsgDlgType::Warning, {MsgDlgBtn::OK}, Caption);
+    FormSteps::attention(QStringLiteral("Ðã sao lưu dữ liệu xong!"));
 }

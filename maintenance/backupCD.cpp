@@ -10,6 +10,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/MsgBox.h"
 
 #include "platform/disc/Burner.h"
@@ -27,15 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
-}  // namespace
 
 TBackupCDForm::TBackupCDForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TBackupCDPanel)
 {
@@ -198,11 +190,11 @@ void TBackupCDForm::onJobDone()
 {
     m_running.reset();
     if (m_jobError.isEmpty() && m_verified)
-        attention(QStringLiteral("Ðã sao lưu dữ liệu xong!"));
+        FormSteps::attention(QStringLiteral("Ðã sao lưu dữ liệu xong!"));
     else
         ShowPlainMessage(m_jobError.isEmpty() ? QStringLiteral("Đĩa chưa được kiểm tra sau khi ghi") : m_jobError, QString(),
                          MsgDlgType::Error);
-    attention(QStringLiteral("Đã thực hiện xong"));
+    FormSteps::attention(QStringLiteral("Đã thực hiện xong"));
 }
 
 void TBackupCDForm::btChapNhanClick()
@@ -242,13 +234,13 @@ void TBackupCDForm::DoSaoLuu()
         backup.pack(archive);
     }
     if (!QFileInfo(archive).isFile()) {
-        attention(QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"));
+        FormSteps::attention(QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"));
         return;
     }
     QCoreApplication::processEvents();
     const int selected = ui->cbDrives->currentIndex() + 1;
     if (!m_burner->deviceReady(selected))
-        attention(QStringLiteral("Cho đĩa vào ổ") + ui->cbDrives->currentText());
+        FormSteps::attention(QStringLiteral("Cho đĩa vào ổ") + ui->cbDrives->currentText());
     BurnLog(QStringLiteral("Đang thực hiện ghi ra đĩa CD/DVD..."), QString());
     m_burner->clearProject();
     if (!m_burner->addFile(archive, QStringLiteral("\\"), archiveName(unit)))

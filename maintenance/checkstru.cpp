@@ -7,6 +7,7 @@
 
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/MsgBox.h"
 
 #include <QFile>
@@ -14,15 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void attention(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-}
-
-}  // namespace
 
 TCheckStruForm::TCheckStruForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TCheckStruPanel)
 {
@@ -60,7 +52,7 @@ void TCheckStruForm::btChapNhanClick()
 {
     const QString appPath = TSDMDF->appPath;
     if (!QFileInfo::exists(appPath + QStringLiteral("DATA/ORVA.FDB"))) {
-        attention(QStringLiteral("Chỉ chạy chức năng này trên máy chủ"));
+        FormSteps::attention(QStringLiteral("Chỉ chạy chức năng này trên máy chủ"));
         return;
     }
     btChapNhan()->setEnabled(false);
@@ -70,7 +62,7 @@ void TCheckStruForm::btChapNhanClick()
     sync.log = [this](const QString& line) { addLog(line); };
     sync.run(inputs);
     checkSampleData(appPath);
-    attention(QStringLiteral("Đã thực hiện xong"));
+    FormSteps::attention(QStringLiteral("Đã thực hiện xong"));
     btChapNhan()->setEnabled(true);
     btHuyBo()->setEnabled(true);
     QFile::remove(inputs.differenceScript);
@@ -92,7 +84,7 @@ void TCheckStruForm::checkSampleData(const QString& appPath)
 void OpenCheckStru(QWidget* owner)
 {
     if (!TSDMDF || !TSDMDF->SERVLOCAL) {
-        attention(QStringLiteral("Chức năng này không thực hiện trên môi trường internet"));
+        FormSteps::attention(QStringLiteral("Chức năng này không thực hiện trên môi trường internet"));
         return;
     }
     TCheckStruForm form(owner);

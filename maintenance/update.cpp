@@ -9,6 +9,7 @@
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/MsgBox.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
@@ -28,14 +29,8 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("Chú ý");
 const QString VersionFile = QStringLiteral("ORVAKEZ.TXT");
 const QString SavedPackage = QStringLiteral("ORVAKEZ.ZIP");
-
-void notice(const QString& text)
-{
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, Caption);
-}
 
 /// The main window is closed and the event loops end; the program's start-up code returns.
 void closeMainWindowAndQuit()
@@ -126,7 +121,7 @@ bool TUpdForm::verifyPackage(const QString& packageName, const QString& package)
         return true;
     QFile::remove(package);
     addLog(why);
-    notice(QStringLiteral("Gói cập nhật không hợp lệ"));
+    FormSteps::attention(QStringLiteral("Gói cập nhật không hợp lệ"));
     return false;
 }
 
@@ -139,7 +134,7 @@ void TUpdForm::btChapNhanClick()
     DownloadFile(m_settings.fileUrl(VersionFile), versionPath);
     QFile versionText(versionPath);
     if (!versionText.open(QIODevice::ReadOnly)) {
-        notice(QStringLiteral("Có lỗi trong việc download file ") + VersionFile);
+        FormSteps::attention(QStringLiteral("Có lỗi trong việc download file ") + VersionFile);
         return;
     }
     const QString serverVersion = QTextStream(&versionText).readLine().trimmed();
@@ -147,12 +142,10 @@ void TUpdForm::btChapNhanClick()
     addLog(QStringLiteral("Phiên bản trên Server: ") + serverVersion);
     addLog(QStringLiteral("Phiên bản trên máy: ") + programVersion);
     if (CompareVersions(programVersion, serverVersion) >= 0) {
-        notice(QStringLiteral("Chưa có phiên bản mới"));
+        FormSteps::attention(QStringLiteral("Chưa có phiên bản mới"));
         return;
     }
-    if (MsgBox(MsgDlgBtn::Yes, QStringLiteral("Có phiên bản mới. Bạn có muốn cập nhật phiên bản mới không?"),
-               MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, Caption)
-        != mrYes)
+    if (!FormSteps::confirm(QStringLiteral("Có phiên bản mới. Bạn có muốn cập nhật phiên bản mới không?")))
         return;
 
     const QString packageName = TSDMDF->SERVLOCAL ? QStringLiteral("ORVAKEZ.ZIP") : QStringLiteral("ORVAKEZ_CLIENT.ZIP");
@@ -167,7 +160,7 @@ void TUpdForm::btChapNhanClick()
         return;
 
     try {
-        notice(QStringLiteral("Phần mềm sẽ thoát và chạy lại. Sau khi phần mềm chạy lại bạn phải chạy chức năng:\n")
+        FormSteps::attention(QStringLiteral("Phần mềm sẽ thoát và chạy lại. Sau khi phần mềm chạy lại bạn phải chạy chức năng:\n")
                + QStringLiteral("Hệ thống\\Kiểm tra cấu trúc các bảng"));
         PackageInstaller::install(package, appPath, programFile);
         const QString updater = appPath + QStringLiteral("UPORVAKEZ.EXE");

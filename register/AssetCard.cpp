@@ -3,11 +3,11 @@
 #include "register/AssetNumbering.h"
 #include "register/NumberedSave.h"
 #include "register/ReasonRadioGroup.h"
-#include "register/RegisterDialogs.h"
 #include "register/VoucherDateRules.h"
 
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/navigator/RowSend.h"
 #include "framework/catalogs/DMPBEdit.h"
@@ -33,7 +33,6 @@
 #include <stdexcept>
 
 using orv::data::Dataset;
-
 
 TAssetCard::TAssetCard(QWidget* owner)
     : TRegisterEditForm(owner), m_source(new orv::data::DataSource(this))
@@ -241,7 +240,7 @@ void TAssetCard::addAssetRow(bool newLine)
         ds.fieldByName(QStringLiteral("MA_PB")).setAsString(notedPb);
     m_numbered = false;
     lIsNew = true;
-    RegisterDialogs::focusIfPossible(lLoai_Nhap == 1 && !newLine ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
+    FormSteps::focusIfPossible(lLoai_Nhap == 1 && !newLine ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
 }
 
 void TAssetCard::DBZKNavigator1BtnEdit()
@@ -252,13 +251,13 @@ void TAssetCard::DBZKNavigator1BtnEdit()
     cardQuery().edit();
     m_numbered = false;
     lIsNew = false;
-    RegisterDialogs::focusIfPossible(lLoai_Nhap == 1 ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
+    FormSteps::focusIfPossible(lLoai_Nhap == 1 ? static_cast<QWidget*>(txtSo_Ct) : txtMa_LTS);
 }
 
 void TAssetCard::DBZKNavigator1BtnDelete()
 {
     ClientQuery& ds = cardQuery();
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không")) || ds.isEmpty())
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không")) || ds.isEmpty())
         return;
     deleteAndApply(ds);   // refused while the asset has changes or wear
 }
@@ -288,8 +287,8 @@ void TAssetCard::DBZKNavigator1BtnPost()
         throw;
     }
     lIsNew = false;
-    RegisterDialogs::doneNotice();
-    RegisterDialogs::focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
+    FormSteps::doneNotice();
+    FormSteps::focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
     if (lKqTim)
         accept();
 }
@@ -442,7 +441,7 @@ bool TAssetCard::ValidMa(orv::data::DbEdit* box, TZkLookup* lookup, bool readOnl
         // Cancelled: the cursor stays in the box.
         F5Press = false;
         QPointer<QWidget> keep = box;
-        QMetaObject::invokeMethod(this, [keep] { RegisterDialogs::focusIfPossible(keep); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [keep] { FormSteps::focusIfPossible(keep); }, Qt::QueuedConnection);
         throw SilentAbort();
     }
     orv::data::Field& field = cardQuery().fieldByName(box->dataLink()->fieldName());
@@ -471,7 +470,7 @@ void TAssetCard::checkVoucherDateBox()
 
 void TAssetCard::refuse(const QString& text, QWidget* focus)
 {
-    RegisterDialogs::refuse(text, focus);
+    FormSteps::refuse(text, focus);
 }
 
 bool TAssetCard::isBlank(const QWidget* box)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/client/ClientQuery.h"
+#include "framework/forms/RegisterEditForm.h"
 #include "framework/lookup/zkLookup.h"
-#include "register/RegisterEditForm.h"
 
 #include <QPointer>
 

@@ -1,9 +1,8 @@
 #include "register/CHONDVCD.h"
 
-#include "register/RegisterDialogs.h"
-
 #include "core/TSDMD.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 
 #include "ui_CHONDVCD.h"
 
@@ -57,9 +56,9 @@ void TChonDvCdForm::btChapNhanClick()
     const QString code = ui->txtMA_DVSD->text().trimmed();
     const QString name = ui->txtTEN_DVSD->text().trimmed();
     if (code.isEmpty() || name.isEmpty())
-        RegisterDialogs::refuse(QStringLiteral("Chưa chọn đơn vị cấp dưới"), ui->txtMA_DVSD);
+        FormSteps::refuse(QStringLiteral("Chưa chọn đơn vị cấp dưới"), ui->txtMA_DVSD);
     if (lDS && lDS->lookup(QStringLiteral("MA_DVCD"), {code}, QStringLiteral("MA_DVCD")).isValid())
-        RegisterDialogs::refuse(QStringLiteral("Đơn vị cấp dưới ") + code + QStringLiteral(" - ") + name
+        FormSteps::refuse(QStringLiteral("Đơn vị cấp dưới ") + code + QStringLiteral(" - ") + name
                                     + QStringLiteral(" đã chọn"),
                                 ui->txtMA_DVSD);
     lMA_DVCD = code;

@@ -1,8 +1,7 @@
 #include "register/DMDV.h"
 
-#include "register/FieldLayout.h"
-
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/lists/viewTim.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbEdit.h"

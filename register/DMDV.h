@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/client/ClientQuery.h"
-#include "register/RegisterEditForm.h"
+#include "framework/forms/RegisterEditForm.h"
 
 namespace orv::data { class DataSource; }
 namespace Ui { class TDMDVPanel; }

@@ -1,10 +1,10 @@
 #include "register/DMDVCD.h"
 
 #include "register/CHONDVCD.h"
-#include "register/FieldLayout.h"
-#include "register/RegisterDialogs.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/navigator/RowSend.h"
 #include "platform/data/DataSource.h"
@@ -68,13 +68,13 @@ void TDMDVCDform::DBZKNavigator1BtnInsert()
             qdDMDVCD.revertRow(row);
         throw std::runtime_error(QStringLiteral("Lỗi: %1").arg(QString::fromUtf8(e.what())).toStdString());
     }
-    RegisterDialogs::doneNotice();
-    RegisterDialogs::focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
+    FormSteps::doneNotice();
+    FormSteps::focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
 }
 
 void TDMDVCDform::DBZKNavigator1BtnDelete()
 {
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")) || qdDMDVCD.isEmpty())
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không?")) || qdDMDVCD.isEmpty())
         return;
     deleteAndApply(qdDMDVCD);
 }

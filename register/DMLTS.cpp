@@ -1,9 +1,9 @@
 #include "register/DMLTS.h"
 
-#include "register/FieldLayout.h"
 #include "register/WearRateQueries.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/lists/DanhSach.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbEdit.h"

@@ -1,12 +1,11 @@
 #include "register/DmCodeForm.h"
 
-#include "register/RegisterDialogs.h"
-
 #include "core/TSDMD.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/navigator/RowSend.h"
 #include "framework/lists/GridView.h"
 #include "framework/lists/viewTim.h"
+#include "framework/messages/FormSteps.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbEdit.h"
 
@@ -18,8 +17,8 @@
 
 #include <stdexcept>
 
-using RegisterDialogs::focusIfPossible;
-using RegisterDialogs::refuse;
+using FormSteps::focusIfPossible;
+using FormSteps::refuse;
 
 TDmCodeForm::TDmCodeForm(const DmCodeFormSpec& spec, QWidget* owner)
     : TRegisterEditForm(owner), ui(new Ui::TDmCodePanel), m_spec(spec), m_source(new orv::data::DataSource(this))
@@ -118,14 +117,14 @@ void TDmCodeForm::DBZKNavigator1BtnPost()
     } catch (const std::exception& e) {
         throw std::runtime_error(QStringLiteral("Lỗi: %1").arg(QString::fromUtf8(e.what())).toStdString());
     }
-    RegisterDialogs::doneNotice();
+    FormSteps::doneNotice();
     focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
 }
 
 void TDmCodeForm::DBZKNavigator1BtnDelete()
 {
     ClientQuery& ds = *m_spec.dataset;
-    if (!RegisterDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")))
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không?")))
         return;
     deleteAndApply(ds);   // refused while the code is in use
 }

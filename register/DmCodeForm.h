@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/RegisterEditForm.h"
+#include "framework/forms/RegisterEditForm.h"
 
 class ClientQuery;
 namespace orv::data { class DataSource; class DbEdit; }

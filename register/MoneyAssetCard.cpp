@@ -1,11 +1,11 @@
 #include "register/MoneyAssetCard.h"
 
-#include "register/FieldLayout.h"
 #include "register/FundingSplitPanel.h"
-#include "register/RegisterDialogs.h"
 #include "register/WearRateQueries.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/widgets/DataAwareEditor.h"
@@ -386,7 +386,7 @@ void TMoneyAssetCard::moneyChecks()
         return;
     if (!refusal->inPanel)
         refuse(refusal->message, editorOf(refusal->column));
-    RegisterDialogs::attention(refusal->message);
+    FormSteps::attention(refusal->message);
     FocusControl = editorOf(refusal->column);
     cxPopupEdit1PropertiesPopup();
     throw SilentAbort();

@@ -1,8 +1,7 @@
 #include "register/NhapLo.h"
 
-#include "register/RegisterDialogs.h"
-
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +44,7 @@ void TNhapLoForm::btChapNhanClick()
 {
     const std::optional<qint64> n = typedQuantity();
     if (!n || *n < 1)
-        RegisterDialogs::refuse(QStringLiteral("Chưa nhập số lượng tài sản"), txtSL);
+        FormSteps::refuse(QStringLiteral("Chưa nhập số lượng tài sản"), txtSL);
     m_quantity = *n;
     done(QDialog::Accepted);
 }

@@ -1,12 +1,12 @@
 #include "register/TIMTS.h"
 
-#include "register/RegisterDialogs.h"
-
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
 #include "framework/forms/SearchBoxes.h"
+#include "framework/lookup/CodeFieldLookup.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/Currency.h"
 
@@ -35,8 +35,8 @@ TTimTSForm::TTimTSForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimTSPane
     ui->txtTien2->setEnabled(false);
     for (QLineEdit* code : {ui->txtMa_Pb, ui->txtMa_Lts})
         SearchBoxes::upperCaseAsTyped(code);
-    LuPB = RegisterDialogs::codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
-    LuLTS = RegisterDialogs::codeLookup(this, "LuLTS", nullptr);
+    LuPB = codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
+    LuLTS = codeLookup(this, "LuLTS", nullptr);
     // The exits of the boxes reach eventFilter through the form's filter on the application.
     connect(btChapNhan(), &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     adjustSize();
@@ -107,8 +107,8 @@ void TTimTSForm::dateExit(QLineEdit* box, const QString& missing)
 {
     // Neither the order of the dates nor their year is checked.
     if (box->text().trimmed().isEmpty()) {
-        RegisterDialogs::attention(missing);
-        RegisterDialogs::focusLater(box);
+        FormSteps::attention(missing);
+        FormSteps::focusLater(box);
     }
 }
 
@@ -117,7 +117,7 @@ void TTimTSForm::cboLocTienExit()
     const AmountMode mode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
     ui->txtTien1->setEnabled(mode != AmountMode::Ignore);
     ui->txtTien2->setEnabled(mode == AmountMode::Between);
-    RegisterDialogs::focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
+    FormSteps::focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
 }
 
 void TTimTSForm::codeExit(QLineEdit* code, QLineEdit* name, TZkLookup* lookup, const QString& caption)
@@ -136,7 +136,7 @@ void TTimTSForm::codeExit(QLineEdit* code, QLineEdit* name, TZkLookup* lookup, c
         lookup->FormCapTion = caption;
         if (!lookup->Execute()) {
             F5Press = false;
-            RegisterDialogs::focusLater(code);
+            FormSteps::focusLater(code);
             throw SilentAbort();
         }
         code->setText(catalog->fieldByName(QStringLiteral("MA_HIEU")).asString());

@@ -1,10 +1,10 @@
 #include "register/TS_DAT.h"
 
-#include "register/FieldLayout.h"
 #include "register/LandAreaSplit.h"
 #include "register/ReasonRadioGroup.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DbCheckBox.h"

@@ -1,15 +1,15 @@
 #include "register/TS_KHAC.h"
 
-#include "register/FieldLayout.h"
 #include "register/FundingSplitPanel.h"
 #include "register/NhapLo.h"
 #include "register/OtherAssetBatch.h"
 #include "register/OtherAssetSearch.h"
 #include "register/ReasonRadioGroup.h"
-#include "register/RegisterDialogs.h"
 #include "register/TIMTS.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/messages/Wait.h"
 #include "framework/navigator/DBZKNavigator.h"
@@ -215,10 +215,10 @@ void TTS_KHACForm::DBZKNavigator1BtnBatch()
         detached.release();
         lIsNew = false;
         // The error itself was shown by the runner; the user still needs to know what stayed.
-        RegisterDialogs::attention(OtherAssetBatch::stoppedText(batch.saved(), quantity - 1));
+        FormSteps::attention(OtherAssetBatch::stoppedText(batch.saved(), quantity - 1));
         throw;
     }
-    RegisterDialogs::doneNotice();
+    FormSteps::doneNotice();
     detached.release();
     lIsNew = false;
 }

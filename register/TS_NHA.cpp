@@ -1,11 +1,11 @@
 #include "register/TS_NHA.h"
 
-#include "register/FieldLayout.h"
 #include "register/FloorAreaSplit.h"
 #include "register/FundingSplitPanel.h"
 #include "register/ReasonRadioGroup.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DataAwareEditor.h"

@@ -1,11 +1,10 @@
 #include "register/TS_OTO.h"
 
-#include "register/FieldLayout.h"
 #include "register/FundingSplitPanel.h"
-#include "register/RegisterDialogs.h"
 #include "register/ReasonRadioGroup.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/FieldLayout.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/widgets/DataAwareEditor.h"

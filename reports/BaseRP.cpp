@@ -6,8 +6,7 @@
 #include "framework/client/MykbmMemTable.h"
 #include "framework/forms/ExitEvent.h"
 #include "framework/forms/ClientPanel.h"
-#include "framework/messages/MsgBox.h"
-#include "framework/messages/SilentAbort.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/Wait.h"
 #include "framework/utility/Zkutility.h"
@@ -20,9 +19,7 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 using orv::data::FieldType;
 
@@ -145,10 +142,7 @@ void TBASERPForm::run()
 
 void TBASERPForm::refuse(const QString& text, QWidget* focus)
 {
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
-    if (focus && focus->isEnabled() && focus->isVisible())
-        focus->setFocus(Qt::OtherFocusReason);
-    throw SilentAbort();
+    FormSteps::refuse(text, focus);
 }
 
 QVariant TBASERPForm::codeParam(const QString& text)
@@ -234,19 +228,6 @@ void TBASERPForm::showPage(const QString& shown, const QString& hidden)
 
 void TBASERPForm::preview() { rp.showPreview(this); }
 
-namespace {
-
-void focusLater(QWidget* box)
-{
-    QPointer<QWidget> keep = box;
-    QTimer::singleShot(0, box, [keep] {
-        if (keep && keep->isEnabled() && keep->isVisible())
-            keep->setFocus(Qt::OtherFocusReason);
-    });
-}
-
-}  // namespace
-
 void TBASERPForm::dateExit(QLineEdit* box, bool from)
 {
     QString message;
@@ -261,9 +242,9 @@ void TBASERPForm::dateExit(QLineEdit* box, bool from)
     if (message.isEmpty())
         return;
     m_exitMessage = true;
-    MsgBox(MsgDlgBtn::OK, message, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+    FormSteps::attention(message);
     m_exitMessage = false;
-    focusLater(box);
+    FormSteps::focusLater(box);
 }
 
 void TBASERPForm::amountModeExit(int comparison, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
@@ -271,7 +252,7 @@ void TBASERPForm::amountModeExit(int comparison, QLineEdit* amount1, QLineEdit* 
     const bool first = comparison >= 0 && comparison <= 3;
     amount1->setEnabled(first);
     amount2->setEnabled(comparison == 3);
-    focusLater(first ? amount1 : otherwise);
+    FormSteps::focusLater(first ? amount1 : otherwise);
 }
 
 void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to)

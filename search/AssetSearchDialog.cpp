@@ -1,15 +1,16 @@
 #include "search/AssetSearchDialog.h"
 
+#include "core/ChangeKinds.h"
 #include "framework/forms/SearchBoxes.h"
-#include "changes/ChangeKinds.h"
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
+#include "framework/lookup/CodeFieldLookup.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/messages/Wait.h"
 #include "platform/data/Field.h"
-#include "register/RegisterDialogs.h"
 #include "search/KqTimForm.h"
 
 #include "ui_AssetSearchDialog.h"
@@ -83,9 +84,9 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
 
     qdDMLTS.setReadOnly(true);
     TSDMDF->Attach(qdDMLTS);
-    LuLTS = RegisterDialogs::codeLookup(this, "LuLTS", &qdDMLTS);
-    LuPB = RegisterDialogs::codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
-    luDVTS = RegisterDialogs::codeLookup(this, "luDVTS", &TSDMDF->qdDMDVTS);
+    LuLTS = codeLookup(this, "LuLTS", &qdDMLTS);
+    LuPB = codeLookup(this, "LuPB", &TSDMDF->qdDmpb);
+    luDVTS = codeLookup(this, "luDVTS", &TSDMDF->qdDMDVTS);
     m_codeBoxes = {{ui->txtMa_LTS, ui->txtTen_Lts, LuLTS, QStringLiteral("Chọn nhóm tài sản")},
                    {ui->txtMa_Pb, ui->txtTen_Pb, LuPB, QStringLiteral("Chọn đơn vị quản lý")},
                    {ui->txtMA_DVSD, ui->txtTEN_DVSD, luDVTS, QStringLiteral("Chọn đối tượng sử dụng")}};
@@ -94,7 +95,7 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
         ui->txtNgay1->setEnabled(on);
         ui->txtNgay2->setEnabled(on);
         if (on)
-            RegisterDialogs::focusLater(ui->txtNgay1);
+            FormSteps::focusLater(ui->txtNgay1);
     });
     m_changes = {{ui->chkTNG, ui->chkTim_NgayTNG, ui->txtNgay_TNG1, ui->txtNgay_TNG2},
                  {ui->chkGNG, ui->chkTim_NgayGNG, ui->txtNgay_GNG1, ui->txtNgay_GNG2},
@@ -109,7 +110,7 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
             b.from->setEnabled(on);
             b.to->setEnabled(on);
             if (on)
-                RegisterDialogs::focusLater(b.from);
+                FormSteps::focusLater(b.from);
         });
     }
 
@@ -190,7 +191,7 @@ void AssetSearchDialog::comparisonExit(QComboBox* combo, QLineEdit* bound1, QLin
     const Compare mode = OtherAssetSearch::amountModeOf(combo->currentIndex());
     bound1->setEnabled(mode != Compare::Ignore);
     bound2->setEnabled(mode == Compare::Between);
-    RegisterDialogs::focusLater(mode == Compare::Ignore ? ui->txtMa_LTS : bound1);
+    FormSteps::focusLater(mode == Compare::Ignore ? ui->txtMa_LTS : bound1);
 }
 
 void AssetSearchDialog::bindGroupList(int index)
@@ -200,7 +201,7 @@ void AssetSearchDialog::bindGroupList(int index)
 
 void AssetSearchDialog::classChosen(int index)
 {
-    RegisterDialogs::focusLater(ui->cboLocTien);
+    FormSteps::focusLater(ui->cboLocTien);
     lPhan_Loai = index;
     if (index == 0) {
         ui->txtMa_LTS->clear();
@@ -259,7 +260,7 @@ void AssetSearchDialog::codeExit(const CodeBox& box)
     }
     if (!ValidateByLookup(box.lookup, true, QStringLiteral("MA_HIEU"), typed, box.caption, F5Press, true)) {
         // Cancelled: the text stays as typed, and so does what the search will use.
-        RegisterDialogs::focusLater(box.code);
+        FormSteps::focusLater(box.code);
         throw SilentAbort();
     }
     box.code->setText(typed);
@@ -299,7 +300,7 @@ void AssetSearchDialog::focusRefused(const AssetSearch::DateRefusal& refusal)
         box = refusal.toBox ? ui->txtNgay2 : ui->txtNgay1;
     else
         box = refusal.toBox ? m_changes[refusal.range].to : m_changes[refusal.range].from;
-    RegisterDialogs::refuse(refusal.message, box);
+    FormSteps::refuse(refusal.message, box);
 }
 
 void AssetSearchDialog::btChapNhanClick()
@@ -328,7 +329,7 @@ void AssetSearchDialog::btChapNhanClick()
         TWait(QStringLiteral("Đang thực hiện tìm..."), 1).ShowAfter(kWaitWindowDelay).Start1([this] { qdTS.open(); });
     }
     if (qdTS.isEmpty()) {
-        RegisterDialogs::attention(noResultText());
+        FormSteps::attention(noResultText());
         throw SilentAbort();
     }
     qdBD.params().param(QStringLiteral("PMA_DV2")).setAsString(TSDMDF->M_MA_DV2);

@@ -3,10 +3,7 @@
 #include "framework/forms/SearchBoxes.h"
 #include "search/KqTimForm.h"
 
-#include "register/RegisterDialogs.h"
-
 #include "ui_TIM_KHAC.h"
-
 
 TTim_KhacForm::TTim_KhacForm(QWidget* owner)
     : AssetSearchDialog(AssetSearch::Kind::Other, owner), ui(new Ui::TTim_KhacPanel)

@@ -3,10 +3,7 @@
 #include "framework/forms/SearchBoxes.h"
 #include "search/KqTimForm.h"
 
-#include "register/RegisterDialogs.h"
-
 #include "ui_TIM_NHA.h"
-
 
 TTim_NhaForm::TTim_NhaForm(QWidget* owner)
     : AssetSearchDialog(AssetSearch::Kind::House, owner), ui(new Ui::TTim_NhaPanel)

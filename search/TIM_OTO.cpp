@@ -3,8 +3,6 @@
 #include "framework/forms/SearchBoxes.h"
 #include "search/KqTimForm.h"
 
-#include "register/RegisterDialogs.h"
-
 #include "ui_TIM_OTO.h"
 
 #include <QRegularExpressionValidator>

@@ -1,9 +1,9 @@
 #include "tools/DMCCDCEdit.h"
 
-#include "tools/ToolDialogs.h"
 #include "tools/ToolFieldsPanel.h"
 
 #include "core/TSDMD.h"
+#include "framework/messages/FormSteps.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "framework/client/ClientQuery.h"
@@ -44,7 +44,7 @@ void TDMCCDCEditForm::saveRow()
         {"DVT", {QStringLiteral("Chưa vào đơn vị tính"), m_fields->txtDvt()}}};
     for (const auto& [field, check] : checks)
         if (ds->fieldByName(QString::fromLatin1(field)).asString().trimmed().isEmpty())
-            ToolDialogs::refuse(check.first, check.second);
+            FormSteps::refuse(check.first, check.second);
     postAndSend();
 }
 

@@ -8,6 +8,7 @@
 #include "core/TSDMD.h"
 #include "framework/lists/DBGridEh.h"
 #include "framework/lists/DanhSach2.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/utility/Zkutility.h"
@@ -23,7 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using ToolDialogs::focusIfPossible;
+using FormSteps::focusIfPossible;
 
 namespace {
 
@@ -230,7 +231,7 @@ void TDUCCDCForm::refuseRow(const VoucherLineFailure& failure)
     ToolDialogs::lineRefused(check.message);
     QWidget* w = findChild<QWidget*>(check.focus);
     focusIfPossible(w);
-    ToolDialogs::focusLater(w);
+    FormSteps::focusLater(w);
 }
 
 bool TDUCCDCForm::DBZKNavigator1BtnPost()
@@ -276,7 +277,7 @@ bool TDUCCDCForm::DBZKNavigator1BtnPost()
     }
     restore.giveControlsBack();
     ui->GrdBaseDm->setEnabled(true);
-    ToolDialogs::doneNotice(100);
+    FormSteps::doneNotice(100);
     frozen.release();
     focusIfPossible(DBZKNavigator1()->GetButtons(nbNewItem));
     return true;
@@ -284,7 +285,7 @@ bool TDUCCDCForm::DBZKNavigator1BtnPost()
 
 void TDUCCDCForm::DBZKNavigator1BtnDelete()
 {
-    if (!ToolDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")))
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không?")))
         return;
     orv::data::postFocusedEditValue();
     // A row begun and left untouched is only dropped.

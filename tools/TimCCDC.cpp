@@ -1,11 +1,11 @@
 #include "tools/TimCCDC.h"
 
 #include "tools/ToolCodeField.h"
-#include "tools/ToolDialogs.h"
 
 #include "core/TSDMD.h"
 #include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/MsgBox.h"
 
 #include "ui_TimCCDC.h"
@@ -125,7 +125,7 @@ void TTimCCDCForm::cboLocTienExit()
 {
     cboLocTienChange();
     const auto mode = AmountMode(ui->cboLocTien->currentIndex());
-    ToolDialogs::focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
+    FormSteps::focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
 }
 
 bool TTimCCDCForm::dateExit(QLineEdit* box, const QString& missing)
@@ -135,7 +135,7 @@ bool TTimCCDCForm::dateExit(QLineEdit* box, const QString& missing)
     if (dateIn(box).isValid())
         return true;
     Attention(missing);
-    ToolDialogs::focusLater(box);
+    FormSteps::focusLater(box);
     return false;
 }
 

@@ -1,10 +1,9 @@
 #include "tools/ToolCatalogForm.h"
 
-#include "tools/ToolDialogs.h"
-
 #include "core/TSDMD.h"
 #include "framework/client/ClientQuery.h"
 #include "framework/lists/viewTim.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/navigator/DBZKNavigator.h"
 #include "framework/navigator/RowSend.h"
 #include "platform/data/DataSource.h"
@@ -14,7 +13,7 @@
 
 #include <stdexcept>
 
-using ToolDialogs::focusIfPossible;
+using FormSteps::focusIfPossible;
 
 ToolCatalogForm::ToolCatalogForm(ClientQuery& dataset, QWidget* owner)
     : TbaseEditForm(owner), m_dataset(dataset), m_source(new orv::data::DataSource(this))
@@ -68,7 +67,7 @@ void ToolCatalogForm::onFocusChanged(QWidget* old, QWidget* now)
     if (m_edits.isEmpty() || old != m_edits.last() || !now || now->window() != this
         || std::find(std::begin(forward), std::end(forward), m_lastKey) == std::end(forward))
         return;
-    ToolDialogs::focusLater(DBZKNavigator1()->GetButtons(nbPost));
+    FormSteps::focusLater(DBZKNavigator1()->GetButtons(nbPost));
 }
 
 void ToolCatalogForm::DBZKNavigator1AfterAction(int button)
@@ -99,7 +98,7 @@ void ToolCatalogForm::DBZKNavigator1BtnPost()
     // A value of blanks is refused like an empty one: it could never be typed back.
     for (const ToolCatalogCheck& c : m_checks)
         if (m_dataset.fieldByName(c.field).asString().trimmed().isEmpty())
-            ToolDialogs::refuse(c.message, c.edit);
+            FormSteps::refuse(c.message, c.edit);
     try {
         if (!m_dataset.isEditing())
             m_dataset.edit();
@@ -108,13 +107,13 @@ void ToolCatalogForm::DBZKNavigator1BtnPost()
     } catch (const std::exception& e) {
         throw std::runtime_error(QStringLiteral("Lỗi: %1").arg(QString::fromUtf8(e.what())).toStdString());
     }
-    ToolDialogs::doneNotice(300);
+    FormSteps::doneNotice();
     focusIfPossible(DBZKNavigator1()->GetButtons(nbInsert));
 }
 
 void ToolCatalogForm::DBZKNavigator1BtnDelete()
 {
-    if (!ToolDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")))
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không?")))
         return;
     try {
         deleteAndApply(m_dataset);   // a refused row comes back as it is stored

@@ -1,8 +1,7 @@
 #include "tools/ToolCodeField.h"
 
-#include "tools/ToolDialogs.h"
-
 #include "framework/lookup/zkLookup.h"
+#include "framework/messages/FormSteps.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -44,7 +43,7 @@ void ToolCodeField::focusPassingBy(QWidget* target)
         qApp,
         [w] {
             passingBy = true;
-            ToolDialogs::focusIfPossible(w);
+            FormSteps::focusIfPossible(w);
             passingBy = false;
         },
         Qt::QueuedConnection);
@@ -98,7 +97,7 @@ bool ToolCodeField::check()
     if (!ok) {
         if (m_box)
             m_box->setText(typed);
-        ToolDialogs::focusLater(m_box);
+        FormSteps::focusLater(m_box);
         return false;
     }
     m_box->setText(code);

@@ -8,6 +8,7 @@
 #include "framework/lists/DBGridEh.h"
 #include "framework/lists/DanhSach2.h"
 #include "framework/lookup/zkLookup.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/navigator/DBZKNavigator.h"
@@ -23,7 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using ToolDialogs::focusIfPossible;
+using FormSteps::focusIfPossible;
 using ToolDialogs::FrozenWindow;
 
 namespace {
@@ -231,7 +232,7 @@ bool ToolVoucherForm::checkVoucherDate(const QDate& date)
     if (message.isEmpty())
         return true;
     Attention(message);
-    ToolDialogs::focusLater(m_dateBox);
+    FormSteps::focusLater(m_dateBox);
     return false;
 }
 
@@ -239,7 +240,7 @@ void ToolVoucherForm::focusControl(const QString& name)
 {
     QWidget* w = findChild<QWidget*>(name);
     focusIfPossible(w);
-    ToolDialogs::focusLater(w);
+    FormSteps::focusLater(w);
 }
 
 void ToolVoucherForm::stopSave(bool refreshControls)
@@ -299,7 +300,7 @@ bool ToolVoucherForm::Save()
     }
     m_header.enableControls();
     m_lines.enableControls();
-    ToolDialogs::doneNotice(100);
+    FormSteps::doneNotice(100);
     frozen.release();
     pPosting = false;
     focusIfPossible(DBZKNavigator1()->GetButtons(nbNewItem));
@@ -308,7 +309,7 @@ bool ToolVoucherForm::Save()
 
 void ToolVoucherForm::DeleteLine()
 {
-    if (!ToolDialogs::confirm(QStringLiteral("Có chắc chắn xóa không?")))
+    if (!FormSteps::confirm(QStringLiteral("Có chắc chắn xóa không?")))
         return;
     orv::data::postFocusedEditValue();
     m_lines.checkBrowseMode();

@@ -60,3 +60,15 @@ bool CodeFieldLookup::check()
     m_box->setText(code);
     return true;
 }
+
+TZkLookup* codeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog)
+{
+    auto* lu = new TZkLookup(owner);
+    lu->setObjectName(QString::fromLatin1(name));
+    lu->setLookupDataSet(catalog);
+    lu->KeyField = QStringLiteral("MA_HIEU");
+    lu->SearchField = QStringLiteral("MA_HIEU");
+    lu->FindMode = TZkFindMode::fmAnyPos;
+    lu->DataReadOnly = true;
+    return lu;
+}

@@ -6,7 +6,11 @@
 #include <QPointer>
 
 class QLineEdit;
-namespace orv::data { class DataSource; }
+namespace orv::data { class DataSource; class Dataset; }
+
+/// A read-only code picker named `name` over `catalog`, keyed and searched on MA_HIEU,
+/// matching anywhere in the code: the lookup of a search dialog's code box.
+TZkLookup* codeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog);
 
 /// Checks a catalog editor's code box against a lookup when the focus leaves it and on F5:
 /// the code is looked up exactly on "MA_HIEU"; the lookup window opens on F5, for an unknown

@@ -1,9 +1,8 @@
-#include "register/RegisterEditForm.h"
-
-#include "register/RegisterDialogs.h"
+#include "framework/forms/RegisterEditForm.h"
 
 #include "framework/forms/ExitEvent.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -110,7 +109,7 @@ void TRegisterEditForm::onFocusChanged(QWidget* old, QWidget* now)
                 continue;
             if (now != to && !to->isAncestorOf(now))
                 // After the focus change in progress has ended.
-                QMetaObject::invokeMethod(this, [to] { RegisterDialogs::focusIfPossible(to); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [to] { FormSteps::focusIfPossible(to); }, Qt::QueuedConnection);
             return;
         }
     }

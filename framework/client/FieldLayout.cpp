@@ -1,4 +1,4 @@
-#include "register/FieldLayout.h"
+#include "framework/client/FieldLayout.h"
 
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"

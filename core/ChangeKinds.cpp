@@ -1,4 +1,4 @@
-#include "changes/ChangeKinds.h"
+#include "core/ChangeKinds.h"
 
 namespace ChangeKinds {
 

@@ -1,21 +1,19 @@
-#include "register/RegisterDialogs.h"
+#include "framework/messages/FormSteps.h"
 
-#include "framework/lookup/zkLookup.h"
 #include "framework/messages/BusyNotice.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/messages/SilentAbort.h"
 
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-namespace RegisterDialogs {
+namespace FormSteps {
 
 void attention(const QString& text)
 {
-    MsgBox(MsgDlgBtn::OK, text, MsgDlgType::Warning, {MsgDlgBtn::OK}, QStringLiteral("Chú ý"));
+    Attention(text);
 }
 
 void refuse(const QString& text, QWidget* focus)
@@ -23,9 +21,7 @@ void refuse(const QString& text, QWidget* focus)
     attention(text);
     focusIfPossible(focus);
     // Again once a focus change in progress (the cursor leaving a box) has ended.
-    QPointer<QWidget> target = focus;
-    if (target)
-        QMetaObject::invokeMethod(target, [target] { focusIfPossible(target); }, Qt::QueuedConnection);
+    focusLater(focus);
     throw SilentAbort();
 }
 
@@ -35,11 +31,11 @@ bool confirm(const QString& text)
                   QStringLiteral("Chú ý")) == mrYes;
 }
 
-void doneNotice()
+void doneNotice(int ms)
 {
     ShowBusy(QStringLiteral("Đã thực hiện xong"));
     QEventLoop wait;
-    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     HideBusy();
 }
@@ -53,20 +49,8 @@ void focusIfPossible(QWidget* w)
 void focusLater(QWidget* w)
 {
     QPointer<QWidget> target = w;
-    QMetaObject::invokeMethod(
-        w, [target] { focusIfPossible(target); }, Qt::QueuedConnection);
+    if (target)
+        QMetaObject::invokeMethod(target, [target] { focusIfPossible(target); }, Qt::QueuedConnection);
 }
 
-TZkLookup* codeLookup(QObject* owner, const char* name, orv::data::Dataset* catalog)
-{
-    auto* lu = new TZkLookup(owner);
-    lu->setObjectName(QString::fromLatin1(name));
-    lu->setLookupDataSet(catalog);
-    lu->KeyField = QStringLiteral("MA_HIEU");
-    lu->SearchField = QStringLiteral("MA_HIEU");
-    lu->FindMode = TZkFindMode::fmAnyPos;
-    lu->DataReadOnly = true;
-    return lu;
-}
-
-}  // namespace RegisterDialogs
+}  // namespace FormSteps

@@ -1,10 +1,10 @@
-#include "changes/ValidateEditByLookup.h"
+#include "framework/lookup/ValidateEditByLookup.h"
 
 #include "framework/lookup/zkLookup.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/data/FieldDataLink.h"
 #include "platform/data/widgets/DbEdit.h"
-#include "register/RegisterDialogs.h"
 
 #include <QPointer>
 
@@ -28,8 +28,8 @@ bool ValidateEditByLookup(orv::data::DbEdit* Edit, TZkLookup* Lookup, bool DataR
     if (!Lookup->Execute()) {
         F5Press = false;
         QPointer<QWidget> keep = Edit;
-        RegisterDialogs::focusIfPossible(keep);
-        QMetaObject::invokeMethod(Edit, [keep] { RegisterDialogs::focusIfPossible(keep); }, Qt::QueuedConnection);
+        FormSteps::focusIfPossible(keep);
+        QMetaObject::invokeMethod(Edit, [keep] { FormSteps::focusIfPossible(keep); }, Qt::QueuedConnection);
         throw SilentAbort();
     }
     const QString key = Lookup->LookupDataSet()->fieldByName(Lookup->KeyField).asString();
