@@ -4,20 +4,18 @@
 
 namespace {
 
-DmCodeFormSpec spec()
+CatalogFormSettings settings()
 {
-    DmCodeFormSpec s;
+    CatalogFormSettings s;
     s.dataset = &TSDMDF->qdDMCDANH;
-    s.codeLabel = QStringLiteral("Mã chức danh");
-    s.nameLabel = QStringLiteral("Tên chức danh");
     s.editable = false;
-    s.perUnit = false;
+    s.codeAndName = CatalogCodeAndName{QStringLiteral("Mã chức danh"), QStringLiteral("Tên chức danh"), {}, {}};
     return s;
 }
 
 }  // namespace
 
-TDMCDANHFORM::TDMCDANHFORM(QWidget* owner) : TDmCodeForm(spec(), owner)
+TDMCDANHFORM::TDMCDANHFORM(QWidget* owner) : TCatalogForm(settings(), owner)
 {
     setObjectName(QStringLiteral("TDMCDANHFORM"));
 }

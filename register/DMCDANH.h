@@ -1,9 +1,9 @@
 #pragma once
 
-#include "register/DmCodeForm.h"
+#include "framework/catalogs/CatalogForm.h"
 
 /// The catalog form over the data module's `qdDMCDANH`.
-class TDMCDANHFORM : public TDmCodeForm {
+class TDMCDANHFORM : public TCatalogForm {
     Q_OBJECT
 public:
     explicit TDMCDANHFORM(QWidget* owner = nullptr);

@@ -4,22 +4,21 @@
 
 namespace {
 
-DmCodeFormSpec spec()
+CatalogFormSettings settings()
 {
-    DmCodeFormSpec s;
+    CatalogFormSettings s;
     s.dataset = &TSDMDF->qdDMCLK;
-    s.codeLabel = QStringLiteral("Mã CLK");
-    s.nameLabel = QStringLiteral("Tên CLK");
-    s.codeMissing = QStringLiteral("Chưa vào CLK");
-    s.nameMissing = QStringLiteral("Chưa vào CLK");
+    s.unitCode = TSDMDF->M_MA_DV2;
     s.editable = true;
-    s.perUnit = true;
+    s.codeAndName = CatalogCodeAndName{
+        QStringLiteral("Mã CLK"), QStringLiteral("Tên CLK"),
+        QStringLiteral("Chưa vào CLK"), QStringLiteral("Chưa vào CLK")};
     return s;
 }
 
 }  // namespace
 
-TDMCLKFORM::TDMCLKFORM(QWidget* owner) : TDmCodeForm(spec(), owner)
+TDMCLKFORM::TDMCLKFORM(QWidget* owner) : TCatalogForm(settings(), owner)
 {
     setObjectName(QStringLiteral("TDMCLKFORM"));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "register/DmCodeForm.h"
+#include "framework/catalogs/CatalogForm.h"
 
 /// The catalog form over the data module's `qdDMCLK`.
-class TDMCLKFORM : public TDmCodeForm {
+class TDMCLKFORM : public TCatalogForm {
     Q_OBJECT
 public:
     explicit TDMCLKFORM(QWidget* owner = nullptr);

@@ -4,22 +4,21 @@
 
 namespace {
 
-DmCodeFormSpec spec()
+CatalogFormSettings settings()
 {
-    DmCodeFormSpec s;
+    CatalogFormSettings s;
     s.dataset = &TSDMDF->qdDMDVTS;
-    s.codeLabel = QStringLiteral("Mã đơn vị sử dụng");
-    s.nameLabel = QStringLiteral("Tên đơn vị sử dụng");
-    s.codeMissing = QStringLiteral("Chưa vào mã đơn vị sử dụng");
-    s.nameMissing = QStringLiteral("Chưa vào tên đơn vị sử dụng");
+    s.unitCode = TSDMDF->M_MA_DV2;
     s.editable = true;
-    s.perUnit = true;
+    s.codeAndName = CatalogCodeAndName{
+        QStringLiteral("Mã đơn vị sử dụng"), QStringLiteral("Tên đơn vị sử dụng"),
+        QStringLiteral("Chưa vào mã đơn vị sử dụng"), QStringLiteral("Chưa vào tên đơn vị sử dụng")};
     return s;
 }
 
 }  // namespace
 
-TDMDVSDForm::TDMDVSDForm(QWidget* owner) : TDmCodeForm(spec(), owner)
+TDMDVSDForm::TDMDVSDForm(QWidget* owner) : TCatalogForm(settings(), owner)
 {
     setObjectName(QStringLiteral("TDMDVSDForm"));
 }

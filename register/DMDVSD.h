@@ -1,9 +1,9 @@
 #pragma once
 
-#include "register/DmCodeForm.h"
+#include "framework/catalogs/CatalogForm.h"
 
 /// The catalog form over the data module's `qdDMDVTS`.
-class TDMDVSDForm : public TDmCodeForm {
+class TDMDVSDForm : public TCatalogForm {
     Q_OBJECT
 public:
     explicit TDMDVSDForm(QWidget* owner = nullptr);

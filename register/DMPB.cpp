@@ -4,23 +4,22 @@
 
 namespace {
 
-DmCodeFormSpec spec()
+CatalogFormSettings settings()
 {
-    DmCodeFormSpec s;
+    CatalogFormSettings s;
     s.dataset = &TSDMDF->qdDmpb;
-    s.codeLabel = QStringLiteral("Mã đối tượng quản lý");
-    s.nameLabel = QStringLiteral("Tên đối tượng quản lý");
-    s.codeMissing = QStringLiteral("Chưa vào mã đối tượng quản lý");
-    s.nameMissing = QStringLiteral("Chưa vào tên đối tượng quản lý");
+    s.unitCode = TSDMDF->M_MA_DV2;
+    s.newId = [] { return TSDMDF->GetAutoInc(QStringLiteral("G_ID")); };
     s.editable = true;
-    s.perUnit = true;
-    s.hasId = true;
+    s.codeAndName = CatalogCodeAndName{
+        QStringLiteral("Mã đối tượng quản lý"), QStringLiteral("Tên đối tượng quản lý"),
+        QStringLiteral("Chưa vào mã đối tượng quản lý"), QStringLiteral("Chưa vào tên đối tượng quản lý")};
     return s;
 }
 
 }  // namespace
 
-TDMPBFORM::TDMPBFORM(QWidget* owner) : TDmCodeForm(spec(), owner)
+TDMPBFORM::TDMPBFORM(QWidget* owner) : TCatalogForm(settings(), owner)
 {
     setObjectName(QStringLiteral("TDMPBFORM"));
 }

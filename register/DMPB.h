@@ -1,9 +1,9 @@
 #pragma once
 
-#include "register/DmCodeForm.h"
+#include "framework/catalogs/CatalogForm.h"
 
 /// The catalog form over the data module's `qdDmpb`.
-class TDMPBFORM : public TDmCodeForm {
+class TDMPBFORM : public TCatalogForm {
     Q_OBJECT
 public:
     explicit TDMPBFORM(QWidget* owner = nullptr);

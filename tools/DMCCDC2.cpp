@@ -1,18 +1,19 @@
 #include "tools/DMCCDC2.h"
 
 #include "tools/ToolFieldsPanel.h"
+#include "tools/ToolFormParts.h"
 
 #include "core/TSDMD.h"
 #include "platform/data/widgets/DbEdit.h"
 
 #include <QVBoxLayout>
 
-TDMCCDC2FORM::TDMCCDC2FORM(QWidget* owner) : ToolCatalogForm(TSDMDF->qdDmCCDC, owner)
+TDMCCDC2FORM::TDMCCDC2FORM(QWidget* owner) : TCatalogForm(toolCatalogSettings(TSDMDF->qdDmCCDC), owner)
 {
     setObjectName(QStringLiteral("TDMCCDC2FORM"));
     setWindowTitle(QStringLiteral("Danh mục công cụ, dụng cụ"));
     auto* layout = new QVBoxLayout(clientArea());
-    m_fields = new ToolFieldsPanel(ds(), clientArea());
+    m_fields = new ToolFieldsPanel(DataSource1(), clientArea());
     layout->addWidget(m_fields);
     layout->addStretch();
     setFixedSize(760, 240);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tools/ToolCatalogForm.h"
+#include "framework/catalogs/CatalogForm.h"
 
 class ToolFieldsPanel;
 
 /// The tools catalog over the data module's `qdDmCCDC`: a tool is filed under a detail group.
-class TDMCCDC2FORM : public ToolCatalogForm {
+class TDMCCDC2FORM : public TCatalogForm {
     Q_OBJECT
 public:
     explicit TDMCCDC2FORM(QWidget* owner = nullptr);

@@ -1,5 +1,7 @@
 #include "tools/DMNCCDC.h"
 
+#include "tools/ToolFormParts.h"
+
 #include "core/TSDMD.h"
 #include "platform/data/widgets/DbEdit.h"
 
@@ -8,7 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TDMNCCDCFORM::TDMNCCDCFORM(QWidget* owner) : ToolCatalogForm(TSDMDF->qdDmNccdcE, owner), ui(new Ui::TDMNCCDCPanel)
+TDMNCCDCFORM::TDMNCCDCFORM(QWidget* owner) : TCatalogForm(toolCatalogSettings(TSDMDF->qdDmNccdcE), owner), ui(new Ui::TDMNCCDCPanel)
 {
     setObjectName(QStringLiteral("TDMNCCDCFORM"));
     setWindowTitle(QStringLiteral("Danh mục nhóm công cụ, dụng cụ"));
@@ -20,7 +22,7 @@ TDMNCCDCFORM::TDMNCCDCFORM(QWidget* owner) : ToolCatalogForm(TSDMDF->qdDmNccdcE,
     const QList<QPair<orv::data::DbEdit*, const char*>> bound{
         {ui->txtMA_HIEU, "MA_HIEU"}, {ui->txtTEN_HIEU, "TEN_HIEU"}, {ui->txtChiTiet, "Chitiet"}};
     for (const auto& [box, field] : bound) {
-        box->setDataSource(ds());
+        box->setDataSource(DataSource1());
         box->setFieldName(QString::fromLatin1(field));
     }
     ui->txtMA_HIEU->setUpperCase(true);

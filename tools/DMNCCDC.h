@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tools/ToolCatalogForm.h"
+#include "framework/catalogs/CatalogForm.h"
 
 namespace Ui { class TDMNCCDCPanel; }
 namespace orv::data { class DbEdit; }
 
 /// The tool-group catalog over the data module's `qdDmNccdcE`: detail groups ("C") take tools,
 /// summary groups ("K") gather them in the reports.
-class TDMNCCDCFORM : public ToolCatalogForm {
+class TDMNCCDCFORM : public TCatalogForm {
     Q_OBJECT
 public:
     explicit TDMNCCDCFORM(QWidget* owner = nullptr);

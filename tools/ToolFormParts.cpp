@@ -3,6 +3,7 @@
 #include "tools/DMCCDCEdit.h"
 
 #include "core/TSDMD.h"
+#include "framework/catalogs/CatalogForm.h"
 #include "framework/catalogs/DMPBEdit.h"
 #include "framework/lists/DBGridEh.h"
 #include "framework/lookup/zkLookup.h"
@@ -121,4 +122,14 @@ void showToolListColumns(orv::data::Dataset& lines, const QList<ToolColumn>& mor
                                              {"ten_dvsd", "Tên đối tượng sử dụng", nullptr},
                                              {"ten_pb", "Tên đơn vị quản lý", nullptr}, {"ma_pb", "Mã đơn vị QL", nullptr}}
                                + more);
+}
+
+CatalogFormSettings toolCatalogSettings(ClientQuery& dataset)
+{
+    CatalogFormSettings s;
+    s.dataset = &dataset;
+    s.sourceName = QStringLiteral("ds");
+    s.unitCode = TSDMDF->M_MA_DV2;
+    s.deleteErrorWithPrefix = true;
+    return s;
 }

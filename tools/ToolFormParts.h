@@ -7,7 +7,13 @@ class QLineEdit;
 class TDBGridEh;
 class QWidget;
 class TZkLookup;
+class ClientQuery;
+struct CatalogFormSettings;
 namespace orv::data { class Dataset; class DataSource; }
+
+/// The tool and tool-group catalogs over `dataset`: rows of the current unit, boxes of the
+/// form's own, the data source `ds`, and a refused delete reported like a refused save.
+CatalogFormSettings toolCatalogSettings(ClientQuery& dataset);
 
 /// The three lookups of the tool vouchers and balances over the shared catalogs: managing
 /// units (`LuPB`), using units (`luDVTS`) and tools (`luCCDC`), each with its quick add and
