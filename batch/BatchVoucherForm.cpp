@@ -65,12 +65,8 @@ BatchVoucherForm::BatchVoucherForm(BatchKind kind, QWidget* owner)
     qdTL_D.keyFields = QStringLiteral("MA_DV2;ID0");
     qdTL_D.updateTableName = d;
     qdTL_D.setMaster(&qdTL_H, QStringLiteral("ma_dv2;id"), QStringLiteral("ma_dv2;id"), orv::data::MasterLinkMode::Requery);
-    orv::data::Field& tenPb = qdTL_H.addField(QStringLiteral("Ten_pb"), orv::data::FieldType::String, 360,
-                                              orv::data::FieldKind::Lookup);
-    tenPb.keyFields = QStringLiteral("MA_PB");
-    tenPb.lookupDataset = &TSDMDF->qdDmpb;
-    tenPb.lookupKeyFields = QStringLiteral("MA_HIEU");
-    tenPb.lookupResultField = QStringLiteral("TEN_HIEU");
+    qdTL_H.addLookupField(QStringLiteral("Ten_pb"), 360, QStringLiteral("MA_PB"), TSDMDF->qdDmpb, QStringLiteral("MA_HIEU"),
+                          QStringLiteral("TEN_HIEU"));
     // The keys are set as the row starts, so the lines follow them from the first: set later,
     // the lines would be fetched again for the new keys and the picked ones lost.
     qdTL_H.on.onNewRecord = [](orv::data::Dataset& ds) {

@@ -30,14 +30,9 @@ void showAssetList(TBaseDmForm& browser, ClientQuery& assets)
 
 void addReasonNames(ClientQuery& increases, ClientQuery& decreases, ClientQuery& disposals, orv::data::Dataset& reasons)
 {
-    for (ClientQuery* q : {&increases, &decreases, &disposals}) {
-        orv::data::Field& tenLd =
-            q->addField(QStringLiteral("TEN_LD"), orv::data::FieldType::String, 360, orv::data::FieldKind::Lookup);
-        tenLd.keyFields = QStringLiteral("MA_LY_DO");
-        tenLd.lookupDataset = &reasons;
-        tenLd.lookupKeyFields = QStringLiteral("MA_HIEU");
-        tenLd.lookupResultField = QStringLiteral("TEN_HIEU");
-    }
+    for (ClientQuery* q : {&increases, &decreases, &disposals})
+        q->addLookupField(QStringLiteral("TEN_LD"), 360, QStringLiteral("MA_LY_DO"), reasons, QStringLiteral("MA_HIEU"),
+                          QStringLiteral("TEN_HIEU"));
 }
 
 void refuseNewChange(int change, const ClientQuery& disposals, orv::data::Dataset& assets, ChangeKinds::AssetKind kind)

@@ -37,12 +37,8 @@ ChangeTabQueries::ChangeTabQueries(AssetKind kind) : m_kind(kind)
     FieldLayout{{}, false, notWritten, {}}.attach(qdTHAYDOI_HT);
 
     // The department's name follows the row's code whenever a field of the row changes.
-    orv::data::Field& tenPb = qdDCTS.addField(QStringLiteral("TEN_PB"), orv::data::FieldType::String, 360,
-                                              orv::data::FieldKind::Lookup);
-    tenPb.keyFields = QStringLiteral("MA_PB");
-    tenPb.lookupDataset = &TSDMDF->qdDmpb;
-    tenPb.lookupKeyFields = QStringLiteral("MA_HIEU");
-    tenPb.lookupResultField = QStringLiteral("TEN_HIEU");
+    qdDCTS.addLookupField(QStringLiteral("TEN_PB"), 360, QStringLiteral("MA_PB"), TSDMDF->qdDmpb, QStringLiteral("MA_HIEU"),
+                          QStringLiteral("TEN_HIEU"));
 
     for (ClientQuery* q : {&qdTANG_NG, &qdGIAM_NG, &qdTHAYDOI_HT, &qdDCTS, &qdTHANHLY}) {
         TSDMDF->Attach(*q);

@@ -125,19 +125,11 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
     orv::data::Field& changeName = qdBD.addField(QStringLiteral("ten_loai_bd"), orv::data::FieldType::String, 80,
                                                  orv::data::FieldKind::Calculated);
     changeName.setDisplayLabel(QStringLiteral("Loại biến động"));
-    orv::data::Field& reason = qdBD.addField(QStringLiteral("ten_ld"), orv::data::FieldType::String, 80,
-                                             orv::data::FieldKind::Lookup);
-    reason.setDisplayLabel(QStringLiteral("Lý do"));
-    reason.keyFields = QStringLiteral("MA_LY_DO");
-    reason.lookupDataset = &TSDMDF->qdDMLD;
-    reason.lookupKeyFields = QStringLiteral("MA_HIEU");
-    reason.lookupResultField = QStringLiteral("TEN_HIEU");
-    orv::data::Field& department = qdBD.addField(QStringLiteral("ten_pb"), orv::data::FieldType::String, 360,
-                                                 orv::data::FieldKind::Lookup);
-    department.keyFields = QStringLiteral("MA_PB");
-    department.lookupDataset = &TSDMDF->qdDmpb;
-    department.lookupKeyFields = QStringLiteral("MA_HIEU");
-    department.lookupResultField = QStringLiteral("TEN_HIEU");
+    qdBD.addLookupField(QStringLiteral("ten_ld"), 80, QStringLiteral("MA_LY_DO"), TSDMDF->qdDMLD, QStringLiteral("MA_HIEU"),
+                        QStringLiteral("TEN_HIEU"))
+        .setDisplayLabel(QStringLiteral("Lý do"));
+    qdBD.addLookupField(QStringLiteral("ten_pb"), 360, QStringLiteral("MA_PB"), TSDMDF->qdDmpb, QStringLiteral("MA_HIEU"),
+                        QStringLiteral("TEN_HIEU"));
     qdBD.on.onCalcFields = [](orv::data::Dataset& ds) {
         ds.fieldByName(QStringLiteral("ten_loai_bd"))
             .setAsString(calculatedChangeName(ds.fieldByName(QStringLiteral("loai_bien_dong")).asInteger()));

@@ -78,6 +78,17 @@ Field& Dataset::addField(const QString& name, FieldType type, int size, FieldKin
     return *m_fields.back();
 }
 
+Field& Dataset::addLookupField(const QString& name, int size, const QString& keyFields, Dataset& lookup,
+                               const QString& lookupKeyFields, const QString& resultField)
+{
+    Field& f = addField(name, FieldType::String, size, FieldKind::Lookup);
+    f.keyFields = keyFields;
+    f.lookupDataset = &lookup;
+    f.lookupKeyFields = lookupKeyFields;
+    f.lookupResultField = resultField;
+    return f;
+}
+
 void Dataset::clearFields()
 {
     if (isActive()) throw DataError(stateError(*this, "fields can only be removed while it is closed"));

@@ -131,6 +131,10 @@ public:
     QStringList fieldNames() const;
     /// Declares a field; only while the dataset is inactive.
     Field& addField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    /// Declares a text lookup field of `size`: the value of `resultField` in `lookup` on the
+    /// row whose `lookupKeyFields` equal this dataset's `keyFields` (";"-separated lists).
+    Field& addLookupField(const QString& name, int size, const QString& keyFields, Dataset& lookup,
+                          const QString& lookupKeyFields, const QString& resultField);
     /// Drops every field; only while inactive.
     void clearFields();
     /// Marks the fields of a ";"-separated list as key fields (and only those).
