@@ -7,7 +7,7 @@
 
 #include <functional>
 
-/// The data-entry base of the register's cards and catalogs: Shift+Tab counts as Up, the
+/// The data-entry base of the cards, vouchers and catalogs: Shift+Tab counts as Up, the
 /// last key is kept in `LastKeyPress` (Qt key code), and a control can hand the focus on to
 /// a chosen one when it is left forward, and a box can have an exit check.
 class TRegisterEditForm : public TbaseEditForm {
