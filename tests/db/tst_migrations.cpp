@@ -19,7 +19,8 @@ QString conninfo(const testsupport::PgSettings& s, const QString& db, const QStr
         .arg(s.host).arg(s.port).arg(db, user, pass);
 }
 
-/// Columns, constraints, indexes, views and functions of the public schema, as one text.
+/// Columns, constraints, indexes, views, functions, triggers and policies of the public schema,
+/// as one text.
 const char* kSignature =
     "SELECT md5(string_agg(x, E'\\n' ORDER BY x)) FROM ("
     " SELECT table_name || '.' || column_name || ':' || data_type || ':' ||"
@@ -31,6 +32,9 @@ const char* kSignature =
     " UNION ALL SELECT indexdef FROM pg_indexes WHERE schemaname = 'public'"
     " UNION ALL SELECT p.proname || ':' || md5(p.prosrc) FROM pg_proc p"
     "   WHERE p.pronamespace = 'public'::regnamespace"
+    " UNION ALL SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal"
+    " UNION ALL SELECT tablename || ':' || policyname || ':' || cmd || ':' || coalesce(qual, '') || ':' ||"
+    "        coalesce(with_check, '') FROM pg_policies WHERE schemaname = 'public'"
     " UNION ALL SELECT grantee || ':' || table_name || ':' || privilege_type"
     "   FROM information_schema.role_table_grants WHERE table_schema = 'public'"
     "   AND grantee = 'orvakez_app') s";
