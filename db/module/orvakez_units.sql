@@ -20,3 +20,8 @@ ALTER FUNCTION public.orv_bound_units() OWNER TO orvakez_owner;
 ALTER FUNCTION public.orv_binding_changed() OWNER TO orvakez_owner;
 ALTER FUNCTION public.orv_unit_allowed(varchar) OWNER TO orvakez_owner;
 ALTER FUNCTION public.orv_unit_allowed_support(internal) OWNER TO orvakez_owner;
+-- The client role reads the bound units and tests rows; the trigger and the planner support
+-- are the server's own.
+REVOKE ALL ON FUNCTION public.orv_bound_units(), public.orv_binding_changed(), public.orv_unit_allowed(varchar),
+       public.orv_unit_allowed_support(internal) FROM PUBLIC, orvakez_app;
+GRANT EXECUTE ON FUNCTION public.orv_bound_units(), public.orv_unit_allowed(varchar) TO orvakez_app;

@@ -1,0 +1,42 @@
+-- requires: orv_check_transfer_department orv_restoring pmax_ngay_khac
+-- A disposal's check serialises on one lock per unit and change table, not one per asset:
+-- transaction-level advisory locks each take a slot of the shared lock table until commit,
+-- so a transaction writing many disposals (a batch voucher, a bulk load) ran out of shared
+-- memory. Disposals of one unit now queue behind each other, which they rarely meet.
+-- The checks of one written change row of each kind. Other assets and vehicles also refuse a
+-- change dated on or after their disposal; a house or plot takes one.
+CREATE OR REPLACE FUNCTION orv_check_bd_khac() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+DECLARE
+    limit_date date;
+BEGIN
+    IF orv_restoring() THEN
+        RETURN NEW;
+    END IF;
+    IF NEW.loai_bien_dong = 5 THEN
+        PERFORM pg_advisory_xact_lock(hashtext('bd_khac:' || NEW.ma_dv2));
+        IF EXISTS (SELECT 1 FROM bd_khac b WHERE b.ma_dv2 = NEW.ma_dv2 AND b.id_ts = NEW.id_ts
+                                          AND b.loai_bien_dong = 5 AND b.id0 <> NEW.id0) THEN
+            RAISE EXCEPTION 'Tài sản đã giảm' USING ERRCODE = 'unique_violation';
+        END IF;
+        limit_date := pmax_ngay_khac(NEW.id_ts, NEW.ma_dv2);
+        IF limit_date IS NOT NULL AND NEW.ngay_bien_dong < limit_date THEN
+            RAISE EXCEPTION 'Ngày chứng từ không được nhỏ hơn ngày %', to_char(limit_date, 'DD/MM/YYYY')
+                  USING ERRCODE = 'check_violation';
+        END IF;
+    ELSE
+        SELECT min(b.ngay_bien_dong) INTO limit_date FROM bd_khac b
+         WHERE b.ma_dv2 = NEW.ma_dv2 AND b.id_ts = NEW.id_ts AND b.loai_bien_dong = 5 AND b.id0 <> NEW.id0;
+        IF limit_date IS NOT NULL AND NEW.ngay_bien_dong >= limit_date THEN
+            RAISE EXCEPTION 'Ngày chứng từ không hợp lệ%', chr(13) || ' ngày chứng từ nhỏ hơn ngày ghi giảm tài sản '
+                  || to_char(limit_date, 'DD/MM/YYYY') USING ERRCODE = 'check_violation';
+        END IF;
+    END IF;
+    IF NEW.loai_bien_dong = 7 THEN
+        PERFORM orv_check_transfer_department(NEW.ma_dv2, NEW.ma_pb, NEW.id_pb);
+    END IF;
+    RETURN NEW;
+END $$;
+
+REVOKE ALL ON FUNCTION orv_check_bd_khac() FROM PUBLIC, orvakez_app;
+GRANT EXECUTE ON FUNCTION orv_check_bd_khac() TO PUBLIC;
