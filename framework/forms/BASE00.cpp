@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTreeView>
 
 TModalForm::TModalForm(QWidget* owner) : QDialog(owner ? owner : ownerWindow())
@@ -77,23 +78,39 @@ int TModalForm::gridContextOf(QWidget* control)
 bool TModalForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto* receiver = static_cast<QWidget*>(watched);
+    // Keys of other windows (a message box this form raised, another form) are not ours: a
+    // key released inside a box must not make the press that raised it look new.
+    if (receiver->window() != this)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // A new press in this window begins.
         m_previewed = nullptr;
-    } else if (type == QEvent::KeyPress && watched->isWidgetType()
-               && static_cast<QWidget*>(watched)->window() == this) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // A key the control ignores travels on to its parents as the same event: preview it
-        // at its first receiver only.
-        if (key == m_previewed && key->timestamp() == m_previewedAt)
-            return false;
-        m_previewed = key;
-        m_previewedAt = key->timestamp();
-        bool consumed = false;
-        if (!runGuarded([&] { consumed = FormKeyDown(key); }))
-            return true;
-        return consumed;
+        return QDialog::eventFilter(watched, event);
     }
-    return QDialog::eventFilter(watched, event);
+    if (isPreviewedPress(key, receiver))
+        return false;
+    QPointer<TModalForm> alive(this);
+    bool consumed = false;
+    const bool ran = runGuarded([&] { consumed = FormKeyDown(key); });
+    if (!alive)
+        return true;
+    // Remembered only now: the boxes and notices of the action ran presses of their own.
+    m_previewed = key;
+    m_previewedAt = key->timestamp();
+    m_previewedBy = receiver;
+    return !ran || consumed;
+}
+
+bool TModalForm::isPreviewedPress(const QKeyEvent* key, QWidget* receiver) const
+{
+    // A key its receiver ignores travels on to the receiver's parents as the same event.
+    if (key != m_previewed || key->timestamp() != m_previewedAt)
+        return false;
+    return !m_previewedBy || receiver->isAncestorOf(m_previewedBy);
 }
 
 void TModalForm::keyPressEvent(QKeyEvent* event)

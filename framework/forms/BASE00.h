@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QKeyEvent;
 
 /// Root of the business forms. Its window is owned by the form that is active when it is
 /// created (when that form is visible, enabled and not minimised; else by no window, i.e. the
 /// application). It previews the keys of its controls: FormKeyDown sees every key pressed in
-/// the form before the focused control, and a consumed key goes no further.
+/// the form once, before the focused control, and a consumed key goes no further.
 ///
 /// Descendants put their own widgets into the area the base leaves for them and call their
 /// FormCreate at the end of their constructor; FormShow runs each time the form is shown.
@@ -41,6 +42,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The press `receiver` gets is one FormKeyDown has seen already, on its way up.
+    bool isPreviewedPress(const QKeyEvent* key, QWidget* receiver) const;
+
     const QKeyEvent* m_previewed = nullptr;
     quint64 m_previewedAt = 0;
+    QPointer<QWidget> m_previewedBy;
 };

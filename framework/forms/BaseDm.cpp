@@ -54,7 +54,8 @@ void TBaseDmForm::DBZKNavigator1BtnClose()
 
 bool TBaseDmForm::FormKeyDown(QKeyEvent* key)
 {
-    if (navigatorKey(key))
+    // The grid list's keys are not consumed: the focused control sees them as well.
+    if (navigatorKey(key) != BarKey::Other)
         return false;
     if (key->key() == Qt::Key_F2) {
         clickIfAvailable(nbPost);

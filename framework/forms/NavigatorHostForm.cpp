@@ -20,13 +20,14 @@ bool TNavigatorHostForm::clickIfAvailable(int button)
     return m_bar->ClickIfAvailable(TZKNavigateBtn(button));
 }
 
-bool TNavigatorHostForm::navigatorKey(QKeyEvent* key)
+TNavigatorHostForm::BarKey TNavigatorHostForm::navigatorKey(QKeyEvent* key)
 {
+    const auto acted = [](bool clicked) { return clicked ? BarKey::Acted : BarKey::Ignored; };
     switch (key->key()) {
-    case Qt::Key_Escape: m_bar->BtnClick(nbClose); return true;
-    case Qt::Key_PageUp: clickIfAvailable(nbPrior); return true;
-    case Qt::Key_PageDown: clickIfAvailable(nbNext); return true;
-    case Qt::Key_F4: clickIfAvailable(nbInsert); return true;
-    default: return false;
+    case Qt::Key_Escape: m_bar->BtnClick(nbClose); return BarKey::Acted;
+    case Qt::Key_PageUp: return acted(clickIfAvailable(nbPrior));
+    case Qt::Key_PageDown: return acted(clickIfAvailable(nbNext));
+    case Qt::Key_F4: return acted(clickIfAvailable(nbInsert));
+    default: return BarKey::Other;
     }
 }

@@ -23,8 +23,10 @@ protected:
     virtual void DBZKNavigator1BtnClose() = 0;
     /// Clicks the bar's button when it is visible and enabled; true when it did.
     bool clickIfAvailable(int button);
-    /// The keys both forms give the bar; true when `key` was one of them (never consumed).
-    bool navigatorKey(QKeyEvent* key);
+    enum class BarKey : std::uint8_t { Other, Ignored, Acted };
+    /// The keys both forms give the bar: Other when `key` is none of them, Acted when its
+    /// button was clicked, Ignored when that button is hidden or disabled.
+    BarKey navigatorKey(QKeyEvent* key);
 
 private:
     TDBZKNavigator* m_bar = nullptr;

@@ -63,20 +63,24 @@ void TbaseEditForm::browseWithList(orv::data::DataSource* source, std::function<
 
 bool TbaseEditForm::FormKeyDown(QKeyEvent* key)
 {
+    // A key that ran its button is handled: the focused control and its parents never see
+    // it, so no grid or editor acts on it a second time.
     TDBZKNavigator* bar = ui->DBZKNavigator1;
-    if (navigatorKey(key))
-        return false;
+    switch (const BarKey barKey = navigatorKey(key)) {
+    case BarKey::Other: break;
+    default: return barKey == BarKey::Acted;
+    }
     switch (key->key()) {
     case Qt::Key_F2:
-        if (bar->VisibleButtons().contains(nbPost) && bar->GetButtons(nbPost)->isEnabled()) {
-            // A value typed without leaving the field is saved too.
-            orv::data::postFocusedEditValue();
-            bar->BtnClick(nbPost);
-        }
-        return false;
-    case Qt::Key_F3: clickIfAvailable(nbEdit); return false;
-    case Qt::Key_F6: clickIfAvailable(nbDelete); return false;
-    case Qt::Key_F7: clickIfAvailable(nbNewItem); return false;
+        if (!bar->VisibleButtons().contains(nbPost) || !bar->GetButtons(nbPost)->isEnabled())
+            return false;
+        // A value typed without leaving the field is saved too.
+        orv::data::postFocusedEditValue();
+        bar->BtnClick(nbPost);
+        return true;
+    case Qt::Key_F3: return clickIfAvailable(nbEdit);
+    case Qt::Key_F6: return clickIfAvailable(nbDelete);
+    case Qt::Key_F7: return clickIfAvailable(nbNewItem);
     default: break;
     }
     if (gridContextOf(QApplication::focusWidget()) != 0)
