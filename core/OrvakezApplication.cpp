@@ -5,10 +5,12 @@
 #include "framework/messages/ErrorText.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/SilentAbort.h"
+#include "framework/messages/VietnameseQtTexts.h"
 
 OrvakezApplication::OrvakezApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setExceptionHandler(&ShowApplicationError);
+    installVietnameseQtTexts(*this);
     RegisterMySkin(*this);
 }
 
