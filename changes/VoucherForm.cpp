@@ -189,7 +189,8 @@ void TVoucherForm::DBZKNavigator1BtnPost()
 
 QDate TVoucherForm::dateLeft()
 {
-    if (isBlank(txtNgay_Ct))
+    // Text that is no date is refused as a blank date, with the voucher's own message.
+    if (!txtNgay_Ct->typedDate().isValid())
         refuse(ChangeDateRules::blankRefusal(), txtNgay_Ct);
     txtNgay_Ct->postEditValue();
     return rowField(QStringLiteral("NGAY_BIEN_DONG")).asDate();

@@ -8,6 +8,7 @@
 #include "framework/client/MiddlewareLogon.h"
 #include "framework/messages/MsgBox.h"
 #include "framework/utility/Zkutility.h"
+#include "platform/data/widgets/DbDateEdit.h"
 
 #include <QDate>
 #include <QMutexLocker>
@@ -83,6 +84,8 @@ TTSDMDF::TTSDMDF(const QString& path, const QString& settingsFile, QObject* pare
     }
     if (!TSDMDF)
         TSDMDF = this;
+    // Two-digit years typed into date boxes take the working year's century.
+    orv::data::DbDateEdit::setWorkingYearSource([] { return TSDMDF ? int(TSDMDF->M_Nam) : 0; });
 }
 
 TTSDMDF::~TTSDMDF()

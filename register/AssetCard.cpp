@@ -455,8 +455,9 @@ bool TAssetCard::ValidMa(orv::data::DbEdit* box, TZkLookup* lookup, bool readOnl
 
 void TAssetCard::checkVoucherDateBox()
 {
-    QDate date;
-    if (!isBlank(txtNgay_Ct)) {
+    // Text that is no date is refused with the card's own message, not the editor's.
+    QDate date = txtNgay_Ct->typedDate();
+    if (date.isValid()) {
         txtNgay_Ct->postEditValue();
         date = cardQuery().fieldByName(QStringLiteral("NGAY_CT")).asDate();
     }

@@ -3,7 +3,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/lookup/zkLookup.h"
-#include "platform/data/ValueFormat.h"
+#include "platform/data/widgets/DateBoxTyping.h"
 #include "platform/report/DatasetDataSource.h"
 #include "reports/ReportTexts.h"
 
@@ -64,8 +64,8 @@ IncreaseListFilter TBKTANGFORM::filter() const
 {
     IncreaseListFilter f;
     f.unit = TSDMDF->M_MA_DV2;
-    f.from = orv::data::format::parseDate(ui->txtNgay1->text().trimmed());
-    f.to = orv::data::format::parseDate(ui->txtNgay2->text().trimmed());
+    f.from = orv::data::typedDateIn(ui->txtNgay1);
+    f.to = orv::data::typedDateIn(ui->txtNgay2);
     f.assetClass = lPhan_Loai;
     f.groupCode = m_group->code();
     f.groupName = m_group->name();

@@ -12,6 +12,7 @@
 #include "framework/utility/Zkutility.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/ValueFormat.h"
+#include "platform/data/widgets/DateBoxTyping.h"
 #include "reports/ReportTexts.h"
 
 #include <QCloseEvent>
@@ -234,7 +235,7 @@ void TBASERPForm::dateExit(QLineEdit* box, bool from)
     if (box->text().trimmed().isEmpty()) {
         message = from ? QStringLiteral("Chưa vào từ ngày") : QStringLiteral("Chưa vào đến ngày");
     } else {
-        const QDate date = orv::data::format::parseDate(box->text().trimmed());
+        const QDate date = orv::data::typedDateIn(box);
         if (!date.isValid() || date.year() != TSDMDF->M_Nam)
             message = (from ? QStringLiteral("Từ ngày không hợp lệ") : QStringLiteral("Đến ngày không hợp lệ"))
                 + QChar(13) + QStringLiteral(" ngày  phải trong năm ") + QString::number(TSDMDF->M_Nam);
@@ -265,6 +266,8 @@ void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, Q
         q->open();
     }
     const QString f = QStringLiteral("dd/MM/yyyy");
+    orv::data::attachDateTyping(from);
+    orv::data::attachDateTyping(to);
     from->setText(QDate(TSDMDF->M_Nam, 1, 1).toString(f));
     to->setText(QDate(TSDMDF->M_Nam, 12, 31).toString(f));
 }

@@ -16,6 +16,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/widgets/DataAwareEditor.h"
+#include "platform/data/widgets/DateBoxTyping.h"
 
 #include <QApplication>
 
@@ -404,7 +405,7 @@ bool ToolVoucherForm::eventFilter(QObject* watched, QEvent* event)
     if (isFocusLeavingInside(event) && isVisible()) {
         if (watched == m_dateBox && m_header.isActive() && m_header.isEditing() && !pPosting) {
             const QString text = m_dateBox->text().trimmed();
-            QDate date = QDate::fromString(text, kDateFormat);
+            QDate date = orv::data::typedDateIn(m_dateBox);
             // Text that is no date becomes today's date.
             if (!text.isEmpty() && !date.isValid()) {
                 date = QDate::currentDate();

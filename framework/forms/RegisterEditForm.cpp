@@ -3,6 +3,7 @@
 #include "framework/forms/ExitEvent.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/FormSteps.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -55,11 +56,11 @@ bool TRegisterEditForm::watchedEvent(QWidget* box, QEvent* event)
         return false;
     switch (exitEventOf(this, event)) {
     case ExitEvent::Left:
-        runExit(box);
+        runExit(box, true);
         return false;
     case ExitEvent::F5:
         F5Press = true;
-        runExit(box);
+        runExit(box, false);
         F5Press = false;
         return true;
     case ExitEvent::None:
@@ -68,14 +69,18 @@ bool TRegisterEditForm::watchedEvent(QWidget* box, QEvent* event)
     return false;
 }
 
-void TRegisterEditForm::runExit(QWidget* box)
+void TRegisterEditForm::runExit(QWidget* box, bool leaving)
 {
     m_checking = box;
-    runGuarded([&] {
+    const bool passed = runGuarded([&] {
         exitCheckStarts(box);
         m_exitChecks.value(box)();
     });
     m_checking = nullptr;
+    // The check's message said why: the box does not add one of its own as the cursor leaves.
+    if (!passed && leaving)
+        if (orv::data::DataAwareEditor* editor = orv::data::dataAwareEditorOf(box))
+            editor->refusalShown();
 }
 
 bool TRegisterEditForm::FormKeyDown(QKeyEvent* key)

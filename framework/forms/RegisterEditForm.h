@@ -40,7 +40,7 @@ private:
     friend class ExitWatcher;
     /// The focus leaving `box` (or F5 in it): its check.
     bool watchedEvent(QWidget* box, QEvent* event);
-    void runExit(QWidget* box);
+    void runExit(QWidget* box, bool leaving);
 
     void onFocusChanged(QWidget* old, QWidget* now);
     QHash<QWidget*, QList<QWidget*>> m_handOn;

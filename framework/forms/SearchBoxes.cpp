@@ -1,5 +1,7 @@
 #include "framework/forms/SearchBoxes.h"
 
+#include "platform/data/widgets/DateBoxTyping.h"
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -15,11 +17,13 @@ const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 
 QDate dateIn(const QLineEdit* box)
 {
-    return QDate::fromString(box->text().trimmed(), DateFormat);
+    return orv::data::typedDateIn(box);
 }
 
 void setYear(QLineEdit* from, QLineEdit* to, int year)
 {
+    orv::data::attachDateTyping(from);
+    orv::data::attachDateTyping(to);
     from->setText(QDate(year, 1, 1).toString(DateFormat));
     to->setText(QDate(year, 12, 31).toString(DateFormat));
 }

@@ -14,9 +14,11 @@ class QWidget;
 /// upper-cased as typed, the amount condition's modes and amounts typed the Vietnamese way.
 namespace SearchBoxes {
 
-/// The date `box` holds (dd/MM/yyyy, spaces around ignored); null when its text is no date.
+/// The date `box` holds (dd/MM/yyyy or the digits alone, spaces around ignored); null when its
+/// text is no date.
 QDate dateIn(const QLineEdit* box);
-/// Fills `from` and `to` with 01/01 and 31/12 of `year`.
+/// Makes `from` and `to` date boxes (typed as the data-entry forms' ones) and fills them with
+/// 01/01 and 31/12 of `year`.
 void setYear(QLineEdit* from, QLineEdit* to, int year);
 /// Upper-cases what is typed into `code`, keeping the cursor where it was.
 void upperCaseAsTyped(QLineEdit* code);

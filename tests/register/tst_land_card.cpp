@@ -53,6 +53,8 @@ private slots:
     void saveChecksInOrder_data();
     void saveChecksInOrder();
     void voucherDateBoxAndSaveWindow();
+    void voucherDateTypedAsTheUserTypesIt_data();
+    void voucherDateTypedAsTheUserTypesIt();
     void openingBalanceAsksNoVoucher();
     void plotWithChangesIsNotDeleted();
     void numberTakenMeanwhileIsTakenAgain();
@@ -314,6 +316,50 @@ void TestLandCard::voucherDateBoxAndSaveWindow()
         QCOMPARE(s->shown(), QStringList());
     });
     QCOMPARE(scalar("SELECT ngay_ct FROM ts_dat"), QStringLiteral("2026-12-31"));
+}
+
+void TestLandCard::voucherDateTypedAsTheUserTypesIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // the box as it reads while typed
+    QTest::addColumn<QString>("refusal");  // empty: the date is taken
+    QTest::addColumn<QString>("stored");
+    const QString blank = QStringLiteral("Chưa vào ngày chứng từ");
+    QTest::newRow("8 digits") << "31122026" << "31/12/2026" << "" << "2026-12-31";
+    QTest::newRow("6 digits, the working year's century") << "311226" << "31/12/26" << "" << "2026-12-31";
+    QTest::newRow("with slashes") << "1/2/2026" << "1/2/2026" << "" << "2026-02-01";
+    QTest::newRow("slashes typed over the filled ones") << "15/03/2026" << "15/03/2026" << "" << "2026-03-15";
+    QTest::newRow("31/02") << "31022026" << "31/02/2026" << blank << "";
+    QTest::newRow("blank") << "" << "" << blank << "";
+    QTest::newRow("letters are not taken") << "ab" << "15/03/2026" << "" << "2026-03-15";
+    QTest::newRow("7 digits") << "3112202" << "31/12/202" << blank << "";
+}
+
+void TestLandCard::voucherDateTypedAsTheUserTypesIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    withCard(1, 1, [&](TTS_DATForm* card) {
+        fillValidPlot(card, 1);
+        s->presenter.clear();
+        QLineEdit* box = edit(card, "txtNgay_Ct");
+        typeInto(box, typed);
+        QCOMPARE(box->text(), shown);
+        press(Qt::Key_Return);
+        // One box at most, the card's own, and the cursor stays for the user to mend it.
+        QCOMPARE(s->shown(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(s->presenter.messages.isEmpty() || s->presenter.last().style == MessageStyle::MsgBox, true);
+        if (!refusal.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            return;
+        }
+        QCOMPARE(QApplication::focusWidget(), edit(card, "txtDien_Giai"));
+        press(Qt::Key_F2);
+        QCOMPARE(s->shown(), QStringList());
+    });
+    QCOMPARE(scalar("SELECT ngay_ct FROM ts_dat"), stored);
 }
 
 void TestLandCard::openingBalanceAsksNoVoucher()

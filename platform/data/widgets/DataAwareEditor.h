@@ -22,6 +22,10 @@ public:
     virtual void postEditValue() = 0;
     /// True while the control holds typed text not yet written.
     virtual bool hasPendingEdit() const = 0;
+    /// The form has just shown why the text being typed is refused (a check run as the
+    /// cursor leaves): this focus-out keeps the text, unwritten, without a message of the
+    /// editor's own.
+    virtual void refusalShown() {}
 
     void setDataSource(DataSource* source) { dataLink()->setDataSource(source); }
     void setFieldName(const QString& name) { dataLink()->setFieldName(name); }

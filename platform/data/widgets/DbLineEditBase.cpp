@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace orv::data {
 
 DbLineEditBase::DbLineEditBase(QWidget* parent) : QLineEdit(parent), m_link(new FieldDataLink(this))
@@ -115,6 +117,11 @@ void DbLineEditBase::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     if (m_reporting) return;
+    if (std::exchange(m_refusalShown, false) && m_pending) {
+        // The form said why; the cursor goes back to the text.
+        QTimer::singleShot(0, this, [this] { setFocus(); });
+        return;
+    }
     if (m_pending && !writeReporting()) {
         // Back to the refused text, so the user can correct it.
         QTimer::singleShot(0, this, [this] { setFocus(); selectAll(); });

@@ -18,6 +18,7 @@ public:
     FieldDataLink* dataLink() override { return m_link; }
     void postEditValue() override;
     bool hasPendingEdit() const override { return m_pending; }
+    void refusalShown() override { m_refusalShown = true; }
     /// A read-only editor never edits, whatever its field allows.
     void setEditorReadOnly(bool on);
     bool isEditorReadOnly() const { return m_userReadOnly; }
@@ -48,6 +49,7 @@ private:
     bool m_pending = false;
     bool m_userReadOnly = false;
     bool m_reporting = false;
+    bool m_refusalShown = false;
 };
 
 }  // namespace orv::data
