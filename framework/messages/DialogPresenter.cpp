@@ -2,6 +2,7 @@
 
 #include "framework/messages/MsgBoxDialog.h"
 #include "framework/navigator/ShowMsg.h"
+#include "platform/data/widgets/DataAwareEditor.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,6 +11,14 @@
 namespace {
 
 DialogPresenter* g_installed = nullptr;
+
+// The data-aware editors' refusals are plain boxes of the program too: through the presenter.
+const bool g_editorErrors = [] {
+    orv::data::setEditorErrorHandler([](QWidget*, const QString& message) {
+        ShowPlainMessage(message, QStringLiteral("Chú ý"), MsgDlgType::Warning);
+    });
+    return true;
+}();
 
 QWidget* activeParent()
 {
