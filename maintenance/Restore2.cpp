@@ -120,7 +120,12 @@ void TRestore2Form::btChapNhanClick()
     orv::fb::Connection cnnBK;
     cnnBK.attach(params);
     UnitRestore restore(cnnBK, unit, CopyContext::forForm(this, ui->mLog));
-    if (!restore.isBackupOfUnit()) {
+    // Refused whole, before anything changes, when a row of the file could not be restored.
+    const bool ours = restore.isBackupOfUnit();
+    const auto leftOut = ours ? restore.rowsLeftOut() : QVector<QPair<QString, qint64>>();
+    for (const auto& [table, rows] : leftOut)
+        addLog(QStringLiteral("Bảng %1: %2 dòng không thuộc đơn vị %3").arg(table).arg(rows).arg(unit));
+    if (!ours || !leftOut.isEmpty()) {
         FormSteps::attention(QStringLiteral("File sao lưu không phải của đơn vị ") + unit);
         return;
     }

@@ -114,6 +114,25 @@ bool UnitRestore::isBackupOfUnit() const
     return !rows.rows.empty() && rows.rows.at(0).at(0).toLongLong() > 0;
 }
 
+QVector<QPair<QString, qint64>> UnitRestore::rowsLeftOut() const
+{
+    QVector<QPair<QString, qint64>> out;
+    auto count = [this](const QString& sql, int params) {
+        const auto rows = m_local.query(sql, QVariantList(params, m_unit));
+        return rows.rows.empty() ? qint64(0) : rows.rows.at(0).at(0).toLongLong();
+    };
+    QVector<RestoreTable> tables = restoreTables();
+    tables << restoreWearTable();
+    for (const RestoreTable& t : tables) {
+        const qint64 all = count(QStringLiteral("SELECT COUNT(*) FROM ") + t.table, 0);
+        const qint64 read = count(QStringLiteral("SELECT COUNT(*) FROM (") + t.localQuery + QStringLiteral(")"),
+                                  int(t.localQuery.count(QLatin1Char('?'))));
+        if (all > read)
+            out.append({t.table, all - read});
+    }
+    return out;
+}
+
 void UnitRestore::raiseSequence()
 {
     log(QStringLiteral("Đang lấy ID..."));

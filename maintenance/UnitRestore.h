@@ -45,6 +45,10 @@ public:
 
     /// True when the file carries the unit's own row in DMDV (it is this unit's backup).
     bool isBackupOfUnit() const;
+    /// The tables read whose file holds rows the restore would leave out (a row of another
+    /// unit, a change or wear row under no asset of the unit), with how many; empty when
+    /// every row of the file would be restored.
+    QVector<QPair<QString, qint64>> rowsLeftOut() const;
 
     /// Moves the server's sequence up to the file's largest identifier when it stands below.
     /// Every failure is logged and the restore goes on.

@@ -104,7 +104,8 @@ private slots:
     void roundTripKeepsEveryAssetWithItsChanges();
     void hostileArchivesLeaveTheServerAsItWas_data();
     void hostileArchivesLeaveTheServerAsItWas();
-    void rowOfAnotherUnitIsLeftOut();
+    void rowOfAnotherUnitRefusesTheFile_data();
+    void rowOfAnotherUnitRefusesTheFile();
     void answeringNoChangesNothing();
     void sequenceOnlyMovesForward_data();
     void sequenceOnlyMovesForward();
@@ -383,21 +384,37 @@ void TestRestore::hostileArchivesLeaveTheServerAsItWas()
         QCOMPARE(shown.size(), 1);  // refused before the question
 }
 
-void TestRestore::rowOfAnotherUnitIsLeftOut()
+void TestRestore::rowOfAnotherUnitRefusesTheFile_data()
 {
-    const QString otherBefore = s->db->scalar("SELECT md5(string_agg(j::text, '|' ORDER BY j::text)) FROM (" + normalisedRowsSql("DV0101") + ") o").toString();
-    const QString folder = archiveWith(
-        "foreign row",
-        {{"TS10DV01.FDB",
-          variant("foreign", {"INSERT INTO TS_KHAC (ID, MA_DV2, PHAN_LOAI, MA_TAI_SAN, MA_LOAI_TAI_SAN, TEN_TAI_SAN) "
-                              "VALUES (990000001, 'DV0101', 3, 'LA-01', '3010101', 'Tài sản lạ')",
-                              "INSERT INTO DMCLK (MA_DV2, MA_HIEU, TEN_HIEU) VALUES ('DV0101', '999', 'Lạ')"})}});
-    const qint64 assets = s->db->scalar("SELECT count(*) FROM ts_all WHERE ma_dv2 = 'DV01'").toLongLong();
-    QCOMPARE(restoreFrom(folder).last(), QStringLiteral("Ðã phục hồi dữ liệu xong!"));
-    QCOMPARE(s->db->scalar("SELECT count(*) FROM ts_all WHERE ma_dv2 = 'DV01'").toLongLong(), assets);
-    QCOMPARE(s->db->scalar("SELECT count(*) FROM ts_khac WHERE ma_tai_san = 'LA-01'").toLongLong(), 0);
-    QCOMPARE(s->db->scalar("SELECT md5(string_agg(j::text, '|' ORDER BY j::text)) FROM (" + normalisedRowsSql("DV0101") + ") o").toString(),
-             otherBefore);
+    QTest::addColumn<QStringList>("edits");
+    QTest::newRow("an asset of another unit") << QStringList{
+        "INSERT INTO TS_DAT (ID, MA_DV2, PHAN_LOAI, MA_TAI_SAN, MA_LOAI_TAI_SAN, TEN_TAI_SAN) "
+        "VALUES (990000001, 'DV0101', 1, 'LA-01', '1010101', 'Đất lạ')"};
+    QTest::newRow("a change of another unit") << QStringList{
+        "INSERT INTO BD_KHAC (ID0, MA_DV2, ID_TS, LOAI_BIEN_DONG, NGAY_BIEN_DONG) "
+        "SELECT 990000002, 'DV0101', MIN(ID), 2, DATE '2026-02-01' FROM TS_KHAC"};
+    QTest::newRow("a change under no asset of the unit") << QStringList{
+        "INSERT INTO BD_NHA (ID0, MA_DV2, ID_TS, LOAI_BIEN_DONG, NGAY_BIEN_DONG) "
+        "VALUES (990000003, 'DV01', NULL, 2, DATE '2026-02-01')"};
+    QTest::newRow("a catalog row of another unit") << QStringList{
+        "INSERT INTO DMCLK (MA_DV2, MA_HIEU, TEN_HIEU) VALUES ('DV0101', '999', 'Lạ')"};
+}
+
+void TestRestore::rowOfAnotherUnitRefusesTheFile()
+{
+    // Rows are never left out silently: the whole file is refused before anything changes.
+    QFETCH(QStringList, edits);
+    const QString folder = archiveWith(QTest::currentDataTag(), {{"TS10DV01.FDB", variant(QString::number(qHash(edits.join(""))), edits)}});
+    const QString before = serverState();
+    const QString sequence = s->db->scalar("SELECT last_value FROM g_id").toString();
+    QStringList log;
+    const QStringList shown = restoreFrom(folder, mrYes, &log);
+    QCOMPARE(shown.last(), QStringLiteral("File sao lưu không phải của đơn vị DV01"));
+    QVERIFY(!shown.contains("Ðã phục hồi dữ liệu xong!"));
+    QCOMPARE(serverState(), before);
+    QCOMPARE(stagedRows(), 0);
+    QCOMPARE(s->db->scalar("SELECT last_value FROM g_id").toString(), sequence);
+    QVERIFY2(log.filter(" dòng không thuộc đơn vị DV01").size() == 1, qPrintable(log.join("\n")));
 }
 
 void TestRestore::answeringNoChangesNothing()
