@@ -1,5 +1,7 @@
 #include "framework/lists/DatasetXlsxExport.h"
 
+#include "framework/messages/MsgBox.h"
+
 #include "platform/data/DataError.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
@@ -69,7 +71,10 @@ void OpenExportedFile(const QString& path)
         opener()(path);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)))
+        // No program here opens it: the user must still find the file.
+        Attention(QStringLiteral("File đã được ghi vào ") + QDir::toNativeSeparators(absolute));
 }
 
 QString XlsxDatasetExporter::sheetDateFormat() const

@@ -31,8 +31,9 @@ public:
     QString sheetDateFormat() const;
 };
 
-/// Opens an exported file with the program the desktop associates with it. Tests install
-/// their own opener; an empty one restores the desktop's.
+/// Opens an exported file with the program the desktop associates with it; when no program
+/// opens it, a notice says where the file was written. Tests install their own opener; an
+/// empty one restores the desktop's.
 using ExportedFileOpener = std::function<void(const QString& path)>;
 ExportedFileOpener setExportedFileOpener(ExportedFileOpener opener);
 void OpenExportedFile(const QString& path);

@@ -81,6 +81,7 @@ private slots:
     void enterAndArrowsLeaveTheGrid();
     void exportWritesVisibleFieldsWithFormats();
     void exportCancelWritesNothing();
+    void exportWithoutAProgramSaysWhereTheFileIs();
     void exportFailureReachesTheHandler();
     void detailRowsAreExported();
     void browserExecute();
@@ -269,6 +270,23 @@ void TestLists::exportCancelWritesNothing()
     QVERIFY(spy.opened.isEmpty());
     QCOMPARE(int(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size()), before);
     QVERIFY(form.isVisible());
+}
+
+void TestLists::exportWithoutAProgramSaysWhereTheFileIs()
+{
+    // No opener installed: the desktop's, which offscreen opens nothing.
+    MemTable t;
+    fillAssets(t);
+    TDanhSachForm form;
+    form.DataSource1()->setDataset(&t);
+    form.show();
+    const QString file = dir.filePath("không mở.xlsx");
+    script.choose({file});
+    form.findChild<QPushButton*>("cxButton1")->click();
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.last().text, "File đã được ghi vào " + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    QCOMPARE(script.last().caption, QStringLiteral("Chú ý"));
 }
 
 void TestLists::exportFailureReachesTheHandler()
