@@ -24,6 +24,12 @@
 
 namespace orv::report {
 
+namespace {
+/// The zoom levels the box lists, in percent.
+constexpr int ZoomLevels[] = {50, 75, 100, 120, 150, 200, 300};
+constexpr int ListedZooms = int(std::size(ZoomLevels));
+}  // namespace
+
 /// Paints one prepared page at the preview's zoom.
 class PageView : public QWidget {
 public:
@@ -90,7 +96,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* 
     add("actZoomOut", QStringLiteral("−"), [this] { setZoom(m_zoom / 1.2); })->setToolTip(QStringLiteral("Thu nhỏ"));
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
-    for (int z : {50, 75, 100, 120, 150, 200, 300})
+    for (int z : ZoomLevels)
         m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
     bar->addWidget(m_zoomBox);
     add("actZoomIn", QStringLiteral("+"), [this] { setZoom(m_zoom * 1.2); })->setToolTip(QStringLiteral("Phóng to"));
@@ -174,10 +180,26 @@ void ReportPreview::updateControls()
     m_pageBox->setValue(m_page + 1);
     m_pageBox->blockSignals(false);
     m_countLabel->setText(QStringLiteral(" / %1%2").arg(count).arg(isComplete() ? QString() : QStringLiteral("…")));
-    const int zi = m_zoomBox->findData(m_zoom);
+    // A level between the listed ones ("−" and "+" step by a fifth) is shown by an item of
+    // its own after them, so the box always says the level.
+    int zi = -1;
+    for (int i = 0; i < ListedZooms && zi < 0; ++i)
+        if (qAbs(m_zoomBox->itemData(i).toDouble() - m_zoom) < 1e-9)
+            zi = i;
+    m_zoomBox->blockSignals(true);
+    if (zi >= 0) {
+        if (m_zoomBox->count() > ListedZooms)
+            m_zoomBox->removeItem(ListedZooms);
+    } else {
+        const QString level = QStringLiteral("%1%").arg(qRound(m_zoom * 100));
+        if (m_zoomBox->count() == ListedZooms)
+            m_zoomBox->addItem(level, m_zoom);
+        m_zoomBox->setItemText(ListedZooms, level);
+        m_zoomBox->setItemData(ListedZooms, m_zoom);
+        zi = ListedZooms;
+    }
     m_zoomBox->setCurrentIndex(zi);
-    if (zi < 0)
-        m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
+    m_zoomBox->blockSignals(false);
 }
 
 void ReportPreview::showPage(int page)

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QComboBox>
 #include <QtTest>
 
 using namespace orv::report;
@@ -163,8 +164,24 @@ private slots:
         QCOMPARE(preview.currentPage(), pages - 1);
         preview.findChild<QAction*>(QStringLiteral("actFirst"))->trigger();
         QCOMPARE(preview.currentPage(), 0);
+        // The zoom box says the level, also one between the levels it lists.
+        auto* zoomBox = preview.findChild<QComboBox*>(QStringLiteral("zoomBox"));
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("120%"));
         preview.findChild<QAction*>(QStringLiteral("actZoomIn"))->trigger();
         QVERIFY(qAbs(preview.zoom() - 1.44) < 1e-9);
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("144%"));
+        preview.findChild<QAction*>(QStringLiteral("actZoomOut"))->trigger();
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("120%"));
+        preview.findChild<QAction*>(QStringLiteral("actZoomOut"))->trigger();
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("100%"));
+        preview.findChild<QAction*>(QStringLiteral("actZoomOut"))->trigger();
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("83%"));
+        QCOMPARE(zoomBox->count(), 8);  // the seven listed levels and this one
+        zoomBox->setCurrentIndex(2);
+        emit zoomBox->activated(2);
+        QCOMPARE(preview.zoom(), 1.0);
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("100%"));
+        QCOMPARE(zoomBox->count(), 7);
         preview.setZoom(1.2);
         const QSize base = preview.pageView()->size();
         QVERIFY(qAbs(base.width() - preview.pageView()->logicalDpiX() / 25.4 * 1.2 * 210) < 2);
