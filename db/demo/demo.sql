@@ -49,6 +49,23 @@ INSERT INTO users (userid, ma_dv2, username, ho_ten, userpass, useradmin, dev) V
     (101, 'DV01', 'QUANTRI', 'Nguyễn Văn Quản', 'quantri2026', 1, 0),
     (102, 'DV01', 'KETOAN',  'Trần Thị Lan',    'ketoan2026',  0, 0);
 
+-- The ordinary user has an accountant's rights: the data entry (asset cards and changes of the
+-- three classes, the tools, the batch vouchers), the searches and the reports, each item
+-- under its sub-menu. The system, catalog and wear items stay with the administrator.
+INSERT INTO umenu (userid, id, pid, enabled, baseright, username)
+SELECT 102, r.id, r.pid, 1, 1, 'KETOAN' FROM (VALUES
+    (17, NULL::bigint), (67, 17), (96, 17), (80, 17), (112, 17), (271, NULL),
+    (68, 67), (69, 67), (70, 67), (71, 67), (72, 67), (73, 67), (74, 67), (75, 67), (76, 67), (77, 67), (78, 67), (79, 67),
+    (97, 96), (98, 96), (99, 96), (100, 96), (145, 96), (101, 96), (102, 96), (103, 96), (104, 96), (105, 96), (146, 96),
+    (106, 96), (107, 96), (108, 96), (109, 96), (110, 96), (147, 96), (111, 96),
+    (81, 80), (82, 80), (83, 80), (84, 80), (148, 80), (85, 80), (86, 80), (87, 80), (88, 80), (89, 80), (149, 80),
+    (90, 80), (91, 80), (92, 80), (93, 80), (94, 80), (150, 80), (95, 80),
+    (113, 112), (114, 112), (115, 112), (117, 112),
+    (127, 17), (128, 17), (126, 17), (129, 17), (130, 17), (131, 17),
+    (122, 17), (123, 17), (125, 17), (124, 17),
+    (119, 271), (120, 271), (121, 271), (265, 271), (141, 271), (65, 271), (142, 271), (143, 271), (144, 271)
+) AS r(id, pid);
+
 INSERT INTO sysvar (ma_dv2, nam, varname, varvalue, vartype)
 SELECT u.ma_dv2, 2026, v.varname, v.varvalue, 'S'
   FROM demo_units u

@@ -201,5 +201,18 @@ SELECT h.ma_dv2, h.id, h.id + 5000000, 'PB02', 'DC002', 5, 10, 1000000, 5000000,
 -- 910000000 + 10 * :assets).
 SELECT psetsvrseqid(greatest(940000000, 910000100 + 10::bigint * :assets)) \g /dev/null
 
+-- Monthly depreciation of the other assets used for business (those with a business part of
+-- their cost): 5 % a year of that part, every month of 2025 and 2026 from the month of the
+-- asset's voucher (opening balances from the start).
+INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh)
+SELECT a.ma_dv2, a.id, extract(year FROM m)::integer, extract(month FROM m)::integer,
+       round(a.nguyen_gia_sxkd * 5 / 100 / 12)
+  FROM ts_khac a
+ CROSS JOIN generate_series(DATE '2025-01-01', DATE '2026-12-01', INTERVAL '1 month') AS m
+ WHERE a.ma_dv2 IN (SELECT ma_dv2 FROM demo_units) AND a.nguyen_gia_sxkd > 0
+   AND m >= date_trunc('month', coalesce(a.ngay_ct, DATE '2025-01-01'));
+UPDATE ts_khac SET tinh_khau_hao = 1
+ WHERE ma_dv2 IN (SELECT ma_dv2 FROM demo_units) AND id IN (SELECT id_ts FROM khauhao);
+
 -- The yearly wear of 2025 and 2026 for every demo unit.
 SELECT ptinhhaomon(DATE '2025-12-31', ma_dv2), ptinhhaomon(DATE '2026-12-31', ma_dv2) FROM demo_units \g /dev/null

@@ -413,7 +413,8 @@ private Q_SLOTS:
             "SELECT md5(string_agg(t::text, '|' ORDER BY t::text)) FROM ("
             " SELECT ma_dv2, id_ts, loai_ts, phan_loai, ma_tai_san, nguyen_gia, gia_tri_con_lai FROM ts_all"
             " UNION ALL SELECT ma_dv2, id_ts, loai_bien_dong, id0, so_ct, nguyen_gia, 0 FROM bd_all"
-            " UNION ALL SELECT ma_dv2, id_ts, nam, id_ts, '', so_hm, tl_hm FROM haomon) t";
+            " UNION ALL SELECT ma_dv2, id_ts, nam, id_ts, '', so_hm, tl_hm FROM haomon"
+            " UNION ALL SELECT ma_dv2, id_ts, nam, thang, '', so_kh, 0 FROM khauhao) t";
         QCOMPARE(runScript({"demo-data", "--database", db.name(), "--assets", "120"}), 0);
         const QString first = db.scalar(digest).toString();
         QCOMPARE(db.scalar("SELECT count(*) FROM ts_all").toString(), QString("120"));
@@ -422,6 +423,20 @@ private Q_SLOTS:
         QVERIFY(db.scalar("SELECT count(DISTINCT nam) FROM haomon").toInt() == 2);
         QCOMPARE(runScript({"demo-data", "--database", db.name(), "--assets", "120", "--force"}), 0);
         QCOMPARE(db.scalar(digest).toString(), first);
+        // The ordinary user has the accountant's items, each under its sub-menu, and none of
+        // the administrator's (users, backup and restore, catalogs, the wear calculation).
+        QCOMPARE(db.scalar("SELECT count(*) FROM umenu WHERE userid = 102 AND enabled = 1").toInt(), 77);
+        QCOMPARE(db.scalar("SELECT count(*) FROM umenu u WHERE userid = 102 AND pid IS NOT NULL AND NOT EXISTS "
+                           "(SELECT 1 FROM umenu p WHERE p.userid = 102 AND p.id = u.pid)").toInt(), 0);
+        QCOMPARE(db.scalar("SELECT string_agg(id::text, ',' ORDER BY id) FROM umenu WHERE userid = 102 AND id IN "
+                           "(68, 79, 111, 95, 113, 126, 131, 122, 124, 119, 144, 21, 12, 236, 44)").toString(),
+                 QString("68,79,95,111,113,119,122,124,126,131,144"));
+        // The other assets used for business are depreciated month by month.
+        QCOMPARE(db.scalar("SELECT count(*) FROM khauhao k WHERE NOT EXISTS (SELECT 1 FROM ts_khac a WHERE a.id = k.id_ts "
+                           "AND a.ma_dv2 = k.ma_dv2 AND a.nguyen_gia_sxkd > 0 AND a.tinh_khau_hao = 1)").toInt(), 0);
+        QVERIFY(db.scalar("SELECT count(DISTINCT id_ts) FROM khauhao").toInt() > 10);
+        QCOMPARE(db.scalar("SELECT count(DISTINCT (nam, thang)) FROM khauhao").toInt(), 24);
+        QCOMPARE(db.scalar("SELECT count(*) FROM khauhao WHERE so_kh <= 0").toInt(), 0);
         // The demo administrator logs on with a clear password the server will rehash.
         QCOMPARE(db.scalar("SELECT useradmin FROM users WHERE ma_dv2 = 'DV01' AND username = 'QUANTRI'").toString(),
                  QString("1"));
