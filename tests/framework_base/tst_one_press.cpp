@@ -78,17 +78,6 @@ void showActive(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
-/// Presses `key` in `target` as a user does: the release reaches the box the press raised
-/// (the driver lifts it there), or, with no box, the form while the action still runs.
-void press(BoxDriver& driver, QWidget* target, int key)
-{
-    driver.heldKey = key;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
-    QTest::keyPress(target, Qt::Key(key));
-    driver.heldKey = 0;
-    QCoreApplication::processEvents();
-}
-
 BoxDriver::Close closeWay(const QString& name)
 {
     if (name == "Esc") return BoxDriver::Close::Escape;
@@ -137,7 +126,7 @@ void TestOnePress::deleteTakesOneRow()
     showActive(&form);
     form.table.setRecNo(3);
     form.txtTen_Hieu->setFocus();
-    press(driver, form.txtTen_Hieu, Qt::Key_F6);
+    pressHeld(driver, Qt::Key_F6);
     QCOMPARE(driver.messages.size(), 1);
     QCOMPARE(form.table.recordCount(), rowsLeft);
     if (rowsLeft == 3) {
@@ -178,7 +167,7 @@ void TestOnePress::refusedSaveShowsOnce()
     }
     showActive(form.get());
     target->setFocus();
-    press(driver, target, Qt::Key_F2);
+    pressHeld(driver, Qt::Key_F2);
     QCOMPARE(driver.count("Chưa vào tên"), 1);
     QCOMPARE(driver.messages.size(), 1);
     QVERIFY(form->isVisible());
@@ -209,7 +198,7 @@ void TestOnePress::insertOnChangedRowAsksOnce()
     form.table.edit();
     form.table.fieldByName("TEN_HIEU").setValue("Đổi tên");
     form.txtTen_Hieu->setFocus();
-    press(driver, form.txtTen_Hieu, Qt::Key_F4);
+    pressHeld(driver, Qt::Key_F4);
     QCOMPARE(driver.count("Có ghi lại không?"), 1);
     QCOMPARE(driver.messages.size(), 1);
     QCOMPARE(form.table.state() == orv::data::DatasetState::Insert, inserting);
@@ -226,7 +215,7 @@ void TestOnePress::goodSaveShowsItsNoticeOnce()
     form.table.edit();
     form.txtTen_Hieu->setFocus();
     form.txtTen_Hieu->setText("Tên mới");
-    press(driver, form.txtTen_Hieu, Qt::Key_F2);
+    pressHeld(driver, Qt::Key_F2);
     QCOMPARE(driver.notices, QStringList{" Đã thực hiện xong "});
     QCOMPARE(form.table.applied.size(), 1);
     QVERIFY(driver.messages.isEmpty());
@@ -241,7 +230,7 @@ void TestOnePress::closePromptAsksOnce()
     showActive(&form);
     form.table.edit();
     form.txtTen_Hieu->setFocus();
-    press(driver, form.txtTen_Hieu, Qt::Key_Escape);
+    pressHeld(driver, Qt::Key_Escape);
     QCOMPARE(driver.count("Có ghi lại không?"), 1);
     QVERIFY(form.isVisible());
     QVERIFY(form.table.isEditing());

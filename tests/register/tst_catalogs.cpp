@@ -18,6 +18,7 @@
 
 #include "tests/framework_lookup/ModalDriver.h"
 #include "tests/register/RegisterSession.h"
+#include "tests/support/BoxDriver.h"
 #include "tests/support/Screens.h"
 
 #include <QPushButton>
@@ -40,6 +41,8 @@ private slots:
     void departmentSaveChecks_data();
     void departmentSaveChecks();
     void newDepartmentIsStoredWithItsUnitAndId();
+    void f6DeletesOneDepartment_data();
+    void f6DeletesOneDepartment();
     void duplicateCodeIsShownAndTheRowKept();
     void codeInUseIsNotDeletedNorRenamed();
     void budgetCodeMessagesAndTabToSave();
@@ -139,6 +142,36 @@ void TestCatalogs::newDepartmentIsStoredWithItsUnitAndId()
     click(form.DBZKNavigator1(), nbDelete);
     QCOMPARE(scalar("SELECT count(*) FROM dmpb WHERE ma_hieu = 'PB03'"), QStringLiteral("0"));
     QCOMPARE(s->presenter.last().text, QStringLiteral("Có chắc chắn xóa không?"));
+}
+
+void TestCatalogs::f6DeletesOneDepartment_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("a click on Có") << true;
+}
+
+void TestCatalogs::f6DeletesOneDepartment()
+{
+    // The real box, answered as a user does; the F6 key is lifted while it is up.
+    QFETCH(bool, mouse);
+    s->db->exec("INSERT INTO dmpb (ma_dv2, ma_hieu, ten_hieu) VALUES ('DV01', 'PB06', 'Sáu'), ('DV01', 'PB07', 'Bảy')");
+    {
+        TDMPBFORM form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(s->dm->qdDmpb.locate(QStringLiteral("MA_HIEU"), QStringLiteral("PB07")));
+        form.txtTEN_HIEU()->setFocus();
+        BoxDriver driver(mouse ? BoxDriver::Close::Mouse : BoxDriver::Close::Enter);
+        driver.clickCaption = QStringLiteral("Có");
+        ScopedDialogPresenter real(&driver);
+        pressHeld(driver, Qt::Key_F6);
+        QCOMPARE(driver.count(QStringLiteral("Có chắc chắn xóa không?")), 1);
+        QCOMPARE(driver.messages.size(), 1);
+    }
+    QCOMPARE(scalar("SELECT string_agg(ma_hieu, ',' ORDER BY ma_hieu) FROM dmpb WHERE ma_hieu IN ('PB06', 'PB07')"),
+             QStringLiteral("PB06"));
+    s->db->exec("DELETE FROM dmpb WHERE ma_hieu = 'PB06'");
 }
 
 void TestCatalogs::duplicateCodeIsShownAndTheRowKept()

@@ -12,6 +12,7 @@
 #include "framework/navigator/DBZKNavigator.h"
 
 #include "tests/register/OtherCardSession.h"
+#include "tests/support/BoxDriver.h"
 #include "tests/support/Screens.h"
 
 #include <QPushButton>
@@ -38,6 +39,8 @@ private slots:
     void opensEmptyAndInsertsItsKind_data();
     void opensEmptyAndInsertsItsKind();
     void numbersOverBothKinds();
+    void f6DeletesOneAsset_data();
+    void f6DeletesOneAsset();
     void toolbarEntryOpensAdministrationOtherAssets();
     void quantityDialog_data();
     void quantityDialog();
@@ -85,6 +88,37 @@ private:
     }
     std::unique_ptr<CoreSession> s;
 };
+
+void TestOtherCard::f6DeletesOneAsset_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("a click on Có") << true;
+}
+
+void TestOtherCard::f6DeletesOneAsset()
+{
+    // The real box, answered as a user does; the F6 key is lifted while it is up.
+    QFETCH(bool, mouse);
+    withOtherCard(2, 1, 1, [&](TTS_KHACForm* card) {
+        for (int i = 0; i < 2; ++i) {
+            press(Qt::Key_F4);
+            fillOtherAsset(card);
+            press(Qt::Key_F2);
+        }
+        QCOMPARE(s->shown(), QStringList());
+        const QStringList codes = column("SELECT ma_tai_san FROM ts_khac ORDER BY ma_tai_san");
+        QCOMPARE(codes.size(), 2);
+        QCOMPARE(rowText(card, "MA_TAI_SAN"), codes.last());
+        BoxDriver driver(mouse ? BoxDriver::Close::Mouse : BoxDriver::Close::Enter);
+        driver.clickCaption = QStringLiteral("Có");
+        ScopedDialogPresenter real(&driver);
+        pressHeld(driver, Qt::Key_F6);
+        QCOMPARE(driver.count(QStringLiteral("Có chắc chắn xóa không")), 1);
+        QCOMPARE(driver.messages.size(), 1);
+        QCOMPARE(column("SELECT ma_tai_san FROM ts_khac"), QStringList{codes.first()});
+    });
+}
 
 void TestOtherCard::opensEmptyAndInsertsItsKind_data()
 {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -96,3 +97,16 @@ private:
     Close m_how;
     WidgetDialogPresenter m_widgets;
 };
+
+/// Presses `key` where the focus is, as a user does: the key is lifted inside the box the
+/// press raises, or, with no box, while the action still runs (a notice's pause).
+inline void pressHeld(BoxDriver& driver, int key)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    driver.heldKey = key;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    QTest::keyPress(target, Qt::Key(key));
+    driver.heldKey = 0;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
