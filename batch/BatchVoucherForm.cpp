@@ -4,7 +4,6 @@
 #include "batch/BatchPrint.h"
 
 #include "core/TSDMD.h"
-#include "framework/forms/ExitEvent.h"
 #include "framework/lists/DBGridEh.h"
 #include "framework/lists/GridView.h"
 #include "framework/lists/viewTim.h"
@@ -41,7 +40,7 @@ const QString kMoney = QStringLiteral(",0;(,0)");
 }  // namespace
 
 BatchVoucherForm::BatchVoucherForm(BatchKind kind, QWidget* owner)
-    : TbaseEditForm(owner), qdTL_H(QStringLiteral("qdTL_H")), qdTL_D(QStringLiteral("qdTL_D")), m_kind(kind),
+    : TRegisterEditForm(owner), qdTL_H(QStringLiteral("qdTL_H")), qdTL_D(QStringLiteral("qdTL_D")), m_kind(kind),
       ui(new Ui::BatchVoucherPanel), dsrTS(new orv::data::DataSource(this)), dsTL_D(new orv::data::DataSource(this)),
       Resolver1(TSDMDF->Connection())
 {
@@ -142,8 +141,12 @@ BatchVoucherForm::BatchVoucherForm(BatchKind kind, QWidget* owner)
     LuPB->KeyField = LuPB->SearchField = QStringLiteral("MA_HIEU");
     LuPB->LookupType = 11;
     LuPB->FindMode = TZkFindMode::fmAnyPos;
-    ui->txtNgay_Ct->installEventFilter(this);
-    ui->txtMa_Pb->installEventFilter(this);
+    // Through the form's one exit-check step, like every data-entry form's boxes.
+    addExitCheck(ui->txtNgay_Ct, [this] { txtNgay_CtExit(); });
+    addExitCheck(ui->txtMa_Pb, [this] {
+        ui->txtMa_Pb->postEditValue();
+        txtMa_PbExit();
+    });
 
     connect(ui->btThem, &QPushButton::clicked, this, [this] { runGuarded([this] { btThemClick(); }); });
     connect(ui->btXoa, &QPushButton::clicked, this, [this] { runGuarded([this] { btXoaClick(); }); });
@@ -170,6 +173,7 @@ BatchVoucherForm::BatchVoucherForm(BatchKind kind, QWidget* owner)
 
 BatchVoucherForm::~BatchVoucherForm()
 {
+    stopExitChecks();
     ui->DBGridEh2->setDataSource(nullptr);
     qdTL_D.clearMaster();
     delete ui;
@@ -229,21 +233,12 @@ void BatchVoucherForm::setEditControls(bool on)
 
 void BatchVoucherForm::FormShow()
 {
-    TbaseEditForm::FormShow();
+    TRegisterEditForm::FormShow();
     // The form's own show step runs after the base's, once the window is up.
     QMetaObject::invokeMethod(this, [this] {
         if (lKqTim)
             runGuarded([this] { DBZKNavigator1BtnEdit(); });
     }, Qt::QueuedConnection);
-}
-
-bool BatchVoucherForm::FormKeyDown(QKeyEvent* key)
-{
-    if (key->key() == Qt::Key_Backtab) {
-        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-        return TbaseEditForm::FormKeyDown(&up);
-    }
-    return TbaseEditForm::FormKeyDown(key);
 }
 
 void BatchVoucherForm::NewBatchVoucher()
@@ -293,7 +288,11 @@ void BatchVoucherForm::txtNgay_CtExit()
 {
     if (!qdTL_H.isActive() || qdTL_H.state() == orv::data::DatasetState::Browse)
         return;
-    const QString refusal = dateRefusal(header("NGAY_BIEN_DONG").asDate());
+    // Text that is no date is refused with the voucher's own message, not the editor's.
+    const QDate typed = ui->txtNgay_Ct->typedDate();
+    if (typed.isValid())
+        ui->txtNgay_Ct->postEditValue();
+    const QString refusal = dateRefusal(typed.isValid() ? header("NGAY_BIEN_DONG").asDate() : QDate());
     if (!refusal.isEmpty())
         refuse(refusal, ui->txtNgay_Ct);
 }
@@ -312,41 +311,6 @@ void BatchVoucherForm::txtMa_PbExit()
     ValidateEditByLookup(ui->txtMa_Pb, LuPB, false, QStringLiteral("MA_HIEU"), code,
                          m_kind.disposal ? QStringLiteral("Chọn mã đơn vị quản lý") : QStringLiteral("Chọn đơn vị quản lý"),
                          true, F5Press);
-}
-
-void BatchVoucherForm::runExit(const std::function<void()>& check)
-{
-    m_checking = true;
-    runGuarded([&] {
-        if (orv::data::DataAwareEditor* editor = orv::data::dataAwareEditorOf(QApplication::focusWidget()))
-            editor->postEditValue();
-        check();
-    });
-    m_checking = false;
-}
-
-bool BatchVoucherForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_checking && (watched == ui->txtNgay_Ct || watched == ui->txtMa_Pb)) {
-        const ExitEvent e = exitEventOf(this, event);
-        auto* box = static_cast<orv::data::DbLineEditBase*>(watched);
-        const auto check = [this, box] {
-            box->postEditValue();
-            if (box == static_cast<orv::data::DbLineEditBase*>(ui->txtNgay_Ct))
-                txtNgay_CtExit();
-            else
-                txtMa_PbExit();
-        };
-        if (e == ExitEvent::Left) {
-            runExit(check);
-        } else if (e == ExitEvent::F5 && watched == ui->txtMa_Pb) {
-            F5Press = true;
-            runExit(check);
-            F5Press = false;
-            return true;
-        }
-    }
-    return TbaseEditForm::eventFilter(watched, event);
 }
 
 bool BatchVoucherForm::DBZKNavigator1BtnPost()

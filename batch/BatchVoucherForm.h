@@ -4,7 +4,7 @@
 
 #include "framework/client/ClientQuery.h"
 #include "framework/client/MykbmMemTable.h"
-#include "framework/forms/baseedit.h"
+#include "framework/forms/RegisterEditForm.h"
 
 namespace Ui { class BatchVoucherPanel; }
 namespace orv::data { class DataSource; class DbDateEdit; class DbEdit; class DbLineEditBase; class DbRadioGroup; class Field; }
@@ -16,7 +16,7 @@ class TZkLookup;
 /// reason and sale price) over the unit's vouchers of its kind, and its lines, one per asset
 /// picked with "Chọn TS". Save writes the header and its lines in one transaction; the
 /// database gives each line its change row. Delete removes the current voucher with its lines.
-class BatchVoucherForm : public TbaseEditForm {
+class BatchVoucherForm : public TRegisterEditForm {
     Q_OBJECT
 public:
     BatchVoucherForm(BatchKind kind, QWidget* owner = nullptr);
@@ -27,7 +27,6 @@ public:
     int lo_to = 1;
     bool lIsNew = false;
     bool lKqTim = false;
-    bool F5Press = false;
 
     ClientQuery qdTL_H;
     ClientQuery qdTL_D;
@@ -59,14 +58,11 @@ public:
     TZkLookup* LuPB = nullptr;
 
 protected:
-    bool FormKeyDown(QKeyEvent* key) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void FormShow() override;
 
 private:
     void txtNgay_CtExit();
     void txtMa_PbExit();
-    void runExit(const std::function<void()>& check);
     /// The date box's rule; the refusal's text, empty when the date passes.
     QString dateRefusal(const QDate& date) const;
     /// Header controls, "Chọn TS" and "Xóa" on or off; the sale price only with the sale.
@@ -81,5 +77,4 @@ private:
     orv::data::DataSource* dsrTS;
     orv::data::DataSource* dsTL_D;
     TransactionResolver Resolver1;
-    bool m_checking = false;
 };

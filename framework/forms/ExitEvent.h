@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,15 +10,22 @@
 /// for the check (and its lookup) at once, or nothing.
 enum class ExitEvent { None, Left, F5 };
 
+/// The box is left when the cursor goes to another control of the same form (or nowhere,
+/// the form staying the active window). A list or window opening over it (the box's own
+/// drop-down list, a lookup, a message box) or the form losing the active window is no
+/// leaving: the check runs once the user really moves on.
 inline ExitEvent exitEventOf(const QWidget* form, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A window or popup taking the focus for a while is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && form->isVisible())
-            return ExitEvent::Left;
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
-        return ExitEvent::F5;
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !form->isVisible())
+            return ExitEvent::None;
+        const QWidget* window = form->window();
+        const QWidget* now = QApplication::focusWidget();
+        const bool stays = now ? now->window() == window : QApplication::activeWindow() == window;
+        return stays && !QApplication::activePopupWidget() ? ExitEvent::Left : ExitEvent::None;
     }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5)
+        return ExitEvent::F5;
     return ExitEvent::None;
 }

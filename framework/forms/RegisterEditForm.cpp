@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -56,7 +57,9 @@ bool TRegisterEditForm::watchedEvent(QWidget* box, QEvent* event)
         return false;
     switch (exitEventOf(this, event)) {
     case ExitEvent::Left:
-        runExit(box, true);
+        // The focus move under way as a refusal sends the cursor back is not the user's.
+        if (box != m_returning)
+            runExit(box, true);
         return false;
     case ExitEvent::F5:
         F5Press = true;
@@ -77,10 +80,16 @@ void TRegisterEditForm::runExit(QWidget* box, bool leaving)
         m_exitChecks.value(box)();
     });
     m_checking = nullptr;
+    if (passed)
+        return;
     // The check's message said why: the box does not add one of its own as the cursor leaves.
-    if (!passed && leaving)
+    if (leaving)
         if (orv::data::DataAwareEditor* editor = orv::data::dataAwareEditorOf(box))
             editor->refusalShown();
+    // Until the cursor is back (the refusal's own focus moves are posted before this), the
+    // box leaving again is that return, not the user moving on.
+    m_returning = box;
+    QTimer::singleShot(0, this, [this] { m_returning = nullptr; });
 }
 
 bool TRegisterEditForm::FormKeyDown(QKeyEvent* key)

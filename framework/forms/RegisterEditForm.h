@@ -48,4 +48,5 @@ private:
     ExitWatcher* m_watcher;
     QHash<QWidget*, std::function<void()>> m_exitChecks;
     QPointer<QWidget> m_checking;
+    QPointer<QWidget> m_returning;
 };

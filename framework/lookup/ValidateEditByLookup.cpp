@@ -6,8 +6,6 @@
 #include "platform/data/FieldDataLink.h"
 #include "platform/data/widgets/DbEdit.h"
 
-#include <QPointer>
-
 bool ValidateEditByLookup(orv::data::DbEdit* Edit, TZkLookup* Lookup, bool DataReadOnly, const QString& KeyField,
                           const QString& Value, const QString& Caption, bool Required, bool& F5Press)
 {
@@ -27,9 +25,9 @@ bool ValidateEditByLookup(orv::data::DbEdit* Edit, TZkLookup* Lookup, bool DataR
     Lookup->FormCapTion = Caption;
     if (!Lookup->Execute()) {
         F5Press = false;
-        QPointer<QWidget> keep = Edit;
-        FormSteps::focusIfPossible(keep);
-        QMetaObject::invokeMethod(Edit, [keep] { FormSteps::focusIfPossible(keep); }, Qt::QueuedConnection);
+        // Once, at once: the focus move under way then ends in the box. Putting it back a
+        // second time, later, made that move leave the box again and run its check again.
+        FormSteps::focusIfPossible(Edit);
         throw SilentAbort();
     }
     const QString key = Lookup->LookupDataSet()->fieldByName(Lookup->KeyField).asString();

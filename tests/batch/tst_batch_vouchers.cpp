@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace testsupport;
 
@@ -234,6 +235,55 @@ private slots:
         });
         QCOMPARE(scalar("SELECT string_agg(so_ct, ',') FROM tl_lo_khac"), QStringLiteral("OLD"));
         QCOMPARE(scalar("SELECT count(*) FROM tl_lo_khac_d"), QStringLiteral("0"));
+    }
+
+    void cancelledDepartmentLookupStaysCancelled_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::newRow("disposal") << 126;
+        QTest::newRow("transfer") << 131;
+    }
+
+    void cancelledDepartmentLookupStaysCancelled()
+    {
+        // An unknown code, Tab, "Hủy bỏ": one lookup, the cursor in the box, and Save says
+        // why once.
+        QFETCH(int, menu);
+        const auto act = [&](TbaseEditForm* form, orv::data::DbEdit* txtMa_Pb, orv::data::DbEdit* txtSo_Ct,
+                             orv::data::DbDateEdit* txtNgay_Ct) {
+            click(form->DBZKNavigator1(), nbInsert);
+            typeInto(txtSo_Ct, QStringLiteral("LO01"));
+            typeInto(txtNgay_Ct, QStringLiteral("30/06/2026"));
+            typeInto(txtMa_Pb, QStringLiteral("ZZ"));
+            // Every lookup that opens is cancelled with "Hủy bỏ" and counted.
+            int lookups = 0;
+            QTimer cancel;
+            cancel.setInterval(5);
+            QObject::connect(&cancel, &QTimer::timeout, [&lookups] {
+                auto* l = qobject_cast<TZkDbLookupForm*>(QApplication::activeModalWidget());
+                if (!l || !l->isVisible())
+                    return;
+                ++lookups;
+                l->findChild<QPushButton*>(QStringLiteral("cxButton2"))->click();
+            });
+            cancel.start();
+            press(Qt::Key_Tab);
+            QTest::qWait(100);
+            QCOMPARE(lookups, 1);
+            // The window manager gives the form back the active window the lookup took.
+            QApplication::setActiveWindow(form);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txtMa_Pb));
+            QCOMPARE(s->shown(), QStringList());
+            press(Qt::Key_F2);
+            QTest::qWait(50);
+            QCOMPARE(lookups, 1);
+            QCOMPARE(s->shown(), QStringList{QStringLiteral("Mã đối đơn vị không có trong danh mục ZZ")});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txtMa_Pb));
+        };
+        if (menu == 126)
+            withMenuVoucher<TTL_LO_KHACForm>(menu, [&](TTL_LO_KHACForm* f) { act(f, f->txtMa_Pb(), f->txtSo_Ct(), f->txtNgay_Ct()); });
+        else
+            withMenuVoucher<TDC_LO_KHACForm>(menu, [&](TDC_LO_KHACForm* f) { act(f, f->txtMa_Pb(), f->txtSo_Ct(), f->txtNgay_Ct()); });
     }
 
     void transferMovesTheDepartment()
