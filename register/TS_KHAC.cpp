@@ -240,6 +240,11 @@ void TTS_KHACForm::DBZKNavigator1BtnSearch()
     const OtherAssetSearch::Scope scope{TSDMDF->M_MA_DV2, lLoai_Nhap, lPhan_loai, lLoai_Ts};
     const QString previousSql = qdTS_KHAC.sql();
     const orv::data::Params previousParams = qdTS_KHAC.params();
+    // What the card shows, kept here: a search that fails for good (the server gone) must not
+    // leave the card without its rows, where neither Close nor Esc would act.
+    const bool wasOpen = qdTS_KHAC.isActive();
+    const orv::data::RowSet shown = wasOpen ? qdTS_KHAC.toRowSet() : orv::data::RowSet();
+    const int shownRow = qdTS_KHAC.recNo();
     {
         ControlsDetached detached(qdTS_KHAC);
         qdTS_KHAC.close();
@@ -248,11 +253,15 @@ void TTS_KHACForm::DBZKNavigator1BtnSearch()
         try {
             TWait(QStringLiteral("Đang thực hiện tìm..."), 1).Start1([this] { qdTS_KHAC.open(); });
         } catch (...) {
-            // The card stays usable: it shows again what it showed before the search.
+            // The runner has shown the error: the card shows again what it showed before,
+            // without asking the server a second time.
             qdTS_KHAC.close();
             qdTS_KHAC.setSql(previousSql);
             qdTS_KHAC.params().assignValues(previousParams);
-            qdTS_KHAC.open();
+            if (wasOpen) {
+                qdTS_KHAC.loadRowSet(shown);
+                qdTS_KHAC.setRecNo(shownRow);
+            }
             throw;
         }
     }

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QTest>
 
 using namespace testsupport;
@@ -56,7 +57,9 @@ private slots:
     void statementFinds();
     void dialogDefaultsAndExits();
     void dialogCodeBoxes();
+    void amountConditionPickedWithTheMouse();
     void cardSearchesShowsTheListAndSurvivesAFailedFetch();
+    void searchThatFailsForGoodLeavesTheCardUsable();
     void openingBalancesAndAnEmptyResult();
 
 private:
@@ -220,6 +223,38 @@ void TestOtherSearch::dialogCodeBoxes()
     QCOMPARE(dialog.criteria().maLts, QStringLiteral("50103"));
 }
 
+void TestOtherSearch::amountConditionPickedWithTheMouse()
+{
+    TTimTSForm dialog;
+    WhenModal<TTimTSForm> driver([&](TTimTSForm* d) {
+        QComboBox* modes = d->cboLocTien();
+        modes->setFocus();
+        // The list opens over the box; a window manager may take the focus from the box
+        // for it, which is not leaving the box.
+        modes->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QFocusEvent away(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(modes, &away);
+        QVERIFY(!d->txtTien1()->isEnabled());
+        QAbstractItemView* list = modes->view();
+        const QModelIndex between = list->model()->index(modes->findText(QStringLiteral("Trong khoảng")), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(between).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(modes->currentText(), QStringLiteral("Trong khoảng"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(modes));
+        QVERIFY(s->shown().isEmpty());
+        // Leaving the box now gives the amounts, and the cursor goes to the first one (the
+        // window manager gives the dialog back the active window the list took).
+        press(Qt::Key_Tab);
+        QVERIFY(d->txtTien1()->isEnabled() && d->txtTien2()->isEnabled());
+        QApplication::setActiveWindow(d);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->txtTien1()));
+        d->btHuyBo()->click();
+    });
+    dialog.exec();
+    QCOMPARE(driver.seen(), 1);
+}
+
 void TestOtherSearch::cardSearchesShowsTheListAndSurvivesAFailedFetch()
 {
     // Reading the row of asset A fails, as a broken connection or a database error would.
@@ -268,6 +303,25 @@ void TestOtherSearch::cardSearchesShowsTheListAndSurvivesAFailedFetch()
         searchWith([](TTimTSForm* d) { d->btHuyBo()->click(); });
         QCOMPARE(card->qdTS_KHAC.recordCount(), 3);
         QCOMPARE(edit(card, "txtMa_Ts")->text(), QStringLiteral("B"));
+    });
+}
+
+void TestOtherSearch::searchThatFailsForGoodLeavesTheCardUsable()
+{
+    withOtherCard(1, 1, 1, [&](TTS_KHACForm* card) {
+        // Every read of the table fails from now on, the card's own rows included.
+        s->db->exec("ALTER TABLE ts_khac RENAME TO ts_khac_gone");
+        WhenModal<TTimTSForm> dialog([](TTimTSForm* d) { d->btChapNhan()->click(); });
+        click(card->DBZKNavigator1(), nbSearch);
+        QCOMPARE(dialog.seen(), 1);
+        s->db->exec("ALTER TABLE ts_khac_gone RENAME TO ts_khac");
+        QCOMPARE(s->shown().size(), 1);  // the runner's error box, and no second one
+        QVERIFY(card->qdTS_KHAC.isActive());
+        // Esc closes the card as before the search.
+        card->activateWindow();
+        QApplication::setActiveWindow(card);
+        press(Qt::Key_Escape);
+        QVERIFY(!card->isVisible());
     });
 }
 
