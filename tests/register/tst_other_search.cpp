@@ -235,6 +235,9 @@ void TestOtherSearch::amountConditionPickedWithTheMouse()
         QTRY_VERIFY(QApplication::activePopupWidget());
         QFocusEvent away(QEvent::FocusOut, Qt::OtherFocusReason);
         QApplication::sendEvent(modes, &away);
+        QTest::qWait(20);
+        // No check ran: it would have sent the cursor on to "Chấp nhận" for "Bỏ qua".
+        QCOMPARE(d->focusWidget(), static_cast<QWidget*>(modes));
         QVERIFY(!d->txtTien1()->isEnabled());
         QAbstractItemView* list = modes->view();
         const QModelIndex between = list->model()->index(modes->findText(QStringLiteral("Trong khoảng")), 0);
