@@ -27,6 +27,7 @@ TTimBD_KHACForm::TTimBD_KHACForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::
         m_checks[i] = checks[i];
         m_from[i] = from[i];
         m_to[i] = to[i];
+        SearchBoxes::dateBoxes({from[i], to[i]});
         connect(checks[i], &QCheckBox::toggled, this, [this, i](bool on) {
             // Unticking keeps the dates; the search ignores them.
             m_from[i]->setEnabled(on);

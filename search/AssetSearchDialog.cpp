@@ -25,14 +25,6 @@ using AssetSearch::Kind;
 
 namespace {
 
-/// A date box's date; a blank or unreadable text is no date.
-QDate dateOf(const QLineEdit* box)
-{
-    const QString t = box->text().trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d : QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-}
-
 ChangeKinds::AssetKind assetKindOf(Kind kind)
 {
     switch (kind) {
@@ -81,6 +73,7 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
     fillComparison(ui->cboLocTien);
     for (QLineEdit* b : {ui->txtMa_LTS, ui->txtMa_Pb, ui->txtMA_DVSD, ui->txtMa_Ts, ui->txtTen_ts})
         SearchBoxes::upperCaseAsTyped(b);
+    SearchBoxes::dateBoxes({ui->txtNgay1, ui->txtNgay2});
 
     qdDMLTS.setReadOnly(true);
     TSDMDF->Attach(qdDMLTS);
@@ -103,6 +96,7 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
                  {ui->chkDC, ui->chkTim_NgayDC, ui->txtNgay_DC1, ui->txtNgay_DC2},
                  {ui->chkTDHT, ui->chkTim_NgayTDHT, ui->txtNgay_TDHT1, ui->txtNgay_TDHT2}};
     for (const ChangeBoxes& b : m_changes) {
+        SearchBoxes::dateBoxes({b.from, b.to});
         // The kind box enables its date-range box and leaves its tick; the range box
         // enables its dates.
         connect(b.wanted, &QCheckBox::toggled, b.byDate, &QWidget::setEnabled);
@@ -266,8 +260,8 @@ AssetSearch::Criteria AssetSearchDialog::criteria() const
     c.year = TSDMDF->M_Nam;
     c.phanLoai = lPhan_Loai;
     c.byDate = ui->chkTim_Ngay->isChecked();
-    c.from = dateOf(ui->txtNgay1);
-    c.to = dateOf(ui->txtNgay2);
+    c.from = SearchBoxes::dateIn(ui->txtNgay1);
+    c.to = SearchBoxes::dateIn(ui->txtNgay2);
     c.maLts = lPhan_Loai != 0 ? ui->txtMa_LTS->text().trimmed() : QString();
     c.maTs = ui->txtMa_Ts->text().trimmed();
     c.tenTs = ui->txtTen_ts->text().trimmed();
@@ -278,7 +272,7 @@ AssetSearch::Criteria AssetSearchDialog::criteria() const
     c.cost2 = OtherAssetSearch::wholeAmountOf(ui->txtTien2->text());
     for (int i = 0; i < m_changes.size(); ++i) {
         const ChangeBoxes& b = m_changes[i];
-        c.changes[std::size_t(i)] = {b.wanted->isChecked(), b.byDate->isChecked(), dateOf(b.from), dateOf(b.to)};
+        c.changes[std::size_t(i)] = {b.wanted->isChecked(), b.byDate->isChecked(), SearchBoxes::dateIn(b.from), SearchBoxes::dateIn(b.to)};
     }
     c.tinhKhauHao = m_tinhKh->checkedId();
     addKindCriteria(c);

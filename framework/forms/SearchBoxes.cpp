@@ -20,10 +20,15 @@ QDate dateIn(const QLineEdit* box)
     return orv::data::typedDateIn(box);
 }
 
+void dateBoxes(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes)
+        orv::data::attachDateTyping(box);
+}
+
 void setYear(QLineEdit* from, QLineEdit* to, int year)
 {
-    orv::data::attachDateTyping(from);
-    orv::data::attachDateTyping(to);
+    dateBoxes({from, to});
     from->setText(QDate(year, 1, 1).toString(DateFormat));
     to->setText(QDate(year, 12, 31).toString(DateFormat));
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+#include <initializer_list>
 #include <optional>
 
 class QComboBox;
@@ -17,8 +18,10 @@ namespace SearchBoxes {
 /// The date `box` holds (dd/MM/yyyy or the digits alone, spaces around ignored); null when its
 /// text is no date.
 QDate dateIn(const QLineEdit* box);
-/// Makes `from` and `to` date boxes (typed as the data-entry forms' ones) and fills them with
-/// 01/01 and 31/12 of `year`.
+/// Makes each of `boxes` a date box, typed as the data-entry forms' ones (the digits alone
+/// too, the slashes filled in).
+void dateBoxes(std::initializer_list<QLineEdit*> boxes);
+/// Makes `from` and `to` date boxes and fills them with 01/01 and 31/12 of `year`.
 void setYear(QLineEdit* from, QLineEdit* to, int year);
 /// Upper-cases what is typed into `code`, keeping the cursor where it was.
 void upperCaseAsTyped(QLineEdit* code);

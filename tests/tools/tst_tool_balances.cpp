@@ -10,6 +10,7 @@
 #include "framework/lists/DanhSach2.h"
 #include "framework/navigator/DBZKNavigator.h"
 
+#include "tests/support/BoxDriver.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/ToolsSession.h"
 
@@ -36,6 +37,8 @@ private slots:
 
     void menuEntryKeepsTheBalances();
     void aZeroQuantityStopsTheSave();
+    void refusedSaveIsShownOnce_data();
+    void refusedSaveIsShownOnce();
     void deleteSendsNothingWhileAnotherRowLacksItsTool();
     void searchNarrowsTheRows();
 
@@ -144,6 +147,36 @@ void TestToolBalances::aZeroQuantityStopsTheSave()
     s->presenter.answer({mrNo});
     press(Qt::Key_Escape);
     QCOMPARE(rows(), QString());
+}
+
+void TestToolBalances::refusedSaveIsShownOnce_data()
+{
+    QTest::addColumn<int>("close");
+    QTest::newRow("Enter") << int(BoxDriver::Close::Enter);
+    QTest::newRow("Esc") << int(BoxDriver::Close::Escape);
+    QTest::newRow("mouse") << int(BoxDriver::Close::Mouse);
+}
+
+void TestToolBalances::refusedSaveIsShownOnce()
+{
+    // The real box, closed as a user does, with F2 lifted while it is up.
+    QFETCH(int, close);
+    auto form = openForm();
+    TDUCCDCForm* f = form.get();
+    press(Qt::Key_F4);
+    typeRow(f, QStringLiteral("PB01"), QStringLiteral("DC001"), QStringLiteral("0"), QStringLiteral("100"));
+    {
+        BoxDriver driver{BoxDriver::Close(close)};
+        ScopedDialogPresenter real(&driver);
+        pressHeld(driver, Qt::Key_F2);
+        QCOMPARE(driver.count(QStringLiteral("Còn dòng: Chưa vào số lượng")), 1);
+        QCOMPARE(driver.messages.size(), 1);
+    }
+    QVERIFY(!f->pPosting);
+    QCOMPARE(rows(), QString());
+    QApplication::setActiveWindow(f);  // as the window manager does once the box is gone
+    s->presenter.answer({mrNo});
+    press(Qt::Key_Escape);
 }
 
 void TestToolBalances::deleteSendsNothingWhileAnotherRowLacksItsTool()
