@@ -5,6 +5,7 @@
 #include "tools/ToolDialogs.h"
 
 #include "core/TSDMD.h"
+#include "framework/forms/ExitEvent.h"
 #include "framework/lists/DBGridEh.h"
 #include "framework/lists/DanhSach2.h"
 #include "framework/lookup/zkLookup.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,14 +40,6 @@ void bind(orv::data::Params& params, const QString& name, const QVariant& v)
     case QMetaType::LongLong: p.setAsLargeInt(v.toLongLong()); break;
     default: p.setAsString(v.toString()); break;
     }
-}
-
-bool isFocusLeavingInside(QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -402,7 +394,8 @@ void ToolVoucherForm::Search()
 
 bool ToolVoucherForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isFocusLeavingInside(event) && isVisible()) {
+    // The boxes are left as every form's are (ExitEvent): never for a list or a window over them.
+    if (exitEventOf(this, event) == ExitEvent::Left) {
         if (watched == m_dateBox && m_header.isActive() && m_header.isEditing() && !pPosting) {
             const QString text = m_dateBox->text().trimmed();
             QDate date = orv::data::typedDateIn(m_dateBox);
