@@ -373,8 +373,9 @@ void FrameChannel::reserveInput(qsizetype bytes)
         m_inEnd -= m_inPos;
         m_inPos = 0;
     }
+    // Doubling: a large message read ahead frame by frame is copied a few times, not once a frame.
     if (m_in.size() - m_inEnd < bytes)
-        m_in.resize(qMax(m_inEnd + bytes, qMin<qsizetype>(m_in.size() * 2, m_inEnd + 4 * MessageChunkBytes)));
+        m_in.resize(qMax(m_inEnd + bytes, m_in.size() * 2));
 }
 
 void FrameChannel::trimInput()
