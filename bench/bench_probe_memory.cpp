@@ -135,7 +135,7 @@ int probe(const QString& which, quint16 port, const QByteArray& token, int holdM
                     client.request(query::ServiceName, query::ServiceVersion, query::Execute,
                                    {QStringLiteral("select 1"), QVariant(strings)});
                 } catch (const MwError& e) {
-                    if (e.code() == BadRequest && e.message().contains(QStringLiteral("values")))
+                    if (e.code() == Busy || (e.code() == BadRequest && e.message().contains(QStringLiteral("values"))))
                         ++refused;
                 }
             });

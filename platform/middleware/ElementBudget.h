@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 
 namespace orv::mw {
@@ -58,10 +59,13 @@ public:
             throw WireLimitError("more values than the service may hold at once");
         }
         m_taken += n;
+        m_most = std::max(m_most, m_taken);
     }
     /// True after a refusal that values held by other requests caused.
     bool byOthers() const { return m_byOthers; }
     qint64 taken() const { return m_taken; }
+    /// The most it held at once, released or not.
+    qint64 most() const { return m_most; }
     void release()
     {
         if (m_budget && m_taken > 0)
@@ -71,7 +75,7 @@ public:
 
 private:
     ElementBudget* m_budget;
-    qint64 m_taken = 0;
+    qint64 m_taken = 0, m_most = 0;
     bool m_byOthers = false;
 };
 

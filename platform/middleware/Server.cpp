@@ -761,6 +761,12 @@ bool Server::serveTurn(Connection& c)
             }
         }
         ElementLease lease(&d->elements);
+        // What a large request took goes back to the system once it is answered or refused.
+        const auto trim = qScopeGuard([&] {
+            lease.release();
+            if (lease.most() >= TrimAfterElements)
+                ::malloc_trim(0);
+        });
         std::optional<Reply> refusal;
         std::optional<Request> request = decode(c, std::move(message), refusal, lease);
         if (c.trusted)
@@ -773,10 +779,6 @@ bool Server::serveTurn(Connection& c)
         }
         c.waited = std::chrono::milliseconds(0);
         serveAndReply(c, std::move(*request), &lease);
-        const qint64 taken = lease.taken();
-        lease.release();
-        if (taken >= TrimAfterElements)
-            ::malloc_trim(0);
         return true;
     } catch (const WireFormatError& e) {
         refuse(c.peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
