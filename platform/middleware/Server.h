@@ -138,8 +138,9 @@ private:
     friend struct Private;
     friend class LocalLink;
 
-    /// One turn of a worker on a connection whose socket has data: the handshake, or one
-    /// request and its reply. False when the connection must be closed.
+    /// One turn of a worker on a connection whose greeting or message has come whole (or
+    /// whose waiting request is due): the handshake, or one request and its reply. False
+    /// when the connection must be closed.
     bool serveTurn(Connection& connection);
     void workerLoop(int index);
     /// True when the client of a connection just served sends its next request within a
