@@ -7,7 +7,9 @@
 // (1) 8 connections that complete the handshake and announce a 256 MB frame, before logon;
 // (2) one logged-on request whose compressed frame decodes to more values than the
 //     frame's value budget allows (9,000,000 nulls, a few kilobytes on the wire);
-// (3) 8 logons at once carrying a 60 MB user name, their sockets then left open and idle.
+// (3) 8 logons at once carrying a 60 MB user name, their sockets then left open and idle;
+// (4) 4 logged-on requests at once, each of 3,000,000 short strings (a few hundred kilobytes
+//     on the wire, each within the value budget on its own).
 
 #include "core/server/SvMain.h"
 #include "platform/middleware/ClientConnectionPool.h"
@@ -116,6 +118,32 @@ int probe(const QString& which, quint16 port, const QByteArray& token, int holdM
         std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
         return 0;
     }
+    if (which == "strings") {
+        constexpr int Requests = 4;
+        QVariantList strings;
+        strings.reserve(3000000);
+        for (int i = 0; i < 3000000; ++i) strings.append(QStringLiteral("s%1").arg(i % 10));
+        std::vector<std::unique_ptr<ClientConnectionPool>> pools;
+        for (int i = 0; i < Requests; ++i) pools.push_back(std::make_unique<ClientConnectionPool>(clientOptions(port)));
+        std::vector<std::thread> peers;
+        std::atomic<int> refused{0};
+        for (int i = 0; i < Requests; ++i)
+            peers.emplace_back([&, i] {
+                SimpleClient client(pools[size_t(i)].get());
+                client.setSessionToken(token);
+                try {
+                    client.request(query::ServiceName, query::ServiceVersion, query::Execute,
+                                   {QStringLiteral("select 1"), QVariant(strings)});
+                } catch (const MwError& e) {
+                    if (e.code() == Busy || (e.code() == BadRequest && e.message().contains(QStringLiteral("values"))))
+                        ++refused;
+                }
+            });
+        for (std::thread& t : peers) t.join();
+        std::fprintf(stderr, "    strings: %d of %d refused for their values\n", refused.load(), Requests);
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        return 0;
+    }
     if (which == "logon") {
         const QString name(60 * 1024 * 1024, QLatin1Char('A'));
         std::vector<std::unique_ptr<ClientConnectionPool>> pools;
@@ -161,7 +189,7 @@ int main(int argc, char** argv)
         server.Start();
         const QByteArray token = server.server().sessions().open({{"unit", "BM01"}, {"userId", 1}});
         std::printf("server resident size at start: %.1f MiB\n", residentMiB());
-        for (const char* which : {"header", "values", "logon"}) {
+        for (const char* which : {"header", "values", "logon", "strings"}) {
             const double before = residentMiB();
             PeakSampler sampler;
             QProcess p;

@@ -58,7 +58,11 @@ QVariant TZobSqlSv::call(orv::mw::CallContext& context, const QString& function,
     const orv::server::SessionUser who = orv::server::SessionUser::fromSession(context.session);
     m_cancel = context.cancel;
     m_maxElements = context.maxElements;
-    const auto callEnd = qScopeGuard([this] { m_cancel = nullptr; });
+    m_elements = context.elements;
+    const auto callEnd = qScopeGuard([this] {
+        m_cancel = nullptr;
+        m_elements = nullptr;
+    });
     try {
         if (function.compare(query::MultiQuery, Qt::CaseInsensitive) == 0)
             value = mqServer.DoGetMultiQueryData(args, who, context.cancel);
@@ -166,7 +170,7 @@ QVariant TZobSqlSv::resolve(const orv::server::SessionUser& who, const QVariantL
         if (d.typeId() != QMetaType::QByteArray)
             throw MwError(orv::mw::BadRequest, QStringLiteral("A change log is not in binary form"));
         try {
-            deltas.append(orv::mw::decodeDelta(d.toByteArray(), m_maxElements));
+            deltas.append(orv::mw::decodeDelta(d.toByteArray(), m_maxElements, m_elements));
         } catch (const orv::mw::WireFormatError& e) {
             throw MwError(orv::mw::BadRequest, QStringLiteral("Invalid change log: %1").arg(QString::fromUtf8(e.what())));
         }

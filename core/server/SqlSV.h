@@ -28,4 +28,5 @@ private:
     /// The running call's: raised when its client stops waiting, and its decoding bound.
     orv::mw::CancelSignal* m_cancel = nullptr;
     qint64 m_maxElements = 0;
+    orv::mw::ElementLease* m_elements = nullptr;
 };

@@ -78,6 +78,8 @@ void TMainForm2::Start()
     options.idleMs = mw.idleSeconds * 1000;
     options.maxConnectionsBeforeLogon = mw.maxConnectionsBeforeLogon;
     options.maxWorkers = mw.maxWorkers;
+    options.maxRequestsPerSession = mw.maxRequestsPerSession;
+    options.maxConnectionsPerSession = mw.maxConnectionsPerSession;
     Svr.setOptions(options);
     m_context.logonThrottle.setOptions({mw.logonFreeFailures, std::chrono::milliseconds(mw.logonDelayMs),
                                         std::chrono::milliseconds(mw.logonDelayMaxMs),

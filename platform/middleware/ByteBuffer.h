@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/middleware/ElementBudget.h"
 #include "platform/middleware/MwError.h"
 
 #include <QByteArray>
@@ -162,11 +163,16 @@ public:
     /// far more memory decoded than its byte on the wire, so the data size alone is no bound.
     void setElementBudget(qint64 elements) { m_budget = elements; }
     qint64 elementBudget() const { return m_budget; }
+    /// Charges the elements to `lease` too (the budget the whole server shares), which must
+    /// outlive the decode.
+    void setElementLease(ElementLease* lease) { m_lease = lease; }
     /// Takes `n` elements from the budget; throws WireFormatError when it is spent.
     void charge(qint64 n)
     {
         if (n > m_budget)
             throw WireLimitError("more values than a message may hold");
+        if (m_lease)
+            m_lease->take(n);
         m_budget -= n;
     }
 
@@ -180,6 +186,7 @@ private:
     const char* m_end;
     bool m_share = false;
     qint64 m_budget = std::numeric_limits<qint64>::max();
+    ElementLease* m_lease = nullptr;
 };
 
 }  // namespace orv::mw

@@ -67,7 +67,13 @@ void FrameChannel::handshakeAsClient(const Key& master, int timeoutMs)
 void FrameChannel::handshakeAsServer(const Key& master, int timeoutMs)
 {
     FrameChannel& ch = *this;
-    const QByteArray hello = readBytes(ch.m_stream, GreetingSize + HandshakeNonceSize, timeoutMs);
+    // Through the input buffer, where a server's reader may have put the greeting already.
+    constexpr qsizetype HelloSize = GreetingSize + HandshakeNonceSize;
+    ch.buffer(HelloSize, timeoutMs, timeoutMs);
+    const QByteArray hello(ch.m_in.constData() + ch.m_inPos, HelloSize);
+    ch.m_inPos += HelloSize;
+    if (!ch.hasBuffered())
+        ch.m_inPos = ch.m_inEnd = 0;
     if (!hello.startsWith(QByteArray(Greeting, GreetingSize)))
         throw WireFormatError("greeting of another protocol");
     const QByteArray serverNonce = randomNonce();
@@ -112,17 +118,18 @@ void FrameChannel::buffer(qsizetype need, int firstTimeoutMs, int timeoutMs, boo
         return;
     if (m_in.size() < InputBytes)
         m_in.resize(InputBytes);
+    const qsizetype room = m_in.size();   // readAhead may have grown it
     if (m_inPos > 0) {
         std::memmove(m_in.data(), m_in.constData() + m_inPos, size_t(have));
         m_inPos = 0;
         m_inEnd = have;
     }
     if (have == 0) {
-        m_inEnd += qsizetype(m_stream.readAtLeast(m_in.data(), 1, size_t(InputBytes), firstTimeoutMs, awaitPeer));
+        m_inEnd += qsizetype(m_stream.readAtLeast(m_in.data(), 1, size_t(room), firstTimeoutMs, awaitPeer));
         if (m_inEnd >= need)
             return;
     }
-    m_inEnd += qsizetype(m_stream.readAtLeast(m_in.data() + m_inEnd, size_t(need - m_inEnd), size_t(InputBytes - m_inEnd),
+    m_inEnd += qsizetype(m_stream.readAtLeast(m_in.data() + m_inEnd, size_t(need - m_inEnd), size_t(room - m_inEnd),
                                               timeoutMs));
 }
 
@@ -266,6 +273,11 @@ qsizetype FrameChannel::readHeader(char* header, int firstTimeoutMs, int timeout
     buffer(FrameHeaderSize, firstTimeoutMs, timeoutMs, awaitPeer);
     std::memcpy(header, m_in.constData() + m_inPos, FrameHeaderSize);
     m_inPos += FrameHeaderSize;
+    return frameBodySize(header, more);
+}
+
+qsizetype FrameChannel::frameBodySize(const char* header, bool& more) const
+{
     std::uint32_t length = 0;
     for (int i = 0; i < 4; ++i) length = (length << 8) | std::uint8_t(header[i]);
     more = length & FrameMoreBit;
@@ -287,11 +299,19 @@ void FrameChannel::receiveFrames(const char* firstHeader, qsizetype firstBodySiz
     struct InFrame {
         char header[FrameHeaderSize];
         QByteArray body;
+        char* data = nullptr;   // the body: in `body`, or where it lies in a whole buffered message
         qsizetype size = 0;
     };
     std::vector<InFrame> ring(FramesInFlight);
     const auto readBodyInto = [&](InFrame& f) {
+        if (m_whole) {
+            // Nothing is read from the socket, so the input buffer stays where it is.
+            f.data = m_in.data() + m_inPos;
+            m_inPos += f.size;
+            return;
+        }
         f.body.resize(f.size);
+        f.data = f.body.data();
         const qsizetype buffered = qMin(f.size, m_inEnd - m_inPos);
         std::memcpy(f.body.data(), m_in.constData() + m_inPos, size_t(buffered));
         m_inPos += buffered;
@@ -302,11 +322,11 @@ void FrameChannel::receiveFrames(const char* firstHeader, qsizetype firstBodySiz
     std::memcpy(first.header, firstHeader, FrameHeaderSize);
     first.size = firstBodySize;
     readBodyInto(first);
-    m_opener.openInPlace(first.header, first.body.data(), first.size);
+    m_opener.openInPlace(first.header, first.data, first.size);
     if (first.size - FrameTagSize < MessageSizeBytes)
         throw WireFormatError("first frame without its message size");
     std::uint64_t total = 0;
-    for (qsizetype i = 0; i < MessageSizeBytes; ++i) total |= std::uint64_t(std::uint8_t(first.body[i])) << (8 * i);
+    for (qsizetype i = 0; i < MessageSizeBytes; ++i) total |= std::uint64_t(std::uint8_t(first.data[i])) << (8 * i);
     if (total > std::uint64_t(m_maxFrameBytes))
         throw WireFormatError("message above the size limit");
     if (total <= std::uint64_t(MessageChunkBytes))
@@ -325,7 +345,7 @@ void FrameChannel::receiveFrames(const char* firstHeader, qsizetype firstBodySiz
             throw WireFormatError("frame header and payload disagree");
     };
     BlockTaskQueue tasks;   // after the ring and the message: ends its running tasks before they go
-    tasks.post([&first, &place] { place(0, first.body.constData() + MessageSizeBytes, first.size - FrameTagSize - MessageSizeBytes); });
+    tasks.post([&first, &place] { place(0, first.data + MessageSizeBytes, first.size - FrameTagSize - MessageSizeBytes); });
     for (qsizetype k = 1; k < frames; ++k) {
         if (k >= qsizetype(ring.size()))
             tasks.await(k - qsizetype(ring.size()));
@@ -336,12 +356,92 @@ void FrameChannel::receiveFrames(const char* firstHeader, qsizetype firstBodySiz
             throw WireFormatError("frame header and message size disagree");
         readBodyInto(f);
         tasks.post([&f, &place, &opener = m_opener, counter = m_opener.take(1), k] {
-            opener.openAt(f.header, f.body.data(), f.size, counter);
-            place(k, f.body.constData(), f.size - FrameTagSize);
+            opener.openAt(f.header, f.data, f.size, counter);
+            place(k, f.data, f.size - FrameTagSize);
         });
     }
     for (qsizetype n = qMax<qsizetype>(0, frames - qsizetype(ring.size())); n < frames; ++n)
         tasks.await(n);
+}
+
+void FrameChannel::reserveInput(qsizetype bytes)
+{
+    if (m_in.size() - m_inEnd >= bytes)
+        return;
+    if (m_inPos > 0) {
+        std::memmove(m_in.data(), m_in.constData() + m_inPos, size_t(m_inEnd - m_inPos));
+        m_inEnd -= m_inPos;
+        m_inPos = 0;
+    }
+    // Doubling: a large message read ahead frame by frame is copied a few times, not once a frame.
+    if (m_in.size() - m_inEnd < bytes)
+        m_in.resize(qMax(m_inEnd + bytes, m_in.size() * 2));
+}
+
+void FrameChannel::trimInput()
+{
+    constexpr qsizetype KeepBytes = 1024 * 1024;
+    if (m_in.size() <= KeepBytes)
+        return;
+    QByteArray rest(qMax(InputBytes, m_inEnd - m_inPos), Qt::Uninitialized);
+    std::memcpy(rest.data(), m_in.constData() + m_inPos, size_t(m_inEnd - m_inPos));
+    m_inEnd -= m_inPos;
+    m_inPos = 0;
+    m_in = std::move(rest);
+}
+
+bool FrameChannel::scanBuffered(bool greeting, qsizetype& need)
+{
+    need = 0;
+    if (m_whole)
+        return true;
+    if (greeting) {
+        need = GreetingSize + HandshakeNonceSize - (m_inEnd - m_inPos);
+        return need <= 0;
+    }
+    const qint64 maxFrames = qMax<qint64>(1, (m_maxFrameBytes + MessageChunkBytes - 1) / MessageChunkBytes);
+    for (;;) {
+        const qsizetype at = m_inPos + m_scanned;
+        const qsizetype left = m_inEnd - at;
+        if (left < FrameHeaderSize) {
+            need = FrameHeaderSize - left;
+            return false;
+        }
+        bool more = false;
+        const qsizetype body = frameBodySize(m_in.constData() + at, more);
+        if (m_scannedFrames >= maxFrames)
+            throw WireFormatError("message above the size limit");
+        if (left < FrameHeaderSize + body) {
+            need = FrameHeaderSize + body - left;
+            return false;
+        }
+        m_scanned += FrameHeaderSize + body;
+        ++m_scannedFrames;
+        if (!more) {
+            m_whole = true;
+            return true;
+        }
+    }
+}
+
+bool FrameChannel::readAhead(bool greeting, qsizetype readLimit)
+{
+    qsizetype read = 0;
+    for (;;) {
+        qsizetype need = 0;
+        if (scanBuffered(greeting, need))
+            return true;
+        if (read >= readLimit)
+            return false;
+        // What the frame under way still lacks, at least a buffer's worth: one call takes
+        // what has come of it, and the buffer never grows beyond frames checked already.
+        reserveInput(qMax(need, InputBytes));
+        const std::size_t n = m_stream.readSome(m_in.data() + m_inEnd, size_t(m_in.size() - m_inEnd));
+        if (n == 0)
+            return false;
+        m_inEnd += qsizetype(n);
+        read += qsizetype(n);
+    }
 }
 
 QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs, bool awaitPeer)
@@ -356,7 +456,7 @@ QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs, bool awaitPee
         receiveFrames(header, bodySize, timeoutMs);
     } else {
         char* body = nullptr;
-        if (bodySize <= InputBytes) {
+        if (bodySize <= InputBytes || m_whole) {
             buffer(bodySize, timeoutMs, timeoutMs);
             body = m_in.data() + m_inPos;
             m_inPos += bodySize;
@@ -368,8 +468,11 @@ QByteArray FrameChannel::receive(int idleTimeoutMs, int timeoutMs, bool awaitPee
         if (appendDecompressedChunk(body, bodySize - FrameTagSize, m_maxFrameBytes, m_message))
             throw WireFormatError("frame header and payload disagree");
     }
+    m_whole = false;
+    m_scanned = m_scannedFrames = 0;
     if (!hasBuffered())
         m_inPos = m_inEnd = 0;
+    trimInput();
     trim(m_body);
     QByteArray message = m_message;
     // A large message goes to the caller alone, so it is freed when the caller lets it go.

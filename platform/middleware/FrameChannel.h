@@ -70,6 +70,17 @@ public:
     /// no longer tells whether one waits.
     bool hasBuffered() const { return m_inEnd > m_inPos; }
 
+    /// Server side, for a reader that must never wait on one peer: reads what the socket
+    /// holds (at most about `readLimit` bytes) without waiting, and returns true once the
+    /// input buffer holds the client's whole greeting (`greeting`, before the handshake) or a
+    /// whole message, which handshakeAsServer or receive then take without touching the
+    /// socket. Frame headers are checked as they come (size limit, frames a message of the
+    /// limit may have): WireFormatError, as receive would throw. A peer that has closed
+    /// throws MwError(ConnectionFailed). `readLimit` 0 only looks at what is buffered.
+    bool readAhead(bool greeting, qsizetype readLimit);
+    /// Whole frames of the message under way that readAhead has read.
+    qsizetype framesReadAhead() const { return m_scannedFrames; }
+
     /// Changes the size limit of the frames read and written from now on.
     void setMaxFrameBytes(qint64 maxFrameBytes) { m_maxFrameBytes = maxFrameBytes; }
     qint64 maxFrameBytes() const { return m_maxFrameBytes; }
@@ -100,6 +111,14 @@ private:
     void sendFrames(ChunkCursor& cursor, qint64 total, const QDeadlineTimer& deadline);
     /// Reads and checks a frame header; returns the size of the body, `more` from its flag.
     qsizetype readHeader(char* header, int firstTimeoutMs, int timeoutMs, bool awaitPeer, bool& more);
+    /// Checks a frame header read already; the same result.
+    qsizetype frameBodySize(const char* header, bool& more) const;
+    /// readAhead's look at the buffered bytes; `need`: how many more it waits for at least.
+    bool scanBuffered(bool greeting, qsizetype& need);
+    /// Makes room for `bytes` more at the end of the input buffer.
+    void reserveInput(qsizetype bytes);
+    /// After a message: drops what the input buffer grew to beyond what it still holds.
+    void trimInput();
     /// The frames of a message whose first header (body not read yet) says more follow.
     void receiveFrames(const char* firstHeader, qsizetype firstBodySize, int timeoutMs);
 
@@ -110,6 +129,10 @@ private:
     QByteArray m_in;
     qsizetype m_inPos = 0, m_inEnd = 0;
     bool m_inMessage = false;   ///< the current receive has read a frame header
+    // readAhead's progress: bytes of whole frames from m_inPos on, their number, and whether
+    // they end a message (which then lies whole in m_in, so receive opens it in place).
+    qsizetype m_scanned = 0, m_scannedFrames = 0;
+    bool m_whole = false;
     FrameSealer m_sealer;
     FrameOpener m_opener;
     qint64 m_maxFrameBytes = 0;

@@ -26,10 +26,11 @@ QByteArray encodeRequest(const Request& r)
     return out;
 }
 
-Request decodeRequest(const QByteArray& bytes, qint64 maxElements)
+Request decodeRequest(const QByteArray& bytes, qint64 maxElements, ElementLease* lease)
 {
     ByteReader rd(bytes);
     rd.setElementBudget(maxElements);
+    rd.setElementLease(lease);
     if (rd.u32() != RequestMagic)
         throw WireFormatError("not a request");
     Request r;
@@ -44,6 +45,18 @@ Request decodeRequest(const QByteArray& bytes, qint64 maxElements)
     if (!rd.atEnd())
         throw WireFormatError("trailing bytes after a request");
     return r;
+}
+
+QByteArray requestSessionToken(const QByteArray& bytes)
+{
+    ByteReader rd(bytes);
+    if (rd.u32() != RequestMagic)
+        throw WireFormatError("not a request");
+    for (int i = 0; i < 3; ++i) {
+        qsizetype n;
+        rd.bytesView(n);
+    }
+    return rd.bytes();
 }
 
 QByteArray encodeReply(const Reply& r)

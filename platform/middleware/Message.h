@@ -35,9 +35,14 @@ struct Reply {
 };
 
 QByteArray encodeRequest(const Request& r);
+class ElementLease;
+
 /// Throws WireFormatError for bytes that are not a request, or that would decode to more
-/// than `maxElements` values.
-Request decodeRequest(const QByteArray& bytes, qint64 maxElements = std::numeric_limits<qint64>::max());
+/// than `maxElements` values or than `lease` can take (WireLimitError).
+Request decodeRequest(const QByteArray& bytes, qint64 maxElements = std::numeric_limits<qint64>::max(),
+                      ElementLease* lease = nullptr);
+/// The session token of an encoded request, read without decoding its arguments.
+QByteArray requestSessionToken(const QByteArray& bytes);
 
 QByteArray encodeReply(const Reply& r);
 /// The same into `out`, whose allocation is reused when large enough.

@@ -49,6 +49,8 @@ MiddlewareSettings MiddlewareSettings::load(const QString& settingsFile)
     m.maxConnectionsBeforeLogon =
         int(readNumber(s, "max_connections_before_logon", m.maxConnectionsBeforeLogon, 1, 100000));
     m.maxWorkers = int(readNumber(s, "max_workers", m.maxWorkers, 1, 4096));
+    m.maxRequestsPerSession = int(readNumber(s, "max_requests_per_session", m.maxRequestsPerSession, 1, 4096));
+    m.maxConnectionsPerSession = int(readNumber(s, "max_connections_per_session", m.maxConnectionsPerSession, 1, 4096));
     m.statementTimeoutSeconds = int(readNumber(s, "statement_timeout_seconds", m.statementTimeoutSeconds, 1, 30 * 86400));
     m.procedureTimeoutSeconds = int(readNumber(s, "procedure_timeout_seconds", m.procedureTimeoutSeconds, 1, 30 * 86400));
     m.logonFreeFailures = int(readNumber(s, "logon_free_failures", m.logonFreeFailures, 0, 1000));

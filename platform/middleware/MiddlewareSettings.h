@@ -14,7 +14,7 @@ struct MiddlewareSettings {
     int connectTimeoutSeconds = 10;
     int requestTimeoutSeconds = 120;
     qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
-    /// The most values one request may decode to.
+    /// The most values all requests together may hold decoded at once.
     qint64 maxFrameElements = query::DefaultMaxFrameElements;
     /// A connection that has shown no live session is closed after this long idle...
     int idleBeforeLogonSeconds = 10;
@@ -24,6 +24,10 @@ struct MiddlewareSettings {
     int maxConnectionsBeforeLogon = 128;
     /// Requests served at once; the others wait their turn.
     int maxWorkers = 64;
+    /// Requests of one session served at once (its others wait), and the connections one
+    /// session may use.
+    int maxRequestsPerSession = 4;
+    int maxConnectionsPerSession = 8;
     /// How long a client statement may run on the database.
     int statementTimeoutSeconds = 600;
     /// How long a published procedure may run, and a client waits for one.
@@ -42,6 +46,7 @@ struct MiddlewareSettings {
     /// Reads the keys passphrase, listen_address, port, connect_timeout_seconds,
     /// request_timeout_seconds, max_frame_bytes, max_frame_elements,
     /// idle_before_logon_seconds, idle_seconds, max_connections_before_logon, max_workers,
+    /// max_requests_per_session, max_connections_per_session,
     /// statement_timeout_seconds, procedure_timeout_seconds, logon_free_failures,
     /// logon_delay_ms, logon_delay_max_ms, session_idle_seconds, trace, trace_file; a missing
     /// key keeps its default, a value out of range throws std::runtime_error naming the key.

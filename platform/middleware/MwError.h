@@ -20,6 +20,7 @@ enum ErrorCode : int {
     Timeout = 7,                 ///< client side: no reply within the request time-out
     ProtocolError = 8,           ///< client side: a frame or reply that does not decode
     NotPublished = 9,            ///< a stored procedure outside the published / allowed names
+    Busy = 10,                   ///< the session or the server holds its most of something now
     LogonUnknownOrganisation = 20,  ///< logon: the organisation code is not known
     LogonUnknownUser = 21,          ///< logon: no such user in that organisation
     LogonWrongPassword = 22,        ///< logon: the password does not match

@@ -325,10 +325,11 @@ QByteArray encodeDelta(const orv::data::Delta& d)
     return out;
 }
 
-orv::data::Delta decodeDelta(const QByteArray& bytes, qint64 maxElements)
+orv::data::Delta decodeDelta(const QByteArray& bytes, qint64 maxElements, ElementLease* lease)
 {
     ByteReader r(bytes);
     r.setElementBudget(maxElements);
+    r.setElementLease(lease);
     if (r.u32() != DeltaMagic)
         throw WireFormatError("not a change log");
     orv::data::Delta d;

@@ -80,7 +80,8 @@ void endRowBlock(ReservedWriter& w, qsizetype start);
 
 /// The binary form of one change log as the resolver receives it.
 QByteArray encodeDelta(const orv::data::Delta& delta);
+/// `lease`, when given, is charged the values too.
 orv::data::Delta decodeDelta(const QByteArray& bytes,
-                             qint64 maxElements = std::numeric_limits<qint64>::max());
+                             qint64 maxElements = std::numeric_limits<qint64>::max(), ElementLease* lease = nullptr);
 
 }  // namespace orv::mw

@@ -5,8 +5,10 @@
 #include "platform/middleware/LocalLink.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/MwError.h"
+#include "platform/middleware/SessionLoad.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QReadWriteLock>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <malloc.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -46,6 +49,12 @@ constexpr int ReleaseBuffersAfterMs = 5000;
 // connection back to the poller, at most this many requests in a row.
 constexpr int LingerMs = 2;
 constexpr int LingerTurns = 64;
+// The most bytes the poller reads from one connection at a turn, so that a fast large
+// message does not keep it from the others (the socket stays readable, so it comes back).
+constexpr qsizetype ReadPerTurn = 1024 * 1024;
+// A request that decoded to this many values gives the memory it took back to the system
+// when it ends; the allocator would otherwise keep it for the thread that served it.
+constexpr qint64 TrimAfterElements = 1 << 20;
 // The listener's pause after a failed accept, doubled while accepts keep failing.
 constexpr int AcceptPauseFirstMs = 20;
 constexpr int AcceptPauseMaxMs = 1000;
@@ -61,7 +70,7 @@ bool descriptorsExhausted(int err)
 
 /// One client connection. The worker serving it owns everything but the poller's fields,
 /// which only the poller thread touches.
-struct Server::Connection : Server::Peer {
+struct Server::Connection : Server::Peer, std::enable_shared_from_this<Server::Connection> {
     Connection(int fd, qint64 maxFrameBytes) : fd(fd), channel(TcpStream(fd), maxFrameBytes)
     {
         peer = channel.stream().peerName();
@@ -78,6 +87,13 @@ struct Server::Connection : Server::Peer {
     std::optional<Request> heldBack;
     std::chrono::milliseconds waited{0};
     Clock::time_point resumeAt{};
+    /// The session whose connection count it is under (SessionLoad::bind).
+    QByteArray boundToken;
+    /// A message of a session that ran its most requests already: served, with the slot
+    /// passed to it, once one of them ends.
+    QByteArray pending, pendingToken;
+    /// The session whose request slot the request being served holds.
+    QByteArray slotToken;
 
     // The poller's view.
     bool busy = false;        ///< queued for or served by a worker
@@ -86,6 +102,9 @@ struct Server::Connection : Server::Peer {
     bool buffersKept = true;  ///< the channel may hold buffers from its last message
     int lastWorker = -1;      ///< the worker that served it last (under the mutex)
     Clock::time_point idleSince = Clock::now();
+    /// Since when the frame under way has been coming (part of a message read ahead).
+    std::optional<Clock::time_point> frameSince;
+    qsizetype framesAhead = 0;
 };
 
 struct Server::Private {
@@ -110,13 +129,20 @@ struct Server::Private {
     std::vector<std::unique_ptr<WorkerSlot>> workerSlots;
     std::deque<std::shared_ptr<Connection>> work;
     std::vector<std::pair<std::shared_ptr<Connection>, bool>> handedBack;   // connection, keep open
+    /// Connections a request slot of their session passed to (SessionLoad::finish).
+    std::vector<std::shared_ptr<Connection>> admitted;
     bool stopping = false;
     bool workersStop = false;
     std::atomic<int> connections{0};
     std::atomic<int> beforeLogon{0};
 
+    SessionLoad load;
+    ElementBudget elements;
+
     // The poller's own.
     std::unordered_map<int, std::shared_ptr<Connection>> open;
+    /// Admitted connections not yet handed back by the worker that made them wait.
+    std::vector<std::shared_ptr<Connection>> admittedEarly;
     std::multimap<Clock::time_point, std::weak_ptr<Connection>> resumes;
     Clock::time_point acceptResumeAt{};
     bool acceptPaused = false;
@@ -149,6 +175,8 @@ struct Server::Private {
         ::epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr);
         if (!it->second->shownTrust)
             --beforeLogon;
+        load.unbind(it->second->boundToken);
+        it->second->boundToken.clear();
         --connections;
         open.erase(it);   // the descriptor closes with the last reference
     }
@@ -222,6 +250,8 @@ int Server::connectionCount() const { return d->connections.load(); }
 
 int Server::connectionsBeforeLogon() const { return d->beforeLogon.load(); }
 
+qint64 Server::elementsAvailable() const { return d->elements.available(); }
+
 void Server::activate()
 {
     if (isActive())
@@ -242,6 +272,9 @@ void Server::activate()
     d->stopping = false;
     d->workersStop = false;
     d->acceptPaused = false;
+    d->load.clear();
+    d->load.setLimits(m_options.maxRequestsPerSession, m_options.maxConnectionsPerSession);
+    d->elements.reset(m_options.maxFrameElements);
     const int workers = std::max(1, m_options.maxWorkers);
     d->workerSlots.clear();
     for (int i = 0; i < workers; ++i)
@@ -274,6 +307,8 @@ void Server::deactivate()
     d->workers.clear();
     d->work.clear();
     d->handedBack.clear();
+    d->admitted.clear();
+    d->admittedEarly.clear();
     ::close(d->epollFd);
     ::close(d->wakeFd);
     d->epollFd = d->wakeFd = -1;
@@ -337,8 +372,12 @@ void Server::sweepIdle(Clock::time_point now)
             c->buffersKept = false;
         }
         const int limit = c->shownTrust ? m_options.idleMs : m_options.idleBeforeLogonMs;
-        if (now - c->idleSince > std::chrono::milliseconds(limit))
+        if (now - c->idleSince > std::chrono::milliseconds(limit)) {
             expired.push_back(fd);
+        } else if (c->frameSince && now - *c->frameSince > std::chrono::milliseconds(FrameTimeoutMs)) {
+            qCInfo(lcMwServer, "middleware: connection %s ended: a frame did not come whole in time", qPrintable(c->peer));
+            expired.push_back(fd);
+        }
     }
     for (const int fd : expired)
         d->closeConnection(fd);
@@ -365,19 +404,97 @@ void Server::takeHandedBack(bool stopping)
         }
         c->idleSince = now;
         c->buffersKept = true;
-        if (c->heldBack) {
-            // Only the client leaving is watched until the request is served again.
+        if (c->heldBack || !c->pending.isEmpty()) {
+            // Only the client leaving is watched until the request is served: on its timer,
+            // or when its session's running request ends (takeAdmitted).
             c->waiting = true;
-            d->resumes.emplace(c->resumeAt, c);
+            if (c->heldBack)
+                d->resumes.emplace(c->resumeAt, c);
             d->arm(c->fd, EPOLLRDHUP);
             continue;
         }
-        if (c->channel.hasBuffered()) {
+        bool failed = false;
+        c->framesAhead = -1;   // the part read ahead starts a frame now
+        if (readAhead(*c, 0, failed)) {
             // The client's next request has been read already: the socket will not say so.
             d->queue(c);
             continue;
         }
+        if (failed) {
+            d->closeConnection(c->fd);
+            continue;
+        }
         d->arm(c->fd, EPOLLIN | EPOLLRDHUP);
+    }
+}
+
+bool Server::readAhead(Connection& c, qsizetype readLimit, bool& failed)
+{
+    failed = false;
+    try {
+        if (c.channel.readAhead(!c.handshaken, readLimit)) {
+            c.frameSince.reset();
+            c.framesAhead = 0;
+            return true;
+        }
+    } catch (const MwError& e) {
+        if (c.channel.hasBuffered())
+            qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(c.peer), e.what());
+        failed = true;
+        return false;
+    } catch (const WireFormatError& e) {
+        refuse(c.peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
+        failed = true;
+        return false;
+    }
+    // A frame under way must come whole within its time-out; each one that does starts it again.
+    if (!c.channel.hasBuffered()) {
+        c.frameSince.reset();
+    } else if (!c.frameSince || c.channel.framesReadAhead() != c.framesAhead) {
+        c.frameSince = Clock::now();
+        if (c.framesAhead >= 0 && c.channel.framesReadAhead() != c.framesAhead)
+            c.idleSince = *c.frameSince;   // a large message still coming is no idle connection
+        c.framesAhead = c.channel.framesReadAhead();
+    }
+    return false;
+}
+
+void Server::finishRequest(const QByteArray& token)
+{
+    std::shared_ptr<Connection> next = std::static_pointer_cast<Connection>(d->load.finish(token));
+    if (!next)
+        return;
+    {
+        std::lock_guard lock(d->mutex);
+        d->admitted.push_back(std::move(next));
+    }
+    d->wake();
+}
+
+void Server::takeAdmitted()
+{
+    std::vector<std::shared_ptr<Connection>> admitted;
+    {
+        std::lock_guard lock(d->mutex);
+        admitted.swap(d->admitted);
+    }
+    admitted.insert(admitted.end(), d->admittedEarly.begin(), d->admittedEarly.end());
+    d->admittedEarly.clear();
+    for (std::size_t i = 0; i < admitted.size(); ++i) {
+        const std::shared_ptr<Connection> c = admitted[i];
+        const auto it = d->open.find(c->fd);
+        if (it == d->open.end() || it->second != c) {
+            // It left meanwhile: the slot passes on.
+            if (auto next = std::static_pointer_cast<Connection>(d->load.finish(c->pendingToken)))
+                admitted.push_back(std::move(next));
+            continue;
+        }
+        if (c->busy) {
+            d->admittedEarly.push_back(c);   // its worker has not handed it back yet
+            continue;
+        }
+        c->waiting = false;
+        d->queue(c);
     }
 }
 
@@ -424,18 +541,30 @@ void Server::pollerLoop()
             const auto it = d->open.find(fd);
             if (it == d->open.end())
                 continue;
-            if (it->second->busy)
-                it->second->cancel.cancel();   // the client left while its request runs
-            else if (it->second->waiting)
-                d->closeConnection(fd);        // the client left while its request was held back
+            const std::shared_ptr<Connection> c = it->second;
+            if (c->busy) {
+                c->cancel.cancel();   // the client left while its request runs
+                continue;
+            }
+            if (c->waiting) {
+                d->closeConnection(fd);   // the client left while its request waited
+                continue;
+            }
+            bool failed = false;
+            if (readAhead(*c, ReadPerTurn, failed))
+                d->queue(c);
+            else if (failed)
+                d->closeConnection(fd);
             else
-                d->queue(it->second);
+                d->arm(fd, EPOLLIN | EPOLLRDHUP);
         }
         {
             std::lock_guard lock(d->mutex);
             stopping = d->stopping;
         }
         takeHandedBack(stopping);
+        if (!stopping)
+            takeAdmitted();
         const auto now = Clock::now();
         if (!stopping)
             resumeHeldBack(now);
@@ -475,20 +604,30 @@ void Server::pollerLoop()
     }
 }
 
-bool Server::nextRequestSoon(Connection& c)
+bool Server::nextRequestSoon(Connection& c, bool& keep)
 {
-    // Only a logged-on connection between requests, and only while no other one waits.
-    if (!c.handshaken || c.heldBack || !c.trusted)
+    // Only a logged-on connection between requests, and only while no other one waits; and
+    // only a message that has come whole: a part read here goes back to the poller.
+    if (!c.handshaken || c.heldBack || !c.trusted || !c.pending.isEmpty())
         return false;
-    if (c.channel.hasBuffered())
+    bool failed = false;
+    if (readAhead(c, 0, failed))
         return true;
+    if (failed) {
+        keep = false;
+        return false;
+    }
     {
         std::lock_guard lock(d->mutex);
         if (!d->work.empty() || d->stopping)
             return false;
     }
     pollfd p{c.fd, POLLIN, 0};
-    return ::poll(&p, 1, LingerMs) > 0 && (p.revents & POLLIN);
+    if (::poll(&p, 1, LingerMs) <= 0 || !(p.revents & POLLIN))
+        return false;
+    const bool whole = readAhead(c, ReadPerTurn, failed);
+    keep = !failed;
+    return whole;
 }
 
 void Server::workerLoop(int index)
@@ -514,7 +653,7 @@ void Server::workerLoop(int index)
             c->lastWorker = index;
         }
         bool keep = serveTurn(*c);
-        for (int turns = 1; keep && turns < LingerTurns && nextRequestSoon(*c); ++turns)
+        for (int turns = 1; keep && turns < LingerTurns && nextRequestSoon(*c, keep); ++turns)
             keep = serveTurn(*c);
         {
             std::lock_guard lock(d->mutex);
@@ -545,34 +684,91 @@ void sendReply(FrameChannel& channel, Reply&& reply, std::vector<QByteArray>& pa
 
 }  // namespace
 
+Server::Admission Server::admit(Connection& c, QByteArray& message, std::optional<Reply>& refusal)
+{
+    QByteArray token;
+    try {
+        token = requestSessionToken(message);
+    } catch (const WireFormatError&) {
+        return Admission::Serve;   // decode refuses it
+    }
+    if (token.isEmpty() || !m_sessions.find(token))
+        return Admission::Serve;   // only a logon or a refusal: no session to count it under
+    if (c.boundToken != token) {
+        if (!d->load.bind(token, c.boundToken)) {
+            refuse(c.peer, QStringLiteral("a session on more connections than allowed"));
+            refusal = Reply::failure(Busy, QStringLiteral("The session has %1 connections open already")
+                                               .arg(d->load.maxConnections()));
+            return Admission::Refuse;
+        }
+        c.boundToken = token;
+    }
+    if (!d->load.start(token, c.weak_from_this())) {
+        c.pending = std::move(message);
+        c.pendingToken = token;
+        return Admission::Wait;
+    }
+    c.slotToken = token;
+    return Admission::Serve;
+}
+
 bool Server::serveTurn(Connection& c)
 {
     const int frameMs = c.trusted ? FrameTimeoutMs : std::min(FrameTimeoutMs, m_options.idleBeforeLogonMs);
+    // The request slot its session lent the request goes back however the turn ends.
+    const auto slotBack = qScopeGuard([&] {
+        if (!c.slotToken.isEmpty())
+            finishRequest(std::exchange(c.slotToken, QByteArray()));
+    });
     try {
         if (c.heldBack) {
             Request request = std::move(*c.heldBack);
             c.heldBack.reset();
-            serveAndReply(c, std::move(request));
+            serveAndReply(c, std::move(request), nullptr);
             return true;
         }
         if (!c.handshaken) {
+            // The poller has read the greeting; the answer fits in the socket's buffer.
             c.channel.handshakeAsServer(m_options.masterKey, frameMs);
             c.handshaken = true;
             return true;
         }
         QByteArray message;
-        try {
-            message = c.channel.receive(frameMs, frameMs);
-        } catch (const MwError& e) {
-            if (!c.channel.closedBeforeData())
-                qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(c.peer), e.what());
-            return false;
-        } catch (const WireFormatError& e) {
-            refuse(c.peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
-            return false;
+        if (!c.pending.isEmpty()) {
+            // A slot of its session has passed to it.
+            message = std::exchange(c.pending, QByteArray());
+            c.slotToken = std::exchange(c.pendingToken, QByteArray());
+        } else {
+            try {
+                message = c.channel.receive(frameMs, frameMs);   // whole in the buffer: no wait
+            } catch (const MwError& e) {
+                if (!c.channel.closedBeforeData())
+                    qCInfo(lcMwServer, "middleware: connection %s ended: %s", qPrintable(c.peer), e.what());
+                return false;
+            } catch (const WireFormatError& e) {
+                refuse(c.peer, QStringLiteral("frame dropped (%1); connection closed").arg(QString::fromUtf8(e.what())));
+                return false;
+            }
+            std::optional<Reply> refusal;
+            switch (admit(c, message, refusal)) {
+            case Admission::Serve:
+                break;
+            case Admission::Wait:
+                return true;
+            case Admission::Refuse:
+                sendReply(c.channel, std::move(*refusal), c.replyParts);
+                return false;
+            }
         }
+        ElementLease lease(&d->elements);
+        // What a large request took goes back to the system once it is answered or refused.
+        const auto trim = qScopeGuard([&] {
+            lease.release();
+            if (lease.most() >= TrimAfterElements)
+                ::malloc_trim(0);
+        });
         std::optional<Reply> refusal;
-        std::optional<Request> request = decode(c, std::move(message), refusal);
+        std::optional<Request> request = decode(c, std::move(message), refusal, lease);
         if (c.trusted)
             c.channel.setMaxFrameBytes(m_options.maxFrameBytes);
         if (!request) {
@@ -582,7 +778,7 @@ bool Server::serveTurn(Connection& c)
             return true;
         }
         c.waited = std::chrono::milliseconds(0);
-        serveAndReply(c, std::move(*request));
+        serveAndReply(c, std::move(*request), &lease);
         return true;
     } catch (const WireFormatError& e) {
         refuse(c.peer, QStringLiteral("handshake failed (%1)").arg(QString::fromUtf8(e.what())));
@@ -594,7 +790,7 @@ bool Server::serveTurn(Connection& c)
     return false;
 }
 
-void Server::serveAndReply(Connection& c, Request&& request)
+void Server::serveAndReply(Connection& c, Request&& request, ElementLease* lease)
 {
     std::chrono::milliseconds deferFor{0};
     // While the request runs, the poller watches only for the client leaving.
@@ -603,7 +799,7 @@ void Server::serveAndReply(Connection& c, Request&& request)
             d->arm(c.fd, EPOLLRDHUP);
             c.watchingHangUp = true;
         }
-    });
+    }, lease);
     if (deferFor.count() > 0) {
         c.waited += deferFor;
         c.resumeAt = Clock::now() + deferFor;
@@ -613,15 +809,21 @@ void Server::serveAndReply(Connection& c, Request&& request)
     sendReply(c.channel, std::move(reply), c.replyParts);
 }
 
-std::optional<Request> Server::decode(Peer& c, QByteArray&& message, std::optional<Reply>& refusal)
+std::optional<Request> Server::decode(Peer& c, QByteArray&& message, std::optional<Reply>& refusal, ElementLease& lease)
 {
     Request request;
     try {
-        request = decodeRequest(message, m_options.maxFrameElements);
+        request = decodeRequest(message, m_options.maxFrameElements, &lease);
     } catch (const WireLimitError&) {
         // An intact frame: the stream is still in step, so the client is told why.
-        refuse(c.peer, QStringLiteral("request above the value limit"));
-        refusal = Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values").arg(m_options.maxFrameElements));
+        lease.release();
+        if (lease.byOthers()) {
+            refuse(c.peer, QStringLiteral("request above the values left to decode"));
+            refusal = Reply::failure(Busy, QStringLiteral("The server holds too many values of other requests; try again later"));
+        } else {
+            refuse(c.peer, QStringLiteral("request above the value limit"));
+            refusal = Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values").arg(m_options.maxFrameElements));
+        }
         return std::nullopt;
     } catch (const WireFormatError& e) {
         refuse(c.peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
@@ -634,7 +836,7 @@ std::optional<Request> Server::decode(Peer& c, QByteArray&& message, std::option
 }
 
 Reply Server::serve(Peer& c, Request& request, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor,
-                    const std::function<void()>& running)
+                    const std::function<void()>& running, ElementLease* lease)
 {
     c.cancel.reset();
     running();
@@ -643,7 +845,7 @@ Reply Server::serve(Peer& c, Request& request, std::chrono::milliseconds waited,
         reply = c.trusted ? Reply::success(QVariant())
                           : Reply::failure(NotLoggedOn, QStringLiteral("Request refused: not logged on"));
     else
-        reply = dispatch(request, c, waited, deferFor);
+        reply = dispatch(request, c, waited, deferFor, lease);
     c.cancel.reset();
     if (deferFor.count() > 0)
         return Reply();
@@ -655,13 +857,14 @@ Reply Server::serve(Peer& c, Request& request, std::chrono::milliseconds waited,
 std::optional<Reply> Server::answer(Peer& c, QByteArray&& message, const std::function<void()>& running)
 {
     std::optional<Reply> refusal;
-    std::optional<Request> request = decode(c, std::move(message), refusal);
+    ElementLease lease(&d->elements);
+    std::optional<Request> request = decode(c, std::move(message), refusal, lease);
     if (!request)
         return refusal;
     std::chrono::milliseconds waited{0};
     for (;;) {
         std::chrono::milliseconds deferFor{0};
-        Reply reply = serve(c, *request, waited, deferFor, running);
+        Reply reply = serve(c, *request, waited, deferFor, running, &lease);
         if (deferFor.count() <= 0)
             return reply;
         // The caller's own thread waits, so no worker is held; its time-out still ends the wait.
@@ -683,7 +886,8 @@ std::unique_ptr<LocalLink> Server::connectLocal()
     return std::unique_ptr<LocalLink>(new LocalLink(m_localGate, m_localGate->epoch));
 }
 
-Reply Server::dispatch(const Request& request, Peer& c, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor)
+Reply Server::dispatch(const Request& request, Peer& c, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor,
+                       ElementLease* lease)
 {
     const QString key = serviceKey(request.service, request.version);
     ServiceFactory factory;
@@ -709,7 +913,7 @@ Reply Server::dispatch(const Request& request, Peer& c, std::chrono::millisecond
         }
     }
     CallContext context{session.value_or(QVariantMap()), m_sessions, c.peer, request.sessionToken,
-                        &c.cancel, m_options.maxFrameElements, waited};
+                        &c.cancel, m_options.maxFrameElements, lease, waited};
     context.parts = c.parts;
     try {
         QVariant value = instance->call(context, request.function, request.args);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/middleware/ElementBudget.h"
 #include "platform/middleware/FrameCipher.h"
 #include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/Service.h"
@@ -33,6 +34,7 @@ struct ServerOptions {
     /// The frame limit of a connection once one of its requests carried a live session;
     /// before that it is query::PreLogonMaxFrameBytes.
     qint64 maxFrameBytes = query::DefaultMaxFrameBytes;
+    /// The values all requests together may hold decoded at once (one request alone too).
     qint64 maxFrameElements = query::DefaultMaxFrameElements;
     /// Idle time after which a connection is closed, before and after it showed a session.
     int idleBeforeLogonMs = 10000;
@@ -41,18 +43,31 @@ struct ServerOptions {
     int maxConnectionsBeforeLogon = 128;
     /// Threads that serve requests.
     int maxWorkers = 64;
+    /// Requests of one session served at once over sockets (the others wait, on no worker),
+    /// and the connections one session may carry its requests on.
+    int maxRequestsPerSession = 4;
+    int maxConnectionsPerSession = 8;
     /// How long deactivate() lets running requests finish before cutting their connections.
     int shutdownWaitMs = 60000;
 };
 
-/// The middleware server. One poller thread accepts connections and watches the idle ones;
-/// a connection with a frame waiting goes to a bounded pool of worker threads, which serve
-/// one request of it (one at a time, as the client pools send them) and hand it back. A
-/// request is dispatched to the registered service named in it; while it runs, a client
-/// that closes its socket (it stopped waiting) raises the request's CancelSignal. A service
-/// may ask for its request to be held back (CallContext::deferFor, as a throttled logon
-/// does): the poller keeps the connection on a timer, on no worker, and queues the request
-/// again when it is due; a client that leaves meanwhile is closed.
+/// The middleware server. One poller thread accepts connections and reads what they send
+/// without waiting on any (FrameChannel::readAhead): the greeting and every frame of a
+/// message, so that a peer sending slowly holds no thread. A connection whose whole greeting
+/// or message has come goes to a bounded pool of worker threads, which serve that request
+/// (one at a time per connection, as the client pools send them) and hand it back. A request
+/// is dispatched to the registered service named in it; while it runs, a client that closes
+/// its socket (it stopped waiting) raises the request's CancelSignal. A service may ask for
+/// its request to be held back (CallContext::deferFor, as a throttled logon does): the
+/// poller keeps the connection on a timer, on no worker, and queues the request again when
+/// it is due; a client that leaves meanwhile is closed.
+///
+/// One session runs at most ServerOptions::maxRequestsPerSession requests at once: a further
+/// one waits, its message kept and no worker held, until one of them ends. It carries its
+/// requests on at most maxConnectionsPerSession connections: a request showing it on one
+/// more is refused (Busy) and that connection closed. The values decoded from requests are
+/// drawn from one budget for the whole server (maxFrameElements): a request that would
+/// exceed it is refused, BadRequest when it is too large alone, else Busy.
 ///
 /// A connection whose handshake or frame does not open, that sends an oversized or
 /// malformed frame, is logged (reason only, never content) and closed; a request for an
@@ -98,6 +113,8 @@ public:
     /// Connections open now, and those of them that have not shown a live session.
     int connectionCount() const;
     int connectionsBeforeLogon() const;
+    /// Values of the decode budget not taken by requests now.
+    qint64 elementsAvailable() const;
 
     /// A link for a client of this process; throws MwError(ConnectionFailed) while the
     /// server is inactive. Deactivating the server closes every link.
@@ -121,13 +138,15 @@ private:
     friend struct Private;
     friend class LocalLink;
 
-    /// One turn of a worker on a connection whose socket has data: the handshake, or one
-    /// request and its reply. False when the connection must be closed.
+    /// One turn of a worker on a connection whose greeting or message has come whole (or
+    /// whose waiting request is due): the handshake, or one request and its reply. False
+    /// when the connection must be closed.
     bool serveTurn(Connection& connection);
     void workerLoop(int index);
     /// True when the client of a connection just served sends its next request within a
     /// moment: the worker then serves it at once instead of going through the poller.
-    bool nextRequestSoon(Connection& connection);
+    /// `keep` turns false when the connection failed meanwhile.
+    bool nextRequestSoon(Connection& connection, bool& keep);
     /// The poller thread: accepts, hands connections with data to the workers, takes them
     /// back, closes idle ones, and at shutdown waits for the busy ones.
     void pollerLoop();
@@ -140,22 +159,36 @@ private:
     int pollWaitMs(std::chrono::steady_clock::time_point now) const;
     /// Serves `request` of a socket connection and sends its reply, unless its service held
     /// it back (kept on the connection for the poller to resume).
-    void serveAndReply(Connection& connection, Request&& request);
-    /// Decodes one request message of `peer`. Empty when it holds no request: with `refusal`
-    /// set (a request over the value budget, BadRequest) the stream is still in step, without
-    /// it the connection must be closed.
-    std::optional<Request> decode(Peer& peer, QByteArray&& message, std::optional<Reply>& refusal);
+    void serveAndReply(Connection& connection, Request&& request, ElementLease* lease);
+    /// Decodes one request message of `peer`, charging its values to `lease`. Empty when it
+    /// holds no request: with `refusal` set (a request over the value budget) the stream is
+    /// still in step, without it the connection must be closed.
+    std::optional<Request> decode(Peer& peer, QByteArray&& message, std::optional<Reply>& refusal, ElementLease& lease);
     /// Serves one decoded request; `running` is called just before its function runs.
     /// `deferFor` > 0: the service asked for it to be held back that long; the reply is void
     /// and `request` kept for another call with `waited` grown by it.
     Reply serve(Peer& peer, Request& request, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor,
-                const std::function<void()>& running);
+                const std::function<void()>& running, ElementLease* lease);
+    /// Reads what a connection's socket holds (see FrameChannel::readAhead); true when a
+    /// whole greeting or message waits. A connection that failed is closed by the caller:
+    /// `failed` is then set (and the reason logged).
+    bool readAhead(Connection& connection, qsizetype readLimit, bool& failed);
+    /// A message whose session is known: counts its connection, takes a request slot.
+    /// `Serve`: go on; `Wait`: the message is kept until a slot frees; `Refuse`: the reply
+    /// in `refusal` is sent and the connection closed.
+    enum class Admission { Serve, Wait, Refuse };
+    Admission admit(Connection& connection, QByteArray& message, std::optional<Reply>& refusal);
+    /// Frees a request slot of `token`, passing it to a waiting connection if one is left.
+    void finishRequest(const QByteArray& token);
+    /// Queues the connections a request slot passed to.
+    void takeAdmitted();
     /// Decodes and answers one request message for a caller that waits in its own thread
     /// (the local link): a held-back request waits there until due or cancelled. Empty
     /// when the message is not a request, so the link must be closed.
     std::optional<Reply> answer(Peer& peer, QByteArray&& message, const std::function<void()>& running);
     /// Finds the request's service, checks its session and calls the function.
-    Reply dispatch(const Request& request, Peer& peer, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor);
+    Reply dispatch(const Request& request, Peer& peer, std::chrono::milliseconds waited, std::chrono::milliseconds& deferFor,
+                   ElementLease* lease);
     void refuse(const QString& peer, const QString& reason);
     std::unique_ptr<Private> d;
     std::shared_ptr<LocalGate> m_localGate;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/middleware/ElementBudget.h"
 #include "platform/middleware/Message.h"
 #include "platform/middleware/SessionStore.h"
 
@@ -70,8 +71,10 @@ struct CallContext {
     QByteArray sessionToken;
     /// Raised when the client stops waiting; null when nothing watches the caller.
     CancelSignal* cancel = nullptr;
-    /// The most values the service may decode from the request's binary arguments.
+    /// The most values the service may decode from the request's binary arguments, and the
+    /// request's share of the budget all requests of the server draw on (charge it too).
     qint64 maxElements = std::numeric_limits<qint64>::max();
+    ElementLease* elements = nullptr;
     /// How long the server has held this request back so far at the service's asking.
     std::chrono::milliseconds waited{0};
     /// Set by a service that wants the request held back before it is served: the server

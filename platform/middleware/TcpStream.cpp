@@ -193,6 +193,29 @@ std::size_t TcpStream::readAtLeast(char* data, std::size_t least, std::size_t mo
     return got;
 }
 
+std::size_t TcpStream::readSome(char* data, std::size_t most)
+{
+    m_closedBeforeData = false;
+    if (m_fd < 0)
+        throw MwError(ConnectionFailed, QStringLiteral("Connection closed"));
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, data, most, 0);
+        if (n > 0)
+            return std::size_t(n);
+        if (n == 0) {
+            m_closedBeforeData = true;
+            throw MwError(ConnectionFailed, QStringLiteral("Connection closed by the peer"));
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        const int err = errno;
+        m_closedBeforeData = err == ECONNRESET;
+        throw MwError(ConnectionFailed, QStringLiteral("Connection lost: %1").arg(systemError(err)));
+    }
+}
+
 void TcpStream::shutdownRead()
 {
     if (m_fd >= 0)

@@ -33,6 +33,9 @@ public:
     /// along in the same call) and returns how many; fails as readExact does. `waitFirst`:
     /// nothing can have arrived yet (the peer has just been asked), so it waits before reading.
     std::size_t readAtLeast(char* data, std::size_t least, std::size_t most, int timeoutMs, bool waitFirst = false);
+    /// Reads what has arrived, at most `most` bytes, without waiting: 0 when nothing has.
+    /// Fails as readExact does when the peer has closed or the connection broke.
+    std::size_t readSome(char* data, std::size_t most);
     /// True after a read that found the peer had closed before sending anything.
     bool closedBeforeData() const { return m_closedBeforeData; }
     /// Wakes a thread blocked reading this stream (it then sees the end of the stream).

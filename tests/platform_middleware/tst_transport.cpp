@@ -150,6 +150,8 @@ private slots:
     void clientReconnectsAfterServerRestart();
     void largeRequestsNeedALiveSession();
     void requestDecodingToTooManyValuesIsRefused();
+    void requestsAtOnceShareOneValueBudget();
+    void requestSentInPiecesIsServed();
     void greetingOnlySocketsNeitherStopALogonNorStay();
     void idleLoggedOnConnectionsCloseAndClientsReconnect();
     void workersAreBounded();
@@ -294,6 +296,7 @@ void TestTransport::refusalsLeaveOtherClientsServed_data()
     QTest::newRow("replayed frame") << "replay";
     QTest::newRow("oversized frame") << "oversize";
     QTest::newRow("frame above the pre-logon limit") << "prelogon";
+    QTest::newRow("frames without end before logon") << "endless";
     QTest::newRow("malformed request") << "malformed";
     QTest::newRow("other protocol") << "greeting";
 }
@@ -328,6 +331,17 @@ void TestTransport::refusalsLeaveOtherClientsServed()
             QByteArray header(12, '\0');
             for (int i = 0; i < 4; ++i) header[i] = char(length >> (8 * (3 - i)));
             raw.stream().writeAll(header.constData(), 12, 3000);
+        } else if (attack == "endless") {
+            // Each frame within the limit, but more follow than a message before logon has.
+            const quint32 length = (8 + 1000) | FrameMoreBit;
+            QByteArray frame(12 + 1000, 'j');
+            for (int i = 0; i < 4; ++i) frame[i] = char(length >> (8 * (3 - i)));
+            for (int i = 0; i < 40; ++i)
+                try {
+                    raw.stream().writeAll(frame.constData(), size_t(frame.size()), 3000);
+                } catch (const MwError&) {
+                    break;   // refused already
+                }
         } else if (attack == "malformed") {
             raw.send("not a request at all", 3000);
         }
@@ -440,6 +454,10 @@ void TestTransport::largeRequestsNeedALiveSession()
     c.setSessionToken(client.sessionToken());
     QCOMPARE(echo(c, noise), QVariant(noise));
     QCOMPARE(echo(c, noise), QVariant(noise));
+    // A message of several frames, read ahead by the server before a worker opens them.
+    QByteArray several(900 * 1024, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(several.data()), several.size() / 4);
+    QCOMPARE(echo(c, several), QVariant(several));
 
     SimpleClient forged(&fresh);
     forged.setSessionToken(QByteArray(32, 'x'));
@@ -464,6 +482,52 @@ void TestTransport::requestDecodingToTooManyValuesIsRefused()
     }
     QCOMPARE(server->refusedCount(), refusedBefore + 1);
     QCOMPARE(echo(client, QVariantList(50000)).toList().size(), 50000);
+}
+
+void TestTransport::requestsAtOnceShareOneValueBudget()
+{
+    // Each fits the budget of 100,000 alone; two at once do not, so one of two that overlap
+    // is refused as busy, and the budget is whole again once they end.
+    EchoService::maxBusy = 0;
+    std::atomic<int> served{0}, busy{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&] {
+            try {
+                client.request("ECHO_SVC", "1", "SLEEP", {300, QVariantList(60000)});
+                ++served;
+            } catch (const MwError& e) {
+                if (e.code() == Busy)
+                    ++busy;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    QVERIFY(served.load() >= 1);
+    QCOMPARE(served.load() + busy.load(), 3);
+    QVERIFY(busy.load() >= 1);
+    QCOMPARE(EchoService::maxBusy.load(), 1);
+    QCOMPARE(server->elementsAvailable(), qint64(100000));
+    QCOMPARE(echo(client, QVariantList(90000)).toList().size(), 90000);
+}
+
+void TestTransport::requestSentInPiecesIsServed()
+{
+    ORV_SKIP_ON_LOCAL_CHANNEL("raw frames travel over TCP only");
+    // The server reads the pieces as they come, and serves others meanwhile.
+    FrameChannel raw(TcpStream::connectTo("127.0.0.1", server->port(), 3000), 1 << 20);
+    raw.handshakeAsClient(deriveMasterKey("vomp"), 3000);
+    QByteArray noise(8000, Qt::Uninitialized);   // does not compress: the frame stays large
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QByteArray frame = raw.sealFrame(encodeRequest(Request{"ECHO_SVC", "1", "ECHO", client.sessionToken(), {noise}}));
+    const QList<qsizetype> cuts{1, 11, 12, 3000, frame.size()};
+    qsizetype sent = 0;
+    for (const qsizetype cut : cuts) {
+        raw.stream().writeAll(frame.constData() + sent, size_t(cut - sent), 3000);
+        sent = cut;
+        QCOMPARE(echo(client, int(cut)), QVariant(int(cut)));
+    }
+    QCOMPARE(decodeReply(raw.receive(3000, 3000)).value.toList().value(0), QVariant(noise));
 }
 
 void TestTransport::greetingOnlySocketsNeitherStopALogonNorStay()
