@@ -2,17 +2,14 @@
 #include "ui_BaseRP.h"
 
 #include "core/TSDMD.h"
-#include "framework/client/ClientQuery.h"
-#include "framework/client/MykbmMemTable.h"
-#include "framework/forms/ExitEvent.h"
-#include "framework/forms/ClientPanel.h"
-#include "framework/messages/FormSteps.h"
-#include "framework/messages/ExceptionHandler.h"
-#include "framework/messages/Wait.h"
-#include "framework/utility/Zkutility.h"
-#include "platform/data/MemTable.h"
-#include "platform/data/ValueFormat.h"
 #include "framework/client/AmountCondition.h"
+#include "framework/client/ClientQuery.h"
+#include "framework/forms/ClientPanel.h"
+#include "framework/forms/ExitEvent.h"
+#include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/FormSteps.h"
+#include "framework/utility/Zkutility.h"
+#include "platform/data/ValueFormat.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/DataModuleReportContext.h"
 
@@ -22,8 +19,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
-using orv::data::FieldType;
 
 TBASERPForm::TBASERPForm(QWidget* owner) : TModalForm(owner), ui(new Ui::TBASERPForm)
 {

@@ -17,6 +17,7 @@
 #include "tools/ToolsOpeners.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QtTest>
 
@@ -74,6 +75,7 @@ private slots:
     void everyRegisteredRowRuns()
     {
         QStringList opened, waiting;
+        QSet<const ReportDispatchRow*> ran;
         QStringList workbooks;
         const ExportedFileOpener previous = setExportedFileOpener([&](const QString& path) { workbooks << path; });
         ClientQuery menu;
@@ -94,6 +96,7 @@ private slots:
                 waiting << what;
                 continue;
             }
+            ran.insert(dispatch);
             s->presenter.clear();
             std::unique_ptr<TBASERPForm> form = ReportDispatch::openForm(row);
             QVERIFY2(form, qPrintable(what));
@@ -125,6 +128,11 @@ private slots:
         qInfo("rows whose form is not registered yet (%d):\n  %s", int(waiting.size()),
               qPrintable(waiting.join(QLatin1String("\n  "))));
         QVERIFY(!opened.isEmpty());
+        // Every variant of a registered form is reached from some menu row.
+        for (const ReportDispatchRow& row : ReportDispatch::table())
+            if (ReportFormRegistry::instance().find(QString::fromLatin1(row.form)))
+                QVERIFY2(ran.contains(&row), qPrintable(QStringLiteral("%1 (%2): no menu row opens it")
+                                                            .arg(QLatin1String(row.form)).arg(row.codes.value(0))));
     }
 };
 
