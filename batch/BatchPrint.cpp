@@ -1,6 +1,7 @@
 #include "batch/BatchPrint.h"
 
 #include "core/TSDMD.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "platform/report/DatasetDataSource.h"
 #include "platform/report/Report.h"
 
@@ -23,7 +24,7 @@ void preview(orv::data::Dataset& lines, QWidget* parent)
 {
     orv::report::Report report;
     if (prepare(report, lines))
-        report.showPreview(parent);
+        orv::report::ReportPreview(report.startPreparation(), parent).exec();
 }
 
 }  // namespace BatchPrint

@@ -1,10 +1,24 @@
 #include "batch/PickListQuery.h"
 
+#include "core/AssetState.h"
 #include "platform/data/Params.h"
 
 #include <QStringList>
 
 namespace PickListQuery {
+
+namespace {
+
+/// Changes on or before the voucher's date, the wear of its year and the depreciation of its
+/// month count; a disposed asset is left out by the statement itself.
+AssetStateCut cutOf(const BatchKind& kind)
+{
+    AssetStateCut cut;
+    cut.kind = kind.vehicles ? 3 : 4;
+    return cut;
+}
+
+}  // namespace
 
 QString sql(const BatchKind& kind)
 {
@@ -40,15 +54,13 @@ QString sql(const BatchKind& kind)
 
     QString text = QStringLiteral(
         "SELECT %1\n"
-        "  FROM orv_asset_state(ARRAY[CAST(:PMA_DV2 AS varchar)], :PNGAY, true, NULL, :PNAM, NULL,"
-        " :PNAM * 12 + :PTHANG, %2) s\n"
+        "  FROM %2 s\n"
         "  JOIN public.%3 t ON t.ma_dv2 = s.ma_dv2 AND t.id = s.id_ts\n"
         "  LEFT JOIN public.dmpb p ON p.ma_dv2 = s.ma_dv2 AND p.ma_hieu = s.ma_pb\n"
         " WHERE NOT (s.id_ts = ANY (CAST(:PEXCLUDE AS bigint[])))\n"
         "   AND NOT EXISTS (SELECT 1 FROM public.%4 b WHERE b.ma_dv2 = s.ma_dv2 AND b.id_ts = s.id_ts"
         " AND b.loai_bien_dong = 5)\n")
-        .arg(cols.join(QStringLiteral(", ")), kind.vehicles ? QStringLiteral("3") : QStringLiteral("4"),
-             kind.assetTable(), kind.changeTable());
+        .arg(cols.join(QStringLiteral(", ")), AssetState::unitSource(cutOf(kind)), kind.assetTable(), kind.changeTable());
     if (kind.vehicles)
         text += QStringLiteral("   AND s.o_to = :PO_TO\n");
     if (kind.disposal)
@@ -59,10 +71,7 @@ QString sql(const BatchKind& kind)
 
 void bind(orv::data::Params& params, const BatchKind& kind, const Request& request)
 {
-    params.param(QStringLiteral("PNGAY")).setAsDate(request.date);
-    params.param(QStringLiteral("PMA_DV2")).setAsString(request.unit);
-    params.param(QStringLiteral("PNAM")).setAsInteger(request.date.year());
-    params.param(QStringLiteral("PTHANG")).setAsInteger(request.date.month());
+    AssetState::bindUnit(params, cutOf(kind), request.unit, request.date);
     QStringList ids;
     for (qint64 id : request.excluded)
         ids << QString::number(id);

@@ -26,7 +26,7 @@ struct Request {
     QVector<qint64> excluded;  ///< assets already on the voucher
 };
 
-/// The statement's text for `kind`; its parameters are :PNGAY, :PMA_DV2, :PNAM, :PTHANG,
+/// The statement's text for `kind`; its parameters are those of AssetState::bindUnit,
 /// :PEXCLUDE, disposals also :PMA_PB, vehicles also :PO_TO.
 QString sql(const BatchKind& kind);
 

@@ -47,7 +47,7 @@ using bench::median;
 using bench::ms;
 
 /// The search's statement with its values bound as the dialog binds them.
-bench::BareStatement bareStatementOf(const AssetSearch::Statement& st)
+bench::BareStatement bareStatementOf(const SqlStatement& st)
 {
     ClientQuery shape;
     shape.setSql(st.sql);
@@ -89,7 +89,7 @@ struct Timings {
 /// (request, decoding and loading, no dialog), then the dialog from its OK click to the
 /// painted grid. The service's own time tells a slow database side from slow dialog steps.
 void round(const char* name, bench::BareSession& bareSession, const bench::BareStatement& bareStatement,
-           const AssetSearch::Statement& st, AssetSearchDialog& dialog, Timings* kept)
+           const SqlStatement& st, AssetSearchDialog& dialog, Timings* kept)
 {
     QElapsedTimer t;
     t.start();
@@ -137,7 +137,7 @@ void measure(const char* name, const testsupport::TestDatabase& db, AssetSearchD
              const std::function<void()>& prepare)
 {
     prepare();
-    const AssetSearch::Statement st = AssetSearch::build(dialog.kind(), dialog.criteria());
+    const SqlStatement st = AssetSearch::build(dialog.kind(), dialog.criteria());
     PGconn* c = boundConnection(db);
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection(c, &PQfinish);
     bench::BareSession bareSession(c);

@@ -4,15 +4,41 @@
 
 namespace AssetState {
 
-QString source(const AssetStateCut& cut)
+namespace {
+
+QString stateOf(const QString& units, const AssetStateCut& cut)
 {
     // The cut's choices are the program's, not input: written as constants, they let the
     // database prune the kinds and rows a report does not read.
     const auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("orv_asset_state(orv_report_units(:PMA_DV2, :PMA_DVCD), :PNGAY, %1, NULL, :PWEAR_TO, NULL, "
-                          ":PMONTH_TO, %2, NULL, %3)")
-        .arg(flag(cut.changesOnTheDate), cut.kind > 0 ? QString::number(cut.kind) : QStringLiteral("NULL"),
+    return QStringLiteral("orv_asset_state(%1, :PNGAY, %2, NULL, :PWEAR_TO, NULL, :PMONTH_TO, %3, NULL, %4)")
+        .arg(units, flag(cut.changesOnTheDate), cut.kind > 0 ? QString::number(cut.kind) : QStringLiteral("NULL"),
              flag(cut.keepDisposed));
+}
+
+void bindDate(orv::data::Params& params, const AssetStateCut& cut, const QDate& date)
+{
+    params.param(QStringLiteral("PNGAY")).setAsDate(date);
+    params.param(QStringLiteral("PWEAR_TO")).setAsInteger(date.year() - (cut.wearOfTheYear ? 0 : 1));
+    params.param(QStringLiteral("PMONTH_TO")).setAsInteger(date.year() * 12 + date.month() - (cut.depreciationOfTheMonth ? 0 : 1));
+}
+
+}  // namespace
+
+QString source(const AssetStateCut& cut)
+{
+    return stateOf(QStringLiteral("orv_report_units(:PMA_DV2, :PMA_DVCD)"), cut);
+}
+
+QString unitSource(const AssetStateCut& cut)
+{
+    return stateOf(QStringLiteral("ARRAY[CAST(:PMA_DV2 AS varchar)]"), cut);
+}
+
+void bindUnit(orv::data::Params& params, const AssetStateCut& cut, const QString& unit, const QDate& date)
+{
+    params.param(QStringLiteral("PMA_DV2")).setAsString(unit);
+    bindDate(params, cut, date);
 }
 
 void bind(orv::data::Params& params, const AssetStateCut& cut, const QString& unit, const QString& subUnit,
@@ -27,9 +53,7 @@ void bind(orv::data::Params& params, const AssetStateCut& cut, const QString& un
     } else {
         sub.setAsString(code);
     }
-    params.param(QStringLiteral("PNGAY")).setAsDate(date);
-    params.param(QStringLiteral("PWEAR_TO")).setAsInteger(date.year() - (cut.wearOfTheYear ? 0 : 1));
-    params.param(QStringLiteral("PMONTH_TO")).setAsInteger(date.year() * 12 + date.month() - (cut.depreciationOfTheMonth ? 0 : 1));
+    bindDate(params, cut, date);
 }
 
 }  // namespace AssetState

@@ -29,4 +29,10 @@ QString source(const AssetStateCut& cut);
 void bind(orv::data::Params& params, const AssetStateCut& cut, const QString& unit, const QString& subUnit,
           const QDate& date);
 
+/// The single-unit form: the state of the assets of the one unit :PMA_DV2 as of :PNGAY,
+/// never of the units below it (a voucher's picker, a single-unit report).
+QString unitSource(const AssetStateCut& cut);
+/// Sets the parameters `unitSource` names.
+void bindUnit(orv::data::Params& params, const AssetStateCut& cut, const QString& unit, const QDate& date);
+
 }  // namespace AssetState

@@ -1,5 +1,6 @@
 #include "register/OtherAssetSearch.h"
 
+#include "framework/client/SqlStatement.h"
 #include "platform/data/Params.h"
 
 namespace OtherAssetSearch {
@@ -9,6 +10,11 @@ namespace {
 const QString kScope = QStringLiteral(
     "(TS_KHAC.MA_DV2 = :PMA_DV2 AND TS_KHAC.LOAI_SL = :PLOAI_SL AND TS_KHAC.PHAN_LOAI = :PPHAN_LOAI "
     "AND TS_KHAC.LOAI_TS = :PLOAI_TS)");
+
+AmountCondition costOf(const Criteria& c)
+{
+    return AmountCondition::whole(c.amountMode, c.amount1, c.amount2);
+}
 
 }  // namespace
 
@@ -39,11 +45,6 @@ QString singleAssetSql()
            + QStringLiteral("WHERE ts_khac.ma_dv2 = :pma_dv2 AND ts_khac.phan_loai = :pphan_loai AND ts_khac.id = :pid");
 }
 
-AmountMode amountModeOf(int index)
-{
-    return index >= 0 && index <= 3 ? AmountMode(index) : AmountMode::Ignore;
-}
-
 orv::data::Currency amountOf(const QString& text)
 {
     QString t = text.trimmed();
@@ -68,13 +69,10 @@ QString searchSql(const Scope& scope, const Criteria& c)
         add("TS_KHAC.MA_PB = :PMA_PB");
     if (!c.maLts.trimmed().isEmpty())
         add("TS_KHAC.MA_LOAI_TAI_SAN = :PMA_LTS");
-    switch (c.amountMode) {
-    case AmountMode::Equal: add("TS_KHAC.NGUYEN_GIA = :PTIEN1"); break;
-    case AmountMode::AtLeast: add("TS_KHAC.NGUYEN_GIA >= :PTIEN1"); break;
-    case AmountMode::AtMost: add("TS_KHAC.NGUYEN_GIA <= :PTIEN1"); break;
-    case AmountMode::Between: add("TS_KHAC.NGUYEN_GIA BETWEEN :PTIEN1 AND :PTIEN2"); break;
-    case AmountMode::Ignore: break;
-    }
+    const AmountCondition cost = costOf(c);
+    if (cost.isSet())
+        where += QStringLiteral(" AND ") + cost.condition(QStringLiteral("TS_KHAC.NGUYEN_GIA"), QStringLiteral("PTIEN1"),
+                                                          QStringLiteral("PTIEN2"));
     return selectPart() + QStringLiteral("WHERE ") + where + QStringLiteral("\r ORDER BY ngay_ct, so_ct, ma_tai_san");
 }
 
@@ -92,10 +90,9 @@ void bind(orv::data::Params& params, const Scope& scope, const Criteria& c)
         params.param(QStringLiteral("PMA_PB")).setAsString(c.maPb.trimmed());
     if (!c.maLts.trimmed().isEmpty())
         params.param(QStringLiteral("PMA_LTS")).setAsString(c.maLts.trimmed());
-    if (c.amountMode != AmountMode::Ignore)
-        params.param(QStringLiteral("PTIEN1")).setAsLargeInt(c.amount1);
-    if (c.amountMode == AmountMode::Between)
-        params.param(QStringLiteral("PTIEN2")).setAsLargeInt(c.amount2);
+    SqlStatement cost;
+    costOf(c).bind(cost, QStringLiteral("PTIEN1"), QStringLiteral("PTIEN2"));
+    cost.bind(params);
 }
 
 }  // namespace OtherAssetSearch

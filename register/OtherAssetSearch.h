@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/client/AmountCondition.h"
 #include "platform/data/Currency.h"
 
 #include <QDate>
@@ -13,7 +14,7 @@ namespace orv::data { class Params; }
 namespace OtherAssetSearch {
 
 /// How the cost is compared, by the index of the dialog's drop-down.
-enum class AmountMode { Equal = 0, AtLeast = 1, AtMost = 2, Between = 3, Ignore = 4 };
+using AmountMode = AmountCondition::Mode;
 
 /// What the search dialog asks for. Codes are compared as typed (trimmed); an empty code
 /// sets no condition. Amounts are whole dong.
@@ -47,8 +48,6 @@ QString searchSql(const Scope& scope, const Criteria& criteria);
 /// Binds the scope and the criteria to the parameters of searchSql; codes and amounts are
 /// values, never part of the text.
 void bind(orv::data::Params& params, const Scope& scope, const Criteria& criteria);
-/// The index of the drop-down as a mode: no item chosen counts as Ignore.
-AmountMode amountModeOf(int index);
 /// The amount an amount box shows, exactly: '.' groups thousands, ',' is the decimal mark;
 /// an empty or unreadable text is 0.
 orv::data::Currency amountOf(const QString& text);

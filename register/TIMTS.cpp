@@ -71,7 +71,7 @@ OtherAssetSearch::Criteria TTimTSForm::criteria() const
     c.to = SearchBoxes::dateIn(ui->txtDen_Ngay);
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maLts = ui->txtMa_Lts->text().trimmed();
-    c.amountMode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
+    c.amountMode = AmountCondition::modeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
     c.amount1 = OtherAssetSearch::wholeAmountOf(ui->txtTien1->text());
     c.amount2 = OtherAssetSearch::wholeAmountOf(ui->txtTien2->text());
     return c;
@@ -114,7 +114,7 @@ void TTimTSForm::dateExit(QLineEdit* box, const QString& missing)
 
 void TTimTSForm::cboLocTienExit()
 {
-    const AmountMode mode = OtherAssetSearch::amountModeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
+    const AmountMode mode = AmountCondition::modeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
     ui->txtTien1->setEnabled(mode != AmountMode::Ignore);
     ui->txtTien2->setEnabled(mode == AmountMode::Between);
     FormSteps::focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);

@@ -3,9 +3,9 @@
 
 #include "core/TSDMD.h"
 #include "framework/lookup/zkLookup.h"
+#include "platform/data/ValueFormat.h"
 #include "platform/data/widgets/DateBoxTyping.h"
-#include "platform/report/DatasetDataSource.h"
-#include "reports/ReportTexts.h"
+#include "reports/run/ReportTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,26 +16,20 @@ TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTAN
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
     TSDMDF->Attach(qdDMLTS);
-    TSDMDF->Attach(qdTS);
-    defineHeaderRow(dbf2);
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
-    addDataset(&qdTS);
     addDataset(&qdDMLTS);
-    addDataset(&dbf2);
 
-    m_group = new CodeRow(ui->txtMa_LTS, ui->txtTen_Lts,
-                          CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS),
-                          QStringLiteral("Chọn nhóm tài sản"), this);
-    m_department = new CodeRow(ui->txtMa_Pb, ui->txtTen_Pb,
-                               CodeRow::catalogLookup(this, QStringLiteral("LuPB"), &TSDMDF->qdDmpb),
-                               QStringLiteral("Chọn đơn vị quản lý"), this);
-    m_usingUnit = new CodeRow(ui->txtMA_DVSD, ui->txtTEN_DVSD,
-                              CodeRow::catalogLookup(this, QStringLiteral("luDVTS"), &TSDMDF->qdDMDVTS),
-                              QStringLiteral("Chọn đối tượng sử dụng"), this);
-    // The base form already watches every event of the application (its key preview).
-
-    rp.bindDataset(QStringLiteral("rDS"), std::make_shared<orv::report::DatasetDataSource>(qdTS));
-    rp.bindDataset(QStringLiteral("rDBF2"), std::make_shared<orv::report::DatasetDataSource>(dbf2));
+    const auto row = [this](QLineEdit* code, QLineEdit* name, const char* lookup, orv::data::Dataset* catalog,
+                            const char* caption, const char* param, const char* prefix) {
+        auto* r = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookup), catalog),
+                              QString::fromUtf8(caption), this);
+        m_filters.append({r, QString::fromLatin1(param), QString::fromUtf8(prefix)});
+    };
+    // The description's order: group, managing unit, using unit.
+    row(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: ");
+    row(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb", "Đơn vị quản lý: ");
+    row(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
+        "Đối tượng sử dụng: ");
     FormCreate();
 }
 
@@ -55,8 +49,8 @@ void TBKTANGFORM::FormCreate()
 
 bool TBKTANGFORM::eventFilter(QObject* watched, QEvent* event)
 {
-    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, ui->cboLocTien, IncreaseList::comparisonOf, ui->txtTien1,
-                         ui->txtTien2, ui->txtMa_LTS);
+    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, ui->cboLocTien, ui->txtTien1, ui->txtTien2,
+                         ui->txtMa_LTS);
     return TBASERPForm::eventFilter(watched, event);
 }
 
@@ -66,37 +60,24 @@ IncreaseListFilter TBKTANGFORM::filter() const
     f.unit = TSDMDF->M_MA_DV2;
     f.from = orv::data::typedDateIn(ui->txtNgay1);
     f.to = orv::data::typedDateIn(ui->txtNgay2);
-    f.assetClass = lPhan_Loai;
-    f.groupCode = m_group->code();
-    f.groupName = m_group->name();
-    f.departmentCode = m_department->code();
-    f.departmentName = m_department->name();
-    f.usingUnitCode = m_usingUnit->code();
-    f.usingUnitName = m_usingUnit->name();
-    f.comparison = IncreaseList::comparisonOf(ui->cboLocTien->currentText());
-    f.amount1 = wholeAmount(ui->txtTien1);
-    f.amount2 = wholeAmount(ui->txtTien2);
+    f.assetClass = variant().assetClass;
+    f.codes = valuesOf(m_filters);
+    f.cost = AmountCondition::whole(AmountCondition::modeOf(ui->cboLocTien->currentText()), wholeAmount(ui->txtTien1),
+                                    wholeAmount(ui->txtTien2));
     f.byDepartment = ui->chkInPB->isChecked();
     return f;
 }
 
-void TBKTANGFORM::cmdChap_NhanClick()
+ReportPlan TBKTANGFORM::plan()
 {
-    TBASERPForm::cmdChap_NhanClick();
     const IncreaseListFilter f = filter();
-    const IncreaseList::Statement statement = IncreaseList::build(f);
-    qdTS.close();
-    qdTS.setSql(statement.sql);
-    for (const auto& [name, value] : statement.params)
-        qdTS.params().param(name).setValue(value);
-    openWaiting(qdTS);
-    writeTitle();
-    writePeriod(ReportTexts::periodLine(f.from, f.to));
-    writeDescription(IncreaseList::description(f));
-    writeHeaderRow(dbf2);
-    if (f.byDepartment)
-        showPage(QStringLiteral("Page2"), QStringLiteral("Page1"));
-    else
-        showPage(QStringLiteral("Page1"), QStringLiteral("Page2"));
-    preview();
+    ReportPlan p;
+    p.fetch = ReportPlan::Fetch::ClientQueries;
+    p.add(QStringLiteral("qdTS"), 0, {}, QStringLiteral("rDS")).statement = IncreaseList::build(f);
+    p.period = ReportTexts::periodLine(f.from, f.to);
+    p.description = IncreaseList::description(f);
+    p.headerRow = true;
+    p.pageShown = f.byDepartment ? QStringLiteral("Page2") : QStringLiteral("Page1");
+    p.pageHidden = f.byDepartment ? QStringLiteral("Page1") : QStringLiteral("Page2");
+    return p;
 }

@@ -2,8 +2,8 @@
 
 #include "framework/client/ClientQuery.h"
 #include "framework/lookup/CodeRow.h"
-#include "platform/data/MemTable.h"
 #include "reports/BaseRP.h"
+#include "reports/FilterFrame.h"
 #include "reports/IncreaseList.h"
 
 class QCheckBox;
@@ -20,9 +20,7 @@ public:
     explicit TBKTANGFORM(QWidget* owner = nullptr);
     ~TBKTANGFORM() override;
 
-    ClientQuery qdTS{QStringLiteral("qdTS")};
     ClientQuery qdDMLTS{QStringLiteral("qdDMLTS")};
-    orv::data::MemTable dbf2{QStringLiteral("dbf2")};
 
     QLineEdit* txtNgay1() const;
     QLineEdit* txtNgay2() const;
@@ -30,23 +28,20 @@ public:
     QLineEdit* txtTien1() const;
     QLineEdit* txtTien2() const;
     QCheckBox* chkInPB() const;
-    CodeRow* groupRow() const { return m_group; }
-    CodeRow* departmentRow() const { return m_department; }
-    CodeRow* usingUnitRow() const { return m_usingUnit; }
+    CodeRow* groupRow() const { return m_filters[0].row; }
+    CodeRow* departmentRow() const { return m_filters[1].row; }
+    CodeRow* usingUnitRow() const { return m_filters[2].row; }
 
     /// The filters as the boxes hold them now.
     IncreaseListFilter filter() const;
 
-    void cmdChap_NhanClick() override;
-
 protected:
+    /// The list of the period as one client query (ts_all, read as the unit's rules allow).
+    ReportPlan plan() override;
     void FormCreate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-
     Ui::TBKTANGFORM* ui;
-    CodeRow* m_group = nullptr;
-    CodeRow* m_department = nullptr;
-    CodeRow* m_usingUnit = nullptr;
+    QVector<FilterRow> m_filters;
 };

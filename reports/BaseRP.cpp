@@ -2,18 +2,17 @@
 #include "ui_BaseRP.h"
 
 #include "core/TSDMD.h"
+#include "framework/client/AmountCondition.h"
 #include "framework/client/ClientQuery.h"
-#include "framework/client/MykbmMemTable.h"
-#include "framework/forms/ExitEvent.h"
 #include "framework/forms/ClientPanel.h"
-#include "framework/messages/FormSteps.h"
+#include "framework/forms/ExitEvent.h"
 #include "framework/messages/ExceptionHandler.h"
-#include "framework/messages/Wait.h"
+#include "framework/messages/FormSteps.h"
 #include "framework/utility/Zkutility.h"
-#include "platform/data/MemTable.h"
 #include "platform/data/ValueFormat.h"
 #include "platform/data/widgets/DateBoxTyping.h"
-#include "reports/ReportTexts.h"
+#include "platform/report/widgets/ReportPreview.h"
+#include "reports/DataModuleReportContext.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,15 +21,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using orv::data::FieldType;
-
 TBASERPForm::TBASERPForm(QWidget* owner) : TModalForm(owner), ui(new Ui::TBASERPForm)
 {
     ui->setupUi(this);
     QFont tahoma = font();
     tahoma.setFamily(QStringLiteral("Tahoma"));
     setFont(tahoma);
-    connect(ui->cmdChap_Nhan, &QPushButton::clicked, this, &TBASERPForm::run);
+    connect(ui->cmdChap_Nhan, &QPushButton::clicked, this, [this] { runGuarded([this] { cmdChap_NhanClick(); }); });
     connect(ui->cmQuayRa, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
@@ -63,82 +60,84 @@ ClientQuery* TBASERPForm::catalog(const QString& name) const
 
 void TBASERPForm::addDataset(orv::data::Dataset* dataset) { m_datasets.append(dataset); }
 
+namespace {
+
+/// A control by its path of object names ("fma.txtMa_LTS"): each part a descendant of the
+/// one before.
+QWidget* controlAt(QWidget* form, const QString& path)
+{
+    QWidget* at = form;
+    for (const QString& part : path.split(QLatin1Char('.')))
+        at = at ? at->findChild<QWidget*>(part) : nullptr;
+    return at;
+}
+
+}  // namespace
+
+void TBASERPForm::setUp(const ReportVariant& variant)
+{
+    m_variant = variant;
+    setWindowTitle(variant.caption);
+    if (QLineEdit* title = txtTitle())
+        title->setText(variant.title);
+    for (const QString& name : variant.disabled)
+        if (QWidget* w = controlAt(this, name))
+            w->setEnabled(false);
+    for (const QString& name : variant.enabled)
+        if (QWidget* w = controlAt(this, name))
+            w->setEnabled(true);
+    for (const ReportVariant::Catalog& c : variant.catalogs) {
+        ClientQuery* q = catalog(c.name);
+        if (!q)
+            continue;
+        q->close();
+        q->params().param(QStringLiteral("PPHAN_LOAI")).setValue(int(variant.assetClass));
+        if (c.loaiTs != 0)
+            q->params().param(QStringLiteral("PLOAI_TS")).setValue(c.loaiTs);
+        q->open();
+    }
+}
+
+ReportContext& TBASERPForm::context()
+{
+    if (!m_context)
+        m_context = std::make_unique<DataModuleReportContext>(*TSDMDF, m_variant.subordinateUnit);
+    return *m_context;
+}
+
 void TBASERPForm::LoadReportTmp(const QString& FileName)
 {
     rp.load(TSDMDF->appPath + QStringLiteral("REPORTS"), FileName);
 }
 
-void TBASERPForm::CHANGESTYLE()
-{
-    struct Restyle {
-        const char* name;
-        double size;
-        bool bold;
-        bool dottedBottom;
-    };
-    static const Restyle restyles[] = {
-        {"stlTIEUDE", 0, false, false},  {"stlTHOIGIAN", 0, false, false}, {"stlHEADER", 0, false, false},
-        {"stlDOITUONG", 0, false, false}, {"stlTEN_CQ1", 12, true, false},  {"stlTEN_CQ2", 13, true, false},
-        {"stlDETAILS", 0, false, true},
-    };
-    for (const Restyle& r : restyles) {
-        orv::report::Style* s = rp.findStyle(QString::fromLatin1(r.name));
-        if (!s)
-            continue;
-        s->font.family = QStringLiteral("Times New Roman");
-        s->hasFamily = true;
-        if (r.size > 0) {
-            s->font.size = r.size;
-            s->hasSize = true;
-        }
-        if (r.bold) {
-            s->font.bold = true;
-            s->hasBold = true;
-        }
-        if (r.dottedBottom)
-            s->frame.bottomStyle = orv::report::FrameSpec::Style::Dot;
-    }
-}
+void TBASERPForm::CHANGESTYLE() { ReportRun(context(), rp).restyle(); }
 
-void TBASERPForm::SETCHUCDANH()
-{
-    ClientQuery& unit = TSDMDF->qDonviInfo;
-    const bool hasUnit = unit.isActive() && !unit.isEmpty();
-    lTen1 = hasUnit ? unit.fieldByName(QStringLiteral("TEN1")).asString() : QString();
-    lTen2 = hasUnit ? unit.fieldByName(QStringLiteral("TEN2")).asString() : QString();
-    rp.setMemoText(QStringLiteral("txtTEN_CQ1"), WideUpper(lTen1));
-    rp.setMemoText(QStringLiteral("txtTEN_CQ2"), lTen2);
-
-    const QString preparer = TSDMDF->M_HO_TEN;
-    struct Signature {
-        const char* memo;
-        const char* variable;  // null: the preparer's name
-    };
-    static const Signature block[] = {
-        {"txtNLB", "NLB"},   {"txtTEN_NLB", nullptr},  {"txtKTT", "KTT"},         {"txtTEN_KTT", "TEN_KTT"},
-        {"txtTTDV", "TTDV"}, {"txtTEN_TTDV", "TEN_TTDV"}, {"txtTEN_TQ", "TEN_TQ"},
-        {"txtNLB2", "NLB"},  {"txtTEN_NLB2", nullptr}, {"txtKTT2", "KTT"},        {"txtTEN_KTT2", "TEN_KTT"},
-        {"txtTTDV2", "TTDV"}, {"txtTEN_TTDV2", "TEN_TTDV"},
-    };
-    for (const Signature& s : block) {
-        const QString memo = QString::fromLatin1(s.memo);
-        if (!rp.findMemo(memo))
-            continue;
-        rp.setMemoText(memo, s.variable ? TSDMDF->GetSysvar(QString::fromLatin1(s.variable)) : preparer);
-    }
-}
+void TBASERPForm::SETCHUCDANH() { ReportRun(context(), rp).writeSignatures(); }
 
 void TBASERPForm::cmdChap_NhanClick()
 {
-    LoadReportTmp(ReportTmp);
+    checks();
+    LoadReportTmp(m_variant.layout);
     CHANGESTYLE();
     SETCHUCDANH();
     SETTIEUDE();
+    ReportPlan p = plan();
+    if (!p.title)
+        p.title = WideUpper(txtTitle() ? txtTitle()->text() : m_variant.title);
+    // The tables of an earlier run go before the new request, as a form's result tables do.
+    m_last = {};
+    m_last = ReportRun(context(), rp).run(p);
+    deliver(m_last);
 }
 
-void TBASERPForm::run()
+void TBASERPForm::deliver(const ReportResult& result) { preview(result); }
+
+void TBASERPForm::preview(const ReportResult& result)
 {
-    runGuarded([this] { cmdChap_NhanClick(); });
+    if (!result.pages)
+        return;
+    orv::report::ReportPreview window(result.pages, this);
+    window.exec();
 }
 
 void TBASERPForm::refuse(const QString& text, QWidget* focus)
@@ -154,80 +153,9 @@ QVariant TBASERPForm::codeParam(const QString& text)
 
 QVariant TBASERPForm::classParam() const
 {
-    return lPhan_Loai >= 1 && lPhan_Loai <= 3 ? QVariant(int(lPhan_Loai)) : QVariant();
+    const int c = m_variant.assetClass;
+    return c >= 1 && c <= 3 ? QVariant(c) : QVariant();
 }
-
-void TBASERPForm::fetch(const QVector<TZkKbmMemTable*>& tables)
-{
-    TWait(QStringLiteral("Đang thực hiện ....."), 1).Start1([&tables] { TSDMDF->qMDS.GetMultiQueryData(tables); });
-}
-
-void TBASERPForm::openWaiting(ClientQuery& query)
-{
-    TWait(QStringLiteral("Đang thực hiện ....."), 1).Start1([&query] { query.open(); });
-}
-
-void TBASERPForm::writeTitle()
-{
-    const QString title = txtTitle() ? WideUpper(txtTitle()->text()) : WideUpper(rTitle);
-    rp.setMemoText(QStringLiteral("txtTITLE"), title);
-    rp.setMemoText(QStringLiteral("txtTITLE2"), title);
-}
-
-void TBASERPForm::writePeriod(const QString& line)
-{
-    rp.setMemoText(QStringLiteral("txtTHOIGIAN"), line);
-    rp.setMemoText(QStringLiteral("txtTHOIGIAN2"), line);
-}
-
-void TBASERPForm::writeDescription(const QString& lines)
-{
-    rp.setMemoText(QStringLiteral("txtDOITUONG"), lines);
-    rp.setMemoText(QStringLiteral("txtDOITUONG2"), lines);
-}
-
-void TBASERPForm::writeLegalForm(int number)
-{
-    rp.setMemoText(QStringLiteral("txtThongTu"), ReportTexts::legalFormLine(number, lPhan_Loai));
-}
-
-void TBASERPForm::writeMoneyUnit(bool thousands)
-{
-    if (rp.hasVariable(QStringLiteral("VDVT")))
-        rp.setVariable(QStringLiteral("VDVT"), ReportTexts::moneyUnitExpression(thousands));
-}
-
-void TBASERPForm::defineHeaderRow(orv::data::MemTable& dbf2)
-{
-    dbf2.addField(QStringLiteral("TEN_CQ2"), FieldType::String, 100);
-    dbf2.addField(QStringLiteral("TEN_CQX"), FieldType::String, 100);
-    dbf2.addField(QStringLiteral("TIEU_DE"), FieldType::String, 200);
-    dbf2.addField(QStringLiteral("THOI_GIAN"), FieldType::String, 150);
-    for (const char* name : {"NLB", "TEN_NLB", "KTT", "TEN_KTT", "TTDV", "TEN_TTDV"})
-        dbf2.addField(QString::fromLatin1(name), FieldType::String, 50);
-    dbf2.addField(QStringLiteral("TEN_PB"), FieldType::String, 360);
-}
-
-void TBASERPForm::writeHeaderRow(orv::data::MemTable& dbf2)
-{
-    if (!dbf2.isActive())
-        dbf2.open();
-    if (dbf2.isEmpty())
-        dbf2.append();
-    else
-        dbf2.edit();
-    dbf2.fieldByName(QStringLiteral("TEN_CQ2")).setAsString(lTen2);
-    dbf2.fieldByName(QStringLiteral("TEN_CQX")).setAsString(TSDMDF->M_MA_DV2);
-    dbf2.post();
-}
-
-void TBASERPForm::showPage(const QString& shown, const QString& hidden)
-{
-    rp.setPageVisible(shown, true);
-    rp.setPageVisible(hidden, false);
-}
-
-void TBASERPForm::preview() { rp.showPreview(this); }
 
 void TBASERPForm::dateExit(QLineEdit* box, bool from)
 {
@@ -248,11 +176,13 @@ void TBASERPForm::dateExit(QLineEdit* box, bool from)
     FormSteps::focusLater(box);
 }
 
-void TBASERPForm::amountModeExit(int comparison, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
+void TBASERPForm::amountModeExit(const QString& modeText, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
 {
-    const bool first = comparison >= 0 && comparison <= 3;
+    AmountCondition condition;
+    condition.mode = AmountCondition::modeOf(modeText);
+    const bool first = condition.isSet();
     amount1->setEnabled(first);
-    amount2->setEnabled(comparison == 3);
+    amount2->setEnabled(condition.usesSecond());
     FormSteps::focusLater(first ? amount1 : otherwise);
 }
 
@@ -273,8 +203,7 @@ void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, Q
 }
 
 void TBASERPForm::periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to,
-                                       QComboBox* mode, int (*comparison)(const QString&), QLineEdit* amount1,
-                                       QLineEdit* amount2, QWidget* otherwise)
+                                       QComboBox* mode, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
 {
     if (exitMessageShown() || event->type() != QEvent::FocusOut || exitEventOf(this, event) != ExitEvent::Left)
         return;
@@ -283,7 +212,7 @@ void TBASERPForm::periodAndAmountExits(QObject* watched, QEvent* event, QLineEdi
     else if (watched == to)
         dateExit(to, false);
     else if (watched == mode)
-        amountModeExit(comparison(mode->currentText()), amount1, amount2, otherwise);
+        amountModeExit(mode->currentText(), amount1, amount2, otherwise);
 }
 
 qint64 TBASERPForm::wholeAmount(const QLineEdit* box)
@@ -304,6 +233,7 @@ bool TBASERPForm::FormKeyDown(QKeyEvent* key)
 
 void TBASERPForm::FormCloseQuery()
 {
+    m_last = {};
     for (orv::data::Dataset* ds : m_datasets)
         if (ds->isActive())
             ds->close();

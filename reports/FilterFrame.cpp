@@ -5,6 +5,14 @@
 
 #include <QLineEdit>
 
+FilterValues valuesOf(const QVector<FilterRow>& rows)
+{
+    QVector<FilterEntry> entries;
+    for (const FilterRow& r : rows)
+        entries.append({r.param, r.prefix, r.row->codeBox()->text(), r.row->nameBox()->text()});
+    return FilterValues::of(entries);
+}
+
 FilterFrame::FilterFrame(QWidget* parent) : QFrame(parent)
 {
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
@@ -14,19 +22,34 @@ FilterFrame::FilterFrame(QWidget* parent) : QFrame(parent)
 }
 
 CodeRow* FilterFrame::addRow(QLineEdit* code, QLineEdit* name, const QString& lookupName, orv::data::Dataset* catalog,
-                             const QString& caption)
+                             const QString& caption, const QString& param, const QString& prefix)
 {
     TZkLookup* lookup = CodeRow::catalogLookup(this, lookupName, catalog);
     lookup->FormCapTion = caption;
     auto* row = new CodeRow(code, name, lookup, caption, this);
-    m_rows.append(row);
+    m_rows.append({row, param, prefix});
     return row;
 }
 
 CodeRow* FilterFrame::row(const QString& codeBoxName) const
 {
-    for (CodeRow* r : m_rows)
-        if (r->codeBox()->objectName().compare(codeBoxName, Qt::CaseInsensitive) == 0)
-            return r;
+    for (const FilterRow& r : m_rows)
+        if (r.row->codeBox()->objectName().compare(codeBoxName, Qt::CaseInsensitive) == 0)
+            return r.row;
     return nullptr;
+}
+
+QVector<CodeRow*> FilterFrame::rows() const
+{
+    QVector<CodeRow*> out;
+    for (const FilterRow& r : m_rows)
+        out.append(r.row);
+    return out;
+}
+
+void FilterFrame::setPrefix(const QString& param, const QString& prefix)
+{
+    for (FilterRow& r : m_rows)
+        if (r.param.compare(param, Qt::CaseInsensitive) == 0)
+            r.prefix = prefix;
 }

@@ -2,11 +2,21 @@
 
 #include "framework/client/ClientQuery.h"
 #include "framework/lookup/CodeRow.h"
+#include "reports/run/FilterValues.h"
 
 #include <QFrame>
 #include <QVector>
 
 class TZkLookup;
+
+/// A code row of a report's filter, with the parameter it sets and its description prefix.
+struct FilterRow {
+    CodeRow* row = nullptr;
+    QString param;
+    QString prefix;
+};
+/// The parameters and description lines of `rows`, in their order.
+FilterValues valuesOf(const QVector<FilterRow>& rows);
 
 /// What the two filter frames share: the rows of code box, name box and catalog lookup, and
 /// the frame's own asset-group catalog `qdDMLTS`, which stays closed until the report menu
@@ -20,14 +30,20 @@ public:
 
     /// The row of a code box (by its name), null when the frame has none.
     CodeRow* row(const QString& codeBoxName) const;
-    const QVector<CodeRow*>& rows() const { return m_rows; }
+    QVector<CodeRow*> rows() const;
+    /// Every row's parameter (trimmed code, NULL when blank) and the lines of the rows with a
+    /// code, top to bottom.
+    FilterValues values() const { return valuesOf(m_rows); }
+    /// Another description prefix for the row of `param` (some consolidated forms write
+    /// "Đơn vị: " for the subordinate unit).
+    void setPrefix(const QString& param, const QString& prefix);
 
 protected:
     /// Adds a row: its lookup `lookupName` over `catalog` (key and search field MA_HIEU,
-    /// search anywhere, read-only) with `caption`.
+    /// search anywhere, read-only) with `caption`, setting `param` with line `prefix`.
     CodeRow* addRow(QLineEdit* code, QLineEdit* name, const QString& lookupName, orv::data::Dataset* catalog,
-                    const QString& caption);
+                    const QString& caption, const QString& param, const QString& prefix);
 
 private:
-    QVector<CodeRow*> m_rows;
+    QVector<FilterRow> m_rows;
 };

@@ -1,15 +1,8 @@
 #include "reports/IncreaseList.h"
 
-#include "platform/data/ValueFormat.h"
-
 namespace IncreaseList {
 
 namespace {
-
-QString money(qint64 amount)
-{
-    return orv::data::format::number(QStringLiteral(",0"), orv::data::Currency::fromUnits(amount));
-}
 
 const char* const Columns =
     "SELECT ta.so_ct, ta.ngay_ct, ta.dien_giai, ta.ma_pb, dmpb.ten_hieu AS ten_pb, ta.ma_loai_tai_san,"
@@ -21,84 +14,32 @@ const char* const Columns =
 
 }  // namespace
 
-int comparisonOf(const QString& text)
+SqlStatement build(const IncreaseListFilter& f)
 {
-    static const QStringList items = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
-                                      QStringLiteral("Trong khoảng")};
-    const int i = items.indexOf(text);
-    return i < 0 ? IncreaseListFilter::Ignore : i;
-}
-
-Statement build(const IncreaseListFilter& f)
-{
-    Statement s;
-    QStringList where = {QStringLiteral("ta.ma_dv2 = :pma_dv2"),
-                         QStringLiteral("ta.ngay_ct BETWEEN :pngay1 AND :pngay2")};
-    s.params = {{QStringLiteral("pma_dv2"), f.unit}, {QStringLiteral("pngay1"), f.from},
-                {QStringLiteral("pngay2"), f.to}};
+    SqlStatement s{QString::fromLatin1(Columns) + QStringLiteral(" WHERE ta.ma_dv2 = :pma_dv2"
+                                                                 " AND ta.ngay_ct BETWEEN :pngay1 AND :pngay2"),
+                   {{QStringLiteral("pma_dv2"), f.unit}, {QStringLiteral("pngay1"), f.from},
+                    {QStringLiteral("pngay2"), f.to}}};
     if (f.assetClass != 0) {
-        where << QStringLiteral("ta.phan_loai = :pphan_loai");
-        s.params.append({QStringLiteral("pphan_loai"), f.assetClass});
+        s.sql += QStringLiteral(" AND ta.phan_loai = :pphan_loai");
+        s.set(QStringLiteral("pphan_loai"), f.assetClass);
     }
-    if (!f.departmentCode.trimmed().isEmpty()) {
-        where << QStringLiteral("ta.ma_pb = :pma_pb");
-        s.params.append({QStringLiteral("pma_pb"), f.departmentCode.trimmed()});
-    }
-    if (!f.usingUnitCode.trimmed().isEmpty()) {
-        where << QStringLiteral("ta.ma_dvsd = :pma_dvsd");
-        s.params.append({QStringLiteral("pma_dvsd"), f.usingUnitCode.trimmed()});
-    }
-    if (!f.groupCode.trimmed().isEmpty()) {
-        where << QStringLiteral("left(ta.ma_loai_tai_san, length(:pma_lts)) = :pma_lts");
-        s.params.append({QStringLiteral("pma_lts"), f.groupCode.trimmed()});
-    }
-    switch (f.comparison) {
-    case IncreaseListFilter::Equal: where << QStringLiteral("ta.nguyen_gia = :ptien1"); break;
-    case IncreaseListFilter::AtLeast: where << QStringLiteral("ta.nguyen_gia >= :ptien1"); break;
-    case IncreaseListFilter::AtMost: where << QStringLiteral("ta.nguyen_gia <= :ptien1"); break;
-    case IncreaseListFilter::Between: where << QStringLiteral("ta.nguyen_gia BETWEEN :ptien1 AND :ptien2"); break;
-    default: break;
-    }
-    if (f.comparison >= IncreaseListFilter::Equal && f.comparison <= IncreaseListFilter::Between)
-        s.params.append({QStringLiteral("ptien1"), f.amount1});
-    if (f.comparison == IncreaseListFilter::Between)
-        s.params.append({QStringLiteral("ptien2"), f.amount2});
-
-    s.sql = QString::fromLatin1(Columns) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
-        + (f.byDepartment ? QStringLiteral(" ORDER BY ta.ma_pb, ta.ngay_ct, ta.ma_tai_san")
-                          : QStringLiteral(" ORDER BY ta.ngay_ct, ta.ma_tai_san"));
+    f.codes.addConditions(s, {
+        {"pma_pb", "ta.ma_pb = :pma_pb"},
+        {"pma_dvsd", "ta.ma_dvsd = :pma_dvsd"},
+        // The group and every group below it: a prefix by its length, so '_' and '%' stay text.
+        {"pma_lts", "left(ta.ma_loai_tai_san, length(:pma_lts)) = :pma_lts"},
+    });
+    f.cost.addTo(s, QStringLiteral("ta.nguyen_gia"), QStringLiteral("ptien1"), QStringLiteral("ptien2"));
+    s.sql += f.byDepartment ? QStringLiteral(" ORDER BY ta.ma_pb, ta.ngay_ct, ta.ma_tai_san")
+                            : QStringLiteral(" ORDER BY ta.ngay_ct, ta.ma_tai_san");
     return s;
 }
 
 QString description(const IncreaseListFilter& f)
 {
-    const QString each = QStringLiteral("Nguyên giá /01 tài sản ");
-    QString lines;
-    switch (f.comparison) {
-    case IncreaseListFilter::Equal: lines = each + QStringLiteral("bằng ") + money(f.amount1); break;
-    case IncreaseListFilter::AtLeast:
-        lines = each + QStringLiteral("từ ") + money(f.amount1) + QStringLiteral(" đồng trở lên");
-        break;
-    case IncreaseListFilter::AtMost:
-        lines = each + QStringLiteral("từ ") + money(f.amount1) + QStringLiteral(" đồng trở xuống");
-        break;
-    case IncreaseListFilter::Between:
-        lines = each + QStringLiteral("từ ") + money(f.amount1) + QStringLiteral(" đến ") + money(f.amount2)
-            + QStringLiteral(" đồng");
-        break;
-    default: break;
-    }
-    const QChar cr(13);
-    const struct {
-        const char* label;
-        const QString& code;
-        const QString& name;
-    } rows[] = {{"Nhóm tài sản: ", f.groupCode, f.groupName},
-                {"Đơn vị quản lý: ", f.departmentCode, f.departmentName},
-                {"Đối tượng sử dụng: ", f.usingUnitCode, f.usingUnitName}};
-    for (const auto& r : rows)
-        if (!r.code.trimmed().isEmpty())
-            lines += cr + QString::fromUtf8(r.label) + r.code.trimmed() + QStringLiteral(" - ") + r.name.trimmed();
+    QString lines = f.cost.description(QStringLiteral("Nguyên giá /01 tài sản "));
+    f.codes.appendTo(lines, true);
     return lines;
 }
 

@@ -1,10 +1,8 @@
 #include "reports/ReportDispatch.h"
 
-#include "framework/client/ClientQuery.h"
 #include "reports/BaseRP.h"
 #include "reports/ReportFormRegistry.h"
 
-#include <QLineEdit>
 
 namespace ReportDispatch {
 
@@ -135,17 +133,6 @@ QVector<Row> buildTable()
     return t;
 }
 
-/// A control by its path of object names ("fma.txtMa_LTS"): each part a descendant of the
-/// one before.
-QWidget* controlAt(QWidget* form, const QString& path)
-{
-    QWidget* at = form;
-    for (const QString& part : path.split(QLatin1Char('.'))) {
-        at = at ? at->findChild<QWidget*>(part) : nullptr;
-    }
-    return at;
-}
-
 }  // namespace
 
 const QVector<ReportDispatchRow>& table()
@@ -172,6 +159,29 @@ qint16 classOfCode(int rid)
     }
 }
 
+ReportVariant variantOf(const ReportDispatchRow& row, const ReportMenuRow& menuRow)
+{
+    ReportVariant v;
+    v.code = menuRow.rid;
+    v.caption = menuRow.rname;
+    v.title = menuRow.rtitle;
+    v.layout = menuRow.reporttmp;
+    v.loaiBc = row.loaiBc;
+    v.loaiSl = row.loaiSl;
+    v.checkPb = row.checkPb;
+    v.oTo = row.oTo;
+    v.disabled = row.disable;
+    v.enabled = row.enable;
+    if (row.classFromCode) {
+        v.assetClass = classOfCode(menuRow.rid);
+        if (v.assetClass == 0 && row.boxOff)
+            v.disabled << QString::fromLatin1(row.boxOff);
+    }
+    for (const ReportDispatchRow::Catalog& c : row.catalogs)
+        v.catalogs.append({QString::fromLatin1(c.name), c.loaiTs});
+    return v;
+}
+
 std::unique_ptr<TBASERPForm> openForm(const ReportMenuRow& menuRow)
 {
     const ReportDispatchRow* row = find(menuRow.rid);
@@ -183,40 +193,7 @@ std::unique_ptr<TBASERPForm> openForm(const ReportMenuRow& menuRow)
     if (entry->beforeCreate && !entry->beforeCreate())
         return nullptr;
     std::unique_ptr<TBASERPForm> form = entry->create();
-    form->setWindowTitle(menuRow.rname);
-    form->ReportTmp = menuRow.reporttmp;
-    form->rTitle = menuRow.rtitle;
-    if (QLineEdit* title = form->txtTitle())
-        title->setText(menuRow.rtitle);
-    form->rId = menuRow.rid;
-
-    form->lLoai_Bc = row->loaiBc;
-    form->lLoaiSl = row->loaiSl;
-    form->lCheck_Pb = row->checkPb;
-    form->lO_To = row->oTo;
-    for (const QString& name : row->disable)
-        if (QWidget* w = controlAt(form.get(), name))
-            w->setEnabled(false);
-    for (const QString& name : row->enable)
-        if (QWidget* w = controlAt(form.get(), name))
-            w->setEnabled(true);
-
-    if (row->classFromCode) {
-        form->lPhan_Loai = classOfCode(menuRow.rid);
-        if (form->lPhan_Loai == 0 && row->boxOff)
-            if (QWidget* box = controlAt(form.get(), QString::fromLatin1(row->boxOff)))
-                box->setEnabled(false);
-    }
-    for (const ReportDispatchRow::Catalog& c : row->catalogs) {
-        ClientQuery* q = form->catalog(QString::fromLatin1(c.name));
-        if (!q)
-            continue;
-        q->close();
-        q->params().param(QStringLiteral("PPHAN_LOAI")).setValue(int(form->lPhan_Loai));
-        if (c.loaiTs != 0)
-            q->params().param(QStringLiteral("PLOAI_TS")).setValue(c.loaiTs);
-        q->open();
-    }
+    form->setUp(variantOf(*row, menuRow));
     if (entry->afterSetUp)
         entry->afterSetUp(*form);
     return form;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/run/ReportVariant.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -49,9 +51,12 @@ const ReportDispatchRow* find(int rid);
 /// give 2, 7 and 17 give 3; other codes 0.
 qint16 classOfCode(int rid);
 
+/// The variant the menu hands to the form of `row` for the menu row.
+ReportVariant variantOf(const ReportDispatchRow& row, const ReportMenuRow& menuRow);
+
 /// Steps 2 to 7 of the menu's "&Chấp nhận": finds the code's form, runs its pre-creation
-/// step, creates it, sets caption, layout, titles and code, the variant fields and the
-/// class, disables the group box for class 0 and reopens the named catalogs. Null when the
+/// step, creates it and sets it up with variantOf() (caption, layout, titles and code, the
+/// variant fields and the class, the group box off for class 0, the catalogs reopened). Null when the
 /// code is unknown, its form is not registered or its pre-creation step declined. Errors
 /// (a catalog that fails to open) reach the caller; the form is then freed.
 std::unique_ptr<TBASERPForm> openForm(const ReportMenuRow& row);

@@ -1,7 +1,5 @@
 #include "search/AssetSearch.h"
 
-#include "platform/data/Params.h"
-
 #include <QStringList>
 
 namespace AssetSearch {
@@ -58,55 +56,6 @@ QString latestChange(const QString& name, const QString& table, int kind, const 
         .arg(name, table, QString::number(kind), column);
 }
 
-/// Appends the clauses and their parameters, each value bound.
-class Clauses {
-public:
-    Clauses(Statement& out, QString table) : m_out(out), m_table(std::move(table)) {}
-
-    void add(const QString& text) { m_out.sql += QStringLiteral(" AND ") + text; }
-    QString col(const char* name) const { return m_table + QLatin1Char('.') + QLatin1String(name); }
-    void param(const QString& name, const QVariant& value) { m_out.params.push_back({name, value}); }
-
-    /// Contains: a typed "%" or "_" stays a wildcard; an apostrophe is plain text.
-    void contains(const char* column, const char* param, const QString& text)
-    {
-        if (text.isEmpty())
-            return;
-        add(QStringLiteral("(%1 LIKE '%' || CAST(:%2 AS varchar) || '%')").arg(col(column), QLatin1String(param)));
-        this->param(QLatin1String(param), text);
-    }
-    template <class Value>
-    void compare(const char* column, Compare mode, const char* p1, const char* p2, Value a, Value b)
-    {
-        static const char* const ops[] = {"=", ">=", "<="};
-        if (mode == Compare::Ignore)
-            return;
-        if (mode == Compare::Between) {
-            add(QStringLiteral("(%1 BETWEEN :%2 AND :%3)").arg(col(column), QLatin1String(p1), QLatin1String(p2)));
-            param(QLatin1String(p1), QVariant::fromValue(a));
-            param(QLatin1String(p2), QVariant::fromValue(b));
-            return;
-        }
-        add(QStringLiteral("(%1 %2 :%3)").arg(col(column), QLatin1String(ops[int(mode)]), QLatin1String(p1)));
-        param(QLatin1String(p1), QVariant::fromValue(a));
-    }
-    /// A date range: a blank from-date leaves it open below.
-    void dateRange(const QString& column, const QString& p1, const QString& p2, const QDate& from, const QDate& to)
-    {
-        if (from.isValid()) {
-            add(QStringLiteral("(%1 BETWEEN :%2 AND :%3)").arg(column, p1, p2));
-            param(p1, from);
-        } else {
-            add(QStringLiteral("(%1 <= :%2)").arg(column, p2));
-        }
-        param(p2, to);
-    }
-
-private:
-    Statement& m_out;
-    QString m_table;
-};
-
 const QString kFromMissing = QStringLiteral("Chưa vào từ ngày ");
 const QString kToMissing = QStringLiteral("Chưa vào đến ngày ");
 const QString kFromAfterTo = QStringLiteral("Từ ngày không được lớn hơn đến ngày");
@@ -160,28 +109,11 @@ QDate periodEnd(const Criteria& c)
     return c.byDate && c.to.isValid() ? c.to : yearEnd(c);
 }
 
-void Statement::bind(orv::data::Params& target) const
-{
-    for (const auto& [name, value] : params) {
-        orv::data::Param& p = target.param(name);
-        switch (value.typeId()) {
-        case QMetaType::QDate: p.setAsDate(value.toDate()); break;
-        case QMetaType::LongLong: p.setAsLargeInt(value.toLongLong()); break;
-        case QMetaType::Int: p.setAsInteger(value.toInt()); break;
-        default:
-            if (value.canConvert<Currency>() && value.metaType() == QMetaType::fromType<Currency>())
-                p.setAsCurrency(value.value<Currency>());
-            else
-                p.setAsString(value.toString());
-        }
-    }
-}
-
-Statement build(Kind kind, const Criteria& c)
+SqlStatement build(Kind kind, const Criteria& c)
 {
     const KindText& k = textOf(kind);
     const QString& t = k.assets;
-    Statement out;
+    SqlStatement out;
     out.params.push_back({QStringLiteral("PMA_DV2"), c.unit});
     out.params.push_back({QStringLiteral("PNGAY"), periodEnd(c)});
 
@@ -211,7 +143,7 @@ Statement build(Kind kind, const Criteria& c)
               + QStringLiteral(", khacc AS (SELECT ") + inner.join(QStringLiteral(", "))
               + QStringLiteral(" FROM (SELECT * FROM %1 WHERE %1.ma_dv2 = :PMA_DV2").arg(t);
 
-    Clauses w(out, t);
+    SqlClauses w(out, t);
     if (kind == Kind::Vehicle) {
         w.add(QStringLiteral("(%1 = :PO_TO)").arg(w.col("o_to")));
         w.param(QStringLiteral("PO_TO"), c.oTo);
@@ -256,9 +188,11 @@ Statement build(Kind kind, const Criteria& c)
         w.contains("cap_hang", "PCAP_HANG", c.capHang);
         break;
     }
-    w.compare<qint64>("nguyen_gia", c.costMode, "PTIEN1", "PTIEN2", c.cost1, c.cost2);
+    AmountCondition::whole(c.costMode, c.cost1, c.cost2)
+        .addTo(out, w.col("nguyen_gia"), QStringLiteral("PTIEN1"), QStringLiteral("PTIEN2"));
     if (kind == Kind::House)
-        w.compare<Currency>("tong_dien_tich_san", c.areaMode, "pdt1", "pdt2", c.area1, c.area2);
+        AmountCondition{c.areaMode, c.area1, c.area2, false}
+            .addTo(out, w.col("tong_dien_tich_san"), QStringLiteral("pdt1"), QStringLiteral("pdt2"));
     for (std::size_t i = 0; i < c.changes.size(); ++i) {
         const ChangeRange& r = c.changes[i];
         if (!r.wanted)

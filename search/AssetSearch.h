@@ -1,7 +1,7 @@
 #pragma once
 
-#include "register/OtherAssetSearch.h"
-
+#include "framework/client/AmountCondition.h"
+#include "framework/client/SqlStatement.h"
 #include "platform/data/Currency.h"
 
 #include <QDate>
@@ -11,8 +11,6 @@
 
 #include <array>
 #include <optional>
-
-namespace orv::data { class Params; }
 
 /// The asset search of vehicles, other assets and houses: what the dialogs ask for, the
 /// checks of their dates, and one statement with every value a bound parameter. The
@@ -24,7 +22,7 @@ namespace AssetSearch {
 enum class Kind { Vehicle, Other, House };
 
 /// How a cost or a floor area is compared, by the index of its drop-down.
-using Compare = OtherAssetSearch::AmountMode;
+using Compare = AmountCondition::Mode;
 
 /// One change kind of the "Tìm biến động" group: its kind box, its date-range box and dates.
 struct ChangeRange {
@@ -81,16 +79,8 @@ QDate yearEnd(const Criteria& c);
 /// period is ticked and its to-date given, else 31/12 of the working year.
 QDate periodEnd(const Criteria& c);
 
-struct Statement {
-    QString sql;
-    /// Parameter name and value (QString, qint64, int, QDate or Currency), in text order.
-    QVector<std::pair<QString, QVariant>> params;
-
-    /// Sets every parameter of the statement on `params`.
-    void bind(orv::data::Params& params) const;
-};
 /// The search statement of `kind` for the criteria (run the date checks first).
-Statement build(Kind kind, const Criteria& c);
+SqlStatement build(Kind kind, const Criteria& c);
 
 /// The change rows of the asset `:ID_TS` of the unit `:PMA_DV2`, by date.
 QString changeRowsSql(Kind kind);

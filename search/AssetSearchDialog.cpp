@@ -1,6 +1,7 @@
 #include "search/AssetSearchDialog.h"
 
 #include "core/ChangeKinds.h"
+#include "register/OtherAssetSearch.h"
 #include "framework/forms/SearchBoxes.h"
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
@@ -174,7 +175,7 @@ void AssetSearchDialog::fillComparison(QComboBox* combo)
 
 void AssetSearchDialog::comparisonExit(QComboBox* combo, QLineEdit* bound1, QLineEdit* bound2)
 {
-    const Compare mode = OtherAssetSearch::amountModeOf(combo->currentIndex());
+    const Compare mode = AmountCondition::modeOf(combo->currentIndex());
     bound1->setEnabled(mode != Compare::Ignore);
     bound2->setEnabled(mode == Compare::Between);
     FormSteps::focusLater(mode == Compare::Ignore ? ui->txtMa_LTS : bound1);
@@ -267,7 +268,7 @@ AssetSearch::Criteria AssetSearchDialog::criteria() const
     c.tenTs = ui->txtTen_ts->text().trimmed();
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maDvsd = ui->txtMA_DVSD->text().trimmed();
-    c.costMode = OtherAssetSearch::amountModeOf(ui->cboLocTien->currentIndex());
+    c.costMode = AmountCondition::modeOf(ui->cboLocTien->currentIndex());
     c.cost1 = OtherAssetSearch::wholeAmountOf(ui->txtTien1->text());
     c.cost2 = OtherAssetSearch::wholeAmountOf(ui->txtTien2->text());
     for (int i = 0; i < m_changes.size(); ++i) {
@@ -294,7 +295,7 @@ void AssetSearchDialog::btChapNhanClick()
     const AssetSearch::Criteria c = criteria();
     if (const auto refusal = AssetSearch::checkDates(m_kind, c))
         focusRefused(*refusal);
-    const AssetSearch::Statement statement = AssetSearch::build(m_kind, c);
+    const SqlStatement statement = AssetSearch::build(m_kind, c);
     // A kept result form starts the new rows as a new one would: no search panel narrowing.
     if (m_results)
         m_results->startOver();

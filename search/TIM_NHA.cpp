@@ -1,5 +1,6 @@
 #include "search/TIM_NHA.h"
 
+#include "register/OtherAssetSearch.h"
 #include "framework/forms/SearchBoxes.h"
 #include "search/KqTimForm.h"
 
@@ -24,7 +25,7 @@ TTim_NhaForm::~TTim_NhaForm()
 void TTim_NhaForm::addKindCriteria(AssetSearch::Criteria& c) const
 {
     c.capHang = ui->txtCap_Hang->text().trimmed();
-    c.areaMode = OtherAssetSearch::amountModeOf(ui->cboLocDT->currentIndex());
+    c.areaMode = AmountCondition::modeOf(ui->cboLocDT->currentIndex());
     c.area1 = OtherAssetSearch::amountOf(ui->txtDT1->text());
     c.area2 = OtherAssetSearch::amountOf(ui->txtDT2->text());
 }

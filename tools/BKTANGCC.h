@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/client/ClientQuery.h"
-#include "platform/data/MemTable.h"
 #include "tools/ToolReportForm.h"
 
 /// The list of tool voucher lines of a period, line by line: the receipt lines
@@ -14,14 +12,11 @@ public:
     explicit TBKTANGCCForm(ToolListTables tables = ToolListTables::Receipts, QWidget* owner = nullptr);
     ~TBKTANGCCForm() override;
 
-    ClientQuery qdTS{QStringLiteral("qdTS")};
-    orv::data::MemTable dbf2{QStringLiteral("dbf2")};
-    /// The filter description of the last run.
-    QString lDoiTuong;
-
     ToolListTables tables() const { return m_tables; }
 
-    void cmdChap_NhanClick() override;
+protected:
+    /// The lines of the period as one client query.
+    ReportPlan plan() override;
 
 private:
     ToolListTables m_tables;

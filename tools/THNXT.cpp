@@ -3,9 +3,8 @@
 #include "core/TSDMD.h"
 #include "framework/lists/DatasetXlsxExport.h"
 #include "framework/utility/Zkutility.h"
-#include "platform/report/DatasetDataSource.h"
 #include "platform/sheet/TemplateFiller.h"
-#include "reports/ReportTexts.h"
+#include "reports/run/ReportTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,75 +16,55 @@ TTHNXTForm::TTHNXTForm(QWidget* owner) : ToolReportForm(owner)
     // The stock has no amount filter and no grouping by managing unit.
     cboLocTien()->setEnabled(false);
     chkInPB()->hide();
-    PdBCTG_TS.setTag(1);
-    PdBCTG_TS.setSql(ToolReports::stockFunctionCall());
-    qTong.setSql(ToolReports::stockTotalsQuery());
-    defineHeaderRow(dbf2);
-    for (orv::data::Dataset* ds : std::initializer_list<orv::data::Dataset*>{&PdBCTG_TS, &qtmp_ts, &qTong, &dbf2})
-        addDataset(ds);
-    rp.bindDataset(QStringLiteral("rDS"), std::make_shared<orv::report::DatasetDataSource>(qtmp_ts));
-    rp.bindDataset(QStringLiteral("TONG"), std::make_shared<orv::report::DatasetDataSource>(qTong));
-    rp.bindDataset(QStringLiteral("rDBF2"), std::make_shared<orv::report::DatasetDataSource>(dbf2));
     nameLetter = [] { return int(QRandomGenerator::system()->bounded(26)); };
 }
 
 TTHNXTForm::~TTHNXTForm() = default;
 
-void TTHNXTForm::cmdChap_NhanClick()
+ReportPlan TTHNXTForm::plan()
 {
-    TBASERPForm::cmdChap_NhanClick();
     const ToolReportFilter f = filter();
-    PdBCTG_TS.close();
-    const struct {
-        const char* name;
-        QVariant value;
-    } params[] = {
-        {"pngay1", f.from},
-        {"pngay2", f.to},
-        {"pma_dv2", TSDMDF->M_MA_DV2},
-        {"pma_nhom", codeParam(f.groupCode)},
-        {"pma_ccdc", codeParam(f.toolCode)},
-        {"pma_pb", codeParam(f.departmentCode)},
-        {"pma_dvsd", codeParam(f.usingUnitCode)},
-    };
-    for (const auto& p : params)
-        PdBCTG_TS.Params().param(QString::fromLatin1(p.name)).setValue(p.value);
-    qtmp_ts.setSql(ToolReports::stockQuery(lLoaiSl, lLoai_Bc));
-    fetch({&PdBCTG_TS, &qtmp_ts, &qTong});
+    const int loaiSl = variant().loaiSl;
+    ReportPlan p;
+    ReportTable& call = p.add(QStringLiteral("PdBCTG_TS"), 1, ToolReports::stockFunctionCall());
+    call.statement.set(QStringLiteral("pngay1"), f.from);
+    call.statement.set(QStringLiteral("pngay2"), f.to);
+    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    f.codes.bind(call.statement);
+    p.add(QStringLiteral("qtmp_ts"), 0, ToolReports::stockQuery(loaiSl, variant().loaiBc), QStringLiteral("rDS"));
+    p.add(QStringLiteral("qTong"), 0, ToolReports::stockTotalsQuery(), QStringLiteral("TONG"));
 
-    writeTitle();
     const QString period = ReportTexts::periodLine(f.from, f.to);
-    rp.setMemoText(QStringLiteral("txtTHOIGIAN"),
-                   lLoaiSl == 1 ? period : QStringLiteral("Đến ngày ") + f.to.toString(QStringLiteral("dd/MM/yyyy")));
-    rp.setMemoText(QStringLiteral("txtTHOIGIAN2"), period);
-    writeDescription(ToolReports::description(f, false));
-    fillHeaderRow(f);
-    if (lLoaiSl == 3)
-        writeInventorySheet();
-    else
-        preview();
-}
-
-void TTHNXTForm::fillHeaderRow(const ToolReportFilter& f)
-{
-    writeHeaderRow(dbf2);
-    dbf2.edit();
+    p.period = loaiSl == 1 ? period : QStringLiteral("Đến ngày ") + f.to.toString(QStringLiteral("dd/MM/yyyy"));
+    p.period2 = period;
+    p.description = ToolReports::description(f, false);
+    p.headerRow = true;
     for (const char* name : {"NLB", "TEN_NLB", "KTT", "TEN_KTT", "TTDV", "TEN_TTDV"})
-        dbf2.fieldByName(QString::fromLatin1(name)).setAsString(TSDMDF->GetSysvar(QString::fromLatin1(name)));
-    dbf2.fieldByName(QStringLiteral("TIEU_DE")).setAsString(WideUpper(txtTitle() ? txtTitle()->text() : rTitle));
-    dbf2.fieldByName(QStringLiteral("TEN_PB"))
-        .setAsString(f.departmentCode.isEmpty()
-                         ? QString()
-                         : QStringLiteral("Đơn vị quản lý: ") + f.departmentCode + QStringLiteral(" - ") + f.departmentName);
-    dbf2.post();
+        p.headerFields.append({QString::fromLatin1(name), TSDMDF->GetSysvar(QString::fromLatin1(name))});
+    p.headerFields.append({QStringLiteral("TIEU_DE"), WideUpper(txtTitle() ? txtTitle()->text() : variant().title)});
+    const CodeRow* department = departmentRow();
+    p.headerFields.append({QStringLiteral("TEN_PB"), department->code().isEmpty()
+                                                         ? QString()
+                                                         : QStringLiteral("Đơn vị quản lý: ") + department->code()
+                                                               + QStringLiteral(" - ") + department->name()});
+    p.preparePages = loaiSl != 3;
+    return p;
 }
 
-void TTHNXTForm::writeInventorySheet()
+void TTHNXTForm::deliver(const ReportResult& result)
 {
-    qtmp_ts.last();
+    if (variant().loaiSl == 3)
+        writeInventorySheet(result);
+    else
+        preview(result);
+}
+
+void TTHNXTForm::writeInventorySheet(const ReportResult& result)
+{
     orv::sheet::TemplateFiller filler;
-    filler.setDataset(QStringLiteral("qtmp_ts"), std::make_shared<orv::sheet::RowSetSheetSource>(qtmp_ts.toRowSet()));
-    filler.setDataset(QStringLiteral("dbf2"), std::make_shared<orv::sheet::RowSetSheetSource>(dbf2.toRowSet()));
+    for (const char* name : {"qtmp_ts", "dbf2"})
+        filler.setDataset(QString::fromLatin1(name), std::make_shared<orv::sheet::RowSetSheetSource>(
+                                                         result.table(QString::fromLatin1(name))->toRowSet()));
     // A new file every run: a name already taken is drawn again, never overwritten.
     QString path;
     for (int attempt = 0; attempt < 100 && (path.isEmpty() || QFileInfo::exists(path)); ++attempt)

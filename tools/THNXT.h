@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/client/MykbmMemTable.h"
-#include "platform/data/MemTable.h"
 #include "tools/ToolReportForm.h"
 
 #include <functional>
@@ -17,21 +15,20 @@ public:
     explicit TTHNXTForm(QWidget* owner = nullptr);
     ~TTHNXTForm() override;
 
-    TZkKbmMemTable PdBCTG_TS{QStringLiteral("PdBCTG_TS")};
-    TZkKbmMemTable qtmp_ts{QStringLiteral("qtmp_ts")};
-    TZkKbmMemTable qTong{QStringLiteral("qTong")};
-    orv::data::MemTable dbf2{QStringLiteral("dbf2")};
-
     /// Gives the letters of the workbook's name (0..25 each); tests replace it.
     std::function<int()> nameLetter;
     /// The workbook the last inventory run wrote; empty before one.
     QString lastWorkbook() const { return m_lastWorkbook; }
 
-    void cmdChap_NhanClick() override;
+protected:
+    /// The call of pv_tg_ccdc (PdBCTG_TS), the variant's rows (qtmp_ts, "rDS") and the totals
+    /// (qTong, "TONG") in one request; the header row carries the signatures for the workbook.
+    ReportPlan plan() override;
+    /// Variant 3 writes the inventory workbook; the others show the preview.
+    void deliver(const ReportResult& result) override;
 
 private:
-    void fillHeaderRow(const ToolReportFilter& f);
-    void writeInventorySheet();
+    void writeInventorySheet(const ReportResult& result);
 
     QString m_lastWorkbook;
 };

@@ -108,7 +108,7 @@ ToolSearchCriteria TTimCCDCForm::criteria() const
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maDvsd = ui->txtma_dvsd->text().trimmed();
     c.maCcdc = ui->txtMa_Ccdc->text().trimmed();
-    c.mode = AmountMode(ui->cboLocTien->currentIndex());
+    c.mode = AmountCondition::modeOf(ui->cboLocTien->currentIndex());
     c.amount1 = amountOf(ui->txtTien1);
     c.amount2 = amountOf(ui->txtTien2);
     return c;
@@ -116,7 +116,7 @@ ToolSearchCriteria TTimCCDCForm::criteria() const
 
 void TTimCCDCForm::cboLocTienChange()
 {
-    const auto mode = AmountMode(ui->cboLocTien->currentIndex());
+    const auto mode = AmountCondition::modeOf(ui->cboLocTien->currentIndex());
     ui->txtTien1->setEnabled(mode != AmountMode::Ignore);
     ui->txtTien2->setEnabled(mode == AmountMode::Between);
 }
@@ -124,7 +124,7 @@ void TTimCCDCForm::cboLocTienChange()
 void TTimCCDCForm::cboLocTienExit()
 {
     cboLocTienChange();
-    const auto mode = AmountMode(ui->cboLocTien->currentIndex());
+    const auto mode = AmountCondition::modeOf(ui->cboLocTien->currentIndex());
     FormSteps::focusLater(mode == AmountMode::Ignore ? static_cast<QWidget*>(btChapNhan()) : ui->txtTien1);
 }
 

@@ -12,14 +12,17 @@ ToolReportForm::ToolReportForm(QWidget* owner) : TBASERPForm(owner), ui(new Ui::
 {
     hostUi(ui);
     const auto row = [this](QLineEdit* code, QLineEdit* name, const char* lookup, ClientQuery* catalog,
-                            const char* caption) {
-        return new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookup), catalog),
-                           QString::fromUtf8(caption), this);
+                            const char* caption, const char* param, const char* prefix) {
+        auto* r = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookup), catalog),
+                              QString::fromUtf8(caption), this);
+        m_filters.append({r, QString::fromLatin1(param), QString::fromUtf8(prefix)});
     };
-    m_group = row(ui->txtMa_LTS, ui->txtTen_Lts, "luNCCDC", &TSDMDF->qdDmNccdc2, "Chọn nhóm CCDC");
-    m_tool = row(ui->txtMa_CCDC, ui->txtTen_CCDC, "luCCDC", &TSDMDF->qdDmCCDC, "Chọn CCDC");
-    m_department = row(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý");
-    m_usingUnit = row(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng");
+    // The description's order.
+    row(ui->txtMa_LTS, ui->txtTen_Lts, "luNCCDC", &TSDMDF->qdDmNccdc2, "Chọn nhóm CCDC", "pma_nhom", "Nhóm CCDC: ");
+    row(ui->txtMa_CCDC, ui->txtTen_CCDC, "luCCDC", &TSDMDF->qdDmCCDC, "Chọn CCDC", "pma_ccdc", "Mã CCDC: ");
+    row(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb", "Đơn vị quản lý: ");
+    row(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
+        "Đối tượng sử dụng: ");
     FormCreate();
 }
 
@@ -39,8 +42,8 @@ void ToolReportForm::FormCreate()
 
 bool ToolReportForm::eventFilter(QObject* watched, QEvent* event)
 {
-    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, ui->cboLocTien, ToolReports::comparisonOf, ui->txtTien1,
-                         ui->txtTien2, ui->txtMa_LTS);
+    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, ui->cboLocTien, ui->txtTien1, ui->txtTien2,
+                         ui->txtMa_LTS);
     return TBASERPForm::eventFilter(watched, event);
 }
 
@@ -50,17 +53,9 @@ ToolReportFilter ToolReportForm::filter() const
     f.unit = TSDMDF->M_MA_DV2;
     f.from = orv::data::typedDateIn(ui->txtNgay1);
     f.to = orv::data::typedDateIn(ui->txtNgay2);
-    f.groupCode = m_group->code();
-    f.groupName = m_group->name();
-    f.toolCode = m_tool->code();
-    f.toolName = m_tool->name();
-    f.departmentCode = m_department->code();
-    f.departmentName = m_department->name();
-    f.usingUnitCode = m_usingUnit->code();
-    f.usingUnitName = m_usingUnit->name();
-    f.comparison = ToolReports::comparisonOf(ui->cboLocTien->currentText());
-    f.amount1 = wholeAmount(ui->txtTien1);
-    f.amount2 = wholeAmount(ui->txtTien2);
+    f.codes = valuesOf(m_filters);
+    f.amount = AmountCondition::whole(AmountCondition::modeOf(ui->cboLocTien->currentText()), wholeAmount(ui->txtTien1),
+                                      wholeAmount(ui->txtTien2));
     f.byDepartment = ui->chkInPB->isChecked();
     return f;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/lookup/CodeRow.h"
 #include "reports/BaseRP.h"
+#include "reports/FilterFrame.h"
 #include "tools/ToolReports.h"
 
 class QCheckBox;
@@ -24,10 +25,10 @@ public:
     QLineEdit* txtTien1() const;
     QLineEdit* txtTien2() const;
     QCheckBox* chkInPB() const;
-    CodeRow* groupRow() const { return m_group; }
-    CodeRow* toolRow() const { return m_tool; }
-    CodeRow* departmentRow() const { return m_department; }
-    CodeRow* usingUnitRow() const { return m_usingUnit; }
+    CodeRow* groupRow() const { return m_filters[0].row; }
+    CodeRow* toolRow() const { return m_filters[1].row; }
+    CodeRow* departmentRow() const { return m_filters[2].row; }
+    CodeRow* usingUnitRow() const { return m_filters[3].row; }
 
     /// The filters as the boxes hold them now.
     ToolReportFilter filter() const;
@@ -39,8 +40,5 @@ protected:
     Ui::ToolReportForm* ui;
 
 private:
-    CodeRow* m_group = nullptr;
-    CodeRow* m_tool = nullptr;
-    CodeRow* m_department = nullptr;
-    CodeRow* m_usingUnit = nullptr;
+    QVector<FilterRow> m_filters;
 };

@@ -1,19 +1,10 @@
 #include "tools/ToolReports.h"
 
-#include "platform/data/Currency.h"
-#include "platform/data/ValueFormat.h"
-#include "reports/ReportTexts.h"
-
 #include <QStringList>
 
 namespace ToolReports {
 
 namespace {
-
-QString money(qint64 amount)
-{
-    return orv::data::format::number(QStringLiteral(",0"), orv::data::Currency::fromUnits(amount));
-}
 
 // Closing stock of one row of the temporary tables; the tables carry no closing figure.
 const char* const ClosingQuantity = "du_no1_l + ps_no_l + ps_no_l_dc - ps_co_l - ps_co_l_dc";
@@ -58,87 +49,37 @@ QString toolRows(const QString& sums, bool onlyNonZero)
 
 }  // namespace
 
-int comparisonOf(const QString& text)
-{
-    static const QStringList items = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
-                                      QStringLiteral("Trong khoảng")};
-    const int i = items.indexOf(text);
-    return i < 0 ? ToolReportFilter::Ignore : i;
-}
-
-Statement listStatement(ToolListTables tables, const ToolReportFilter& f)
+SqlStatement listStatement(ToolListTables tables, const ToolReportFilter& f)
 {
     const bool receipts = tables == ToolListTables::Receipts;
     const QString lines = receipts ? QStringLiteral("ctpn_d") : QStringLiteral("ctpx_d");
     const QString header = receipts ? QStringLiteral("ctpn_h") : QStringLiteral("ctpx_h");
-    Statement s;
-    QStringList where = {QStringLiteral("d.ma_dv2 = :pma_dv2"), QStringLiteral("h.ngay_ct BETWEEN :pngay1 AND :pngay2")};
-    s.params = {{QStringLiteral("pma_dv2"), f.unit}, {QStringLiteral("pngay1"), f.from}, {QStringLiteral("pngay2"), f.to}};
-    const struct {
-        const QString& code;
-        const char* condition;
-        const char* param;
-    } codes[] = {
-        {f.departmentCode, "d.ma_pb = :pma_pb", "pma_pb"},
-        {f.usingUnitCode, "d.ma_dvsd = :pma_dvsd", "pma_dvsd"},
-        {f.toolCode, "d.ma_ccdc = :pma_ccdc", "pma_ccdc"},
+    SqlStatement s{QStringLiteral(
+                       "SELECT h.so_ct, h.ngay_ct, h.dien_giai, d.id0, d.ma_pb, dmpb.ten_hieu AS ten_pb, d.ma_ccdc,"
+                       " dmccdc.ten_hieu AS ten_ccdc, dmccdc.dvt, d.sl, d.gia, d.tien"
+                       " FROM %1 d JOIN %2 h ON h.ma_dv2 = d.ma_dv2 AND h.id = d.id"
+                       " LEFT JOIN dmpb ON dmpb.ma_dv2 = d.ma_dv2 AND dmpb.ma_hieu = d.ma_pb"
+                       " LEFT JOIN dmccdc ON dmccdc.ma_dv2 = d.ma_dv2 AND dmccdc.ma_hieu = d.ma_ccdc"
+                       " WHERE d.ma_dv2 = :pma_dv2 AND h.ngay_ct BETWEEN :pngay1 AND :pngay2")
+                       .arg(lines, header),
+                   {{QStringLiteral("pma_dv2"), f.unit}, {QStringLiteral("pngay1"), f.from},
+                    {QStringLiteral("pngay2"), f.to}}};
+    f.codes.addConditions(s, {
+        {"pma_pb", "d.ma_pb = :pma_pb"},
+        {"pma_dvsd", "d.ma_dvsd = :pma_dvsd"},
+        {"pma_ccdc", "d.ma_ccdc = :pma_ccdc"},
         // A prefix by its length, not LIKE: '_' and '%' in a code are plain characters.
-        {f.groupCode, "left(dmccdc.ma_nhom, length(:pma_nhom)) = :pma_nhom", "pma_nhom"},
-    };
-    for (const auto& c : codes) {
-        if (c.code.trimmed().isEmpty())
-            continue;
-        where << QString::fromLatin1(c.condition);
-        s.params.append({QString::fromLatin1(c.param), c.code.trimmed()});
-    }
-    switch (f.comparison) {
-    case ToolReportFilter::Equal: where << QStringLiteral("d.tien = :ptien1"); break;
-    case ToolReportFilter::AtLeast: where << QStringLiteral("d.tien >= :ptien1"); break;
-    case ToolReportFilter::AtMost: where << QStringLiteral("d.tien <= :ptien1"); break;
-    case ToolReportFilter::Between: where << QStringLiteral("d.tien BETWEEN :ptien1 AND :ptien2"); break;
-    default: break;
-    }
-    if (f.comparison >= ToolReportFilter::Equal && f.comparison <= ToolReportFilter::Between)
-        s.params.append({QStringLiteral("ptien1"), f.amount1});
-    if (f.comparison == ToolReportFilter::Between)
-        s.params.append({QStringLiteral("ptien2"), f.amount2});
-
-    s.sql = QStringLiteral(
-                "SELECT h.so_ct, h.ngay_ct, h.dien_giai, d.id0, d.ma_pb, dmpb.ten_hieu AS ten_pb, d.ma_ccdc,"
-                " dmccdc.ten_hieu AS ten_ccdc, dmccdc.dvt, d.sl, d.gia, d.tien"
-                " FROM %1 d JOIN %2 h ON h.ma_dv2 = d.ma_dv2 AND h.id = d.id"
-                " LEFT JOIN dmpb ON dmpb.ma_dv2 = d.ma_dv2 AND dmpb.ma_hieu = d.ma_pb"
-                " LEFT JOIN dmccdc ON dmccdc.ma_dv2 = d.ma_dv2 AND dmccdc.ma_hieu = d.ma_ccdc WHERE ")
-                .arg(lines, header)
-        + where.join(QStringLiteral(" AND "))
-        + (f.byDepartment ? QStringLiteral(" ORDER BY d.ma_pb, h.ngay_ct, d.id0") : QStringLiteral(" ORDER BY h.ngay_ct, d.id0"));
+        {"pma_nhom", "left(dmccdc.ma_nhom, length(:pma_nhom)) = :pma_nhom"},
+    });
+    f.amount.addTo(s, QStringLiteral("d.tien"), QStringLiteral("ptien1"), QStringLiteral("ptien2"));
+    s.sql += f.byDepartment ? QStringLiteral(" ORDER BY d.ma_pb, h.ngay_ct, d.id0") : QStringLiteral(" ORDER BY h.ngay_ct, d.id0");
     return s;
 }
 
 QString description(const ToolReportFilter& f, bool withAmount)
 {
-    const QString each = QStringLiteral("Số tiền /01 CCDC ");
-    QString lines;
-    if (withAmount) {
-        switch (f.comparison) {
-        case ToolReportFilter::Equal: lines = each + QStringLiteral("bằng ") + money(f.amount1); break;
-        case ToolReportFilter::AtLeast:
-            lines = each + QStringLiteral("từ ") + money(f.amount1) + QStringLiteral(" đồng trở lên");
-            break;
-        case ToolReportFilter::AtMost:
-            lines = each + QStringLiteral("từ ") + money(f.amount1) + QStringLiteral(" đồng trở xuống");
-            break;
-        case ToolReportFilter::Between:
-            lines = each + QStringLiteral("từ ") + money(f.amount1) + QStringLiteral(" đến ") + money(f.amount2)
-                + QStringLiteral(" đồng");
-            break;
-        default: break;
-        }
-    }
-    ReportTexts::appendLine(lines, QStringLiteral("Nhóm CCDC: "), f.groupCode, f.groupName);
-    ReportTexts::appendLine(lines, QStringLiteral("Mã CCDC: "), f.toolCode, f.toolName);
-    ReportTexts::appendLine(lines, QStringLiteral("Đơn vị quản lý: "), f.departmentCode, f.departmentName);
-    ReportTexts::appendLine(lines, QStringLiteral("Đối tượng sử dụng: "), f.usingUnitCode, f.usingUnitName);
+    QString lines = withAmount ? f.amount.description(QStringLiteral("Số tiền /01 CCDC ")) : QString();
+    f.codes.appendTo(lines);
     return lines;
 }
 

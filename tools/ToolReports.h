@@ -1,5 +1,9 @@
 #pragma once
 
+#include "framework/client/AmountCondition.h"
+#include "framework/client/SqlStatement.h"
+#include "reports/run/FilterValues.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -10,17 +14,12 @@
 
 /// The filters of the tool reports, as the form read them from its boxes.
 struct ToolReportFilter {
-    /// The items of the amount mode box, in order.
-    enum Comparison { Equal = 0, AtLeast = 1, AtMost = 2, Between = 3, Ignore = 4 };
-
     QString unit;
     QDate from, to;
-    QString groupCode, groupName;
-    QString toolCode, toolName;
-    QString departmentCode, departmentName;
-    QString usingUnitCode, usingUnitName;
-    int comparison = Ignore;
-    qint64 amount1 = 0, amount2 = 0;  ///< whole đồng
+    /// The code rows in the description's order: pma_nhom (tool group), pma_ccdc (tool),
+    /// pma_pb (managing unit), pma_dvsd (using unit).
+    FilterValues codes;
+    AmountCondition amount;  ///< on the line amount, whole đồng
     bool byDepartment = false;
 };
 
@@ -31,21 +30,13 @@ enum class ToolListTables { Receipts, WriteOffs };
 /// reports. Widget-free; every value a user gave is a bound parameter.
 namespace ToolReports {
 
-struct Statement {
-    QString sql;
-    QList<QPair<QString, QVariant>> params;
-};
-
 /// The voucher lines of the unit whose voucher date lies in the period, with the filters
 /// given; ordered by managing unit first when the list is grouped by it.
-Statement listStatement(ToolListTables tables, const ToolReportFilter& filter);
+SqlStatement listStatement(ToolListTables tables, const ToolReportFilter& filter);
 
 /// The filter description: the amount line (when `withAmount` and a mode is chosen), then
 /// the group, tool, managing unit and using unit lines of the codes given, joined by CR.
 QString description(const ToolReportFilter& filter, bool withAmount);
-
-/// The amount mode of an item text; any other text ignores the amount.
-int comparisonOf(const QString& text);
 
 /// The rows of a stock variant over the tables pv_tg_ccdc fills: `loaiSl` 1 all figures,
 /// 2 closing stock, 3 closing stock per tool, 4 closing stock per managing unit; `loaiBc`

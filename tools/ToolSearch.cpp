@@ -33,19 +33,13 @@ QStringList lineConditions(const ToolSearchCriteria& c, BoundQuery& q)
     equalTo(QStringLiteral("ma_pb"), c.maPb);
     equalTo(QStringLiteral("ma_ccdc"), c.maCcdc);
     equalTo(QStringLiteral("ma_dvsd"), c.maDvsd);
-    const QVariant a1 = QVariant::fromValue(wholeDong(c.amount1));
-    const QVariant a2 = QVariant::fromValue(wholeDong(c.amount2));
-    switch (c.mode) {
-    case AmountMode::Equal: where << QStringLiteral("r.tien = :p_tien1"); break;
-    case AmountMode::AtLeast: where << QStringLiteral("r.tien >= :p_tien1"); break;
-    case AmountMode::AtMost: where << QStringLiteral("r.tien <= :p_tien1"); break;
-    case AmountMode::Between: where << QStringLiteral("r.tien BETWEEN :p_tien1 AND :p_tien2"); break;
-    case AmountMode::Ignore: break;
+    const AmountCondition amount = AmountCondition::whole(c.mode, wholeDong(c.amount1), wholeDong(c.amount2));
+    if (amount.isSet()) {
+        where << amount.condition(QStringLiteral("r.tien"), QStringLiteral("p_tien1"), QStringLiteral("p_tien2"));
+        q.params << qMakePair(QStringLiteral("p_tien1"), amount.value(amount.amount1));
+        if (amount.usesSecond())
+            q.params << qMakePair(QStringLiteral("p_tien2"), amount.value(amount.amount2));
     }
-    if (c.mode != AmountMode::Ignore)
-        q.params << qMakePair(QStringLiteral("p_tien1"), a1);
-    if (c.mode == AmountMode::Between)
-        q.params << qMakePair(QStringLiteral("p_tien2"), a2);
     return where;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/client/AmountCondition.h"
+#include "framework/client/SqlStatement.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -7,7 +10,7 @@
 #include <QVariant>
 
 /// How the line amount is compared in a search: the order of the mode box.
-enum class AmountMode : int { Equal = 0, AtLeast = 1, AtMost = 2, Between = 3, Ignore = 4 };
+using AmountMode = AmountCondition::Mode;
 
 /// What the tool search dialog collects. Blank codes set no condition; the amounts enter
 /// the conditions as whole dong, cut toward zero.
@@ -26,10 +29,7 @@ struct ToolSearchTarget {
 };
 
 /// A statement with `:name` parameters and their values in order.
-struct BoundQuery {
-    QString sql;
-    QList<QPair<QString, QVariant>> params;
-};
+using BoundQuery = SqlStatement;
 
 /// Builds the search statement of the tool vouchers and balances. The unit is `:pma_dv2`,
 /// the dates `:PNGAY1` / `:PNGAY2`, every other value a parameter too. A voucher is found

@@ -3,6 +3,7 @@
 #include "core/TSDMD.h"
 #include "framework/utility/Zkutility.h"
 #include "platform/data/Field.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "platform/report/DatasetDataSource.h"
 #include "platform/report/DisplayFormat.h"
 
@@ -81,5 +82,6 @@ orv::report::Report& ToolVoucherPrint::prepareReport()
 
 void ToolVoucherPrint::preview(QWidget* parent)
 {
-    prepareReport().showPreview(parent);
+    orv::report::Report& report = prepareReport();
+    orv::report::ReportPreview(report.startPreparation(), parent).exec();
 }

@@ -1,5 +1,7 @@
 #include "framework/utility/Zkutility.h"
 
+#include "platform/data/TextCase.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -111,26 +113,14 @@ QString CapitalizeFirst(const QString& S)
     return out;
 }
 
-namespace {
-
-QString mapCodePoints(const QString& S, char32_t (*map)(char32_t))
-{
-    QList<uint> points = S.toUcs4();
-    for (uint& p : points)
-        p = map(p);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
-}
-
-}  // namespace
-
 QString WideUpper(const QString& S)
 {
-    return mapCodePoints(S, [](char32_t c) { return QChar::toUpper(c); });
+    return orv::data::text::upperCase(S);
 }
 
 QString WideLower(const QString& S)
 {
-    return mapCodePoints(S, [](char32_t c) { return QChar::toLower(c); });
+    return orv::data::text::lowerCase(S);
 }
 
 QChar WideCharUpper(QChar C)

@@ -4,8 +4,9 @@
 
 #include <QString>
 
+class QPageLayout;
 class QPagedPaintDevice;
-class QPrinter;
+class QPainter;
 
 namespace orv::report {
 
@@ -13,8 +14,11 @@ namespace orv::report {
 /// An existing file is replaced; a file that cannot be written raises ReportError.
 void exportPdf(const PreparedReport& report, const QString& path);
 
-/// Prints every page on `printer`, each page in its own orientation.
-void printReport(const PreparedReport& report, QPrinter& printer);
+/// The paper and orientation of a prepared page, without margins (pages carry their own).
+QPageLayout pageLayoutOf(const PreparedPage& page);
+/// Paints every page on `device`, begun by `painter` with the first page's layout, each
+/// further page in its own layout, at `pixelsPerMm`.
+void paintPages(const PreparedReport& report, QPagedPaintDevice& device, QPainter& painter, double pixelsPerMm);
 
 /// Writes the prepared rows as a workbook: each band copy becomes one or more sheet rows
 /// (page headers once, page footers left out), each memo a cell in the column of its left

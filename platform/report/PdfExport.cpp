@@ -7,13 +7,10 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace orv::report {
 
-namespace {
-
-QPageLayout layoutFor(const PreparedPage& page)
+QPageLayout pageLayoutOf(const PreparedPage& page)
 {
     const QPageSize size(QSizeF(page.landscape ? page.height : page.width, page.landscape ? page.width : page.height),
                          QPageSize::Millimeter);
@@ -21,23 +18,19 @@ QPageLayout layoutFor(const PreparedPage& page)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void paintAll(const PreparedReport& report, QPagedPaintDevice& device, QPainter& painter, double pixelsPerMm,
-              QPointF offset)
+void paintPages(const PreparedReport& report, QPagedPaintDevice& device, QPainter& painter, double pixelsPerMm)
 {
     for (int i = 0; i < report.pageCount(); ++i) {
         const PreparedPage& page = report.pages[size_t(i)];
         if (i > 0) {
-            device.setPageLayout(layoutFor(page));
+            device.setPageLayout(pageLayoutOf(page));
             device.newPage();
         }
         painter.save();
-        painter.translate(-offset);
         PageRenderer::paint(painter, page, pixelsPerMm);
         painter.restore();
     }
 }
-
-}  // namespace
 
 void exportPdf(const PreparedReport& report, const QString& path)
 {
@@ -50,26 +43,13 @@ void exportPdf(const PreparedReport& report, const QString& path)
     QPdfWriter writer(path);
     writer.setResolution(600);
     writer.setCreator(QStringLiteral("orvakez"));
-    writer.setPageLayout(layoutFor(report.pages.front()));
+    writer.setPageLayout(pageLayoutOf(report.pages.front()));
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("Không ghi được tệp %1").arg(path));
-    paintAll(report, writer, painter, writer.resolution() / 25.4, QPointF());
+    paintPages(report, writer, painter, writer.resolution() / 25.4);
     if (!painter.end())
         throw ReportError(QStringLiteral("Không ghi được tệp %1").arg(path));
-}
-
-void printReport(const PreparedReport& report, QPrinter& printer)
-{
-    if (report.pages.empty())
-        return;
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutFor(report.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("Không in được: máy in không sẵn sàng"));
-    paintAll(report, printer, painter, printer.resolution() / 25.4, QPointF());
-    painter.end();
 }
 
 }  // namespace orv::report

@@ -1,8 +1,11 @@
 #include "platform/report/Report.h"
 
+#include <QRegularExpression>
+
+#include <functional>
+
 #include "platform/report/LayoutReader.h"
 #include "platform/report/ReportError.h"
-#include "platform/report/ReportPreview.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,10 +236,45 @@ std::shared_ptr<PreparedReport> Report::prepare()
     return preparer->result();
 }
 
-void Report::showPreview(QWidget* parent)
+QStringList Report::datasetNames() const
 {
-    ReportPreview preview(startPreparation(), parent);
-    preview.exec();
+    QStringList names;
+    if (!m_layout)
+        return names;
+    const auto add = [&names](const QString& name) {
+        if (!name.isEmpty() && !names.contains(name.toUpper()))
+            names << name.toUpper();
+    };
+    // A field of a dataset inside an expression: a name, a dot, a field name.
+    static const QRegularExpression field(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\.[A-Za-z_]"));
+    std::function<void(const BandPtr&)> band = [&](const BandPtr& b) {
+        if (!b)
+            return;
+        add(b->dataset);
+        for (const ObjectPtr& o : b->objects)
+            if (o->kind() == ObjectBase::Kind::Memo)
+                for (const MemoObject::Part& part : static_cast<const MemoObject&>(*o).parts)
+                    if (part.expression)
+                        for (auto it = field.globalMatch(part.expression->text()); it.hasNext();)
+                            add(it.next().captured(1));
+        for (const BandPtr& d : b->details)
+            band(d);
+    };
+    for (const Page& page : m_layout->pages) {
+        for (const BandPtr& b : {page.reportTitle, page.pageHeader, page.pageFooter, page.reportSummary})
+            band(b);
+        for (const Page::Body& body : page.body) {
+            band(body.master);
+            for (auto g = body.group; g; g = g->inner) {
+                for (auto it = field.globalMatch(g->condition.text()); it.hasNext();)
+                    add(it.next().captured(1));
+                band(g->header);
+                band(g->footer);
+                band(g->data);
+            }
+        }
+    }
+    return names;
 }
 
 }  // namespace orv::report

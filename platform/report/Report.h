@@ -6,11 +6,9 @@
 #include "platform/report/ReportPreparer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
-
-class QPrinter;
-class QWidget;
 
 namespace orv::report {
 
@@ -60,12 +58,16 @@ public:
     /// Drops a detail link: the dataset's rows print whole under each master row.
     void unlinkDetail(const QString& detail);
 
+    /// The datasets the loaded layout names: those of its data bands and those its memos'
+    /// expressions read fields of ("[rDBF2.TEN_CQ2]"), upper-cased, each once.
+    QStringList datasetNames() const;
+    /// Whether rows are bound to the layout name `name` (without regard to case).
+    bool isBound(const QString& name) const { return m_bindings.contains(name.toUpper()); }
+
     /// Prepares every page. Raises ReportError.
     std::shared_ptr<PreparedReport> prepare();
     /// Starts a step-wise preparation (the preview uses it to show page 1 early).
     std::unique_ptr<ReportPreparer> startPreparation() const;
-    /// Prepares and shows the modal preview over `parent`.
-    void showPreview(QWidget* parent);
 
 private:
     std::shared_ptr<Layout> m_layout;

@@ -19,7 +19,7 @@
 #include "platform/data/widgets/DbRadioGroup.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 #include "tests/support/Screens.h"
 

@@ -16,7 +16,7 @@
 #include "framework/messages/MsgBox.h"
 #include "framework/navigator/DBZKNavigator.h"
 
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 #include "tests/support/Screens.h"
 

@@ -15,7 +15,7 @@
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/data/widgets/DbRadioGroup.h"
 
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 #include "tests/support/Screens.h"
 

@@ -6,7 +6,7 @@
 
 #include "framework/messages/ExceptionHandler.h"
 
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
 #include "tests/support/Screens.h"
 
 #include <QDate>

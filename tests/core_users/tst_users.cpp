@@ -18,7 +18,7 @@
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/middleware/MwError.h"
 
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
 #include "tests/support/Screens.h"
 
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/middleware/RowSetCodec.h"
 #include "tests/framework_lookup/CatalogServer.h"
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/support/Screens.h"
 
 #include <QLabel>

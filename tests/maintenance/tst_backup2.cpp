@@ -10,7 +10,7 @@
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "platform/data/DataFile.h"
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
 #include "tests/support/Screens.h"
 #include "tests/support/ZipCheck.h"
 

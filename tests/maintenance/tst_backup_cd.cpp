@@ -15,7 +15,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/zip/ZipReader.h"
 
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
 #include "tests/support/Screens.h"
 
 #include <QComboBox>

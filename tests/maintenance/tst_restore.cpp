@@ -16,7 +16,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/zip/ZipWriter.h"
 
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
 #include "tests/support/DiscImage.h"
 #include "tests/support/Screens.h"
 

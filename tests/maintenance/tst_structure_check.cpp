@@ -11,7 +11,7 @@
 #include "platform/firebird/ScriptRunner.h"
 #include "platform/firebird/Table.h"
 
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
 #include "tests/support/Screens.h"
 
 #include <QDir>

@@ -4,11 +4,12 @@
 #include "ReportTestData.h"
 
 #include "platform/report/Exporters.h"
+#include "platform/report/widgets/ReportPrint.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "tests/support/Screens.h"
 
 #include <QAction>

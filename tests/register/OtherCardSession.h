@@ -7,7 +7,7 @@
 #include "register/TS_KHAC.h"
 
 #include "tests/db/PgSession.h"
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 
 namespace testsupport {

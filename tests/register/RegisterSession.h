@@ -1,19 +1,14 @@
 #pragma once
 
 // A logged-on run for the register's forms: unit DV01 with units below it, departments,
-// using units, budget codes, provinces, districts and communes, and the helpers that type
-// into a box and press keys where the user's focus is.
+// using units, budget codes, provinces, districts and communes.
 
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
+#include "tests/support/KeyInput.h"
 
-#include "framework/navigator/DBZKNavigator.h"
-#include "framework/messages/ExceptionHandler.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/widgets/DataAwareEditor.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 
 namespace testsupport {
 
@@ -34,63 +29,6 @@ inline const char* RegisterSeed =
     "INSERT INTO dmtinh (ma_tinh, ten_tinh) VALUES ('T01', 'Hà Nội'), ('T02', 'Huế');"
     "INSERT INTO dmhuyen (ma_huyen, ten_huyen, ma_tinh) VALUES ('H01', 'Ba Đình', 'T01'), ('H02', 'Phú Vang', 'T02');"
     "INSERT INTO dmxa (ma_xa, ten_xa, ma_huyen) VALUES ('X01', 'Phúc Xá', 'H01'), ('X02', 'Thuận An', 'H02');";
-
-/// Types `text` into `edit` one key a character, replacing what it shows, and leaves the
-/// focus in it (the value is written when the focus leaves or the form saves).
-inline void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-/// Presses `key` where the focus is, then lets posted focus moves happen.
-inline void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget* target = QApplication::focusWidget();
-    if (!target)
-        target = QApplication::activeWindow();
-    QTest::keyClick(target, Qt::Key(key), mods);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-/// Clicks a navigator button as the user does: an error it raises is shown, not thrown.
-inline void click(TDBZKNavigator* bar, TZKNavigateBtn button)
-{
-    runGuarded([&] { bar->BtnClick(button); });
-    QCoreApplication::processEvents();
-}
-
-/// The control `name` of `form` (the test stops when there is none).
-template <class T>
-T* box(QWidget* form, const char* name)
-{
-    T* w = form->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-inline QLineEdit* edit(QWidget* form, const char* name) { return box<QLineEdit>(form, name); }
-
-/// Types into a box and moves on with Enter, as the user does.
-inline void enter(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(edit(form, name), text);
-    press(Qt::Key_Return);
-}
-
-/// Types into a box and moves on with Tab.
-inline void enterThenTab(QWidget* form, const char* name, const QString& text)
-{
-    typeInto(edit(form, name), text);
-    press(Qt::Key_Tab);
-}
 
 /// The asset codes (MA_TAI_SAN) of `ds` in its order; leaves it on its first row.
 inline QStringList codesOf(orv::data::Dataset& ds)

@@ -16,7 +16,7 @@
 #include "framework/lists/viewTim.h"
 #include "platform/data/widgets/DbEdit.h"
 
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 #include "tests/support/BoxDriver.h"
 #include "tests/support/Screens.h"

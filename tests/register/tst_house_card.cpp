@@ -10,7 +10,7 @@
 #include "platform/data/widgets/DbCheckBox.h"
 
 #include "tests/db/PgSession.h"
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 #include "tests/support/Screens.h"
 

@@ -32,7 +32,7 @@ private slots:
     void cutAndUnitsReachTheDatabase_data()
     {
         QTest::addColumn<AssetStateCut>("cut");
-        QTest::addColumn<QString>("subUnit");
+        QTest::addColumn<QString>("subUnit");  // "*": the single-unit form
         QTest::addColumn<QString>("rows");   // code=cost/residual, in code order
         const AssetStateCut yearEnd;
         AssetStateCut beforeTheMonth;
@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("one subordinate unit") << yearEnd << " X02 " << "K2=7/7";
         QTest::newRow("a unit outside the subtree") << yearEnd << "Y" << "";
         QTest::newRow("one kind") << vehicles << "" << "";
+        // The single-unit form takes no subordinate unit, so it cannot widen to the subtree.
+        QTest::newRow("the single-unit form") << yearEnd << "*" << "K=1100/1040";
+        QTest::newRow("the single-unit form, before the date") << voucher << "*" << "K=1000/1000";
     }
     void cutAndUnitsReachTheDatabase()
     {
@@ -57,9 +60,13 @@ private slots:
         QFETCH(QString, rows);
         ClientQuery q;
         q.connection = m_service->connection;
-        q.setSql("SELECT s.ma_tai_san, s.nguyen_gia, s.gia_tri_con_lai FROM " + AssetState::source(cut) +
-                 " s ORDER BY s.ma_tai_san");
-        AssetState::bind(q.params(), cut, "X01", subUnit, QDate(2025, 12, 31));
+        const bool single = subUnit == QLatin1String("*");
+        q.setSql("SELECT s.ma_tai_san, s.nguyen_gia, s.gia_tri_con_lai FROM "
+                 + (single ? AssetState::unitSource(cut) : AssetState::source(cut)) + " s ORDER BY s.ma_tai_san");
+        if (single)
+            AssetState::bindUnit(q.params(), cut, "X01", QDate(2025, 12, 31));
+        else
+            AssetState::bind(q.params(), cut, "X01", subUnit, QDate(2025, 12, 31));
         q.open();
         QStringList got;
         for (q.first(); !q.eof(); q.next())

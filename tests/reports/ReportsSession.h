@@ -4,7 +4,9 @@
 // sibling DV09; departments, using units, asset groups of class 3, the signature variables,
 // and the layouts written into the program folder as at start-up.
 
-#include "tests/tools/ToolsSession.h"
+#include "tests/support/CoreSession.h"
+#include "tests/support/KeyInput.h"
+#include "tests/support/LookupAnswer.h"
 
 #include "core/StartupFiles.h"
 #include "platform/report/PageRenderer.h"

@@ -4,7 +4,7 @@
 #include "tests/reports/ReportsSession.h"
 
 #include "platform/report/Exporters.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "reports/BKTANG.h"
 #include "reports/ReportDispatch.h"
 #include "tests/support/Screens.h"
@@ -38,7 +38,7 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-qint64 sumOf(ClientQuery& q, const char* field)
+qint64 sumOf(orv::data::Dataset& q, const char* field)
 {
     qint64 total = 0;
     for (q.first(); !q.eof(); q.next())
@@ -67,8 +67,10 @@ class TestIncreaseList : public QObject {
         form.cmdChap_Nhan()->click();
         if (previews)
             *previews = preview.seen();
-        return form.rp.prepare();
+        return form.lastRun().pages;
     }
+
+    static orv::data::Dataset& qdTS(const TBKTANGFORM& form) { return *form.lastRun().table(QStringLiteral("qdTS")); }
 
 private slots:
     void initTestCase()
@@ -114,8 +116,8 @@ private slots:
         int previews = 0;
         auto pages = runOnce(*form, &previews);
         QCOMPARE(previews, 1);
-        QCOMPARE(form->qdTS.recordCount(), rows);
-        QCOMPARE(sumOf(form->qdTS, "nguyen_gia"), cost);
+        QCOMPARE(qdTS(*form).recordCount(), rows);
+        QCOMPARE(sumOf(qdTS(*form), "nguyen_gia"), cost);
         const QString dump = pages->dump();
         QVERIFY2(dump.contains(QString(description).replace(QLatin1Char('\n'), QStringLiteral("\\n"))), qPrintable(dump.left(600)));
         // A second run with the same filters says the same once.
@@ -126,12 +128,12 @@ private slots:
     void bothPagesPrintAndExport()
     {
         auto form = open(10002);
-        QCOMPARE(int(form->lPhan_Loai), 0);
+        QCOMPARE(int(form->variant().assetClass), 0);
         QVERIFY(!form->groupRow()->codeBox()->isEnabled());  // all classes: no group box
         form->show();
         saveScreen(form.get(), QStringLiteral("increase_list_form"));
         auto list = runOnce(*form);
-        QCOMPARE(form->qdTS.recordCount(), 3);
+        QCOMPARE(qdTS(*form).recordCount(), 3);
         QCOMPARE(list->pageCount(), 1);
         const QString page1 = list->pageLines(0).join(QLatin1Char('\n'));
         for (const char* text : {"ỦY BAN TỈNH", "Sở Tài chính", "BẢNG KÊ TÀI SẢN TĂNG", "Từ ngày 01/01/2026 đến ngày 31/12/2026",
@@ -186,7 +188,7 @@ private slots:
         form->usingUnitRow()->codeBox()->setText(QStringLiteral("SD01"));
         QVERIFY(form->usingUnitRow()->check());
         auto pages = runOnce(*form);
-        QCOMPARE(form->qdTS.recordCount(), 2);
+        QCOMPARE(qdTS(*form).recordCount(), 2);
         QVERIFY(pages->dump().contains(QStringLiteral("\\nĐơn vị quản lý: PB01 - Phòng hành chính\\nĐối tượng sử dụng: SD01 - Bộ phận một")));
     }
 

@@ -5,7 +5,7 @@
 
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
-#include "framework/client/MykbmMemTable.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "framework/messages/SilentAbort.h"
 #include "platform/report/ReportError.h"
 #include "reports/BAOCAO.h"
@@ -28,7 +28,7 @@ using namespace testsupport;
 namespace {
 
 /// A report form with a filter frame `fma` and an own group catalog, as the forms of the
-/// dispatch table have them; it records the run's fetch for the tests.
+/// dispatch table have them; its plan is whatever the test gives it.
 class ProbeForm : public TBASERPForm {
 public:
     explicit ProbeForm(bool consolidated, bool otherAssetTypes = false, bool ownTyped = false)
@@ -69,7 +69,10 @@ public:
         } hosted{panel};
         hostUi(&hosted);
     }
-    using TBASERPForm::fetch;
+    /// The plan of the next run; the probe fetches what it is given.
+    ReportPlan next;
+    ReportPlan plan() override { return next; }
+    void deliver(const ReportResult&) override {}
 
     ClientQuery own{QStringLiteral("qdDMLTS")};
     FilterFrame* frame = nullptr;
@@ -196,10 +199,10 @@ private slots:
         QVERIFY(probe);
         QCOMPARE(probe->windowTitle(), QStringLiteral("Báo cáo %1").arg(rid));
         QCOMPARE(probe->txtTitle()->text(), QStringLiteral("TIÊU ĐỀ %1").arg(rid));
-        QCOMPARE(probe->rTitle, QStringLiteral("TIÊU ĐỀ %1").arg(rid));
-        QCOMPARE(probe->ReportTmp, QStringLiteral("B3A.FR3"));
-        QCOMPARE(probe->rId, rid);
-        QCOMPARE(int(probe->lPhan_Loai), assetClass);
+        QCOMPARE(probe->variant().title, QStringLiteral("TIÊU ĐỀ %1").arg(rid));
+        QCOMPARE(probe->variant().layout, QStringLiteral("B3A.FR3"));
+        QCOMPARE(probe->variant().code, rid);
+        QCOMPARE(int(probe->variant().assetClass), assetClass);
         QCOMPARE(probe->frame->row(QStringLiteral("txtMa_LTS"))->codeBox()->isEnabled(), groupBoxOn);
         auto rows = [&](const QString& where) {
             return where.isEmpty() ? -1 : s->db->scalar(QStringLiteral("SELECT count(*) FROM dmlts WHERE ") + where).toInt();
@@ -214,14 +217,14 @@ private slots:
     {
         ProbeForms probes({"TSOTS1FORM", "TSOTS3_THFORM", "TM5FORM"});
         auto pb = ReportDispatch::openForm(menuRow(60050));
-        QVERIFY(pb->lCheck_Pb);
-        QCOMPARE(int(pb->lPhan_Loai), 2);
+        QVERIFY(pb->variant().checkPb);
+        QCOMPARE(int(pb->variant().assetClass), 2);
         auto older = ReportDispatch::openForm(menuRow(40080));
-        QCOMPARE(int(older->lLoai_Bc), 0);
-        QCOMPARE(int(older->lPhan_Loai), 0);
+        QCOMPARE(int(older->variant().loaiBc), 0);
+        QCOMPARE(int(older->variant().assetClass), 0);
         QVERIFY(!older->catalog(QStringLiteral("fma.qdDMLTS"))->isActive());  // no class, no catalog
         auto cars = ReportDispatch::openForm(menuRow(50070));
-        QCOMPARE(int(cars->lO_To), 1);
+        QCOMPARE(int(cars->variant().oTo), 1);
     }
 
     void unknownOrUnregisteredCodesOpenNothing()
@@ -242,7 +245,7 @@ private slots:
         steps.beforeCreate = [&] { ++before; return chooserAnswer; };
         steps.afterSetUp = [&](TBASERPForm& f) {
             ++after;
-            QCOMPARE(f.rId > 0, true);
+            QCOMPARE(f.variant().code > 0, true);
         };
         ProbeForms probes({"TDKTS01_THFORM"}, steps);
         QVERIFY(!ReportDispatch::openForm(menuRow(40310)));  // chooser cancelled
@@ -252,7 +255,7 @@ private slots:
         QVERIFY(ReportDispatch::openForm(menuRow(40310)));
         QCOMPARE(after, 1);
         ReportFormRegistry::Entry landStep;
-        landStep.afterSetUp = [&](TBASERPForm& f) { after += 10 + f.lPhan_Loai; };
+        landStep.afterSetUp = [&](TBASERPForm& f) { after += 10 + f.variant().assetClass; };
         ProbeForms single({"TDKTS01FORM"}, landStep);
         QVERIFY(ReportDispatch::openForm(menuRow(10310)));
         QCOMPARE(after, 11);
@@ -344,7 +347,7 @@ private slots:
         int formClass = -1;
         WhenModal<TBKTANGFORM> report([&](TBKTANGFORM* f) {
             opened = f->windowTitle();
-            formClass = f->lPhan_Loai;
+            formClass = f->variant().assetClass;
             f->cmQuayRa()->click();
         });
         WhenModal<TBAOCAOFORM> menu([&](TBAOCAOFORM* m) {
@@ -388,6 +391,39 @@ private slots:
         QCOMPARE(single.rows().at(3)->caption(), QStringLiteral("Chọn đối tượng sử dụng"));
         QVERIFY(!single.qdDMLTS.isActive());  // closed until the menu opens it with a class
         QVERIFY(single.qdDMLTS.sql().contains(QStringLiteral("phan_loai=:pphan_loai")));
+    }
+
+    void frameValuesInFrameOrder()
+    {
+        // What a run reads of a frame: every row's parameter in frame order (NULL when blank
+        // or spaces), and the lines of the rows with a code, with the names the rows show.
+        Tmaf single;
+        single.txtMa_Pb()->setText(QStringLiteral(" PB01 "));
+        QVERIFY(single.row(QStringLiteral("txtMa_Pb"))->check());
+        single.txtMa_LL()->setText(QStringLiteral("   "));
+        single.txtMA_DVSD()->setText(QStringLiteral("SD02"));
+        QVERIFY(single.row(QStringLiteral("txtMA_DVSD"))->check());
+        const FilterValues v = single.values();
+        QStringList names, values;
+        for (const auto& [name, value] : v.params) {
+            names << name;
+            values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+        }
+        QCOMPARE(names, (QStringList{"PMA_LTS", "PMA_PB", "PMA_LL", "PMA_DVSD", "PMA_DT1", "PMA_DT2"}));
+        QCOMPARE(values, (QStringList{"NULL", "PB01", "NULL", "SD02", "NULL", "NULL"}));
+        QCOMPARE(v.lines, (QStringList{"Đơn vị quản lý: PB01 - Phòng hành chính", "Đối tượng sử dụng: SD02 - Bộ phận hai"}));
+        TSDMDF->qdDMDVCD.close();
+        TSDMDF->qdDMDVCD.params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
+        TSDMDF->qdDMDVCD.open();
+        Tmathf consolidated;
+        consolidated.txtMa_Dvcd()->setText(QStringLiteral("DV02"));
+        QVERIFY(consolidated.row(QStringLiteral("txtMa_Dvcd"))->check());
+        const QString name = consolidated.row(QStringLiteral("txtMa_Dvcd"))->name();
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(consolidated.values().lines, QStringList{QStringLiteral("Đơn vị cấp dưới: DV02 - ") + name});
+        QCOMPARE(consolidated.values().value(QStringLiteral("pma_dvcd")).toString(), QStringLiteral("DV02"));
+        consolidated.setPrefix(QStringLiteral("PMA_DVCD"), QStringLiteral("Đơn vị: "));
+        QCOMPARE(consolidated.values().lines, QStringList{QStringLiteral("Đơn vị: DV02 - ") + name});
     }
 
     void codeRowChecks_data()
@@ -468,27 +504,33 @@ private slots:
         QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
     }
 
-    void fetchRunsTheFunctionTableFirst()
+    void runFetchesTheFunctionTableFirst()
     {
+        // One request: the call fills a temporary table of the connection, the next statement
+        // reads it back; the rows stay with the form after the run.
         ProbeForm form(false);
-        TZkKbmMemTable fill(QStringLiteral("fill"));
-        fill.setTag(1);
-        fill.setSql(QStringLiteral("CREATE TEMP TABLE tmp_probe ON COMMIT DROP AS"
-                                   " SELECT ma_hieu, ten_hieu FROM dmpb WHERE ma_dv2 = :PMA_DV2"));
-        fill.Params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
-        TZkKbmMemTable rows(QStringLiteral("rows"));
-        rows.setSql(QStringLiteral("SELECT ma_hieu FROM tmp_probe ORDER BY ma_hieu"));
-        form.fetch({&fill, &rows});
-        QCOMPARE(rows.recordCount(), 2);
-        rows.first();
-        QCOMPARE(rows.fieldByName(QStringLiteral("ma_hieu")).asString(), QStringLiteral("PB01"));
-        // A failing call is shown once, the run ends silently and the tables stay empty.
-        fill.setSql(QStringLiteral("SELECT no_such_function(:PMA_DV2)"));
-        rows.close();
-        QVERIFY_THROWS_EXCEPTION(SilentAbort, form.fetch({&fill, &rows}));
-        QCOMPARE(rows.recordCount(), 0);
+        form.setLayout(QStringLiteral("B3A.FR3"));
+        ReportTable& fill = form.next.add(QStringLiteral("fill"), 1,
+                                          QStringLiteral("CREATE TEMP TABLE tmp_probe ON COMMIT DROP AS"
+                                                         " SELECT ma_hieu, ten_hieu FROM dmpb WHERE ma_dv2 = :PMA_DV2"));
+        fill.statement.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+        form.next.add(QStringLiteral("rows"), 0, QStringLiteral("SELECT ma_hieu FROM tmp_probe ORDER BY ma_hieu"));
+        form.next.preparePages = false;
+        form.cmdChap_NhanClick();
+        orv::data::Dataset* rows = form.lastRun().table(QStringLiteral("rows"));
+        QCOMPARE(rows->recordCount(), 2);
+        rows->first();
+        QCOMPARE(rows->fieldByName(QStringLiteral("ma_hieu")).asString(), QStringLiteral("PB01"));
+        // A failing call is shown once with the server's text, the run ends silently and
+        // nothing of it is kept.
+        form.next.tables[0].statement.sql = QStringLiteral("SELECT no_such_function(:PMA_DV2)");
+        WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
+        form.next.preparePages = true;
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, form.cmdChap_NhanClick());
+        QVERIFY(!form.lastRun().table(QStringLiteral("rows")));
         QCOMPARE(s->presenter.messages.size(), 1);
         QVERIFY(s->presenter.last().text.contains(QStringLiteral("no_such_function")));
+        QCOMPARE(preview.seen(), 0);
     }
 
     void layoutPathIsRefusedBeforeAnyRequest_data()
@@ -503,14 +545,13 @@ private slots:
     {
         QFETCH(QString, layout);
         TBKTANGFORM form;
-        form.ReportTmp = layout;
-        form.lPhan_Loai = 0;
+        form.setLayout(layout);
         QVERIFY_THROWS_EXCEPTION(orv::report::ReportError, form.cmdChap_NhanClick());
-        QVERIFY(!form.qdTS.isActive());
+        QVERIFY(!form.lastRun().table(QStringLiteral("qdTS")));
         // Through the button the error reaches the user and nothing is fetched.
         form.cmdChap_Nhan()->click();
         QCOMPARE(s->presenter.messages.size(), 1);
-        QVERIFY(!form.qdTS.isActive());
+        QVERIFY(!form.lastRun().table(QStringLiteral("qdTS")));
     }
 
     void escClosesEvenInAGridAndClosesTheDatasets()

@@ -1,7 +1,7 @@
 // The texts a report run writes: period, description and legal-form lines, the unit of money,
 // and the increase list's description and statement.
 #include "reports/IncreaseList.h"
-#include "reports/ReportTexts.h"
+#include "reports/run/ReportTexts.h"
 
 #include <QtTest>
 
@@ -82,11 +82,9 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, expected);
         IncreaseListFilter f;
-        f.comparison = comparison;
-        f.amount1 = 25000000;
-        f.amount2 = 1500000;
-        f.groupCode = group;
-        f.groupName = QStringLiteral("Máy móc");
+        f.cost = AmountCondition::whole(comparison, 25000000, 1500000);
+        f.codes = FilterValues::of({{QStringLiteral("pma_lts"), QStringLiteral("Nhóm tài sản: "), group,
+                                     QStringLiteral("Máy móc")}});
         QCOMPARE(IncreaseList::description(f), expected);
         // Built afresh from the filters: a second run says the same.
         QCOMPARE(IncreaseList::description(f), expected);
@@ -96,10 +94,11 @@ private slots:
     {
         IncreaseListFilter f;
         f.unit = QStringLiteral("DV01");
-        f.groupCode = QStringLiteral("50'1");
-        f.departmentCode = QStringLiteral(" PB01 ");
-        f.comparison = IncreaseListFilter::Between;
-        const IncreaseList::Statement s = IncreaseList::build(f);
+        f.codes = FilterValues::of({{QStringLiteral("pma_lts"), QStringLiteral("Nhóm tài sản: "), QStringLiteral("50'1"), {}},
+                                    {QStringLiteral("pma_pb"), QStringLiteral("Đơn vị quản lý: "), QStringLiteral(" PB01 "), {}},
+                                    {QStringLiteral("pma_dvsd"), QStringLiteral("Đối tượng sử dụng: "), QStringLiteral(" "), {}}});
+        f.cost.mode = AmountCondition::Between;
+        const SqlStatement s = IncreaseList::build(f);
         // Typed values never reach the text.
         QVERIFY(!s.sql.contains(QStringLiteral("50'1")));
         QVERIFY(!s.sql.contains(QStringLiteral("PB01")));
@@ -110,8 +109,8 @@ private slots:
         QCOMPARE(s.params.at(3).second.toString(), QStringLiteral("PB01"));
         QVERIFY(s.sql.endsWith(QStringLiteral("ORDER BY ta.ngay_ct, ta.ma_tai_san")));
         f.byDepartment = true;
-        f.comparison = IncreaseList::comparisonOf(QStringLiteral("không có"));
-        const IncreaseList::Statement grouped = IncreaseList::build(f);
+        f.cost.mode = AmountCondition::modeOf(QStringLiteral("không có"));
+        const SqlStatement grouped = IncreaseList::build(f);
         QVERIFY(grouped.sql.endsWith(QStringLiteral("ORDER BY ta.ma_pb, ta.ngay_ct, ta.ma_tai_san")));
         QVERIFY(!grouped.sql.contains(QStringLiteral(":ptien1")));
     }

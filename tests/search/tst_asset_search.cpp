@@ -12,7 +12,7 @@
 #include "framework/lists/DBGridEh.h"
 #include "framework/lookup/ZkLookupForm.h"
 
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 #include "tests/search/SearchFixture.h"
 #include "tests/support/Screens.h"
@@ -92,7 +92,7 @@ private slots:
 private:
     QStringList codesOf(Kind kind, const Criteria& c)
     {
-        const AssetSearch::Statement st = AssetSearch::build(kind, c);
+        const SqlStatement st = AssetSearch::build(kind, c);
         ClientQuery q;
         s->dm->Attach(q);
         q.setSql(st.sql);
@@ -232,7 +232,7 @@ void TestAssetSearch::statementFinds()
 void TestAssetSearch::changeListsAreReadOnce()
 {
     for (const Kind kind : {Kind::Vehicle, Kind::Other, Kind::House}) {
-        const AssetSearch::Statement st = AssetSearch::build(kind, with([](Criteria& c) {
+        const SqlStatement st = AssetSearch::build(kind, with([](Criteria& c) {
             c.tenTs = QStringLiteral("X");
             c.changes[std::size_t(rangeOf(2))] = {true, false, {}, {}};
         }));

@@ -13,7 +13,7 @@
 #include "register/TS_NHA.h"
 #include "register/TS_OTO.h"
 
-#include "tests/framework_lookup/ModalDriver.h"
+#include "tests/support/WhenModal.h"
 #include "tests/register/RegisterSession.h"
 #include "tests/search/SearchFixture.h"
 #include "tests/support/Screens.h"

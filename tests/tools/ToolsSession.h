@@ -1,15 +1,11 @@
 #pragma once
 
 // A logged-on run for the tool forms: unit DV01 (and DV02 beside it) with departments, using
-// units, tool groups (one summary, two detail) and tools, and the key helpers of the register's
-// tests.
+// units, tool groups (one summary, two detail) and tools.
 
 #include "tests/register/RegisterSession.h"
 
-#include "framework/lookup/ZkLookupForm.h"
-#include "tests/framework_lookup/ModalDriver.h"
-
-#include <QPushButton>
+#include "tests/support/LookupAnswer.h"
 
 namespace testsupport {
 
@@ -29,23 +25,5 @@ inline const char* ToolsSeed =
     " ('DV01', 'DC''03', 'Quạt \"cây\"', 'Cái', 'CC02');"
     "INSERT INTO sysvar (id, ma_dv2, varname, varvalue) VALUES (1, 'DV01', 'NLB', 'Người lập phiếu'),"
     " (2, 'DV01', 'KTT', 'Kế toán trưởng'), (3, 'DV01', 'TEN_KTT', 'Trần Thị Bình');";
-
-/// Answers the next lookup window: chooses the row whose MA_HIEU is `code`, or cancels
-/// when `code` is empty. Returns the driver, to read what it saw.
-inline std::unique_ptr<WhenModal<TZkDbLookupForm>> answerLookup(const QString& code, QString* caption = nullptr,
-                                                                QString* searched = nullptr)
-{
-    return std::make_unique<WhenModal<TZkDbLookupForm>>([=](TZkDbLookupForm* w) {
-        if (caption)
-            *caption = w->windowTitle();
-        if (searched)
-            *searched = w->EdtSearch()->text();
-        if (code.isEmpty() || !w->SrcLookup()->locate(QStringLiteral("MA_HIEU"), code)) {
-            w->findChild<QPushButton*>(QStringLiteral("cxButton2"))->click();
-            return;
-        }
-        w->findChild<QPushButton*>(QStringLiteral("cxButton1"))->click();
-    });
-}
 
 }  // namespace testsupport

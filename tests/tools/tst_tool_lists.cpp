@@ -4,7 +4,7 @@
 #include "tests/tools/ToolReportsSession.h"
 
 #include "platform/report/Exporters.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "reports/ReportDispatch.h"
 #include "tests/support/Screens.h"
 #include "tools/BKTANGCC.h"
@@ -33,9 +33,9 @@ class TestToolLists : public QObject {
         form.cmdChap_Nhan()->click();
         if (previews)
             *previews = preview.seen();
-        return form.rp.prepare();
+        return form.lastRun().pages;
     }
-    static QStringList numbers(ClientQuery& q)
+    static QStringList numbers(orv::data::Dataset& q)
     {
         QStringList out;
         for (q.first(); !q.eof(); q.next())
@@ -62,19 +62,19 @@ private slots:
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("department");
         QTest::addColumn<QString>("lines");
-        QTest::newRow("nothing") << int(ToolReportFilter::Ignore) << "" << "" << "" << "";
-        QTest::newRow("equal") << int(ToolReportFilter::Equal) << "" << "" << "" << "Số tiền /01 CCDC bằng 1.234.567";
+        QTest::newRow("nothing") << int(AmountCondition::Ignore) << "" << "" << "" << "";
+        QTest::newRow("equal") << int(AmountCondition::Equal) << "" << "" << "" << "Số tiền /01 CCDC bằng 1.234.567";
         QTest::newRow("at least, group")
-            << int(ToolReportFilter::AtLeast) << "CC" << "" << ""
+            << int(AmountCondition::AtLeast) << "CC" << "" << ""
             << "Số tiền /01 CCDC từ 1.234.567 đồng trở lên\rNhóm CCDC: CC - Công cụ, dụng cụ";
         QTest::newRow("at most, tool, unit")
-            << int(ToolReportFilter::AtMost) << "" << "T1" << "PB01"
+            << int(AmountCondition::AtMost) << "" << "T1" << "PB01"
             << "Số tiền /01 CCDC từ 1.234.567 đồng trở xuống\rMã CCDC: T1 - Máy tính cầm tay\rĐơn vị quản lý: PB01 - Phòng hành chính";
         QTest::newRow("between, codes only")
-            << int(ToolReportFilter::Between) << "CC01" << "T1" << "PB01"
+            << int(AmountCondition::Between) << "CC01" << "T1" << "PB01"
             << "Số tiền /01 CCDC từ 1.234.567 đến 2.000.000 đồng\rNhóm CCDC: CC01 - Dụng cụ văn phòng\r"
                "Mã CCDC: T1 - Máy tính cầm tay\rĐơn vị quản lý: PB01 - Phòng hành chính";
-        QTest::newRow("codes without amount") << int(ToolReportFilter::Ignore) << "CC01" << "" << "PB01"
+        QTest::newRow("codes without amount") << int(AmountCondition::Ignore) << "CC01" << "" << "PB01"
                                               << "Nhóm CCDC: CC01 - Dụng cụ văn phòng\rĐơn vị quản lý: PB01 - Phòng hành chính";
     }
     void descriptionLines()
@@ -94,7 +94,7 @@ private slots:
         setCode(form->usingUnitRow(), QString());
         QCOMPARE(ToolReports::description(form->filter(), true), lines);
         // The stock reports carry no amount line.
-        if (comparison != ToolReportFilter::Ignore)
+        if (comparison != AmountCondition::Ignore)
             QVERIFY(!ToolReports::description(form->filter(), false).contains(QStringLiteral("Số tiền")));
     }
 
@@ -161,7 +161,7 @@ private slots:
         int previews = 0;
         auto pages = runOnce(*form, &previews);
         QCOMPARE(previews, 1);
-        QCOMPARE(numbers(form->qdTS), lines);
+        QCOMPARE(numbers(*form->lastRun().table(QStringLiteral("qdTS"))), lines);
         const QString page = pages->pageLines(0).join(QLatin1Char('\n'));
         QVERIFY2(page.contains(QStringLiteral("Số hiệu")) && page.contains(QStringLiteral("Thành tiền")), qPrintable(page));
         if (lines.isEmpty()) {
@@ -189,7 +189,7 @@ private slots:
 
         form->chkInPB()->setChecked(true);
         auto grouped = runOnce(*form);
-        QCOMPARE(numbers(form->qdTS), QStringList({"PN01/T1/600000", "PN02/T3/200000", "PN01/T3/450000"}));
+        QCOMPARE(numbers(*form->lastRun().table(QStringLiteral("qdTS"))), QStringList({"PN01/T1/600000", "PN02/T3/200000", "PN01/T3/450000"}));
         const QStringList lines = grouped->pageLines(0);
         const QString page2 = lines.join(QLatin1Char('\n'));
         const qsizetype pb01 = page2.indexOf(QStringLiteral("PB01 - Phòng hành chính"));

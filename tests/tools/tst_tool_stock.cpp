@@ -5,7 +5,7 @@
 
 #include "framework/lists/DatasetXlsxExport.h"
 #include "platform/report/Exporters.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "reports/ReportDispatch.h"
 #include "tests/platform_sheet/FilledWorkbook.h"
 #include "tests/support/Screens.h"
@@ -60,7 +60,7 @@ qint64 whole(const orv::data::Dataset& ds, const char* field)
 }
 
 /// The rows of a stock dataset as texts of `fields`, numbers as whole values.
-QStringList rowsOf(TZkKbmMemTable& t, const QStringList& fields)
+QStringList rowsOf(orv::data::Dataset& t, const QStringList& fields)
 {
     QStringList out;
     for (t.first(); !t.eof(); t.next()) {
@@ -105,7 +105,7 @@ class TestToolStock : public QObject {
         const int shown = click(form);
         if (previews)
             *previews = shown;
-        return form.rp.prepare();
+        return form.lastRun().pages;
     }
 
 private slots:
@@ -274,18 +274,18 @@ private slots:
         int previews = 0;
         auto pages = runOnce(*form, &previews);
         QCOMPARE(previews, 1);
-        QCOMPARE(rowsOf(form->qtmp_ts, fields), rows);
+        QCOMPARE(rowsOf((*form->lastRun().table(QStringLiteral("qtmp_ts"))), fields), rows);
 
         // The totals sum the tool rows only.
-        form->qTong.first();
-        QCOMPARE(rowsOf(form->qTong, {"du_no1_l", "du_no1", "ps_no_l", "ps_no", "ps_no_l_dc", "ps_no_dc", "ps_co_l", "ps_co",
+        form->lastRun().table(QStringLiteral("qTong"))->first();
+        QCOMPARE(rowsOf((*form->lastRun().table(QStringLiteral("qTong"))), {"du_no1_l", "du_no1", "ps_no_l", "ps_no", "ps_no_l_dc", "ps_no_dc", "ps_co_l", "ps_co",
                                       "ps_co_l_dc", "ps_co_dc", "du_no2_l", "du_no2"}),
                  QStringList{"21/2600000/12/1650000/4/400000/15/1500000/4/400000/18/2750000"});
         if (fields.contains(QStringLiteral("loai"))) {
             qint64 tools = 0, groups = 0;
-            for (form->qtmp_ts.first(); !form->qtmp_ts.eof(); form->qtmp_ts.next())
-                (form->qtmp_ts.fieldByName(QStringLiteral("loai")).asInteger() == 0 ? groups : tools)
-                    += whole(form->qtmp_ts, "du_no2");
+            for ((*form->lastRun().table(QStringLiteral("qtmp_ts"))).first(); !(*form->lastRun().table(QStringLiteral("qtmp_ts"))).eof(); (*form->lastRun().table(QStringLiteral("qtmp_ts"))).next())
+                ((*form->lastRun().table(QStringLiteral("qtmp_ts"))).fieldByName(QStringLiteral("loai")).asInteger() == 0 ? groups : tools)
+                    += whole((*form->lastRun().table(QStringLiteral("qtmp_ts"))), "du_no2");
             QCOMPARE(groups, qint64(2750000));
             if (tools != 0)
                 QCOMPARE(tools, groups);

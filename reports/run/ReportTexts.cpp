@@ -1,6 +1,5 @@
-#include "reports/ReportTexts.h"
+#include "reports/run/ReportTexts.h"
 
-#include "framework/utility/Zkutility.h"
 
 namespace ReportTexts {
 
@@ -56,7 +55,8 @@ QString legalFormLine(int number, int assetClass)
 
 QString moneyUnitExpression(bool thousands)
 {
-    return QuoteStr(thousands ? QStringLiteral("Nghìn đồng") : QStringLiteral("Đồng"));
+    // Literal texts without an apostrophe: quoted as they stand.
+    return thousands ? QStringLiteral("'Nghìn đồng'") : QStringLiteral("'Đồng'");
 }
 
 }  // namespace ReportTexts

@@ -1,6 +1,7 @@
-#include "platform/report/ReportPreview.h"
+#include "platform/report/widgets/ReportPreview.h"
 
 #include "platform/report/Exporters.h"
+#include "platform/report/widgets/ReportPrint.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportError.h"
 
@@ -65,11 +66,22 @@ private:
 ReportPreview::ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* parent)
     : QDialog(parent), m_preparer(std::move(preparer))
 {
+    m_preparer->runUntilPages(1);
+    m_report = m_preparer->result();
+    build();
+}
+
+ReportPreview::ReportPreview(std::shared_ptr<PreparedReport> prepared, QWidget* parent)
+    : QDialog(parent), m_report(std::move(prepared))
+{
+    build();
+}
+
+void ReportPreview::build()
+{
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Xem trước báo cáo"));
     setModal(true);
-    m_preparer->runUntilPages(1);
-    m_report = m_preparer->result();
     m_chooser = [this](const QString& caption, const QString& filter) {
         return QFileDialog::getSaveFileName(this, caption, QString(), filter);
     };
@@ -134,7 +146,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* 
 
     resize(1100, 800);
     showPage(0);
-    if (!m_preparer->isComplete())
+    if (!isComplete())
         QTimer::singleShot(0, this, &ReportPreview::prepareMore);
 }
 
@@ -142,13 +154,13 @@ ReportPreview::~ReportPreview() = default;
 
 QWidget* ReportPreview::pageView() const { return m_view; }
 
-int ReportPreview::pageCount() const { return m_preparer->finishedPages(); }
+int ReportPreview::pageCount() const { return m_preparer ? m_preparer->finishedPages() : m_report->pageCount(); }
 
-bool ReportPreview::isComplete() const { return m_preparer->isComplete(); }
+bool ReportPreview::isComplete() const { return !m_preparer || m_preparer->isComplete(); }
 
 void ReportPreview::prepareMore()
 {
-    if (m_preparer->isComplete())
+    if (isComplete())
         return;
     QElapsedTimer slice;
     slice.start();
@@ -162,13 +174,14 @@ void ReportPreview::prepareMore()
     // New pages may have moved the page list, so the view is pointed at its page again
     // before it next paints; once complete, the "TotalPages" numbers are settled too.
     showPage(m_page);
-    if (!m_preparer->isComplete())
+    if (!isComplete())
         QTimer::singleShot(0, this, &ReportPreview::prepareMore);
 }
 
 void ReportPreview::finishPreparation()
 {
-    m_preparer->runToEnd();
+    if (m_preparer)
+        m_preparer->runToEnd();
     updateControls();
 }
 

@@ -19,13 +19,16 @@ namespace orv::report {
 class PageView;
 
 /// The modal preview of a report: page navigation, zoom (1.2 at start), find, print,
-/// and PDF / XLSX export. It shows page 1 as soon as it is prepared and prepares the rest
-/// while the user looks; printing and exports wait for the last page.
+/// and PDF / XLSX export. Over prepared pages, or over a started preparation: then it shows
+/// page 1 as soon as it is prepared and prepares the rest while the user looks; printing
+/// and exports wait for the last page.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     /// Takes over a started preparation; prepares page 1 before returning (errors raise).
     explicit ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* parent = nullptr);
+    /// Shows pages prepared already; the caller keeps them too.
+    explicit ReportPreview(std::shared_ptr<PreparedReport> prepared, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     /// Asks where to save an export: (caption, file filter) -> path, empty = cancelled.
@@ -53,6 +56,7 @@ public slots:
     void exportXlsxFile();
 
 private:
+    void build();
     void prepareMore();
     void updateControls();
     void showError(const QString& text);

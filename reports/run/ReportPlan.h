@@ -1,0 +1,74 @@
+#pragma once
+
+#include "framework/client/SqlStatement.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+#include <utility>
+
+/// One statement of a run: the call of a database function that fills temporary tables
+/// (`tag` not 0: executed, no rows), or a result table read back (`tag` 0).
+struct ReportTable {
+    /// The table's own name ("qtmp_ts"): the form finds its rows by it after the run.
+    QString name;
+    int tag = 0;
+    SqlStatement statement;
+    /// The layout dataset its rows fill ("rDS", "rBD", "TONG"); empty binds nothing.
+    QString dataset;
+    /// Rows of this dataset are those whose `detailFields` equal the current row's
+    /// `masterFields` of the layout dataset `master` (lists joined by ';').
+    struct DetailLink {
+        QString master, masterFields, detailFields;
+    };
+    std::optional<DetailLink> detail;
+};
+
+/// What one report run asks for: the statements, then every text it writes into the layout.
+/// A form's plan() builds it from its inputs after its checks; TBASERPForm hands it to
+/// ReportRun. An unset text is not written: the layout's memo keeps what it has.
+struct ReportPlan {
+    /// How the statements travel: in one multi-query request, in order on one connection
+    /// and transaction (a function called first fills what the next ones read), or each as
+    /// a client query of its own.
+    enum class Fetch { OneRequest, ClientQueries };
+    Fetch fetch = Fetch::OneRequest;
+    /// Behind the wait window (most forms); off, on the main thread.
+    bool waitWindow = true;
+    QVector<ReportTable> tables;
+
+    /// txtTITLE and txtTITLE2; the base form sets the title box's text upper-cased when the
+    /// form leaves it unset.
+    std::optional<QString> title;
+    /// txtTHOIGIAN and txtTHOIGIAN2 (see ReportTexts for the patterns).
+    std::optional<QString> period;
+    /// txtTHOIGIAN2 when it differs from txtTHOIGIAN.
+    std::optional<QString> period2;
+    /// txtDOITUONG and txtDOITUONG2.
+    std::optional<QString> description;
+    /// txtThongTu: the legal form's number (2 books, 3 land ...); 0 writes none.
+    int legalForm = 0;
+    /// The asset class the legal form's letter comes from (1 A, 2 B, else C).
+    int assetClass = 0;
+    /// VDVT: true "Nghìn đồng", false "Đồng"; unset leaves the variable.
+    std::optional<bool> moneyInThousands;
+    /// Of two page variants the one shown (the other, `pageHidden`, hidden); empty: both as
+    /// the layout has them.
+    QString pageShown, pageHidden;
+    /// Further memos and their texts, such as the column captions txtMa and txtTen.
+    QVector<std::pair<QString, QString>> captions;
+    /// The one-row header table bound as "rDBF2": TEN_CQ2 and TEN_CQX from the unit, then
+    /// `headerFields` (spreadsheet forms write the signature fields there).
+    bool headerRow = false;
+    QVector<std::pair<QString, QString>> headerFields;
+    /// False: fetch and write, but prepare no pages (a form that fills a workbook instead).
+    bool preparePages = true;
+
+    /// Adds a table and returns it, to set its statement.
+    ReportTable& add(const QString& name, int tag, const QString& sql, const QString& dataset = {})
+    {
+        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt});
+        return tables.back();
+    }
+};

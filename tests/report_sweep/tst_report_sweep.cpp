@@ -1,0 +1,140 @@
+// Every report of the menu (the forms of reports/, summary/ and tools/), opened as the menu opens it and run over the shared report
+// fixture: each row of BAOCAO whose form is registered must bind every dataset its layout
+// names, bring out a page (or, where its form writes a workbook, the workbook) and print no
+// sample text of its layout. A row whose form is not registered yet is listed, not failed.
+#include "tests/support/CoreSession.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/WhenModal.h"
+
+#include "core/StartupFiles.h"
+#include "framework/lists/DatasetXlsxExport.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/widgets/ReportPreview.h"
+#include "reports/BaseRP.h"
+#include "reports/ReportDispatch.h"
+#include "reports/ReportFormRegistry.h"
+#include "reports/ReportsOpeners.h"
+#include "tools/ToolsOpeners.h"
+
+#include <QLineEdit>
+#include <QSet>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace testsupport;
+
+namespace {
+
+// The unit's names and signatures, so that the run has its own text for every memo it writes.
+const char* const Session =
+    "UPDATE dmdv SET ten1 = 'Ủy ban kiểm thử', ten2 = 'Đơn vị U' WHERE ma_dv2 = 'U';"
+    "UPDATE users SET ho_ten = 'Người chạy thử' WHERE username = 'KU';"
+    "INSERT INTO sysvar (id, ma_dv2, varname, varvalue) VALUES (1, 'U', 'NLB', 'Lập biểu U'),"
+    " (2, 'U', 'KTT', 'Kế toán U'), (3, 'U', 'TEN_KTT', 'Tên kế toán U'), (4, 'U', 'TTDV', 'Thủ trưởng U'),"
+    " (5, 'U', 'TEN_TTDV', 'Tên thủ trưởng U'), (6, 'U', 'TEN_TQ', 'Thủ quỹ U');";
+
+// The memos whose layout texts are samples the run replaces: title, period, unit names and
+// the signature block.
+const char* const SampleMemos[] = {
+    "txtTITLE", "txtTITLE2", "txtTHOIGIAN", "txtTHOIGIAN2", "txtTEN_CQ1", "txtTEN_CQ2", "txtNLB", "txtTEN_NLB",
+    "txtKTT", "txtTEN_KTT", "txtTTDV", "txtTEN_TTDV", "txtTEN_TQ", "txtNLB2", "txtTEN_NLB2", "txtKTT2",
+    "txtTEN_KTT2", "txtTTDV2", "txtTEN_TTDV2"};
+
+/// The literal texts of the sample memos of `layout` as shipped.
+QStringList samplesOf(const QString& folder, const QString& layout)
+{
+    orv::report::Report shipped;
+    shipped.load(folder, layout);
+    QStringList out;
+    for (const char* name : SampleMemos)
+        if (orv::report::MemoObject* memo = shipped.findMemo(QString::fromLatin1(name)))
+            if (!memo->text.trimmed().isEmpty() && !memo->text.contains(QLatin1Char('[')))
+                out << memo->text.trimmed();
+    return out;
+}
+
+}  // namespace
+
+class TestReportSweep : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CoreSession> s;
+
+private slots:
+    void initTestCase()
+    {
+        s = std::make_unique<CoreSession>(QStringLiteral("report_sweep"),
+                                          QString::fromUtf8(ReportFixture) + QString::fromUtf8(Session));
+        s->logOn(QStringLiteral("U"), QStringLiteral("KU"), QStringLiteral("pw"));
+        s->dm->M_Nam = 2025;
+        StartupFiles::WriteAll(s->dm->appPath);
+        registerReportForms(ReportFormRegistry::instance());
+        registerToolReportForms(ReportFormRegistry::instance());
+    }
+    void cleanupTestCase() { s.reset(); }
+
+    void everyRegisteredRowRuns()
+    {
+        QStringList opened, waiting;
+        QSet<const ReportDispatchRow*> ran;
+        QStringList workbooks;
+        const ExportedFileOpener previous = setExportedFileOpener([&](const QString& path) { workbooks << path; });
+        ClientQuery menu;
+        s->dm->Attach(menu);
+        menu.setSql(QStringLiteral("SELECT rid, rname, rtitle, reporttmp FROM baocao WHERE used = 1 ORDER BY pid, rid"));
+        menu.open();
+        const QString folder = s->dm->appPath + QStringLiteral("REPORTS");
+        for (menu.first(); !menu.eof(); menu.next()) {
+            const ReportMenuRow row{menu.fieldByName(QStringLiteral("rid")).asInteger(),
+                                    menu.fieldByName(QStringLiteral("rname")).asString(),
+                                    menu.fieldByName(QStringLiteral("rtitle")).asString(),
+                                    menu.fieldByName(QStringLiteral("reporttmp")).asString()};
+            const ReportDispatchRow* dispatch = ReportDispatch::find(row.rid);
+            if (!dispatch)
+                continue;  // a separator or a code the program does not know: the menu opens nothing
+            const QString what = QStringLiteral("%1 %2 %3").arg(row.rid).arg(QLatin1String(dispatch->form), row.reporttmp);
+            if (!ReportFormRegistry::instance().find(QString::fromLatin1(dispatch->form))) {
+                waiting << what;
+                continue;
+            }
+            ran.insert(dispatch);
+            s->presenter.clear();
+            std::unique_ptr<TBASERPForm> form = ReportDispatch::openForm(row);
+            QVERIFY2(form, qPrintable(what));
+            // A title of the run's own, so that a title memo left as shipped shows.
+            form->txtTitle()->setText(QStringLiteral("TIÊU ĐỀ CHẠY THỬ %1").arg(row.rid));
+            const int books = workbooks.size();
+            WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
+            form->cmdChap_Nhan()->click();
+            QVERIFY2(s->presenter.messages.isEmpty(), qPrintable(what + QLatin1String(": ") + s->shown().join(QLatin1Char('|'))));
+            for (const QString& name : form->rp.datasetNames())
+                QVERIFY2(form->rp.isBound(name), qPrintable(what + QLatin1String(": ") + name + QLatin1String(" not bound")));
+            const auto& pages = form->lastRun().pages;
+            if (!pages) {
+                QVERIFY2(workbooks.size() == books + 1, qPrintable(what + QLatin1String(": neither pages nor a workbook")));
+                opened << what;
+                continue;
+            }
+            QCOMPARE(preview.seen(), 1);
+            QVERIFY2(pages->pageCount() >= 1, qPrintable(what));
+            const QString dump = pages->dump();
+            QVERIFY2(dump.contains(QStringLiteral("TIÊU ĐỀ CHẠY THỬ")) || !form->rp.findMemo(QStringLiteral("txtTITLE")),
+                     qPrintable(what));
+            for (const QString& sample : samplesOf(folder, row.reporttmp))
+                QVERIFY2(!dump.contains(sample), qPrintable(what + QLatin1String(": sample \"") + sample + QLatin1Char('"')));
+            opened << what;
+        }
+        setExportedFileOpener(previous);
+        qInfo("ran %d rows:\n  %s", int(opened.size()), qPrintable(opened.join(QLatin1String("\n  "))));
+        qInfo("rows whose form is not registered yet (%d):\n  %s", int(waiting.size()),
+              qPrintable(waiting.join(QLatin1String("\n  "))));
+        QVERIFY(!opened.isEmpty());
+        // Every variant of a registered form is reached from some menu row.
+        for (const ReportDispatchRow& row : ReportDispatch::table())
+            if (ReportFormRegistry::instance().find(QString::fromLatin1(row.form)))
+                QVERIFY2(ran.contains(&row), qPrintable(QStringLiteral("%1 (%2): no menu row opens it")
+                                                            .arg(QLatin1String(row.form)).arg(row.codes.value(0))));
+    }
+};
+
+QTEST_MAIN(TestReportSweep)
+#include "tst_report_sweep.moc"
