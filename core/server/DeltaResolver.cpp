@@ -19,12 +19,6 @@ constexpr size_t StatementParams = 30000;
 /// Statements sent together in one round trip at most.
 constexpr size_t RunLength = 2000;
 
-/// How a refusal names the column of field `i` of the log.
-QString columnOf(const ChangeLogPlan& plan, int i)
-{
-    return QStringLiteral("column %1 of table %2").arg(plan.delta().fields[i].name, plan.table());
-}
-
 /// Gathers a change log's consecutive inserts into statements of many rows; each statement
 /// made goes to `take(statement, rows)`.
 class InsertGatherer {
@@ -51,7 +45,8 @@ public:
         m_names = names;
         QByteArray values;
         for (int i : columns) {
-            bindValue(m_params, ChangeLogPlan::value(row, i), m_plan.delta().fields[i].type, columnOf(m_plan, i));
+            bindValue(m_params, ChangeLogPlan::value(row, i), m_plan.delta().fields[i].type, "column",
+                      m_plan.delta().fields[i].name);
             values += (values.isEmpty() ? "$" : ", $") + QByteArray::number(m_params.values.size());
         }
         if (!names.isEmpty())
@@ -155,7 +150,7 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
         BoundParams params;
         QByteArray sql;
         const auto param = [&](const QVariant& v, int field) -> QByteArray {
-            bindValue(params, v, delta.fields[field].type, columnOf(plan, field));
+            bindValue(params, v, delta.fields[field].type, "column", delta.fields[field].name);
             return '$' + QByteArray::number(params.size());
         };
         const auto where = [&]() -> QByteArray {

@@ -338,7 +338,7 @@ FieldType fieldTypeOf(Oid t)
     }
 }
 
-void bindValue(BoundParams& out, const QVariant& value, FieldType type, const QString& what)
+void bindValue(BoundParams& out, const QVariant& value, FieldType type, const char* what, QStringView name)
 {
     if (type == FieldType::Unknown || !orv::data::isKnownFieldType(int(type)))
         type = typeOfValue(value);
@@ -353,9 +353,9 @@ void bindValue(BoundParams& out, const QVariant& value, FieldType type, const QS
         return;
     }
     if (value.typeId() == QMetaType::QString)
-        StorableText::require(*static_cast<const QString*>(value.constData()), what);
+        StorableText::require(*static_cast<const QString*>(value.constData()), what, name);
     else if (value.typeId() == QMetaType::QByteArray)
-        StorableText::requireUtf8(*static_cast<const QByteArray*>(value.constData()), what);
+        StorableText::requireUtf8(*static_cast<const QByteArray*>(value.constData()), what, name);
     out.add(valueText(value, type), typeOid);
 }
 
@@ -363,7 +363,7 @@ BoundParams bindParams(const QueryParams& params)
 {
     BoundParams out;
     for (const auto& p : params.items())
-        bindValue(out, p.value, p.dataType, QStringLiteral("parameter ") + p.name);
+        bindValue(out, p.value, p.dataType, "parameter", p.name);
     return out;
 }
 

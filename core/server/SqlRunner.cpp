@@ -11,7 +11,7 @@ namespace {
 
 const QString& storable(const QString& statement)
 {
-    StorableText::require(statement, QStringLiteral("the statement"));
+    StorableText::require(statement, "the statement");
     return statement;
 }
 

@@ -11,10 +11,11 @@ namespace orv::server {
 /// libpq ends a text at its first NUL; bytes sent for a text are read as UTF-8, where an
 /// invalid sequence would become a replacement character.
 struct StorableText {
-    /// Throws orv::mw::MwError (BadRequest) naming `what` when `text` holds a NUL.
-    static void require(QStringView text, const QString& what);
+    /// Throws orv::mw::MwError (BadRequest) when `text` holds a NUL; the message names the
+    /// text as `what` ("parameter", "the statement") followed by `name`, if any.
+    static void require(QStringView text, const char* what, QStringView name = {});
     /// The same for bytes bound as a text: a NUL, or bytes that are not valid UTF-8.
-    static void requireUtf8(QByteArrayView text, const QString& what);
+    static void requireUtf8(QByteArrayView text, const char* what, QStringView name = {});
 };
 
 }  // namespace orv::server

@@ -329,7 +329,7 @@ void TestSharedWrites::textsTheDatabaseWouldCutAreRefused_data()
     QTest::newRow("invalid UTF-8 bound as a text") << "param" << QVariant(QByteArray("ab\xC3\x28"))
                                                    << "The text of parameter PTEN is not valid UTF-8";
     QTest::newRow("a NUL in a change log") << "log" << QVariant(nul)
-                                           << "The text of column TEN_HIEU of table dmpb holds a NUL character";
+                                           << "The text of column TEN_HIEU holds a NUL character";
     QTest::newRow("invalid UTF-8 in a change log") << "log" << QVariant(QString("ab\x01\x02"))
                                                    << "Invalid change log: a text that is not valid UTF-8";
     QTest::newRow("a NUL in the statement") << "statement" << QVariant()
