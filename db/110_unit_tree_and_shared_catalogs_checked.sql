@@ -178,7 +178,3 @@ CREATE TRIGGER dmdv_checked_update AFTER UPDATE ON dmdv REFERENCING OLD TABLE AS
     FOR EACH STATEMENT EXECUTE FUNCTION orv_check_unit_tree_write();
 CREATE TRIGGER dmdv_checked_delete AFTER DELETE ON dmdv REFERENCING OLD TABLE AS old_units
     FOR EACH STATEMENT EXECUTE FUNCTION orv_check_unit_tree_write();
-
-REVOKE EXECUTE ON FUNCTION orv_guard_shared_catalog(regclass) FROM PUBLIC;
-REVOKE EXECUTE ON FUNCTION orv_session_may_write_catalog(name, integer) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION orv_session_may_write_catalog(name, integer), orv_writer_is_owner() TO orvakez_app;

@@ -32,5 +32,3 @@ BEGIN
         PERFORM orv_keep_decimals_carried(t);
     END LOOP;
 END $$;
-
-REVOKE EXECUTE ON FUNCTION orv_keep_decimals_carried(regclass) FROM PUBLIC;
