@@ -45,7 +45,8 @@ public:
         m_names = names;
         QByteArray values;
         for (int i : columns) {
-            bindValue(m_params, ChangeLogPlan::value(row, i), m_plan.delta().fields[i].type);
+            bindValue(m_params, ChangeLogPlan::value(row, i), m_plan.delta().fields[i].type, "column",
+                      m_plan.delta().fields[i].name);
             values += (values.isEmpty() ? "$" : ", $") + QByteArray::number(m_params.values.size());
         }
         if (!names.isEmpty())
@@ -149,7 +150,7 @@ qint64 DeltaResolver::apply(const ChangeLogPlan& plan)
         BoundParams params;
         QByteArray sql;
         const auto param = [&](const QVariant& v, int field) -> QByteArray {
-            bindValue(params, v, delta.fields[field].type);
+            bindValue(params, v, delta.fields[field].type, "column", delta.fields[field].name);
             return '$' + QByteArray::number(params.size());
         };
         const auto where = [&]() -> QByteArray {

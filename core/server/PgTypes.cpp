@@ -1,5 +1,6 @@
 #include "core/server/PgTypes.h"
 
+#include "core/server/StorableText.h"
 #include "platform/data/Currency.h"
 #include "platform/middleware/BlockWorkers.h"
 #include "platform/middleware/MwError.h"
@@ -337,7 +338,7 @@ FieldType fieldTypeOf(Oid t)
     }
 }
 
-void bindValue(BoundParams& out, const QVariant& value, FieldType type)
+void bindValue(BoundParams& out, const QVariant& value, FieldType type, const char* what, QStringView name)
 {
     if (type == FieldType::Unknown || !orv::data::isKnownFieldType(int(type)))
         type = typeOfValue(value);
@@ -351,6 +352,10 @@ void bindValue(BoundParams& out, const QVariant& value, FieldType type)
                 oid::Bytea, 1);
         return;
     }
+    if (value.typeId() == QMetaType::QString)
+        StorableText::require(*static_cast<const QString*>(value.constData()), what, name);
+    else if (value.typeId() == QMetaType::QByteArray)
+        StorableText::requireUtf8(*static_cast<const QByteArray*>(value.constData()), what, name);
     out.add(valueText(value, type), typeOid);
 }
 
@@ -358,7 +363,7 @@ BoundParams bindParams(const QueryParams& params)
 {
     BoundParams out;
     for (const auto& p : params.items())
-        bindValue(out, p.value, p.dataType);
+        bindValue(out, p.value, p.dataType, "parameter", p.name);
     return out;
 }
 

@@ -26,8 +26,9 @@ orv::data::FieldType fieldTypeOf(Oid typeOid);
 
 /// Adds one value to `out` as a typed libpq parameter: the data type names the PostgreSQL
 /// type (text kinds go untyped so the database infers them from their use); with no data
-/// type the value's own type decides.
-void bindValue(BoundParams& out, const QVariant& value, orv::data::FieldType type);
+/// type the value's own type decides. A text the database would not store as sent (a NUL,
+/// invalid UTF-8) is refused with an orv::mw::MwError naming it `what` `name` (StorableText).
+void bindValue(BoundParams& out, const QVariant& value, orv::data::FieldType type, const char* what, QStringView name);
 /// Binds every parameter in order ($1 = the first).
 BoundParams bindParams(const QueryParams& params);
 

@@ -1,13 +1,24 @@
 #include "core/server/SqlRunner.h"
 
 #include "core/server/PgTypes.h"
+#include "core/server/StorableText.h"
 
 #include <QElapsedTimer>
 
 namespace orv::server {
 
+namespace {
+
+const QString& storable(const QString& statement)
+{
+    StorableText::require(statement, "the statement");
+    return statement;
+}
+
+}  // namespace
+
 ClientStatement::ClientStatement(const QString& text)
-    : m_text(text), m_parsed(NamedSql::parse(text)), m_params(m_parsed.names)
+    : m_text(storable(text)), m_parsed(NamedSql::parse(text)), m_params(m_parsed.names)
 {
 }
 

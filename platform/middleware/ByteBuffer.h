@@ -135,10 +135,13 @@ public:
     }
     /// When on, bytes() returns arrays that point into the data being read (no copy).
     void setShareBytes(bool on) { m_share = on; }
+    /// A length-prefixed UTF-8 text; bytes that are not valid UTF-8 throw WireTextError.
     QString text()
     {
         qsizetype n;
         const char* p = bytesView(n);
+        if (!QByteArrayView(p, n).isValidUtf8())
+            throw WireTextError("a text that is not valid UTF-8");
         return QString::fromUtf8(p, n);
     }
     /// Steps over `n` bytes and returns where they start.

@@ -70,4 +70,11 @@ public:
     using WireFormatError::WireFormatError;
 };
 
+/// A text whose bytes are not valid UTF-8: refused, never decoded with replacement characters
+/// in place of the bytes that were sent.
+class WireTextError : public WireFormatError {
+public:
+    using WireFormatError::WireFormatError;
+};
+
 }  // namespace orv::mw

@@ -825,6 +825,10 @@ std::optional<Request> Server::decode(Peer& c, QByteArray&& message, std::option
             refusal = Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values").arg(m_options.maxFrameElements));
         }
         return std::nullopt;
+    } catch (const WireTextError&) {
+        refuse(c.peer, QStringLiteral("request with a text that is not valid UTF-8"));
+        refusal = Reply::failure(BadRequest, QStringLiteral("The request holds a text that is not valid UTF-8"));
+        return std::nullopt;
     } catch (const WireFormatError& e) {
         refuse(c.peer, QStringLiteral("malformed request (%1); connection closed").arg(QString::fromUtf8(e.what())));
         return std::nullopt;

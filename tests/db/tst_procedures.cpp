@@ -276,6 +276,42 @@ private Q_SLOTS:
                  QVariant());
     }
 
+    void everyTableTheApplicationWritesIsChecked()
+    {
+        // A table the application role may write holds a unit's rows under the unit rules, or
+        // is a shared catalog whose writes are checked; the unit tree has checks of its own.
+        QCOMPARE(m_db->scalar("SELECT string_agg(c.relname, ',') FROM pg_class c"
+                              " JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public'"
+                              " WHERE c.relkind = 'r' AND (has_any_column_privilege('orvakez_app', c.oid, 'INSERT')"
+                              "  OR has_any_column_privilege('orvakez_app', c.oid, 'UPDATE') OR has_table_privilege('orvakez_app', c.oid, 'DELETE'))"
+                              " AND NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = 'unit_rows')"
+                              " AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = 'shared_catalog_write')"
+                              " AND (SELECT count(*) FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname LIKE 'dmdv_checked_%') < 3"),
+                 QVariant());
+    }
+
+    void everyDecimalRefusesWhatTheServiceCannotCarry()
+    {
+        QCOMPARE(m_db->scalar("SELECT string_agg(c.relname || '.' || a.attname, ',') FROM pg_class c"
+                              " JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public'"
+                              " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+                              " WHERE c.relkind = 'r' AND a.atttypid = 'numeric'::regtype AND NOT EXISTS"
+                              "  (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.conname = a.attname || '_carried')"),
+                 QVariant());
+        // The wire's range: a 64-bit integer of ten-thousandths, after rounding half away from zero.
+        m_db->exec(otherAsset(1, "U1", 1, "50101", 1000, 900));
+        PgSession owner(m_db->ownerConninfo());
+        const struct { const char* value; bool accepted; } cases[] = {
+            {"922337203685477.5807", true},  {"-922337203685477.5807", true}, {"922337203685477.58074999", true},
+            {"922337203685477.58075", false}, {"-922337203685477.58075", false}, {"1e16", false},
+            {"'NaN'", false}, {"'Infinity'", false}, {"'-Infinity'", false}};
+        for (const auto& c : cases) {
+            QCOMPARE(owner.exec(QString("UPDATE ts_khac SET gia_tri_con_lai = %1 WHERE id = 1").arg(c.value)), c.accepted);
+            if (!c.accepted)
+                QVERIFY2(owner.error().contains("gia_tri_con_lai_carried"), qPrintable(owner.error()));
+        }
+    }
+
     void wearIsOneRowPerAssetAndYearAndNeverMoreThanTheResidual()
     {
         // Type 50101 wears 20 % a year (fixed rates); 50104 12.5 %.

@@ -86,7 +86,9 @@ private:
 void TestCatalogEditors::initTestCase()
 {
     registerCatalogEditors();
+    // The payment objects are a catalog of every unit: only an administrator adds to them.
     srv = std::make_unique<CatalogServer>(
+        "UPDATE users SET useradmin = 1 WHERE userid = 1;"
         "INSERT INTO dmdttt(nam, ma_hieu, ten_hieu) VALUES (2024, 'DT01', 'Công ty A'), (2023, 'DT02', 'Công ty B');"
         "INSERT INTO dvc_dmkhobac VALUES ('0011', 'KBNN Hà Nội');"
         "INSERT INTO dvc_dmnganhang VALUES ('NH01', 'Ngân hàng một');");

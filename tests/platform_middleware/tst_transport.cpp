@@ -144,6 +144,7 @@ private slots:
     void refusalsLeaveOtherClientsServed_data();
     void refusalsLeaveOtherClientsServed();
     void requestsSentAheadAreAllAnswered();
+    void aTextThatIsNotUtf8IsRefusedWithAReply();
     void wrongPassPhraseIsRefused();
     void oversizedReplyIsAnError();
     void partsComeAheadOfTheReplyInProcess();
@@ -368,6 +369,23 @@ void TestTransport::requestsSentAheadAreAllAnswered()
     raw.stream().writeAll(frames.constData(), size_t(frames.size()), 3000);
     for (int i = 0; i < Count; ++i)
         QCOMPARE(decodeReply(raw.receive(3000, 3000)).value.toList().value(0), QVariant(i));
+}
+
+void TestTransport::aTextThatIsNotUtf8IsRefusedWithAReply()
+{
+    ORV_SKIP_ON_LOCAL_CHANNEL("raw frames travel over TCP only");
+    // No encoder of a QString writes these bytes (a lead byte without its continuation): only
+    // a foreign client sends them. The frame is intact, so the client is told and stays served.
+    FrameChannel raw(TcpStream::connectTo("127.0.0.1", server->port(), 3000), 1 << 20);
+    raw.handshakeAsClient(deriveMasterKey("vomp"), 3000);
+    QByteArray request = encodeRequest(Request{"ECHO_SVC", "1", "ECHO", client.sessionToken(), {QStringLiteral("ab\x01\x02")}});
+    request.replace(QByteArray("ab\x01\x02"), QByteArray("ab\xC3\x28"));
+    raw.send(request, 3000);
+    const Reply refused = decodeReply(raw.receive(3000, 3000));
+    QCOMPARE(refused.code, int(BadRequest));
+    QCOMPARE(refused.message, QStringLiteral("The request holds a text that is not valid UTF-8"));
+    raw.send(encodeRequest(Request{"ECHO_SVC", "1", "ECHO", client.sessionToken(), {QStringLiteral("abc")}}), 3000);
+    QCOMPARE(decodeReply(raw.receive(3000, 3000)).value.toList().value(0), QVariant(QStringLiteral("abc")));
 }
 
 void TestTransport::wrongPassPhraseIsRefused()

@@ -50,6 +50,7 @@ private slots:
     void assetTypeRatesOfTheLatestYear();
     void unitTreeAndItsList();
     void subordinateUnitChooser();
+    void anOrdinaryUserOfASubordinateUnitKeepsTheCatalogs();
 
 private:
     QString scalar(const QString& sql) const { return s->db->scalar(sql).toString(); }
@@ -393,6 +394,65 @@ void TestCatalogs::subordinateUnitChooser()
     click(form.DBZKNavigator1(), nbDelete);
     QCOMPARE(scalar("SELECT count(*) FROM dmdvcd"), QStringLiteral("1"));
     saveScreen(&form, QStringLiteral("register_dmdvcd"));
+}
+
+void TestCatalogs::anOrdinaryUserOfASubordinateUnitKeepsTheCatalogs()
+{
+    // A clerk without any menu right, in DV02 (DV05 below it): the catalogs of his unit, the
+    // unit tree and the asset types work for him as for the administrator.
+    s->db->exec("INSERT INTO users (userid, ma_dv2, username, ho_ten, userpass, useradmin) VALUES"
+                " (2, 'DV02', 'KETOAN', 'Kế toán', 'ketoan2026', 0)");
+    s->logOn(QStringLiteral("DV02"), QStringLiteral("KETOAN"), QStringLiteral("ketoan2026"));
+    s->presenter.clear();
+    {
+        TDMPBFORM form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        press(Qt::Key_F4);
+        typeInto(form.txtMA_HIEU(), QStringLiteral("PB05"));
+        typeInto(form.txtTEN_HIEU(), QStringLiteral("Phòng vật tư"));
+        press(Qt::Key_F2);
+        QCOMPARE(s->shown(), QStringList());
+        QCOMPARE(scalar("SELECT ten_hieu FROM dmpb WHERE ma_dv2 = 'DV02' AND ma_hieu = 'PB05'"), QStringLiteral("Phòng vật tư"));
+    }
+    {
+        TDMDVFORM form;
+        form.qdDMDV.params().param(QStringLiteral("pma_dv2")).setAsString(QStringLiteral("DV02"));
+        form.qdDMDV.open();
+        QStringList codes;
+        for (form.qdDMDV.first(); !form.qdDMDV.eof(); form.qdDMDV.next())
+            codes << form.qdDMDV.fieldByName("MA_DV2").asString();
+        QCOMPARE(codes, (QStringList{"DV02", "DV05"}));
+    }
+    {
+        TDMLTSFORM form;
+        form.lPhan_loai = 2;
+        form.qdDMLTS.params().param(QStringLiteral("PPHAN_LOAI")).setAsInteger(2);
+        form.qdDMLTS.open();
+        form.show();
+        int rows = -1;
+        WhenModal<TDanhSachForm> list([&](TDanhSachForm* w) {
+            rows = w->DataSource1()->dataset()->recordCount();
+            w->reject();
+        });
+        click(form.DBZKNavigator1(), nbList);
+        QVERIFY(rows > 0);
+        QCOMPARE(rows, form.qdDMLTS.recordCount());
+    }
+    {
+        TDMDVCDform form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        WhenModal<TChonDvCdForm> choose([&](TChonDvCdForm* d) {
+            typeInto(d->txtMA_DVSD(), QStringLiteral("DV05"));
+            press(Qt::Key_Return);
+            d->btChapNhan()->click();
+        });
+        click(form.DBZKNavigator1(), nbInsert);
+        QCOMPARE(scalar("SELECT string_agg(ma_dvcd, ',') FROM dmdvcd WHERE ma_dv2 = 'DV02'"), QStringLiteral("DV05"));
+    }
+    QCOMPARE(s->shown(), QStringList());
+    s->logOn(QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
 }
 
 QTEST_MAIN(TestCatalogs)

@@ -36,6 +36,7 @@ private slots:
     void refusalsShowTheServersText();
     void groupsTakeOnlyDetailOrSummary();
     void dialogCancelAfterARefusedSaveLeavesNoUnsentTool();
+    void anOrdinaryUserKeepsHisUnitsCatalogs();
 
 private:
     QString scalar(const QString& sql) const { return s->db->scalar(sql).toString(); }
@@ -252,6 +253,27 @@ void TestToolCatalogs::dialogCancelAfterARefusedSaveLeavesNoUnsentTool()
     for (int r = 0; r < tools.rowCount(); ++r)
         duplicates += tools.valueAt(r, QStringLiteral("MA_HIEU")).toString() == QStringLiteral("DC002");
     QCOMPARE(duplicates, 1);
+}
+
+void TestToolCatalogs::anOrdinaryUserKeepsHisUnitsCatalogs()
+{
+    // A clerk without any menu right files a group in his unit's catalog, as the administrator does.
+    s->db->exec("INSERT INTO users (userid, ma_dv2, username, userpass, useradmin) VALUES (2, 'DV01', 'KETOAN', 'ketoan2026', 0)");
+    s->logOn(QStringLiteral("DV01"), QStringLiteral("KETOAN"), QStringLiteral("ketoan2026"));
+    {
+        TDMNCCDCFORM form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        press(Qt::Key_F4);
+        typeInto(form.txtMA_HIEU(), QStringLiteral("cc04"));
+        typeInto(form.txtTEN_HIEU(), QStringLiteral("Dụng cụ y tế"));
+        typeInto(form.txtChiTiet(), QStringLiteral("c"));
+        press(Qt::Key_F2);
+    }
+    QCOMPARE(s->shown(), QStringList());
+    QCOMPARE(scalar("SELECT ten_hieu FROM dmnccdc WHERE ma_dv2 = 'DV01' AND ma_hieu = 'CC04'"), QStringLiteral("Dụng cụ y tế"));
+    s->db->exec("DELETE FROM dmnccdc WHERE ma_hieu = 'CC04'");
+    s->logOn(QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
 }
 
 QTEST_MAIN(TestToolCatalogs)
