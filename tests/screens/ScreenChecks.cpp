@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,12 @@ namespace {
 
 /// A label closer than this to the box it names reads as touching it.
 constexpr int kLabelGap = 3;
+/// A box this far right of a label's text is the box the label names.
+constexpr int kBesideGap = 40;
+/// A label's text this far off its box's middle reads as standing on another line.
+constexpr int kLineSlack = 3;
+/// Boxes of one value before and after a change this far apart read as different rows.
+constexpr int kRowSlack = 2;
 /// A window this far off its owner's centre reads as off-centre (frames and rounding aside).
 constexpr int kCentreSlack = 4;
 
@@ -93,6 +100,7 @@ public:
         checkWindowSize();
         checkCentre();
         walk(m_window);
+        checkOldNewRows();
         return m_found;
     }
 
@@ -161,6 +169,8 @@ private:
             checkHeader(t, t->horizontalHeader());
         else if (auto* t = qobject_cast<QTreeView*>(w))
             checkHeader(t, t->header());
+        if (auto* v = qobject_cast<QAbstractItemView*>(w))
+            checkRowHeight(v);
     }
 
     void checkInside(QWidget* w)
@@ -236,10 +246,16 @@ private:
             if (!box || box == l || !box->isVisible() || !isEditor(box))
                 continue;
             const QRect r = box->geometry();
-            const bool sameLine = r.top() < text.bottom() && text.top() < r.bottom();
+            const bool sameLine = r.top() <= text.bottom() && text.top() <= r.bottom();
             const int gap = r.left() - text.right() - 1;
-            if (sameLine && gap >= -text.width() / 2 && gap < kLabelGap)
+            if (!sameLine || gap < -text.width() / 2 || gap > kBesideGap)
+                continue;
+            if (gap < kLabelGap)
                 add(l, QStringLiteral("\"%1\" %2 px from %3").arg(plain(l->text())).arg(gap).arg(nameOf(box)));
+            const int off = text.center().y() - r.center().y();
+            if (qAbs(off) > kLineSlack)
+                add(l, QStringLiteral("\"%1\" stands %2 px %3 %4").arg(plain(l->text())).arg(qAbs(off))
+                           .arg(off < 0 ? QStringLiteral("above") : QStringLiteral("below"), nameOf(box)));
         }
     }
 
@@ -299,6 +315,44 @@ private:
         }
         if (tallest > header->height())
             add(view, QStringLiteral("header %1 px high, its captions need %2").arg(header->height()).arg(tallest));
+    }
+
+    /// Rows lower than a line of their text cut the marks above and below Vietnamese letters.
+    void checkRowHeight(QAbstractItemView* view)
+    {
+        if (!view->model() || view->model()->rowCount() == 0 || view->model()->columnCount() == 0)
+            return;
+        const QModelIndex first = view->model()->index(0, 0);
+        const int high = view->visualRect(first).height();
+        const int needed = QFontMetrics(view->font()).height();
+        if (high > 0 && high < needed)
+            add(view, QStringLiteral("rows %1 px high, a line of their text needs %2").arg(high).arg(needed));
+    }
+
+    /// A voucher shows a value before and after the change side by side: the box of the new
+    /// value ("txtX") stands on the row of the box of the old one ("txtOld_X", "txtX_OLD").
+    void checkOldNewRows()
+    {
+        static const QRegularExpression oldName(QStringLiteral("^(.*)Old_(.+)$|^(.+)_OLD$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QHash<QString, QWidget*> byName;
+        for (QWidget* w : m_window->findChildren<QWidget*>())
+            if (isEditor(w) && w->isVisible() && !w->objectName().isEmpty())
+                byName.insert(w->objectName().toUpper(), w);
+        for (QWidget* old : std::as_const(byName)) {
+            const QRegularExpressionMatch m = oldName.match(old->objectName());
+            if (!m.hasMatch())
+                continue;
+            const QString fresh = m.captured(3).isEmpty() ? m.captured(1) + m.captured(2) : m.captured(3);
+            QWidget* now = byName.value(fresh.toUpper());
+            if (!now)
+                continue;
+            const int a = old->mapTo(m_window, old->rect().center()).y();
+            const int b = now->mapTo(m_window, now->rect().center()).y();
+            if (qAbs(a - b) > kRowSlack)
+                add(now, QStringLiteral("stands %1 px %2 %3").arg(qAbs(b - a))
+                             .arg(b < a ? QStringLiteral("above") : QStringLiteral("below"), nameOf(old)));
+        }
     }
 
     /// Siblings drawn on top of each other (a group's frame and its own children aside: those
