@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 namespace screens {
@@ -94,6 +96,19 @@ void ModalSweep::checkShown(const QString& name, QWidget* window, const CheckOpt
     for (Offence o : checkWindow(window, options)) {
         o.form = name + QStringLiteral(" (") + o.form + QLatin1Char(')');
         m_offences.append(o);
+    }
+    for (QTableView* grid : window->findChildren<QTableView*>()) {
+        QStringList captions;
+        const QHeaderView* header = grid->horizontalHeader();
+        for (int visual = 0; grid->model() && visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!header->isSectionHidden(logical))
+                captions << grid->model()->headerData(logical, Qt::Horizontal).toString();
+        }
+        // Found by its own name or by the name of the grid control it is part of.
+        for (QWidget* w = grid; w && w != window; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && !m_columns.contains(name + QLatin1Char('|') + w->objectName()))
+                m_columns.insert(name + QLatin1Char('|') + w->objectName(), captions);
     }
     const QString path = testsupport::saveScreen(window, fileName(name));
     if (!path.isEmpty())

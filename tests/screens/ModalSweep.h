@@ -38,6 +38,9 @@ public:
     /// Every offence so far, and the screens written.
     const QList<Offence>& offences() const { return m_offences; }
     const QStringList& screens() const { return m_screens; }
+    /// The captions of the visible columns, in the order shown, of the grid `grid` (object
+    /// name) on the window checked under `name`.
+    QStringList columnsOf(const QString& name, const QString& grid) const { return m_columns.value(name + QLatin1Char('|') + grid); }
 
 private:
     void poll();
@@ -50,6 +53,7 @@ private:
     int m_checked = 0;
     QList<Offence> m_offences;
     QStringList m_screens;
+    QHash<QString, QStringList> m_columns;
 };
 
 }  // namespace screens

@@ -85,6 +85,8 @@ private slots:
     void everyScreenIsWhole();
     void worstOffendersAreMended_data();
     void worstOffendersAreMended();
+    void gridsShowTheirColumnsInOrder_data();
+    void gridsShowTheirColumnsInOrder();
 
 private:
     void sweepMenu();
@@ -367,6 +369,32 @@ void TestScreenSweep::worstOffendersAreMended()
         if (widget.isEmpty() || o.widget.contains(widget))
             lines << screens::describe(o);
     QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestScreenSweep::gridsShowTheirColumnsInOrder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("first");
+    QTest::newRow("house List") << QStringLiteral("houseCard-class1-balance/TDanhSachForm") << QStringLiteral("DBGridEh1")
+                                << QStringList{"Mã nhóm TS", "Mã tài sản", "Tên tài sản", "Đia chỉ", "Tổng diện tích sàn",
+                                               "Nguyên giá", "Giá trị còn lại", "ma_ll"};
+    QTest::newRow("tool balances") << QStringLiteral("toolOpeningBalance") << QStringLiteral("GrdBaseDm")
+                                   << QStringList{"Mã CCDC", "Tên CCDC", "Tên đơn vị quản lý", "Số lượng", "Thành tiền"};
+    QTest::newRow("tool receipt lines") << QStringLiteral("toolReceipt") << QStringLiteral("GrdBaseDm")
+                                        << QStringList{"Mã CCDC", "Tên CCDC", "Tên đơn vị quản lý", "Số lượng", "Đơn giá",
+                                                       "Thành tiền"};
+    QTest::newRow("department lookup") << QStringLiteral("lookup-departments") << QStringLiteral("GrdLookup")
+                                       << QStringList{"Mã phòng ban", "Tên phòng ban"};
+}
+
+void TestScreenSweep::gridsShowTheirColumnsInOrder()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, grid);
+    QFETCH(QStringList, first);
+    const QStringList shown = sweep.columnsOf(window, grid);
+    QCOMPARE(shown.mid(0, first.size()), first);
 }
 
 /// The offscreen platform's screen is a laptop's 1366×768, so windows are placed as there.
