@@ -119,7 +119,7 @@ void TestScreenChecks::faults()
     bool hit = false;
     for (const Offence& o : screens::checkWindow(&window)) {
         found << screens::describe(o);
-        hit = hit || (o.widget.endsWith(widget) && o.what.contains(what));
+        hit = hit || ((widget.isEmpty() || o.widget.endsWith(widget)) && o.what.contains(what));
     }
     QVERIFY2(hit, qPrintable(QStringLiteral("found: ") + found.join(QStringLiteral("; "))));
 }
