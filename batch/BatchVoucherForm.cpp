@@ -133,6 +133,9 @@ BatchVoucherForm::BatchVoucherForm(BatchKind kind, QWidget* owner)
             if (key == QLatin1String("NGUYEN_GIA") || key == QLatin1String("GIA_TRI_CON_LAI"))
                 f->displayFormat = kMoney;
         }
+        // The grids lay their columns out again for the captions and visibility set here.
+        ds.disableControls();
+        ds.enableControls();
     };
 
     LuPB = new TZkLookup(this);

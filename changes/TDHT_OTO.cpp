@@ -65,7 +65,7 @@ TTDHT_OTOForm::TTDHT_OTOForm(QWidget* owner) : TChangeOfUseForm(AssetKind::Vehic
     }
     setUpUseCodes(ui->pnlUseCodes);
     for (orv::data::DbRadioGroup* g : {opHien_TrangOld, opHien_Trang})
-        g->setItems(statesOfUse(), 2);
+        g->setItems(statesOfUse(), 1);  // one column: the long captions stay whole
     opHien_TrangOld->setDataSource(dsOldTs);
     opHien_TrangOld->setFieldName(QStringLiteral("HIEN_TRANG_SU_DUNG"));
     opHien_TrangOld->setEnabled(false);

@@ -55,7 +55,8 @@ TTG_DATForm::TTG_DATForm(QWidget* owner) : TVoucherForm(AssetKind::Land, Increas
     RgLY_DO_GIAM->hide();
     bindAmounts();
     setCursorOrder();
-    setFixedSize(767, 550);
+    // At least what its rows need in this font: squeezed, the use boxes lose their text.
+    setFixedSize(QSize(767, 550).expandedTo(minimumSizeHint()));
 }
 
 TTG_DATForm::~TTG_DATForm()

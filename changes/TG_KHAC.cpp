@@ -84,7 +84,8 @@ TTG_Form::TTG_Form(AssetKind kind, QWidget* owner) : TVoucherForm(kind, Increase
     setUpAmounts();
     setUpDepreciationBox();
     setUpHouseRows();
-    setFixedSize(look.size);
+    // At least what its rows need in this font: squeezed, the old and new values drift apart.
+    setFixedSize(look.size.expandedTo(minimumSizeHint()));
 }
 
 TTG_Form::~TTG_Form()

@@ -24,16 +24,25 @@ namespace {
 
 using Labels = std::initializer_list<std::pair<const char*, const char*>>;
 
-/// Gives the named fields their captions each time the dataset opens.
+/// Gives the named fields their captions each time the dataset opens, and hides the others
+/// (the unit, identifiers, ordering columns): a lookup window over the catalog shows the
+/// captioned columns only. Hidden fields are still read and located by name.
 void labelFields(ClientQuery& query, Labels labels)
 {
     QVector<std::pair<QString, QString>> list;
     for (const auto& [name, label] : labels)
         list.append({QString::fromUtf8(name), QString::fromUtf8(label)});
     query.on.afterOpen = [list](orv::data::Dataset& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            ds.field(i)->visible = false;
         for (const auto& [name, label] : list)
-            if (orv::data::Field* f = ds.findField(name))
+            if (orv::data::Field* f = ds.findField(name)) {
                 f->setDisplayLabel(label);
+                f->visible = true;
+            }
+        // The grids lay their columns out again for the captions and visibility set here.
+        ds.disableControls();
+        ds.enableControls();
     };
 }
 
@@ -182,7 +191,9 @@ void TTSDMDF::setUpDatasets()
     setUp(qdDmpb, "select * from DMPB WHERE MA_DV2=:PMA_DV2 order by MA_HIEU ", "MA_DV2;MA_HIEU", "DMPB");
     labelFields(qdDmpb, {{"ma_hieu", "Mã phòng ban"}, {"ten_hieu", "Tên phòng ban"}});
     setUp(qdDMLD, "select * from DMLD order by MA_HIEU", "MA_HIEU", "DMLD");
+    labelFields(qdDMLD, {{"ma_hieu", "Mã lý do"}, {"ten_hieu", "Tên lý do"}});
     setUp(qdDMNHANXE, "select * from DMNHANXE order by MA_HIEU", "MA_HIEU");
+    labelFields(qdDMNHANXE, {{"ma_hieu", "Mã nhãn hiệu"}, {"ten_hieu", "Tên nhãn hiệu"}});
     setUp(qdDMLTS, "SELECT *\nFROM dmlts\nWHERE phan_loai =:pphan_loai\nORDER BY ma_hieu", "PHAN_LOAI;MA_HIEU", "DMLTS");
     labelFields(qdDMLTS, {{"ma_hieu", "Mã loại TS"}, {"ten_hieu", "Tên loại tài sản"}});
     setUp(qdDMDT1, "select * from dmdt1 WHERE ma_dv2=:pma_dv2 order by ma_hieu", "ma_dv2;ma_hieu", "dmdt1");
@@ -206,7 +217,7 @@ void TTSDMDF::setUpDatasets()
           "left join dmnccdc on dmnccdc.ma_dv2 = dmccdc.ma_dv2 and dmnccdc.ma_hieu = dmccdc.ma_nhom\n"
           "where dmccdc.ma_dv2 = :pma_dv2 order by dmccdc.ma_hieu",
           "ma_dv2;ma_hieu", "dmccdc");
-    labelFields(qdDmCCDC, {{"ma_nhom", "Nhóm CCDC"}, {"ma_hieu", "Ma CCDC"}, {"ten_hieu", "Tên CCDC"},
+    labelFields(qdDmCCDC, {{"ma_nhom", "Nhóm CCDC"}, {"ma_hieu", "Mã CCDC"}, {"ten_hieu", "Tên CCDC"},
                            {"dvt", "Đơn vị tính"}, {"ten_nhom", "Tên nhóm CCDC"}});
     setUp(qdTINHHAOMON, "select * from PTINHHAOMON(:PNGAY)");
 

@@ -265,6 +265,7 @@ void TAssetCard::DBZKNavigator1BtnDelete()
 void TAssetCard::DBZKNavigator1BtnList()
 {
     TDanhSachForm list(this);
+    list.DBGridEh1()->setColumnOrder(listColumns);
     list.DBGridEh1()->setDataSource(m_source);
     list.exec();
 }

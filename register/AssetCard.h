@@ -41,6 +41,8 @@ public:
     /// The current row was appended here and is not saved yet (from Insert to the next Edit
     /// or the end of a save that got past its checks).
     bool lIsNew = false;
+    /// The columns of the List window in their order (empty: the card query's field order).
+    QStringList listColumns;
 
     // --- what every card has --------------------------------------------------------------
     ClientQuery qdDMLTS{QStringLiteral("qdDMLTS")};

@@ -37,7 +37,7 @@ TTS_DATForm::TTS_DATForm(QWidget* owner) : TAssetCard(owner), ui(new Ui::TTS_DAT
     setUpCodeBoxes();
     DBZKNavigator1()->setVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbList, nbClose});
-    resize(860, 760);
+    resize(860, 700);  // fits a 768-line screen with the task bar
 
     TAssetCard::FormCreate();
     qdDMLTS.close();

@@ -99,6 +99,8 @@ void TTS_KHACForm::setUpQueries()
     QStringList joined;
     for (const char* name : {"ten_lts", "ten_pb", "ten_dvsd", "ten_nuoc", "ten_ll", "ten_dt1", "ten_dt2"})
         joined.append(QString::fromLatin1(name));
+    for (const FieldShow& column : shown)
+        listColumns << column.name;
     FieldLayout{shown, true, joined, {}}.attach(qdTS_KHAC);
 
     setUpGroupCatalog();

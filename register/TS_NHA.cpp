@@ -97,6 +97,8 @@ void TTS_NHAForm::setUpQueries()
                               QStringLiteral(",0")}};
     for (const char* column : {"ma_ll", "ma_dt1", "ma_dt2", "thong_so_kt", "ngung_hm", "ten_ll", "ten_dt1", "ten_dt2"})
         shown.append({QString::fromLatin1(column), QString::fromLatin1(column), 0, {}});
+    for (const FieldShow& column : shown)
+        listColumns << column.name;
     FieldLayout{shown, true,
                 {QStringLiteral("ten_lts"), QStringLiteral("ten_pb"), QStringLiteral("ten_dvsd"), QStringLiteral("ten_ll"),
                  QStringLiteral("ten_dt1"), QStringLiteral("ten_dt2")},

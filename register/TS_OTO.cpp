@@ -100,6 +100,8 @@ void TTS_OTOForm::setUpQueries()
     for (const char* name : {"ten_lts", "ten_pb", "ten_dvsd", "ten_nuoc", "ten_cdanh", "ten_nhan_xe", "ten_ll",
                              "ten_dt1", "ten_dt2"})
         joined.append(QString::fromLatin1(name));
+    for (const FieldShow& column : shown)
+        listColumns << column.name;
     FieldLayout{shown, true, joined, {}}.attach(qdTS_OTO);
 
     setUpGroupCatalog();

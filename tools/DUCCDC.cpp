@@ -176,13 +176,17 @@ void TDUCCDCForm::FormShow()
 
 void TDUCCDCForm::showForGrid()
 {
-    showToolColumns(qdDuccdc, {{"ma_pb", "Mã đơn vị QL", nullptr}, {"ten_pb", "Tên đơn vị quản lý", nullptr},
+    showToolColumns(qdDuccdc, {{"ma_pb", "Mã đơn vị QL", nullptr}, {"ten_pb", "Tên đơn vị quản lý", nullptr, 24},
                                {"ma_dvsd", "Mã đối tượng SD", nullptr}, {"ten_dvsd", "Tên đối tượng sử dụng", nullptr},
-                               {"ma_ccdc", "Mã CCDC", nullptr}, {"ten_ccdc", "Tên CCDC", nullptr},
-                               {"dvt", "Đơn vị tính", nullptr}, {"sl", "Số lượng", ",0.00"}, {"tien", "Thành tiền", ",0"}});
+                               {"ma_ccdc", "Mã CCDC", nullptr, 12}, {"ten_ccdc", "Tên CCDC", nullptr, 30},
+                               {"dvt", "Đơn vị tính", nullptr}, {"sl", "Số lượng", ",0.00", 10},
+                               {"tien", "Thành tiền", ",0", 16}});
     // The form's grid shows five of them; the list window all.
     for (const char* f : {"ma_pb", "ma_dvsd", "ten_dvsd", "dvt"})
         qdDuccdc.fieldByName(QString::fromLatin1(f)).visible = false;
+    // The grids lay their columns out again for the captions and visibility set here.
+    qdDuccdc.disableControls();
+    qdDuccdc.enableControls();
 }
 
 void TDUCCDCForm::SetEditControls(bool enabled)

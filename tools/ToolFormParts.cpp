@@ -77,7 +77,12 @@ void showToolColumns(orv::data::Dataset& ds, const QList<ToolColumn>& columns)
             f->setDisplayLabel(QString::fromUtf8(c.label));
             if (c.format)
                 f->displayFormat = QString::fromLatin1(c.format);
+            if (c.width > 0)
+                f->displayWidth = c.width;
         }
+    // The grids lay their columns out again for the captions and visibility set here.
+    ds.disableControls();
+    ds.enableControls();
 }
 
 void bindToolEditors(orv::data::DataSource* source, const QList<QPair<QLineEdit*, const char*>>& boxes)
@@ -99,9 +104,9 @@ void showToolHeaderColumns(orv::data::Dataset& header)
 
 void showToolGridColumns(orv::data::Dataset& lines)
 {
-    showToolColumns(lines, {{"ma_ccdc", "Mã CCDC", nullptr}, {"ten_ccdc", "Tên CCDC", nullptr},
-                            {"ten_pb", "Tên đơn vị quản lý", nullptr}, {"sl", "Số lượng", ",0.00"},
-                            {"gia", "Đơn giá", ",0.00"}, {"tien", "Thành tiền", ",0"}});
+    showToolColumns(lines, {{"ma_ccdc", "Mã CCDC", nullptr, 12}, {"ten_ccdc", "Tên CCDC", nullptr, 30},
+                            {"ten_pb", "Tên đơn vị quản lý", nullptr, 24}, {"sl", "Số lượng", ",0.00", 10},
+                            {"gia", "Đơn giá", ",0.00", 14}, {"tien", "Thành tiền", ",0", 16}});
 }
 
 void setUpToolLinesGrid(TDBGridEh* grid, orv::data::DataSource* lines)

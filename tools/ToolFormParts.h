@@ -31,6 +31,9 @@ struct ToolColumn {
     const char* field;
     const char* label;
     const char* format;
+    /// Characters the column shows (0: derived from the field), so a voucher's amounts fit
+    /// beside the names without scrolling.
+    int width = 0;
 };
 
 /// Shows exactly `columns` of `ds`, under their labels; every other field is hidden.

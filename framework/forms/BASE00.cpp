@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTreeView>
 
 TModalForm::TModalForm(QWidget* owner) : QDialog(owner ? owner : ownerWindow())
@@ -127,8 +128,34 @@ void TModalForm::keyPressEvent(QKeyEvent* event)
     }
 }
 
+namespace {
+
+/// Centres `form` on its owner window (on the screen without one), inside the screen.
+void centreOnOwner(QDialog* form)
+{
+    // The form's show step may have changed its size after the dialog placed itself.
+    if (form->isMaximized() || form->isFullScreen())
+        return;
+    const QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : form->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QRect frame = form->frameGeometry();
+    frame.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+    if (area.isValid()) {
+        // Never beyond the screen: the title bar and the buttons stay reachable.
+        frame.moveLeft(qMax(area.left(), qMin(frame.left(), area.right() - frame.width() + 1)));
+        frame.moveTop(qMax(area.top(), qMin(frame.top(), area.bottom() - frame.height() + 1)));
+    }
+    form->move(frame.topLeft());
+}
+
+}  // namespace
+
 void TModalForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
+    if (!event->spontaneous())
+        centreOnOwner(this);
 }
+

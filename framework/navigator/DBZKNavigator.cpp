@@ -96,6 +96,7 @@ void TDBZKNavigator::setVisibleButtons(TButtonSet buttons)
     m_visible = buttons;
     for (int i = 0; i < kNavButtonCount; ++i)
         m_buttons[i]->setVisible(buttons.contains(TZKNavigateBtn(i)));
+    updateGeometry();
     layoutButtons();
 }
 
@@ -162,6 +163,8 @@ void TDBZKNavigator::applyCaptions()
             caption = m_captions[i];
         m_buttons[i]->setText(m_showCaption ? caption : QString());
     }
+    updateGeometry();
+    layoutButtons();
 }
 
 void TDBZKNavigator::applyHints()
@@ -181,10 +184,13 @@ void TDBZKNavigator::applyGlyphLayout()
         style = Qt::ToolButtonTextBesideIcon;
     const Qt::LayoutDirection direction =
         m_glyphLayout == TNavGlyphLayout::GlyphRight ? Qt::RightToLeft : Qt::LeftToRight;
+    m_captionStyle = style;
     for (TZKNavButton* b : m_buttons) {
         b->setToolButtonStyle(style);
         b->setLayoutDirection(direction);
     }
+    updateGeometry();
+    layoutButtons();
 }
 
 // --- layout -----------------------------------------------------------------------------
@@ -197,38 +203,95 @@ void TDBZKNavigator::resizeEvent(QResizeEvent* event)
 
 void TDBZKNavigator::layoutButtons()
 {
-    const int n = qMax(1, m_visible.count());
     const bool horizontal = m_orientation == TNavigatorOrientation::noHorizontal;
-    // Never smaller than n buttons of 20 by 18 px; a larger minimum set by the form stays.
-    const QSize least = horizontal ? QSize(n * kMinButtonWidth, kMinButtonHeight)
-                                   : QSize(kMinButtonWidth, n * kMinButtonHeight);
-    setMinimumSize(minimumSize().expandedTo(least));
-    const int length = horizontal ? width() : height();
-    const int each = length / n;
-    const int remainder = length % n;
-    // Spread the remaining pixels evenly over the visible buttons.
+    // Never smaller than its glyphs (n buttons of 20 by 18 px at the least); a larger minimum
+    // set by the form stays.
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    QList<TZKNavButton*> shown;
+    for (TZKNavButton* b : m_buttons) {
+        if (m_visible.contains(b->index()))
+            shown.append(b);
+        else
+            b->setGeometry(horizontal ? QRect(width() + 1, 0, b->width(), height())
+                                      : QRect(0, height() + 1, width(), b->height()));
+    }
+    if (!horizontal) {
+        placeButtons(shown, QList<int>(shown.size(), 0), height(), false);
+        return;
+    }
+    // Each button as wide as its glyph and caption; a bar too narrow for every caption shows
+    // the glyphs alone, each caption then a tooltip.
+    const QList<int> natural = naturalWidths(shown, m_captionStyle);
+    int sum = 0;
+    for (int w : natural)
+        sum += w;
+    const bool captions = sum <= width();
+    for (TZKNavButton* b : shown) {
+        b->setToolButtonStyle(captions ? m_captionStyle : Qt::ToolButtonIconOnly);
+        b->setToolTip(captions ? QString() : b->text().remove(QLatin1Char('&')));
+    }
+    placeButtons(shown, captions ? natural : QList<int>(shown.size(), 0), width(), true);
+}
+
+QList<int> TDBZKNavigator::naturalWidths(const QList<TZKNavButton*>& buttons, Qt::ToolButtonStyle style)
+{
+    QList<int> widths;
+    for (TZKNavButton* b : buttons) {
+        const Qt::ToolButtonStyle shown = b->toolButtonStyle();
+        b->setToolButtonStyle(style);
+        widths.append(qMax(kMinButtonWidth, b->sizeHint().width()));
+        b->setToolButtonStyle(shown);
+    }
+    return widths;
+}
+
+void TDBZKNavigator::placeButtons(const QList<TZKNavButton*>& buttons, const QList<int>& base, int length,
+                                  bool horizontal)
+{
+    const int n = qMax(1, int(buttons.size()));
+    int used = 0;
+    for (int w : base)
+        used += w;
+    // The room left over is shared out evenly, the odd pixels one at a time.
+    const int room = qMax(0, length - used);
+    const int each = room / n;
+    const int remainder = room % n;
     int counter = n / 2;
     int pos = 0;
-    for (TZKNavButton* b : m_buttons) {
-        if (!m_visible.contains(b->index())) {
-            b->setGeometry(horizontal ? QRect(width() + 1, 0, each, height()) : QRect(0, height() + 1, width(), each));
-            continue;
-        }
-        int size = each;
+    for (int i = 0; i < buttons.size(); ++i) {
+        int size = base[i] + each;
         counter -= remainder;
         if (counter < 0) {
             counter += n;
             ++size;
         }
-        b->setGeometry(horizontal ? QRect(pos, 0, size, height()) : QRect(0, pos, width(), size));
+        buttons[i]->setGeometry(horizontal ? QRect(pos, 0, size, height()) : QRect(0, pos, width(), size));
         pos += size;
     }
 }
 
 QSize TDBZKNavigator::sizeHint() const
 {
+    QList<TZKNavButton*> shown;
+    for (TZKNavButton* b : m_buttons)
+        if (m_visible.contains(b->index()))
+            shown.append(b);
+    const int n = qMax(1, int(shown.size()));
+    if (m_orientation != TNavigatorOrientation::noHorizontal)
+        return QSize(56, n * 50);
+    int sum = 0;
+    for (int w : naturalWidths(shown, m_captionStyle))
+        sum += w;
+    return QSize(qMax(sum, n * kMinButtonWidth), 50);
+}
+
+QSize TDBZKNavigator::minimumSizeHint() const
+{
+    // The glyphs alone.
     const int n = qMax(1, m_visible.count());
-    return m_orientation == TNavigatorOrientation::noHorizontal ? QSize(n * 56, 50) : QSize(56, n * 50);
+    const int glyph = qMax(kMinButtonWidth, m_buttons[0]->iconSize().width() + 12);
+    return m_orientation == TNavigatorOrientation::noHorizontal ? QSize(n * glyph, kMinButtonHeight)
+                                                                : QSize(kMinButtonWidth, n * kMinButtonHeight);
 }
 
 // --- enabling rules ---------------------------------------------------------------------

@@ -102,7 +102,10 @@ public:
     /// How long the done notice stays (500 ms).
     static int doneNoticeMs();
 
+    /// As wide as every visible button's glyph and caption.
     QSize sizeHint() const override;
+    /// As wide as the glyphs alone: a bar given less than its size hint shows no captions.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -126,6 +129,11 @@ private:
     void applyHints();
     void applyGlyphLayout();
     void layoutButtons();
+    /// The width each button needs for its glyph and caption in `style`.
+    static QList<int> naturalWidths(const QList<TZKNavButton*>& buttons, Qt::ToolButtonStyle style);
+    /// Places `buttons` one after the other over `length`, each `base` long plus a share of
+    /// what is left.
+    void placeButtons(const QList<TZKNavButton*>& buttons, const QList<int>& base, int length, bool horizontal);
     void moveFocusBy(int step);
 
     QPointer<orv::data::DataSource> m_source;
@@ -138,6 +146,8 @@ private:
     QStringList m_captions, m_hints;
     bool m_showCaption = true;
     TNavGlyphLayout m_glyphLayout = TNavGlyphLayout::GlyphLeft;
+    /// How the buttons show their captions when the bar has room for them.
+    Qt::ToolButtonStyle m_captionStyle = Qt::ToolButtonTextUnderIcon;
     TNavigatorOrientation m_orientation = TNavigatorOrientation::noHorizontal;
     int m_lastAnswer = 0;
     orv::data::Bookmark m_bookmark = 0;

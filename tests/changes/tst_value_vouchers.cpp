@@ -196,7 +196,9 @@ void TestValueVouchers::houseDatedAfterItsDisposalSavesItsFloors()
 {
     s->db->exec("INSERT INTO bd_nha (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, ma_ly_do) VALUES ('DV01', 3, 5, DATE '2026-03-01', '030')");
     withNew<TTG_NHAForm>(AssetKind::House, ChangeKinds::Increase, [&](TTG_NHAForm* v) {
-        QCOMPARE(v->size(), QSize(818, 660));
+        // Its designed width, and as tall as its rows need, within a 768-line screen.
+        QCOMPARE(v->width(), 818);
+        QVERIFY(v->height() >= 660 && v->height() <= 740);
         QCOMPARE(v->RgLY_DO_TANG->items().at(v->RgLY_DO_TANG->itemIndex()).value.toString(), QStringLiteral("016"));
         enterThenTab(v, "txtSo_Ct", QStringLiteral("TG03"));
         enterThenTab(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
@@ -238,7 +240,9 @@ void TestValueVouchers::landAreaMustEqualItsUses()
     QFETCH(QString, publicService);
     QFETCH(bool, saved);
     withNew<TTG_DATForm>(AssetKind::Land, ChangeKinds::Increase, [&](TTG_DATForm* v) {
-        QCOMPARE(v->size(), QSize(767, 550));
+        // Its designed width, and as tall as its rows need, within a 768-line screen.
+        QCOMPARE(v->width(), 767);
+        QVERIFY(v->height() >= 550 && v->height() <= 740);
         enterThenTab(v, "txtSo_Ct", QStringLiteral("TD01"));
         enterThenTab(v, "txtNgay_Ct", QStringLiteral("10/02/2026"));
         QCOMPARE(edit(v, "txtDia_Chi")->text(), QStringLiteral("Số 1 Tràng Tiền"));

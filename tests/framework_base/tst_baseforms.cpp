@@ -469,7 +469,8 @@ void TestBaseForms::renders()
     showActive(&card);
     card.table.setRecNo(2);
     QCoreApplication::processEvents();
-    QCOMPARE(card.DBZKNavigator1()->width(), 506);
+    // The bar as wide as its captions need, on the form.
+    QCOMPARE(card.DBZKNavigator1()->width(), card.DBZKNavigator1()->sizeHint().width());
     QVERIFY(card.DBZKNavigator1()->geometry().right() < card.width());
     QVERIFY(!testsupport::saveScreen(&card, "baseedit_catalog_card").isEmpty());
     UnitList list;

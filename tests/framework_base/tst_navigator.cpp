@@ -52,7 +52,7 @@ private slots:
 
     void captionsAndGlyphs();
     void captionOverrides();
-    void layoutSharesTheWidth();
+    void layoutFitsTheCaptions();
     void enablingOnClosedDataset();
     void enablingOnEmptyDataset();
     void enablingWhileEditing();
@@ -109,34 +109,50 @@ void TestNavigator::captionOverrides()
     QVERIFY(bar.nav->GetButtons(nbPost)->text().isEmpty());
 }
 
-void TestNavigator::layoutSharesTheWidth()
+void TestNavigator::layoutFitsTheCaptions()
 {
     Bar bar;
     bar.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar.form));
-    auto check = [&](int visibleCount) {
+    // Buttons side by side without a gap over the whole bar, each showing its caption whole
+    // (or, in a bar too narrow for them, its glyph alone with the caption as its tooltip).
+    auto check = [&](bool captions) {
         int x = 0;
-        int widest = 0, narrowest = 1000;
         for (int i = 0; i < kNavButtonCount; ++i) {
             TZKNavButton* b = bar.nav->GetButtons(TZKNavigateBtn(i));
             if (!bar.nav->VisibleButtons().contains(TZKNavigateBtn(i)))
                 continue;
-            QCOMPARE(b->x(), x);  // no gap
+            QCOMPARE(b->x(), x);
             QCOMPARE(b->height(), 50);
             x += b->width();
-            widest = qMax(widest, b->width());
-            narrowest = qMin(narrowest, b->width());
+            const QString caption = b->text().remove(QLatin1Char('&'));
+            if (captions) {
+                QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(caption) + 4, qPrintable(caption));
+                QVERIFY(b->toolTip().isEmpty());
+            } else {
+                QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+                QCOMPARE(b->toolTip(), caption);
+            }
         }
-        QCOMPARE(x, 506);
-        QVERIFY(widest - narrowest <= 1);
-        QCOMPARE(narrowest, 506 / visibleCount);
+        QCOMPARE(x, bar.nav->width());
     };
-    check(9);
+    check(true);
+    // Hiding buttons lays the rest out again; the room they leave is shared out.
     TButtonSet fewer = bar.nav->VisibleButtons();
     fewer.remove(nbDelete).remove(nbLast);
     bar.nav->setVisibleButtons(fewer);
     QVERIFY(!bar.nav->GetButtons(nbDelete)->isVisible());
-    check(7);
+    check(true);
+    // The bar asks for what its captions need, and no more than its glyphs at the least.
+    QVERIFY(bar.nav->sizeHint().width() <= 506);
+    QVERIFY(bar.nav->minimumSizeHint().width() < bar.nav->sizeHint().width());
+    bar.nav->setFixedSize(bar.nav->sizeHint().width() - 1, 50);
+    QCoreApplication::processEvents();
+    check(false);
+    bar.nav->setFixedSize(506, 50);
+    QCoreApplication::processEvents();
+    check(true);
 }
 
 void TestNavigator::enablingOnClosedDataset()
