@@ -78,6 +78,11 @@ LogonThrottle::Ms LogonThrottle::remaining(const QHash<QString, Record>& records
 LogonThrottle::Ms LogonThrottle::delayBefore(const QString& account, const QString& address, Clock::time_point now) const
 {
     QMutexLocker lock(&m_mutex);
+    return countsWait(account, address, now);
+}
+
+LogonThrottle::Ms LogonThrottle::countsWait(const QString& account, const QString& address, Clock::time_point now) const
+{
     return std::max(remaining(m_accounts, account, now), remaining(m_addresses, address, now));
 }
 
@@ -86,7 +91,7 @@ LogonThrottle::Ms LogonThrottle::admit(const QString& account, const QString& ad
     QMutexLocker lock(&m_mutex);
     if (m_checking.contains(account))
         return TurnPoll;
-    const Ms wait = std::max(remaining(m_accounts, account, now), remaining(m_addresses, address, now));
+    const Ms wait = countsWait(account, address, now);
     if (wait.count() > 0)
         return wait;
     m_checking.insert(account);

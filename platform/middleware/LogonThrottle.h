@@ -65,6 +65,8 @@ private:
     };
     Ms delayFor(int failures) const;
     Ms remaining(const QHash<QString, Record>& records, const QString& key, Clock::time_point now) const;
+    /// The larger of the account's and the address's wait; the caller holds the mutex.
+    Ms countsWait(const QString& account, const QString& address, Clock::time_point now) const;
     void count(QHash<QString, Record>& records, const QString& key, Clock::time_point now);
     void forgetOld(QHash<QString, Record>& records, Clock::time_point now);
     void endTurn(const QString& account);

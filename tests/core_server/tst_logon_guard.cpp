@@ -195,18 +195,19 @@ void TestLogonGuard::tenthWrongPasswordWaitsWithoutLockingOut()
 
 void TestLogonGuard::ownLogonBetweenGuessesAtOtherNamesGainsNothing()
 {
-    // The address's failures go on counting across the guesser's own logon: each further
-    // guess waits a second after the one before.
-    Client c(start("logon_free_failures=3\nlogon_delay_ms=1000\nlogon_delay_max_ms=1000\n"));
+    // Three free guesses over three names, then the guesser's own logon: the address goes on
+    // counting, so each further guess waits 1.5 s after the one before, whatever the name.
+    Client c(start("logon_free_failures=3\nlogon_delay_ms=1500\nlogon_delay_max_ms=1500\n"));
     QCOMPARE(c.logon("X01", "ADMIN", "sai"), int(LogonWrongPassword));
     QCOMPARE(c.logon("X01", "THUKHO", "sai"), int(LogonWrongPassword));
     QCOMPARE(c.logon("X01", "NOBODY", "sai"), int(LogonUnknownUser));
+    QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0);
     const qint64 took = msOf([&] {
-        QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0);
         QCOMPARE(c.logon("X01", "ADMIN", "sai2"), int(LogonWrongPassword));
         QCOMPARE(c.logon("X01", "THUKHO", "sai2"), int(LogonWrongPassword));
+        QCOMPARE(c.logon("X01", "NOBODY", "sai2"), int(LogonUnknownUser));
     });
-    QVERIFY2(took >= 2000, qPrintable(QString::number(took)));
+    QVERIFY2(took >= 3000, qPrintable(QString::number(took)));
 }
 
 void TestLogonGuard::parallelGuessesAtOneAccountWaitTheirTurn()
@@ -240,10 +241,12 @@ void TestLogonGuard::parallelGuessesAtOneAccountWaitTheirTurn()
 
 void TestLogonGuard::hashingHoldsNoConnectionAndABusyServerSaysSo()
 {
-    // One owner connection for eight logons at once, each waiting at most 200 ms for it: a
-    // check that held it through its hash would leave the later ones without.
+    // One owner connection for eight logons at once, each waiting at most a second for it: a
+    // check that held it through its hashes (a few hundred milliseconds each) would leave the
+    // later ones without.
     const orv::server::ServerSettings settings = orv::server::ServerSettings::load(db->writeSettingsFile(dir.filePath("o.conf")));
-    orv::server::PgConnectionPool pool(settings.ownerConninfo(), 1, 200);
+    orv::server::PgConnectionPool pool(settings.ownerConninfo(), 1, 1000);
+    { orv::server::PgLease made = pool.acquire(); }
     orv::server::ColumnCatalog catalog;
     constexpr int Logons = 8;
     std::vector<QString> refusals(Logons);
@@ -268,7 +271,7 @@ void TestLogonGuard::hashingHoldsNoConnectionAndABusyServerSaysSo()
         QFAIL("a logon went through without a connection");
     } catch (const MwError& e) {
         QCOMPARE(e.code(), int(LogonServerBusy));
-        QCOMPARE(e.message(), QString("Máy chủ đang bận: chờ 200 ms vẫn chưa có kết nối cơ sở dữ liệu rảnh. "
+        QCOMPARE(e.message(), QString("Máy chủ đang bận: chờ 1000 ms vẫn chưa có kết nối cơ sở dữ liệu rảnh. "
                                       "Xin đăng nhập lại sau giây lát."));
     }
 }
