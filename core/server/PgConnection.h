@@ -103,9 +103,8 @@ public:
     };
     /// Runs BEGIN, the client's statements in order, COMMIT and the clean-up of clearSession
     /// in one round trip to the server (libpq's pipeline mode) and returns each statement's
-    /// result. The first
-    /// failure throws its DbError; the transaction is then left failed for the caller to roll
-    /// back. A statement kept prepared that the session no longer knows is prepared again and
+    /// result. The first failure throws its DbError; the transaction is then left failed for
+    /// the caller to roll back, and the session to be cleared. A statement kept prepared that the session no longer knows is prepared again and
     /// the transaction run once more. `reachedServer` tells whether any answer came back
     /// (false: the connection was dead).
     std::vector<PgResult> runTransaction(const std::vector<Statement>& statements, bool& reachedServer);
@@ -117,7 +116,8 @@ public:
     void begin() { exec("BEGIN"); }
     void commit() { exec("COMMIT"); }
     /// Commits a transaction that ran a session's work and clears what it left in the
-    /// session (clearSession), in one round trip.
+    /// session (clearSession), in one round trip. Throws DbError when the commit fails; a
+    /// clean-up that fails after it leaves the session to be cleared.
     void commitClientWork();
     /// Rolls back whatever is open; never throws (a broken connection is left to the pool).
     void rollbackQuietly();
