@@ -12,19 +12,3 @@ CREATE TABLE orv_user_change (
 );
 REVOKE ALL ON orv_user_change FROM PUBLIC;
 REVOKE ALL ON SEQUENCE orv_user_change_id_seq FROM PUBLIC;
-
--- Whoever changes the row, the record is written as the owner.
-CREATE OR REPLACE FUNCTION users_notify_change() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
-DECLARE
-    keep text := coalesce(current_setting('orvakez.keep_session', true), '');
-BEGIN
-    IF keep <> 'rehash' THEN
-        DELETE FROM orv_user_change WHERE changed_at < now() - interval '1 day';
-        INSERT INTO orv_user_change (userid, keep_session) VALUES (OLD.userid, keep);
-        PERFORM pg_notify('orvakez_users', '');
-    END IF;
-    RETURN NULL;
-END
-$$;
-REVOKE EXECUTE ON FUNCTION users_notify_change() FROM PUBLIC;

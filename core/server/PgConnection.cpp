@@ -25,7 +25,7 @@ const char* const SessionOptions =
     "-c search_path=public,pg_temp";
 
 // Run after a session's work, outside its transaction: the settings and the role back to the
-// session's start values, then what else the work may have left (migration 120).
+// session's start values, then what else the work may have left (orv_clear_session).
 const char* const ClearSessionSql[] = {"RESET ALL", "RESET ROLE", "SELECT public.orv_clear_session()"};
 
 constexpr const char* UnknownPreparedStatement = "26000";

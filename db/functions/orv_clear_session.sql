@@ -5,7 +5,7 @@
 -- the protocol, not by PREPARE) stay: it keeps them per connection so that repeated requests
 -- skip parsing and planning. Settings and the role are reset by the caller (RESET ALL,
 -- RESET ROLE), so that this runs with the session's start values.
-CREATE FUNCTION orv_clear_session() RETURNS void
+CREATE OR REPLACE FUNCTION orv_clear_session() RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     prepared text;
