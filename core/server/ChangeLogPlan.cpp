@@ -47,25 +47,26 @@ ChangeLogTable ChangeLogTable::read(PgConnection& conn, const QString& requested
     }
     if (table.isEmpty())
         throw MwError(orv::mw::BadRequest, QStringLiteral("The change log names no table"));
+    // Only the program's own tables: never a temporary table that a session made under the
+    // same name (kept for later saves, it would send every session's rows there), nor one
+    // of another schema. A schema the log names must be that one.
+    if (!schema.isEmpty() && schema.compare(QLatin1String(ProgramSchema), Qt::CaseInsensitive) != 0)
+        throw MwError(orv::mw::Failed, QStringLiteral("Table %1 does not exist").arg(requested));
     BoundParams p;
     p.add(table.toUtf8(), oid::Text);
+    p.add(QByteArray(ProgramSchema), oid::Text);
     // Row triggers before insert (type bits: row 1, before 2, insert 4) and insert rules
     // may drop a row silently.
-    QByteArray sql =
+    const QByteArray sql =
         "WITH t AS (SELECT c.oid, n.nspname, c.relname, c.relkind = 'r' "
-        "AND NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal AND g.tgtype & 7 = 7) "
-        "AND NOT EXISTS (SELECT 1 FROM pg_rewrite w WHERE w.ev_class = c.oid AND w.ev_type = '3') AS every_row "
-        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE c.relkind IN ('r', 'p', 'v', 'f') AND lower(c.relname) = lower($1) ";
-    if (schema.isEmpty()) {
-        sql += "AND pg_table_is_visible(c.oid) ";
-    } else {
-        p.add(schema.toUtf8(), oid::Text);
-        sql += "AND lower(n.nspname) = lower($2) ";
-    }
-    sql += "ORDER BY (c.relname = $1) DESC LIMIT 1) "
-           "SELECT t.nspname, t.relname, a.attname, t.every_row, orv_schema_version() FROM t LEFT JOIN pg_attribute a "
-           "ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped";
+        "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal "
+        "AND g.tgtype & 7 = 7) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite w WHERE w.ev_class = c.oid AND w.ev_type = '3') AS every_row "
+        "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'p', 'v', 'f') AND lower(c.relname) = lower($1) AND n.nspname = $2 "
+        "ORDER BY (c.relname = $1) DESC LIMIT 1) "
+        "SELECT t.nspname, t.relname, a.attname, t.every_row, public.orv_schema_version() FROM t "
+        "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped";
     const PgResult t = conn.execParams(sql, p);
     if (t.rows() == 0)
         throw MwError(orv::mw::Failed, QStringLiteral("Table %1 does not exist").arg(requested));

@@ -17,6 +17,9 @@ namespace orv::server {
 /// row without an error). `schemaVersion` is how many migrations the database had applied
 /// when the table was read.
 struct ChangeLogTable {
+    /// The schema of the program's tables, the only one a change log writes to.
+    static constexpr const char* ProgramSchema = "public";
+
     struct Column {
         QString name;
         QByteArray quoted;
@@ -29,8 +32,9 @@ struct ChangeLogTable {
     bool insertsEveryRow = false;
     int schemaVersion = 0;
 
-    /// Reads the table `requested` names through `conn`, in one round trip. Throws
-    /// orv::mw::MwError when it names no table, DbError on a database error.
+    /// Reads the table `requested` names among the program's own (ProgramSchema), through
+    /// `conn`, in one round trip. Throws orv::mw::MwError when it names no such table,
+    /// DbError on a database error.
     static ChangeLogTable read(PgConnection& conn, const QString& requested);
 };
 

@@ -50,31 +50,51 @@ void LogonCheck::spendHashTime(const QString& password)
     matches(password, stand_in);
 }
 
+PgLease LogonCheck::lease()
+{
+    try {
+        return m_pool.acquire();
+    } catch (const NoFreeConnection& e) {
+        throw MwError(orv::mw::LogonServerBusy,
+                      QStringLiteral("Máy chủ đang bận: chờ %1 ms vẫn chưa có kết nối cơ sở dữ liệu rảnh. "
+                                     "Xin đăng nhập lại sau giây lát.")
+                          .arg(e.waitMs()));
+    }
+}
+
 LogonCheck::Result LogonCheck::check(const QString& unit, const QString& user, const QString& password)
 {
-    PgLease conn = m_pool.acquire();
     Result out;
-
-    BoundParams unitParam;
-    unitParam.add(unit.toUtf8(), oid::Unknown);
-    const PgResult units = conn->execParams("SELECT * FROM dmdv WHERE ma_dv2 = $1", unitParam);
-    if (units.rows() == 0) {
+    bool unitFound = false;
+    orv::data::RowSet userRow;
+    {
+        // The rows are read, and the connection given back, before any hashing: a logon
+        // holds an owner connection for two short reads only.
+        PgLease conn = lease();
+        BoundParams unitParam;
+        unitParam.add(unit.toUtf8(), oid::Unknown);
+        const PgResult units = conn->execParams("SELECT * FROM dmdv WHERE ma_dv2 = $1", unitParam);
+        unitFound = units.rows() > 0;
+        if (unitFound) {
+            out.unitRow = toRowSet(*conn, units, m_catalog);
+            BoundParams userParams;
+            userParams.add(unit.toUtf8(), oid::Unknown);
+            userParams.add(user.toUtf8(), oid::Unknown);
+            const PgResult users =
+                conn->execParams("SELECT * FROM users WHERE ma_dv2 = $1 AND username = $2", userParams);
+            if (users.rows() > 0)
+                userRow = toRowSet(*conn, users, m_catalog);
+        }
+    }
+    if (!unitFound) {
         spendHashTime(password);
         throw MwError(orv::mw::LogonUnknownOrganisation, QStringLiteral("Đơn vị ") + unit + QStringLiteral(" không có"));
     }
-    out.unitRow = toRowSet(*conn, units, m_catalog);
-
-    BoundParams userParams;
-    userParams.add(unit.toUtf8(), oid::Unknown);
-    userParams.add(user.toUtf8(), oid::Unknown);
-    const PgResult users =
-        conn->execParams("SELECT * FROM users WHERE ma_dv2 = $1 AND username = $2", userParams);
-    if (users.rows() == 0) {
+    if (userRow.rows.empty()) {
         spendHashTime(password);
         throw MwError(orv::mw::LogonUnknownUser,
                       QStringLiteral("Người sử  dụng ") + user + QStringLiteral(" không có"));
     }
-    orv::data::RowSet userRow = toRowSet(*conn, users, m_catalog);
     const int passColumn = userRow.indexOf(QStringLiteral("userpass"));
     const int idColumn = userRow.indexOf(QStringLiteral("userid"));
     const QString stored = passColumn >= 0 ? userRow.rows[0][passColumn].toString() : QString();
@@ -88,10 +108,13 @@ LogonCheck::Result LogonCheck::check(const QString& unit, const QString& user, c
         BoundParams rehash;
         rehash.add(hashPassword(password).toLatin1(), oid::Unknown);
         rehash.add(QByteArray::number(out.userId), oid::Int8);
-        // The same password in another form: the user's sessions stay.
+        rehash.add(stored.toUtf8(), oid::Unknown);
+        // The same password in another form: the user's sessions stay. A password set
+        // since the row was read stays as it was set.
+        PgLease conn = lease();
         conn->begin();
         conn->exec("SELECT set_config('orvakez.keep_session', 'rehash', true)");
-        conn->execParams("UPDATE users SET userpass = $1 WHERE userid = $2", rehash);
+        conn->execParams("UPDATE users SET userpass = $1 WHERE userid = $2 AND userpass = $3", rehash);
         conn->commit();
     }
 

@@ -12,7 +12,9 @@ namespace orv::server {
 /// The server-side logon check, under the owner role: the unit must exist, the user must
 /// exist in it, and the password must match the stored Argon2id hash, or the older clear
 /// value, which is then replaced by a hash. Failures throw orv::mw::MwError with
-/// LogonUnknownOrganisation, LogonUnknownUser or LogonWrongPassword and the text to show.
+/// LogonUnknownOrganisation, LogonUnknownUser or LogonWrongPassword and the text to show,
+/// or LogonServerBusy when no owner connection came free in time. No owner connection is
+/// held while a password is hashed.
 class LogonCheck {
 public:
     struct Result {
@@ -35,6 +37,9 @@ public:
     static void spendHashTime(const QString& password);
 
 private:
+    /// An owner connection; throws MwError (LogonServerBusy) when none comes free in time.
+    PgLease lease();
+
     PgConnectionPool& m_pool;
     ColumnCatalog& m_catalog;
 };

@@ -1,6 +1,7 @@
 #include "core/server/PgConnection.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace orv::server {
 
@@ -23,18 +24,9 @@ const char* const SessionOptions =
     "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c default_transaction_isolation=read\\ committed "
     "-c search_path=public,pg_temp";
 
-// Command tags of client statements that leave nothing in the session beyond their transaction.
-bool isPlainCommand(const char* tag)
-{
-    static const char* const plain[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "CALL", "SHOW", "EXPLAIN"};
-    if (!tag || !*tag)
-        return true;   // an empty query
-    const QByteArray word = QByteArray(tag).split(' ').value(0);
-    for (const char* p : plain)
-        if (word == p)
-            return true;
-    return false;
-}
+// Run after a session's work, outside its transaction: the settings and the role back to the
+// session's start values, then what else the work may have left (orv_clear_session).
+const char* const ClearSessionSql[] = {"RESET ALL", "RESET ROLE", "SELECT public.orv_clear_session()"};
 
 constexpr const char* UnknownPreparedStatement = "26000";
 
@@ -68,7 +60,6 @@ void PgConnection::reset()
 {
     m_prepared.clear();   // a new session knows none of them
     m_binding.clear();    // nor is it bound
-    m_sessionChanged = false;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
@@ -128,18 +119,34 @@ PgResult PgConnection::execParams(const QByteArray& sql, const BoundParams& para
                               n ? params.formats.data() : nullptr, 0));
 }
 
-void PgConnection::noteClientCommand(const PgResult& result)
+void PgConnection::clearSession()
 {
-    if (!isPlainCommand(PQcmdStatus(result.get())))
-        m_sessionChanged = true;
+    QByteArray sql;
+    for (const char* step : ClearSessionSql)
+        sql += QByteArray(step) + ';';
+    exec(sql.constData());
+    m_needsClearing = false;
 }
 
-void PgConnection::resetSession()
+void PgConnection::commitClientWork()
 {
-    // Also drops our prepared statements, temporary objects, listeners and session locks.
-    exec("DISCARD ALL");
-    m_prepared.clear();
-    m_sessionChanged = false;
+    QByteArray sql = "COMMIT";
+    for (const char* step : ClearSessionSql)
+        sql += QByteArray("; ") + step;
+    send(sql.constData());
+    // The commit's result comes first and decides; a clean-up that fails after it leaves the
+    // connection to be cleared once more, or dropped, when it goes back to the pool.
+    PGresult* commit = PQgetResult(m_conn);
+    size_t cleared = 0;
+    while (PGresult* r = PQgetResult(m_conn)) {
+        const auto status = PQresultStatus(r);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            ++cleared;
+        PQclear(r);
+    }
+    check(commit);
+    if (cleared == std::size(ClearSessionSql))
+        m_needsClearing = false;
 }
 
 QByteArray PgConnection::preparedName(const Statement& s, bool& prepare)
@@ -195,7 +202,7 @@ void PgConnection::sendQuery(const QByteArray& sql, const BoundParams* params)
 PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& statements, bool ownTransaction)
 {
     using Kind = PipelineStep::Kind;
-    static const QByteArray Begin("BEGIN"), Commit("COMMIT"), ResetAll("RESET ALL");
+    static const QByteArray Begin("BEGIN"), Commit("COMMIT");
     Pipeline pipeline;
     if (ownTransaction) {
         sendQuery(Begin, nullptr);
@@ -227,12 +234,15 @@ PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& 
         }
         pipeline.steps.push_back({Kind::Statement, i});
     }
-    // Settings a statement changed for the session end with the request.
-    if (ownTransaction)
-        for (const QByteArray* control : {&Commit, &ResetAll}) {
-            sendQuery(*control, nullptr);
-            pipeline.steps.push_back({Kind::Control});
+    // What the statements left in the session ends with the request.
+    if (ownTransaction) {
+        sendQuery(Commit, nullptr);
+        pipeline.steps.push_back({Kind::Control});
+        for (const char* step : ClearSessionSql) {
+            sendQuery(QByteArray(step), nullptr);
+            pipeline.steps.push_back({Kind::Clearing});
         }
+    }
     if (PQpipelineSync(m_conn) != 1)
         throw connectionError();
     return pipeline;
@@ -244,6 +254,7 @@ std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bo
     using Kind = PipelineStep::Kind;
     std::vector<PgResult> results;
     std::vector<bool> prepared(pipeline.newlyPrepared.size(), false);
+    bool clearingFailed = false;
     for (const PipelineStep& step : pipeline.steps) {
         PGresult* r = PQgetResult(m_conn);
         if (!r)
@@ -259,13 +270,16 @@ std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bo
         try {
             PgResult checked = check(r);
             if (step.kind == Kind::Statement) {
-                noteClientCommand(checked);
                 results.push_back(std::move(checked));
             } else if (step.kind == Kind::Prepare) {
                 prepared[step.index] = true;
             }
         } catch (const DbError& e) {
-            if (!firstError)
+            // The work is committed by then: a clean-up that fails leaves the connection to
+            // be cleared once more, or dropped, when it goes back to the pool.
+            if (step.kind == Kind::Clearing)
+                clearingFailed = true;
+            else if (!firstError)
                 firstError = e;
         }
     }
@@ -278,12 +292,15 @@ std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bo
     if (!sync)
         throw connectionError();
     PQclear(sync);
+    if (!firstError && !clearingFailed && !pipeline.steps.empty() && pipeline.steps.back().kind == Kind::Clearing)
+        m_needsClearing = false;
     return results;
 }
 
 std::vector<PgResult> PgConnection::runTransaction(const std::vector<Statement>& statements, bool& reachedServer)
 {
     reachedServer = false;
+    markInUse();
     for (int attempt = 0;; ++attempt) {
         std::optional<DbError> firstError;
         std::vector<PgResult> results;

@@ -101,10 +101,10 @@ public:
         QByteArray sql;
         BoundParams params;
     };
-    /// Runs BEGIN, the client's statements in order, COMMIT and RESET ALL in one round trip
-    /// to the server (libpq's pipeline mode) and returns each statement's result. The first
-    /// failure throws its DbError; the transaction is then left failed for the caller to roll
-    /// back. A statement kept prepared that the session no longer knows is prepared again and
+    /// Runs BEGIN, the client's statements in order, COMMIT and the clean-up of clearSession
+    /// in one round trip to the server (libpq's pipeline mode) and returns each statement's
+    /// result. The first failure throws its DbError; the transaction is then left failed for
+    /// the caller to roll back, and the session to be cleared. A statement kept prepared that the session no longer knows is prepared again and
     /// the transaction run once more. `reachedServer` tells whether any answer came back
     /// (false: the connection was dead).
     std::vector<PgResult> runTransaction(const std::vector<Statement>& statements, bool& reachedServer);
@@ -115,20 +115,24 @@ public:
 
     void begin() { exec("BEGIN"); }
     void commit() { exec("COMMIT"); }
-    /// Commits a transaction that ran client statements and sets back every setting they
-    /// changed, in one round trip.
-    void commitClientWork() { exec("COMMIT; RESET ALL"); }
+    /// Commits a transaction that ran a session's work and clears what it left in the
+    /// session (clearSession), in one round trip. Throws DbError when the commit fails; a
+    /// clean-up that fails after it leaves the session to be cleared.
+    void commitClientWork();
     /// Rolls back whatever is open; never throws (a broken connection is left to the pool).
     void rollbackQuietly();
 
-    /// Records what a client statement's command tag says: anything but a plain query or
-    /// data change (SET, DISCARD, DEALLOCATE, PREPARE, LISTEN, CREATE, DO ...) may leave
-    /// state in the session for its next user.
-    void noteClientCommand(const PgResult& result);
-    /// True when a client statement may have left state in the session since the last reset.
-    bool sessionChanged() const { return m_sessionChanged; }
-    /// Returns the session to the state it was made in (DISCARD ALL); throws DbError.
-    void resetSession();
+    /// The connection now does a session's work, which may leave state in the session beyond
+    /// its transaction (temporary objects, advisory locks, listens, settings ...), whatever
+    /// its statements' command tags say: until a clean-up has run, the connection must not
+    /// serve anyone else.
+    void markInUse() { m_needsClearing = true; }
+    /// True while work has run since the last clean-up.
+    bool needsClearing() const { return m_needsClearing; }
+    /// Clears what a session's work may have left (settings, role, cursors, listens, advisory
+    /// locks, temporary objects, sequence values, statements a client prepared), outside a
+    /// transaction; the statements the service keeps prepared stay. Throws DbError.
+    void clearSession();
 
     /// The session this connection was last bound to (empty: none); see SessionBinder.
     const QByteArray& binding() const { return m_binding; }
@@ -140,7 +144,7 @@ public:
 private:
     /// What each result of a pipeline answers.
     struct PipelineStep {
-        enum class Kind { Control, Prepare, Statement } kind;
+        enum class Kind { Control, Prepare, Statement, Clearing } kind;
         size_t index = 0;   ///< the statement, or the prepared name in `newlyPrepared`
     };
     struct Pipeline {
@@ -151,7 +155,7 @@ private:
     /// to be prepared (`prepare` set); empty when the statement is not kept prepared.
     QByteArray preparedName(const Statement& s, bool& prepare);
     void sendQuery(const QByteArray& sql, const BoundParams* params);
-    /// `ownTransaction`: wraps the statements in BEGIN, COMMIT and RESET ALL.
+    /// `ownTransaction`: wraps the statements in BEGIN, COMMIT and the clean-up.
     Pipeline sendPipeline(const std::vector<Statement>& statements, bool ownTransaction = true);
     /// Reads the pipeline's results; the statements' results in order, or the first error.
     std::vector<PgResult> collectPipeline(const Pipeline& pipeline, bool& reachedServer,
@@ -162,7 +166,7 @@ private:
     PgResult check(PGresult* r);
     QHash<QByteArray, QByteArray> m_prepared;   // sql + types -> statement name
     quint64 m_preparedCount = 0;
-    bool m_sessionChanged = false;
+    bool m_needsClearing = false;
     QByteArray m_binding;
     PGconn* m_conn = nullptr;
 };

@@ -156,7 +156,7 @@ PgLease PgConnectionPool::acquire(int waitMs, const QByteArray& binding)
             return PgLease(this, std::move(c));
         }
         if (!m_freed.wait(&m_mutex, deadline))
-            throw DbError(QStringLiteral("No free database connection within %1 ms").arg(wait));
+            throw NoFreeConnection(QStringLiteral("No free database connection within %1 ms").arg(wait), wait);
     }
 }
 
@@ -164,9 +164,9 @@ void PgConnectionPool::release(std::unique_ptr<PgConnection> c)
 {
     c->rollbackQuietly();
     bool healthy = !c->isBroken() && c->transactionStatus() == PQTRANS_IDLE;
-    if (healthy && c->sessionChanged()) {
+    if (healthy && c->needsClearing()) {
         try {
-            c->resetSession();
+            c->clearSession();
         } catch (const DbError&) {
             healthy = false;
         }

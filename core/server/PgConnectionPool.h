@@ -15,10 +15,21 @@ namespace orv::server {
 
 class PgConnectionPool;
 
+/// No connection of the pool came free within the borrower's wait.
+class NoFreeConnection : public DbError {
+public:
+    NoFreeConnection(const QString& message, int waitMs) : DbError(message), m_waitMs(waitMs) {}
+    int waitMs() const { return m_waitMs; }
+
+private:
+    int m_waitMs;
+};
+
 /// A connection borrowed from the pool; goes back when the lease ends. Whatever
-/// transaction is still open then is rolled back first, a session that a client statement
-/// changed is reset, and a broken connection (or one that cannot be reset) is dropped so the
-/// next borrower gets a new one.
+/// transaction is still open then is rolled back first, what a session's work left in the
+/// database session and its own clean-up did not clear is cleared then
+/// (PgConnection::clearSession), and a broken connection (or one that cannot be cleared) is
+/// dropped so the next borrower gets a new one.
 class PgLease {
 public:
     PgLease() = default;
@@ -67,8 +78,8 @@ public:
     ~PgConnectionPool();
 
     /// Borrows a connection; `waitMs` 0 means the pool's default wait. An idle connection
-    /// last bound to `binding` is preferred, so it need not be bound again. Throws DbError
-    /// when none is free in time or a new one cannot be made.
+    /// last bound to `binding` is preferred, so it need not be bound again. Throws
+    /// NoFreeConnection when none is free in time, DbError when a new one cannot be made.
     PgLease acquire(int waitMs = 0, const QByteArray& binding = {});
     /// Closes the idle connections; the borrowed ones close when they come back.
     void closeAll();

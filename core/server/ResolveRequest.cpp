@@ -105,7 +105,7 @@ qint64 ResolveRequest::run(const QVector<orv::data::Delta>& deltas)
         for (const auto& plan : plans)
             written += resolver.apply(plan);
         conn.throwIfCancelled();
-        conn->commit();
+        conn->commitClientWork();
         return written;
     }
 
@@ -129,7 +129,7 @@ qint64 ResolveRequest::run(const QVector<orv::data::Delta>& deltas)
         written += ownerResolver.apply(plan);
     }
     conn.throwIfCancelled();
-    conn->commit();
+    conn->commitClientWork();
     return written;
 }
 

@@ -47,6 +47,7 @@ PgLease ServerContext::lendTo(const SessionUser& who, orv::mw::CancelSignal* can
         onLiveConnection(binder, [&](PgConnection& owner) { bind(conn, owner, who); });
     };
     bindThrough(*lease);
+    lease->markInUse();
     lease.setReconnectHook(bindThrough);
     lease.cancelOn(cancel);
     return lease;
@@ -57,6 +58,7 @@ PgLease ServerContext::lendOwnerTo(const SessionUser& who, orv::mw::CancelSignal
     PgLease lease = ownerPool->acquire(waitMs, who.bindingKey());
     const auto bindItself = [this, who](PgConnection& conn) { bind(conn, conn, who); };
     onLiveConnection(lease, bindItself);
+    lease->markInUse();
     lease.setReconnectHook(bindItself);
     lease.cancelOn(cancel);
     return lease;

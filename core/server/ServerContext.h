@@ -27,7 +27,8 @@ struct ServerContext {
     orv::mw::LogonThrottle logonThrottle;
 
     /// A connection of the application role bound to `who`: the database shows its
-    /// statements only the rows of `who`'s units. Throws DbError.
+    /// statements only the rows of `who`'s units. Whatever the lease's work leaves in the
+    /// session is cleared before the connection serves anyone else. Throws DbError.
     PgLease lendTo(const SessionUser& who, orv::mw::CancelSignal* cancel = nullptr);
     /// A connection of the owner role, bound to `who` for the statements it runs as the
     /// application role (SET ROLE). Throws DbError.

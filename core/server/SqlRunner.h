@@ -22,8 +22,8 @@ public:
     const QByteArray& positionalSql() const { return m_parsed.sql; }
 
     /// Runs it with the current parameter values in a transaction of its own, sent with its
-    /// BEGIN, COMMIT and RESET ALL in one round trip (PgLease::runTransaction; trace: text and
-    /// time only). The connection notes what its command tag says of the session.
+    /// BEGIN, COMMIT and the session's clean-up in one round trip (PgLease::runTransaction;
+    /// trace: text and time only).
     PgResult run(PgLease& conn, RequestTrace& trace, const QString& function) const;
 
 private:

@@ -110,13 +110,14 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
                       QStringLiteral("Người sử  dụng ") + ClientNames::shown(user, ClientNames::MaxUserName) + QStringLiteral(" không có"));
     orv::server::LogonCheck check(*m_context.ownerPool, m_context.catalog);
     orv::server::LogonCheck::Result r;
-    // Repeated failures slow down the guessing, by the user tried and by the address.
-    const QString userKey = unit + QLatin1Char('\n') + user;
-    const QString address = context.peerAddress();
+    // Repeated failures slow down the guessing, by the account tried and by the address, and
+    // attempts at one account are checked one after the other.
+    const QString account = unit + QLatin1Char('\n') + user;
+    orv::mw::LogonThrottle::Turn turn;
     // The wait is the server's, not a worker's: a held-back logon ties up no thread.
-    const auto wait = m_context.logonThrottle.delayBefore(userKey, address);
-    if (wait > context.waited) {
-        context.deferFor = wait - context.waited;
+    const auto wait = m_context.logonThrottle.admit(account, context.peerAddress(), turn);
+    if (wait.count() > 0) {
+        context.deferFor = wait;
         return {};
     }
     try {
@@ -125,10 +126,10 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
         qCInfo(lcMwServer, "middleware: logon refused from %s (code %d)", qPrintable(context.peer), e.code());
         if (e.code() == orv::mw::LogonUnknownOrganisation || e.code() == orv::mw::LogonUnknownUser
             || e.code() == orv::mw::LogonWrongPassword)
-            m_context.logonThrottle.failed(userKey, address);
+            turn.failed();
         throw;
     }
-    m_context.logonThrottle.succeeded(userKey, address);
+    turn.succeeded();
     QVariantMap session;
     session.insert(QStringLiteral("unit"), unit);
     session.insert(QStringLiteral("user"), user);

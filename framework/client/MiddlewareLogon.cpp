@@ -20,6 +20,7 @@ MiddlewareLogon MiddlewareLogon::logon(const QueryConnection& connection, const 
         case orv::mw::LogonUnknownOrganisation: throw LogonError(LogonFailure::UnknownUnit, e.message());
         case orv::mw::LogonUnknownUser: throw LogonError(LogonFailure::UnknownUser, e.message());
         case orv::mw::LogonWrongPassword: throw LogonError(LogonFailure::WrongPassword, e.message());
+        case orv::mw::LogonServerBusy: throw LogonError(LogonFailure::ServerBusy, e.message());
         default: throw LogonError(LogonFailure::ConnectionFailed, connectionError, e.message());
         }
     } catch (const orv::mw::WireFormatError& e) {

@@ -9,10 +9,11 @@
 #include <stdexcept>
 
 /// Why a logon failed, so the logon dialog can show the matching text.
-enum class LogonFailure { UnknownUnit, UnknownUser, WrongPassword, ConnectionFailed };
+enum class LogonFailure { UnknownUnit, UnknownUser, WrongPassword, ServerBusy, ConnectionFailed };
 
 /// A refused logon: `message()` is the server's text ("Đơn vị X không có", "Người sử  dụng X
-/// không có", "Mật khẩu không đúng") or, for every other failure, "Lỗi kết nối máy chủ".
+/// không có", "Mật khẩu không đúng", or that the server is too busy to check now) or, for
+/// every other failure, "Lỗi kết nối máy chủ".
 class LogonError : public std::runtime_error {
 public:
     LogonError(LogonFailure failure, const QString& message, const QString& detail = {})

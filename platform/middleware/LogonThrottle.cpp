@@ -1,6 +1,7 @@
 #include "platform/middleware/LogonThrottle.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orv::mw {
 namespace {
@@ -10,6 +11,42 @@ namespace {
 constexpr qsizetype SweepAbove = 4096;
 
 }  // namespace
+
+LogonThrottle::Turn::Turn(Turn&& o) noexcept
+    : m_throttle(std::exchange(o.m_throttle, nullptr)), m_account(std::move(o.m_account)), m_address(std::move(o.m_address))
+{
+}
+
+LogonThrottle::Turn& LogonThrottle::Turn::operator=(Turn&& o) noexcept
+{
+    if (this != &o) {
+        release();
+        m_throttle = std::exchange(o.m_throttle, nullptr);
+        m_account = std::move(o.m_account);
+        m_address = std::move(o.m_address);
+    }
+    return *this;
+}
+
+void LogonThrottle::Turn::failed(Clock::time_point now)
+{
+    if (m_throttle)
+        m_throttle->failed(m_account, m_address, now);
+    release();
+}
+
+void LogonThrottle::Turn::succeeded()
+{
+    if (m_throttle)
+        m_throttle->succeeded(m_account);
+    release();
+}
+
+void LogonThrottle::Turn::release()
+{
+    if (m_throttle)
+        std::exchange(m_throttle, nullptr)->endTurn(m_account);
+}
 
 void LogonThrottle::setOptions(const Options& options)
 {
@@ -28,19 +65,42 @@ LogonThrottle::Ms LogonThrottle::delayFor(int failures) const
     return std::min(delay, m_options.maxDelay);
 }
 
-int LogonThrottle::failuresOf(const QHash<QString, Record>& records, const QString& key, Clock::time_point now) const
+LogonThrottle::Ms LogonThrottle::remaining(const QHash<QString, Record>& records, const QString& key,
+                                           Clock::time_point now) const
 {
     const auto it = records.constFind(key);
     if (it == records.constEnd() || now - it->last > m_options.forgetAfter)
-        return 0;
-    return it->failures;
+        return Ms(0);
+    const auto left = it->last + delayFor(it->failures) - now;
+    return left.count() > 0 ? std::chrono::ceil<Ms>(left) : Ms(0);
 }
 
-LogonThrottle::Ms LogonThrottle::delayBefore(const QString& user, const QString& address)
+LogonThrottle::Ms LogonThrottle::delayBefore(const QString& account, const QString& address, Clock::time_point now) const
 {
     QMutexLocker lock(&m_mutex);
-    const Clock::time_point now = Clock::now();
-    return delayFor(std::max(failuresOf(m_users, user, now), failuresOf(m_addresses, address, now)));
+    return countsWait(account, address, now);
+}
+
+LogonThrottle::Ms LogonThrottle::countsWait(const QString& account, const QString& address, Clock::time_point now) const
+{
+    return std::max(remaining(m_accounts, account, now), remaining(m_addresses, address, now));
+}
+
+LogonThrottle::Ms LogonThrottle::admit(const QString& account, const QString& address, Turn& turn, Clock::time_point now)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_checking.contains(account))
+        return TurnPoll;
+    const Ms wait = countsWait(account, address, now);
+    if (wait.count() > 0)
+        return wait;
+    m_checking.insert(account);
+    lock.unlock();
+    turn = Turn();
+    turn.m_throttle = this;
+    turn.m_account = account;
+    turn.m_address = address;
+    return Ms(0);
 }
 
 void LogonThrottle::count(QHash<QString, Record>& records, const QString& key, Clock::time_point now)
@@ -60,20 +120,23 @@ void LogonThrottle::forgetOld(QHash<QString, Record>& records, Clock::time_point
         it = now - it->last > m_options.forgetAfter ? records.erase(it) : std::next(it);
 }
 
-void LogonThrottle::failed(const QString& user, const QString& address)
+void LogonThrottle::failed(const QString& account, const QString& address, Clock::time_point now)
 {
     QMutexLocker lock(&m_mutex);
-    const Clock::time_point now = Clock::now();
-    count(m_users, user, now);
+    count(m_accounts, account, now);
     count(m_addresses, address, now);
 }
 
-void LogonThrottle::succeeded(const QString& user, const QString& address)
+void LogonThrottle::succeeded(const QString& account)
 {
     QMutexLocker lock(&m_mutex);
-    // Each user's own count still slows the guessing of his password from anywhere.
-    m_users.remove(user);
-    m_addresses.remove(address);
+    m_accounts.remove(account);
+}
+
+void LogonThrottle::endTurn(const QString& account)
+{
+    QMutexLocker lock(&m_mutex);
+    m_checking.remove(account);
 }
 
 }  // namespace orv::mw

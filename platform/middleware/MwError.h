@@ -24,6 +24,7 @@ enum ErrorCode : int {
     LogonUnknownOrganisation = 20,  ///< logon: the organisation code is not known
     LogonUnknownUser = 21,          ///< logon: no such user in that organisation
     LogonWrongPassword = 22,        ///< logon: the password does not match
+    LogonServerBusy = 23,           ///< logon: no database connection came free in time
 };
 
 /// An error of the middleware or of a remote service. `code()` is an ErrorCode or a number

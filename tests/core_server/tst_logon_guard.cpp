@@ -1,7 +1,10 @@
-// Logon under attack, through the real query service: repeated failures slow down, an
-// unknown user costs what a wrong password costs, and a session ends when it idles, logs
-// off, or its user is deleted or given a new password.
+// Logon under attack, through the real query service: repeated failures slow down, by account
+// and by address, parallel guesses at one account take turns, an unknown user costs what a
+// wrong password costs, the hashing holds no database connection, and a session ends when it
+// idles, logs off, or its user is deleted or given a new password, never for a forged notice.
 
+#include "core/server/LogonCheck.h"
+#include "core/server/ServerSettings.h"
 #include "core/server/SvMain.h"
 #include "core/server/UserAdminService.h"
 
@@ -89,7 +92,11 @@ private slots:
 
     void throttleDelays_data();
     void throttleDelays();
+    void throttleWaitsFromTheLastFailureAndTakesTurns();
     void tenthWrongPasswordWaitsWithoutLockingOut();
+    void ownLogonBetweenGuessesAtOtherNamesGainsNothing();
+    void parallelGuessesAtOneAccountWaitTheirTurn();
+    void hashingHoldsNoConnectionAndABusyServerSaysSo();
     void throttledLogonsHoldNoWorker();
     void unknownUserTakesAsLongAsAWrongPassword();
     void idleSessionEndsAndLogoffEndsItAtOnce();
@@ -120,30 +127,58 @@ void TestLogonGuard::initTestCase()
 
 void TestLogonGuard::throttleDelays_data()
 {
-    QTest::addColumn<QString>("events");  // f failed, s succeeded, each followed by the wait it leaves
-    QTest::addColumn<QList<int>>("waits");
-    QTest::newRow("free failures, then doubling up to the longest") << "ffffffff" << QList<int>{0, 0, 100, 200, 400, 500, 500, 500};
-    QTest::newRow("a success starts afresh") << "ffffsf" << QList<int>{0, 0, 100, 200, 0, 0};
+    // f failed from 10.0.0.1, s succeeded; after each, the wait of the same account from
+    // elsewhere and of another account from the same address.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QList<int>>("accountWaits");
+    QTest::addColumn<QList<int>>("addressWaits");
+    QTest::newRow("free failures, then doubling up to the longest")
+        << "ffffffff" << QList<int>{0, 0, 100, 200, 400, 500, 500, 500} << QList<int>{0, 0, 100, 200, 400, 500, 500, 500};
+    QTest::newRow("a success clears its own account, not the address")
+        << "ffffsf" << QList<int>{0, 0, 100, 200, 0, 0} << QList<int>{0, 0, 100, 200, 200, 400};
 }
 
 void TestLogonGuard::throttleDelays()
 {
     QFETCH(QString, events);
-    QFETCH(QList<int>, waits);
+    QFETCH(QList<int>, accountWaits);
+    QFETCH(QList<int>, addressWaits);
     LogonThrottle t;
     t.setOptions({3, std::chrono::milliseconds(100), std::chrono::milliseconds(500), std::chrono::minutes(15)});
-    QList<int> seen;
+    const auto now = LogonThrottle::Clock::now();
+    QList<int> account, address;
     for (QChar e : events) {
         if (e == 'f')
-            t.failed("X01\nKETOAN", "10.0.0.1");
+            t.failed("X01\nKETOAN", "10.0.0.1", now);
         else
-            t.succeeded("X01\nKETOAN", "10.0.0.1");
-        seen << int(t.delayBefore("X01\nKETOAN", "10.0.0.2").count());
+            t.succeeded("X01\nKETOAN");
+        account << int(t.delayBefore("X01\nKETOAN", "10.0.0.2", now).count());
+        address << int(t.delayBefore("X01\nOTHER", "10.0.0.1", now).count());
     }
-    QCOMPARE(seen, waits);
-    // The address counts the names tried from it, whatever the name.
-    QCOMPARE(t.delayBefore("X01\nOTHER", "10.0.0.1").count(), qint64(waits.last()));
-    QCOMPARE(t.delayBefore("X01\nOTHER", "10.0.0.9").count(), qint64(0));
+    QCOMPARE(account, accountWaits);
+    QCOMPARE(address, addressWaits);
+    QCOMPARE(t.delayBefore("X01\nOTHER", "10.0.0.9", now).count(), qint64(0));
+}
+
+void TestLogonGuard::throttleWaitsFromTheLastFailureAndTakesTurns()
+{
+    using std::chrono::milliseconds;
+    LogonThrottle t;
+    t.setOptions({1, milliseconds(100), milliseconds(100), std::chrono::minutes(15)});
+    const auto start = LogonThrottle::Clock::now();
+    LogonThrottle::Turn first, second;
+    QCOMPARE(t.admit("A", "10.0.0.1", first, start).count(), qint64(0));
+    // While one attempt at an account is checked, the next asks again shortly, from anywhere.
+    QCOMPARE(t.admit("A", "10.0.0.2", second, start), LogonThrottle::TurnPoll);
+    QCOMPARE(t.admit("B", "10.0.0.2", second, start).count(), qint64(0));
+    second = LogonThrottle::Turn();   // ended without a verdict: counts nothing
+    first.failed(start);
+    // The wait runs from the failure, however long the attempt waited before.
+    QCOMPARE(t.admit("A", "10.0.0.2", second, start + milliseconds(30)).count(), qint64(70));
+    QCOMPARE(t.admit("B", "10.0.0.1", second, start + milliseconds(60)).count(), qint64(40));
+    QCOMPARE(t.admit("B", "10.0.0.2", second, start).count(), qint64(0));
+    second.succeeded();
+    QCOMPARE(t.admit("A", "10.0.0.2", second, start + milliseconds(100)).count(), qint64(0));
 }
 
 void TestLogonGuard::tenthWrongPasswordWaitsWithoutLockingOut()
@@ -156,6 +191,89 @@ void TestLogonGuard::tenthWrongPasswordWaitsWithoutLockingOut()
     // The real user still gets in, after the wait.
     QVERIFY(msOf([&] { QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0); }) >= 3000);
     QCOMPARE(c.ping(), 0);
+}
+
+void TestLogonGuard::ownLogonBetweenGuessesAtOtherNamesGainsNothing()
+{
+    // Three free guesses over three names, then the guesser's own logon: the address goes on
+    // counting, so each further guess waits 1.5 s after the one before, whatever the name.
+    Client c(start("logon_free_failures=3\nlogon_delay_ms=1500\nlogon_delay_max_ms=1500\n"));
+    QCOMPARE(c.logon("X01", "ADMIN", "sai"), int(LogonWrongPassword));
+    QCOMPARE(c.logon("X01", "THUKHO", "sai"), int(LogonWrongPassword));
+    QCOMPARE(c.logon("X01", "NOBODY", "sai"), int(LogonUnknownUser));
+    QCOMPARE(c.logon("X01", "KETOAN", "kt"), 0);
+    const qint64 took = msOf([&] {
+        QCOMPARE(c.logon("X01", "ADMIN", "sai2"), int(LogonWrongPassword));
+        QCOMPARE(c.logon("X01", "THUKHO", "sai2"), int(LogonWrongPassword));
+        QCOMPARE(c.logon("X01", "NOBODY", "sai2"), int(LogonUnknownUser));
+    });
+    QVERIFY2(took >= 3000, qPrintable(QString::number(took)));
+}
+
+void TestLogonGuard::parallelGuessesAtOneAccountWaitTheirTurn()
+{
+    // Eight guesses at once: two free, then one at a time, each 600 ms after the one before
+    // was counted.
+    const quint16 port = start("logon_free_failures=2\nlogon_delay_ms=600\nlogon_delay_max_ms=600\n");
+    constexpr int Guesses = 8;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < Guesses; ++i)
+        clients.push_back(std::make_unique<Client>(port));
+    std::vector<int> codes(Guesses, -1);
+    std::vector<qint64> doneAt(Guesses, 0);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Guesses; ++i)
+        threads.emplace_back([&, i] {
+            codes[size_t(i)] = clients[size_t(i)]->logon("X01", "ADMIN", QStringLiteral("sai%1").arg(i));
+            doneAt[size_t(i)] = clock.elapsed();
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int code : codes)
+        QCOMPARE(code, int(LogonWrongPassword));
+    std::sort(doneAt.begin(), doneAt.end());
+    for (int k = 2; k < Guesses; ++k)   // a few ms of leeway for the replies' travel
+        QVERIFY2(doneAt[size_t(k)] - doneAt[size_t(k - 1)] >= 580,
+                 qPrintable(QString("guess %1 came %2 ms after the one before").arg(k).arg(doneAt[size_t(k)] - doneAt[size_t(k - 1)])));
+}
+
+void TestLogonGuard::hashingHoldsNoConnectionAndABusyServerSaysSo()
+{
+    // One owner connection for eight logons at once, each waiting at most a second for it: a
+    // check that held it through its hashes (a few hundred milliseconds each) would leave the
+    // later ones without.
+    const orv::server::ServerSettings settings = orv::server::ServerSettings::load(db->writeSettingsFile(dir.filePath("o.conf")));
+    orv::server::PgConnectionPool pool(settings.ownerConninfo(), 1, 1000);
+    { orv::server::PgLease made = pool.acquire(); }
+    orv::server::ColumnCatalog catalog;
+    constexpr int Logons = 8;
+    std::vector<QString> refusals(Logons);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Logons; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                orv::server::LogonCheck(pool, catalog).check("X01", "ADMIN", "pw");
+            } catch (const std::exception& e) {
+                refusals[size_t(i)] = QString::fromUtf8(e.what());
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const QString& refusal : refusals)
+        QCOMPARE(refusal, QString());
+
+    // With the connection taken, the logon says in Vietnamese what it waited for.
+    orv::server::PgLease taken = pool.acquire();
+    try {
+        orv::server::LogonCheck(pool, catalog).check("X01", "ADMIN", "pw");
+        QFAIL("a logon went through without a connection");
+    } catch (const MwError& e) {
+        QCOMPARE(e.code(), int(LogonServerBusy));
+        QCOMPARE(e.message(), QString("Máy chủ đang bận: chờ 1000 ms vẫn chưa có kết nối cơ sở dữ liệu rảnh. "
+                                      "Xin đăng nhập lại sau giây lát."));
+    }
 }
 
 void TestLogonGuard::throttledLogonsHoldNoWorker()
@@ -176,7 +294,9 @@ void TestLogonGuard::throttledLogonsHoldNoWorker()
     for (int i = 0; i < Throttled; ++i)
         clients.push_back(std::make_unique<Client>(port));
     for (int i = 0; i < Throttled; ++i)
-        threads.emplace_back([&, i] { took[size_t(i)] = msOf([&] { codes[size_t(i)] = clients[size_t(i)]->logon("X01", "THUKHO", "sai"); }); });
+        threads.emplace_back([&, i] {
+            took[size_t(i)] = msOf([&] { codes[size_t(i)] = clients[size_t(i)]->logon("X01", QStringLiteral("KHACH%1").arg(i), "sai"); });
+        });
     const auto joinAll = qScopeGuard([&] { for (auto& t : threads) t.join(); });
     QTest::qWait(500);
     const qint64 ping = msOf([&] { QCOMPARE(served.ping(), 0); });
@@ -184,9 +304,10 @@ void TestLogonGuard::throttledLogonsHoldNoWorker()
     for (auto& t : threads)
         t.join();
     threads.clear();
+    // The wait runs from the address's failure, a few milliseconds before the threads start.
     for (int i = 0; i < Throttled; ++i) {
-        QCOMPARE(codes[size_t(i)], int(LogonWrongPassword));
-        QVERIFY2(took[size_t(i)] >= 3000, qPrintable(QString::number(took[size_t(i)])));
+        QCOMPARE(codes[size_t(i)], int(LogonUnknownUser));
+        QVERIFY2(took[size_t(i)] >= 2900, qPrintable(QString::number(took[size_t(i)])));
     }
 }
 
@@ -244,11 +365,15 @@ void TestLogonGuard::deletedUserOrNewPasswordEndsTheSession()
     QCOMPARE(storekeeper.logon("X01", "THUKHO", "tk"), 0);
     QTest::qWait(300);
     QCOMPARE(clerk.ping(), 0);
+    // Any client may send the user table's notice: what it says ends nothing.
+    for (const char* payload : {"1", "3", "1 ", "3 0"})
+        clerk.call(query::Execute, {QStringLiteral("SELECT pg_notify('orvakez_users', '%1')").arg(payload), QVariant()});
 
     // The clerk changes his own password: his other session ends, this one goes on.
     clerk.call(orv::server::UserAdminService::SetPassword, {2, "moi"});
     QTRY_COMPARE(clerkElsewhere.ping(), int(NotLoggedOn));
     QCOMPARE(clerk.ping(), 0);
+    QCOMPARE(storekeeper.ping(), 0);   // the notices sent before were seen by now
     // The administrator gives him another: every session of his ends, the administrator's not.
     admin.call(orv::server::UserAdminService::SetPassword, {2, "khac"});
     QTRY_COMPARE(clerk.ping(), int(NotLoggedOn));

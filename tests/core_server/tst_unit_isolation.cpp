@@ -1,7 +1,8 @@
 // What one logged-on user can reach through the real query service: the rows of his own unit
 // and of the units below it, nothing of his parent or siblings; no way out of the application
 // role; the published procedures within his rights; a pooled connection that comes back to
-// the next user as it was lent; names that the database would read differently, refused.
+// the next user as it was lent, whatever the one before left on it; names that the database
+// would read differently, refused.
 #include "core/server/SqlSV.h"
 #include "core/server/SvMain.h"
 
@@ -14,8 +15,12 @@
 
 #include "tests/support/TestDatabase.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 using namespace orv::mw;
 using orv::data::Delta;
@@ -40,14 +45,25 @@ const char* const Seed =
 const QString Svc = orv::mw::query::ServiceName;
 const QString Ver = orv::mw::query::ServiceVersion;
 const QString Units = QStringLiteral("SELECT string_agg(ma_dv2, ',' ORDER BY ma_dv2) FROM dmpb");
+/// What a session may hold beyond its transactions, as seen from inside it.
+const QString LeftInTheSession = QStringLiteral(
+    "SELECT format('temporary %s, locks %s, listens %s, cursors %s, prepared %s',"
+    " (SELECT count(*) FROM pg_class WHERE relnamespace = pg_my_temp_schema())"
+    "  + (SELECT count(*) FROM pg_proc WHERE pronamespace = pg_my_temp_schema()),"
+    " (SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()),"
+    " (SELECT count(*) FROM pg_listening_channels()),"
+    " (SELECT count(*) FROM pg_cursors WHERE name <> ''),"
+    " (SELECT count(*) FROM pg_prepared_statements WHERE from_sql))");
 
 /// One workstation logged on as `user` of `unit`.
 struct Workstation {
-    Workstation(quint16 port, const QString& unit, const QString& user)
+    Workstation(quint16 port, const QString& unit, const QString& user, int requestTimeoutMs = 0)
     {
         ClientOptions o;
         o.port = port;
         o.masterKey = deriveMasterKey("vomp");
+        if (requestTimeoutMs > 0)
+            o.requestTimeoutMs = requestTimeoutMs;
         pool = std::make_unique<ClientConnectionPool>(o);
         client.setPool(pool.get());
         client.setSessionToken(call(query::Logon, {unit, user, "pw"}).toList().value(0).toByteArray());
@@ -59,6 +75,16 @@ struct Workstation {
         return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
     }
     qint64 execute(const QString& sql) { return call(query::Execute, {sql, QVariant()}).toLongLong(); }
+    /// Runs `statements` (flag 0: opened) as one multi-query request.
+    QVariantList multi(const QStringList& statements)
+    {
+        QVariantList blocks, flags;
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            blocks.append(QVariant());
+            flags.append(0);
+        }
+        return call("MULTI_QUERYZDBC", {QVariant(statements), QVariant(blocks), QVariant(flags)}).toList();
+    }
     QString multiScalar(const QString& sql)
     {
         const QVariantList r = call("MULTI_QUERYZDBC", {QVariant(QStringList{sql}), QVariant(QVariantList{QVariant()}),
@@ -120,6 +146,8 @@ private slots:
     void aConnectionFollowsEveryChangeOfItsBinding();
     void namesWithControlCharactersAreRefused();
     void aUsersLogNextToAnotherTableUnderAHiddenNameWritesNothing();
+    void aTemporaryTableNeverStandsInForTheProgramsOwn();
+    void aSessionLockLeftByARequestHoldsUpNoOtherUnit();
 
 private:
     QString usersDigest() const
@@ -262,6 +290,12 @@ void TestUnitIsolation::theNextUserOfAConnectionGetsItAsItWasLent_data()
     QTest::addColumn<QString>("poison");
     QTest::newRow("a temporary table over an asset table") << "CREATE TEMP TABLE ts_khac AS SELECT * FROM ts_khac WHERE false";
     QTest::newRow("a temporary table by statement") << "CREATE TEMP TABLE dmpb (ma_dv2 varchar(20))";
+    QTest::newRow("a temporary table by SELECT INTO") << "SELECT * INTO TEMP orv_copy FROM dmpb";
+    QTest::newRow("a temporary function") << "CREATE FUNCTION pg_temp.orv_f() RETURNS int LANGUAGE sql AS 'SELECT 1'";
+    QTest::newRow("a session lock by SELECT") << "SELECT pg_advisory_lock(7)";
+    QTest::newRow("a listen") << "LISTEN orvakez_users";
+    QTest::newRow("a cursor held past its commit") << "DECLARE orv_row_parts CURSOR WITH HOLD FOR SELECT 1";
+    QTest::newRow("a sequence value") << "SELECT nextval('g_id')";
     QTest::newRow("search path") << "SET search_path = pg_catalog";
     QTest::newRow("search path by function") << "SELECT set_config('search_path', 'pg_catalog', false)";
     QTest::newRow("read only") << "SET default_transaction_read_only = on";
@@ -295,6 +329,8 @@ void TestUnitIsolation::theNextUserOfAConnectionGetsItAsItWasLent()
     QCOMPARE(next.scalar("SHOW default_transaction_read_only"), QString("off"));
     QCOMPARE(next.scalar("SHOW statement_timeout"), QString("10min"));   // the service's own setting
     QCOMPARE(next.execute("UPDATE dmpb SET ten_hieu = ten_hieu WHERE ma_dv2 = 'TINH'"), qint64(1));
+    QCOMPARE(next.scalar(LeftInTheSession), QString("temporary 0, locks 0, listens 0, cursors 0, prepared 0"));
+    QVERIFY(Workstation::refusal([&] { next.scalar("SELECT lastval()"); }).contains("not yet defined"));
 }
 
 void TestUnitIsolation::aStatementDeallocatedMidRequestIsPreparedAgain()
@@ -411,6 +447,73 @@ void TestUnitIsolation::aUsersLogNextToAnotherTableUnderAHiddenNameWritesNothing
     // Alone, the checked log is written.
     QCOMPARE(admin.call(query::Resolve, {QVariant(QVariantList{encodeDelta(ownName)})}).toLongLong(), qint64(1));
     QCOMPARE(m_db->scalar("SELECT ho_ten FROM users WHERE userid = 101").toString(), QString("Quản trị"));
+}
+
+void TestUnitIsolation::aTemporaryTableNeverStandsInForTheProgramsOwn()
+{
+    // A clerk of DV01 makes a temporary table under the asset table's upper-case name, by a
+    // command whose tag is SELECT, and sends a log of that name that fails: the table a log
+    // names is never looked for among his session's own.
+    Workstation clerk(m_server->port(), "DV01", "KETOAN");
+    clerk.execute("CREATE TEMP TABLE \"TS_KHAC\" AS SELECT * FROM ts_khac WHERE false");
+    const auto assetLog = [](DeltaRow::Kind kind, qint64 id, const QString& unit) {
+        Delta d;
+        d.tableName = "TS_KHAC";
+        d.fields = {{"ID", FieldType::LargeInt, true, false, true}, {"MA_DV2", FieldType::WideString},
+                    {"PHAN_LOAI", FieldType::Integer}, {"LOAI_SL", FieldType::Integer},
+                    {"MA_LOAI_TAI_SAN", FieldType::WideString}, {"MA_TAI_SAN", FieldType::WideString},
+                    {"MA_TS0", FieldType::LargeInt}, {"LOAI_TS", FieldType::Integer}};
+        DeltaRow r;
+        r.kind = kind;
+        r.values = {id, unit, 3, 2, "50101", QStringLiteral("34%1").arg(id), id, 1};
+        r.originals = r.values;
+        d.rows = {r};
+        return QVariant(QVariantList{encodeDelta(d)});
+    };
+    QVERIFY(Workstation::refusal([&] { clerk.call(query::Resolve, {assetLog(DeltaRow::Kind::Modify, 9999, "DV01")}); })
+                .contains("Record not found"));
+    const auto removeAsset = qScopeGuard([&] { m_db->exec("DELETE FROM ts_khac WHERE id = 9001"); });
+
+    // Another unit's new asset, saved next on the same connection, reaches the asset table.
+    Workstation dv02(m_server->port(), "DV02", "QUANTRI");
+    QCOMPARE(dv02.call(query::Resolve, {assetLog(DeltaRow::Kind::Insert, 9001, "DV02")}).toLongLong(), qint64(1));
+    QCOMPARE(m_db->scalar("SELECT ma_dv2 FROM ts_khac WHERE id = 9001").toString(), QString("DV02"));
+    QCOMPARE(dv02.scalar("SELECT count(*) FROM ts_khac WHERE id = 9001"), QString("1"));
+    // The clerk reads nothing of it: his table is gone, and the asset table's rules hold.
+    QVERIFY(Workstation::refusal([&] { clerk.scalar("SELECT count(*) FROM \"TS_KHAC\""); }).contains("does not exist"));
+    QCOMPARE(clerk.scalar("SELECT count(*) FROM ts_khac WHERE id = 9001"), QString("0"));
+    // A log naming a schema other than the program's own finds no table.
+    QVERIFY(Workstation::refusal([&] {
+                Delta d;
+                d.tableName = "pg_catalog.pg_class";
+                d.fields = {{"OID", FieldType::LargeInt, true, false, true}};
+                clerk.call(query::Resolve, {QVariant(QVariantList{encodeDelta(d)})});
+            }).contains("does not exist"));
+}
+
+void TestUnitIsolation::aSessionLockLeftByARequestHoldsUpNoOtherUnit()
+{
+    // A clerk of DV01 takes DV02's wear locks for two years as session locks, by plain
+    // SELECTs, one of them in a request that fails afterwards; then his next request keeps
+    // the connection that took them busy while DV02 computes its wear of both years.
+    Workstation clerk(m_server->port(), "DV01", "KETOAN");
+    clerk.scalar("SELECT pg_advisory_lock(hashtext('haomon:DV02'), 2024)");
+    QVERIFY(!Workstation::refusal([&] {
+                 clerk.multi({"SELECT pg_advisory_lock(hashtext('haomon:DV02'), 2025)", "SELECT 1 / 0"});
+             }).isEmpty());
+    std::thread busy([&] { clerk.scalar("SELECT pg_sleep(4)"); });
+    const auto joinBusy = qScopeGuard([&] { busy.join(); });
+    QTest::qWait(300);
+
+    Workstation dv02(m_server->port(), "DV02", "QUANTRI", 8000);
+    for (const int year : {2024, 2025}) {
+        QElapsedTimer took;
+        took.start();
+        const QVariant date = QVariantList{1, QVariant(QVariantList{"PNGAY", 1, int(FieldType::Date), QDate(year, 12, 31)}),
+                                           QVariant(QVariantList{"PMA_DV2", 1, int(FieldType::WideString), "DV02"})};
+        QCOMPARE(Workstation::refusal([&] { dv02.call(query::StoredProc, {"@TINHHAOMON", date}); }), QString());
+        QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+    }
 }
 
 QTEST_MAIN(TestUnitIsolation)
