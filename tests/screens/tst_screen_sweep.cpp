@@ -29,7 +29,7 @@
 #include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
-#include "tests/core_users/CoreSession.h"
+#include "tests/support/CoreSession.h"
 
 #include <QApplication>
 #include <QDir>
