@@ -48,7 +48,7 @@ const QVector<Column>& columns()
              case 0: writeValue(w, QStringLiteral("Nhà \"A\" 100%")); break;
              case 1: writeValue(w, QString()); break;
              case 2: writeValue(w, QString(QStringLiteral("dòng 1\r\ndòng 2") + QChar(0) + 'x')); break;
-             case 3: wire::writeUtf8(w, "ab\xff\xfe" "c", 5); break;   // not UTF-8
+             case 3: wire::writeUtf8(w, "ab\xc6\xb0\xe1\xbb\x9d" "c", 8); break;   // "abườc", straight from the wire
              case 4: writeValue(w, QVariant()); break;
              default: writeValue(w, QStringLiteral("Máy in số %1").arg(i)); break;
              }
@@ -161,7 +161,13 @@ void TestDataFileRows::rowsMatchTheDecodedValues()
     QVERIFY(text.contains(",\"99999999999.9999\","));
     QVERIFY(text.contains(",\"-12345678901234.6\","));
     QVERIFY(text.contains(",\"\"\" \","));   // a 6-bit group that is a quote, doubled
-    QVERIFY(text.contains(",\"ab\xef\xbf\xbd\xef\xbf\xbd" "c\","));   // replacements, as the QString has them
+    QVERIFY(text.contains(",\"ab\xc6\xb0\xe1\xbb\x9d" "c\","));
+    // A text that is not UTF-8 never reaches a file: the wire refuses it.
+    QByteArray badBytes;
+    ByteWriter bad(badBytes);
+    wire::writeUtf8(bad, "ab\xff\xfe" "c", 5);
+    ByteReader badReader(badBytes);
+    QVERIFY_THROWS_EXCEPTION(WireTextError, readValue(badReader));
     // The workers and their memory serve the next file.
     QCOMPARE(written(rows, writer, {parts[1]}), expectedRows(writer, {parts[1]}));
 }
