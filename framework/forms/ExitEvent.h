@@ -14,6 +14,15 @@ enum class ExitEvent { None, Left, F5 };
 /// the form staying the active window). A list or window opening over it (the box's own
 /// drop-down list, a lookup, a message box) or the form losing the active window is no
 /// leaving: the check runs once the user really moves on.
+/// Whether `w` belongs to `window`, following parents across windows.
+inline bool ownedBy(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (p == window)
+            return true;
+    return false;
+}
+
 inline ExitEvent exitEventOf(const QWidget* form, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
@@ -23,7 +32,12 @@ inline ExitEvent exitEventOf(const QWidget* form, QEvent* event)
         const QWidget* window = form->window();
         const QWidget* now = QApplication::focusWidget();
         const bool stays = now ? now->window() == window : QApplication::activeWindow() == window;
-        return stays && !QApplication::activePopupWidget() ? ExitEvent::Left : ExitEvent::None;
+        const QWidget* popup = QApplication::activePopupWidget();
+        if (stays)
+            return popup ? ExitEvent::None : ExitEvent::Left;
+        // A panel of the form that drops down as a popup (its boxes edited in place): moving
+        // between its boxes leaves the one before.
+        return popup && now && now->window() == popup && ownedBy(popup, window) ? ExitEvent::Left : ExitEvent::None;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5)
         return ExitEvent::F5;
