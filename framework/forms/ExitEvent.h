@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -14,12 +15,16 @@ enum class ExitEvent { None, Left, F5 };
 /// the form staying the active window). A list or window opening over it (the box's own
 /// drop-down list, a lookup, a message box) or the form losing the active window is no
 /// leaving: the check runs once the user really moves on.
-/// Whether `w` belongs to `window`, following parents across windows.
-inline bool ownedBy(const QWidget* w, const QWidget* window)
+/// Whether the popup `w` is a panel of `window` that holds boxes of its own (not the list of
+/// a combo box), following parents across windows.
+inline bool isPanelOf(const QWidget* w, const QWidget* window)
 {
-    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(p))
+            return false;
         if (p == window)
             return true;
+    }
     return false;
 }
 
@@ -37,7 +42,7 @@ inline ExitEvent exitEventOf(const QWidget* form, QEvent* event)
             return popup ? ExitEvent::None : ExitEvent::Left;
         // A panel of the form that drops down as a popup (its boxes edited in place): moving
         // between its boxes leaves the one before.
-        return popup && now && now->window() == popup && ownedBy(popup, window) ? ExitEvent::Left : ExitEvent::None;
+        return popup && now && now->window() == popup && isPanelOf(popup, window) ? ExitEvent::Left : ExitEvent::None;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5)
         return ExitEvent::F5;
