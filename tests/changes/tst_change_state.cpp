@@ -120,6 +120,72 @@ private slots:
         QCOMPARE(scalar("SELECT dia_chi FROM psodu_dat(4, DATE '2026-02-02', 'U1')"), QStringLiteral("Số 1"));
     }
 
+    // Without an asset the functions give every plot or house of the unit held before the
+    // date, each row as its own call gives it: the per-asset sums (areas by use, floors,
+    // documents) follow each row's asset, not the parameter.
+    void everyPlotAndHouseAsTheirOwnCalls()
+    {
+        m_db->exec(
+            "INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('U2', NULL);"
+            "UPDATE ts_dat SET cn_quyen_sd_dat_so = 'CN-1', cn_quyen_sd_dat_ngay = DATE '2020-01-01',"
+            " quyet_dinh_giao_dat_so = 'QĐ-1', quyet_dinh_giao_dat_ngay = DATE '2020-02-02' WHERE id = 4;"
+            "INSERT INTO ts_dat (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+            " gia_tri, dien_tich, khac) VALUES"
+            " (9, 'U1', 1, 1, DATE '2026-12-31', '10101', 'D9', 'Đất cuối năm', 9, 100, 3, 3),"   // held at the end of 31/12
+            " (10, 'U1', 1, 1, DATE '2026-02-01', '10101', 'D10', 'Đất bán', 10, 100, 3, 3),"     // disposed on 31/12
+            " (11, 'U1', 1, 1, DATE '2027-01-01', '10101', 'D11', 'Đất năm sau', 11, 100, 3, 3),"
+            " (12, 'U2', 1, 1, DATE '2026-02-01', '10101', 'D12', 'Đất đơn vị khác', 12, 100, 3, 3);"
+            "INSERT INTO bd_dat (id0, ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, gia_tri, dien_tich, lam_tru_so_nn, khac,"
+            " khac_kd, cn_quyen_sd_dat_so, cn_quyen_sd_dat_ngay, hd_thue_dat_so, hd_thue_dat_ngay) VALUES"
+            " (60, 'U1', 4, 2, DATE '2026-02-01', 300, 5, 5, 0, 0, NULL, NULL, NULL, NULL),"
+            " (61, 'U1', 4, 4, DATE '2026-03-01', 0, 0, -10, 10, 0, '  ', NULL, '07/HĐ', DATE '2019-08-14'),"
+            " (62, 'U1', 4, 4, DATE '2026-12-31', 0, 0, 0, 0, 0, 'CN-2', DATE '2026-12-30', NULL, NULL),"
+            " (63, 'U1', 4, 4, DATE '2027-01-01', 0, 0, -1, 1, 0, 'CN-LATE', DATE '2027-01-01', NULL, NULL),"
+            " (64, 'U1', 9, 2, DATE '2026-12-31', 50, 2, 0, 0, 2, NULL, NULL, NULL, NULL),"
+            " (65, 'U1', 10, 5, DATE '2026-12-31', 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);"
+            "UPDATE ts_nha SET so_tang = 2, lam_tru_so_lv = 100, id_dat = NULL WHERE id = 3;"
+            "INSERT INTO ts_nha (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+            " id_dat, cap_hang, nam_xay_dung, dien_tich_xd, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai, tong_dien_tich_san,"
+            " so_tang, lam_tru_so_lv, hd_sn) VALUES"
+            " (13, 'U1', 3, 1, DATE '2026-01-10', '20101', 'N13', 'Nhà A', 13, 4, 'III', 2001, 80, 5000, 3000, 4000, 160, 2, 160, 0),"
+            " (14, 'U1', 3, 1, DATE '2026-01-10', '20101', 'N14', 'Nhà B', 14, 4, 'IV', 2010, 40, 700, 700, 700, 40, 1, 0, 40),"
+            " (15, 'U1', 3, 1, DATE '2026-01-10', '20101', 'N15', 'Nhà bán', 15, 4, 'IV', 2010, 40, 700, 700, 700, 40, 1, 0, 40),"
+            " (16, 'U1', 3, 1, DATE '2027-01-01', '20101', 'N16', 'Nhà năm sau', 16, 4, 'IV', 2010, 40, 700, 700, 700, 40, 1, 0, 40);"
+            "INSERT INTO bd_nha (id0, ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns, so_tang,"
+            " tong_dien_tich_san, lam_tru_so_lv, hd_sn) VALUES"
+            " (70, 'U1', 13, 2, DATE '2026-04-01', 1000, 1000, 1, 20, 20, 0),"
+            " (71, 'U1', 13, 4, DATE '2026-05-01', 0, 0, NULL, NULL, -5, 5),"
+            " (72, 'U1', 13, 3, DATE '2027-01-01', 100, 100, 1, 10, 10, 0),"
+            " (73, 'U1', 15, 5, DATE '2026-12-31', 0, 0, NULL, NULL, NULL, NULL);"
+            "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 13, 2026, 250), ('U1', 13, 2027, 99);"
+            "INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh) VALUES ('U1', 13, 2026, 12, 30), ('U1', 13, 2027, 1, 7)");
+        for (const char* function : {"psodu_dat", "psodu_nha"}) {
+            const QString f = QString::fromLatin1(function);
+            const QString all = QStringLiteral("%1(NULL, DATE '2027-01-01', 'U1')").arg(f);
+            QCOMPARE(scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM %1").arg(all)),
+                     f == QLatin1String("psodu_dat") ? QStringLiteral("4,9") : QStringLiteral("3,13,14"));
+            QCOMPARE(scalar(QStringLiteral("SELECT string_agg(a::text, E'\\n' ORDER BY a.id) FROM %1 a").arg(all)),
+                     scalar(QStringLiteral("SELECT string_agg(o::text, E'\\n' ORDER BY o.id) FROM %1 a"
+                                           " CROSS JOIN LATERAL %2(a.id, DATE '2027-01-01', 'U1') o").arg(all, f)));
+        }
+        // The plot's areas by use with the moves before the date; each document of the latest
+        // change of use that gives its number, else the card's.
+        QCOMPARE(scalar("SELECT concat_ws('/', id_ts, ma_tai_san, dien_tich, lam_tru_so_nn, khac, cn_quyen_sd_dat_so,"
+                        " cn_quyen_sd_dat_ngay, quyet_dinh_giao_dat_so, quyet_dinh_giao_dat_ngay, hd_thue_dat_so,"
+                        " hd_thue_dat_ngay, coalesce(hd_chuyen_nhuong_sd_so, '-'))"
+                        " FROM psodu_dat(NULL, DATE '2027-01-01', 'U1') WHERE id = 4"),
+                 QStringLiteral("4/D1/55/35/20/CN-2/2026-12-30/QĐ-1/2020-02-02/07/HĐ/2019-08-14/-"));
+        QCOMPARE(scalar("SELECT concat_ws('/', ten_tai_san, dien_tich, khac_kd) FROM psodu_dat(NULL, DATE '2027-01-01', 'U1')"
+                        " WHERE id = 9"),
+                 QStringLiteral("Đất cuối năm/5/2"));
+        // The house's floors and uses, its plot and card data, the wear of 2026 and the
+        // depreciation of December.
+        QCOMPARE(scalar("SELECT concat_ws('/', id_dat, ten_tai_san, cap_hang, nam_xay_dung, dien_tich_xd, so_tang,"
+                        " tong_dien_tich_san, lam_tru_so_lv, hd_sn, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai)"
+                        " FROM psodu_nha(NULL, DATE '2027-01-01', 'U1') WHERE id = 13"),
+                 QStringLiteral("4/Nhà A/III/2001/80/3/180/175/5/6000/4000/4720"));
+    }
+
     void lastChangeDateLeavesTheDisposalOut()
     {
         QCOMPARE(scalar("SELECT pmax_ngay_khac(1, 'U1')"), QStringLiteral("2026-01-10"));   // the card's date
