@@ -4,6 +4,7 @@
 #include "core/OpenerRegistry.h"
 #include "reports/BAOCAO.h"
 #include "reports/BKTANG.h"
+#include "reports/DKTS01.h"
 #include "reports/ReportFormRegistry.h"
 
 #include <QLabel>
@@ -24,4 +25,10 @@ void registerReportsOpeners(OpenerRegistry& registry)
 void registerReportForms(ReportFormRegistry& forms)
 {
     forms.add(QStringLiteral("TBKTANGFORM"), {.create = [] { return std::make_unique<TBKTANGFORM>(); }});
+    // The land list offers the plots as the sheet reads them: held at the end of 31 December.
+    forms.add(QStringLiteral("TDKTS01FORM"),
+              {.create = [] { return std::make_unique<TDKTS01FORM>(); },
+               .afterSetUp = [](TBASERPForm& form) {
+                   static_cast<TDKTS01FORM&>(form).openLandList(TDKTS01FORM::sheetDate());
+               }});
 }

@@ -5,11 +5,14 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 /// One statement of a run: the call of a database function that fills temporary tables
 /// (`tag` not 0: executed, no rows), or a result table read back (`tag` 0).
+struct ReportResult;
+
 struct ReportTable {
     /// The table's own name ("qtmp_ts"): the form finds its rows by it after the run.
     QString name;
@@ -58,6 +61,9 @@ struct ReportPlan {
     QString pageShown, pageHidden;
     /// Further memos and their texts, such as the column captions txtMa and txtTen.
     QVector<std::pair<QString, QString>> captions;
+    /// Memos whose texts come from the fetched rows (a sheet's documents line), written after
+    /// the captions; none when unset.
+    std::function<QVector<std::pair<QString, QString>>(const ReportResult&)> fetchedCaptions;
     /// The one-row header table bound as "rDBF2": TEN_CQ2 and TEN_CQX from the unit, then
     /// `headerFields` (spreadsheet forms write the signature fields there).
     bool headerRow = false;

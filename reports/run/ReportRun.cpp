@@ -53,6 +53,9 @@ ReportResult ReportRun::run(const ReportPlan& plan)
         writeMoneyUnit(*plan.moneyInThousands);
     for (const auto& [memo, text] : plan.captions)
         m_report.setMemoText(memo, text);
+    if (plan.fetchedCaptions)
+        for (const auto& [memo, text] : plan.fetchedCaptions(result))
+            m_report.setMemoText(memo, text);
     if (plan.headerRow)
         result.tables.push_back({QStringLiteral("dbf2"), writeHeaderRow(plan.headerFields)});
     if (!plan.pageShown.isEmpty())

@@ -8,6 +8,7 @@
 
 #include "core/StartupFiles.h"
 #include "framework/lists/DatasetXlsxExport.h"
+#include "framework/lookup/DatasetPickBox.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/BaseRP.h"
@@ -31,7 +32,13 @@ const char* const Session =
     "UPDATE users SET ho_ten = 'Người chạy thử' WHERE username = 'KU';"
     "INSERT INTO sysvar (id, ma_dv2, varname, varvalue) VALUES (1, 'U', 'NLB', 'Lập biểu U'),"
     " (2, 'U', 'KTT', 'Kế toán U'), (3, 'U', 'TEN_KTT', 'Tên kế toán U'), (4, 'U', 'TTDV', 'Thủ trưởng U'),"
-    " (5, 'U', 'TEN_TTDV', 'Tên thủ trưởng U'), (6, 'U', 'TEN_TQ', 'Thủ quỹ U');";
+    " (5, 'U', 'TEN_TTDV', 'Tên thủ trưởng U'), (6, 'U', 'TEN_TQ', 'Thủ quỹ U');"
+    // A plot with a house, for the sheets that print one chosen plot.
+    "INSERT INTO ts_dat (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+    " dien_tich, gia_tri) VALUES (31, 'U', 3, 1, DATE '2025-03-01', '10101', 'DAT', 'Đất U', 1, 100, 5000000);"
+    "INSERT INTO ts_nha (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+    " id_dat, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai) VALUES"
+    " (32, 'U', 3, 1, DATE '2025-03-01', '20101', 'NHA', 'Nhà U', 1, 31, 9000000, 9000000, 9000000);";
 
 // The memos whose layout texts are samples the run replaces: title, period, unit names and
 // the signature block.
@@ -102,6 +109,10 @@ private slots:
             QVERIFY2(form, qPrintable(what));
             // A title of the run's own, so that a title memo left as shipped shows.
             form->txtTitle()->setText(QStringLiteral("TIÊU ĐỀ CHẠY THỬ %1").arg(row.rid));
+            // A list the user must pick from (the land sheet's plot): its first entry.
+            for (DatasetPickBox* list : form->findChildren<DatasetPickBox*>())
+                if (list->count() > 0)
+                    list->setCurrentIndex(0);
             const int books = workbooks.size();
             WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
             form->cmdChap_Nhan()->click();

@@ -1,0 +1,57 @@
+#include "reports/DKTS01.h"
+#include "ui_DKTS01.h"
+
+#include "core/TSDMD.h"
+#include "reports/RegistrationSheets.h"
+#include "reports/run/ReportRun.h"
+
+TDKTS01FORM::TDKTS01FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS01FORM)
+{
+    hostUi(ui);
+    TSDMDF->Attach(qdLuTS_DAT);
+    addDataset(&qdLuTS_DAT);
+    ui->cbTS_DAT->setSource(&qdLuTS_DAT, {QStringLiteral("TEN_TAI_SAN"), QStringLiteral("DIA_CHI"), QStringLiteral("MA_TAI_SAN")},
+                            QStringLiteral("ID_TS"));
+    FormCreate();
+}
+
+TDKTS01FORM::~TDKTS01FORM() { delete ui; }
+
+DatasetPickBox* TDKTS01FORM::cbTS_DAT() const { return ui->cbTS_DAT; }
+
+QDate TDKTS01FORM::sheetDate() { return QDate(TSDMDF->M_Nam + 1, 1, 1); }
+
+void TDKTS01FORM::openLandList(const QDate& asOf)
+{
+    const SqlStatement list = RegistrationSheets::landList(TSDMDF->M_MA_DV2, asOf);
+    qdLuTS_DAT.close();
+    qdLuTS_DAT.setSql(list.sql);
+    list.bind(qdLuTS_DAT.params());
+    qdLuTS_DAT.open();
+    ui->cbTS_DAT->reload();
+}
+
+void TDKTS01FORM::checks()
+{
+    if (ui->cbTS_DAT->currentText().isEmpty())
+        refuse(QStringLiteral("Chưa chọn tài sản đất cần in"), ui->cbTS_DAT);
+}
+
+ReportPlan TDKTS01FORM::plan()
+{
+    const MoneyUnit money = this->money();
+    const QVariant plot = ui->cbTS_DAT->key();
+    const QString unit = TSDMDF->M_MA_DV2;
+    ReportPlan p = sheetPlan();
+    p.fetch = ReportPlan::Fetch::ClientQueries;
+    p.waitWindow = false;
+    p.add(QStringLiteral("qdTS_DAT"), 0, {}, QStringLiteral("rDS")).statement =
+        RegistrationSheets::landRow(money, unit, plot, sheetDate());
+    p.add(QStringLiteral("qdTS_NHA"), 0, {}, QStringLiteral("rBD")).statement =
+        RegistrationSheets::housesOnLand(money, unit, plot, sheetDate());
+    p.fetchedCaptions = [](const ReportResult& fetched) -> QVector<std::pair<QString, QString>> {
+        return {{QStringLiteral("txtQUYET_DINH"),
+                 RegistrationSheets::documentsOf(*fetched.table(QStringLiteral("qdTS_DAT"))).text()}};
+    };
+    return p;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/client/SqlStatement.h"
+#include "reports/run/LandDocuments.h"
+#include "reports/run/MoneyUnit.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace orv::data { class Dataset; }
+
+/// The statements the registration sheets read, every value a parameter and every money
+/// figure in the sheet's unit (MoneyUnit). Widget-free.
+namespace RegistrationSheets {
+
+/// The land list of the land sheet: every plot of `unit` held before `asOf`, by code.
+SqlStatement landList(const QString& unit, const QDate& asOf);
+/// The chosen plot's row (rDS): address, area and areas by use, value, code, name and
+/// papers, before `asOf`.
+SqlStatement landRow(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf);
+/// The houses on the plot (rBD) before `asOf`: name, grade, year built, date of use, the
+/// budget part of the cost, the rest of it (cost less the budget part), the residual value,
+/// floors and areas.
+SqlStatement housesOnLand(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf);
+/// The papers of the current row of a land row's table.
+LandDocuments documentsOf(const orv::data::Dataset& landRow);
+
+}  // namespace RegistrationSheets
