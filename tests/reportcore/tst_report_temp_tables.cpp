@@ -10,6 +10,7 @@
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/SimpleClient.h"
 
+#include "tests/support/ServiceWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -32,53 +33,20 @@ const QString Fill = "SELECT orv_state_table('tmp_asset_state', orv_report_units
                      " NULL, 2025, NULL, 2025 * 12 + 12)";
 const QString ReadBack = "SELECT ma_tai_san, nguyen_gia::text FROM tmp_asset_state ORDER BY ma_tai_san";
 
-struct Workstation {
-    Workstation(quint16 port, const QString& unit)
-    {
-        ClientOptions o;
-        o.port = port;
-        o.masterKey = deriveMasterKey("vomp");
-        pool = std::make_unique<ClientConnectionPool>(o);
-        client.setPool(pool.get());
-        client.setSessionToken(call(query::Logon, {unit, "KETOAN", "pw"}).toList().value(0).toByteArray());
-    }
-    QVariant call(const QString& function, const QVariantList& args)
-    {
-        return client.request(query::ServiceName, query::ServiceVersion, function, args);
-    }
+struct Workstation : testsupport::ServiceWorkstation {
+    Workstation(quint16 port, const QString& unit) : ServiceWorkstation(port, unit, QStringLiteral("KETOAN")) {}
     /// Runs `statements` as one request, the first executed only; the last one's rows as
     /// "code=cost" texts.
     QStringList run(const QStringList& statements)
     {
-        QVariantList blocks, flags;
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            blocks.append(QVariant());
-            flags.append(i == 0 ? 1 : 0);
-        }
-        const QVariantList r = call("MULTI_QUERYZDBC", {QVariant(statements), QVariant(blocks), QVariant(flags)}).toList();
+        const QVariantList r = multi(statements, 1);
         last = decodeRowSet(r.value(statements.size() - 1).toByteArray());
         QStringList rows;
         for (const auto& row : last.rows)
             rows.append(row.value(0).toString() + "=" + row.value(1).toString());
         return rows;
     }
-    QString backend()
-    {
-        const orv::data::RowSet rows = decodeRowSet(call(query::Open, {"SELECT pg_backend_pid()::text", QVariant()}).toByteArray());
-        return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
-    }
-    /// The error text of `f`, empty when it succeeded.
-    static QString refusal(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const MwError& e) {
-            return e.message().isEmpty() ? QStringLiteral("(refused)") : e.message();
-        }
-        return {};
-    }
-    std::unique_ptr<ClientConnectionPool> pool;
-    SimpleClient client;
+    QString backend() { return scalar("SELECT pg_backend_pid()::text"); }
     orv::data::RowSet last;
 };
 
