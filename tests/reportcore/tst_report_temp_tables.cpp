@@ -97,6 +97,27 @@ private slots:
         QCOMPARE(u.run({Fill, ReadBack}), QStringList({"KA=200", "KU=100"}));
     }
 
+    void theBalanceBooksKeepTheirReadBacksOnOneConnection()
+    {
+        // Two calls with other parameters (totals or none, a level, a group), then the same
+        // read-back texts on the one pooled connection: the tables come back with the same
+        // columns, so the prepared read-backs stay valid.
+        Workstation u(m_server->port(), "U");
+        const auto book = [](const QString& lts, int bac, int totals) {
+            return QStringLiteral("SELECT * FROM public.pv_du_ts_all2('U', DATE '2025-12-31', NULL, NULL, NULL, NULL, NULL,"
+                                  " NULL, NULL, %1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, %2, NULL, NULL, NULL, %3)")
+                .arg(lts).arg(bac).arg(totals);
+        };
+        const QString groups = "SELECT tmp_b1a81.ma_lts, tmp_b1a81.nguyen_gia::text, tmp_b1a81.*,"
+                               " tmp_b1a81.nguyen_gia - tmp_b1a81.nguyen_gia_ns AS nguyen_gia_khac0 FROM tmp_b1a81 WHERE nguyen_gia <> 0";
+        const QString assets = "SELECT ma_tai_san, nguyen_gia::text, * FROM tmp_b1a80";
+        QCOMPARE(u.run({book("NULL", 2, 1), assets, groups}), QStringList({"501=100", "50101=100"}));
+        QCOMPARE(u.run({book("NULL", 2, 1), groups, assets}), QStringList({"KU=100"}));
+        QCOMPARE(u.run({book("'6'", 1, 0), assets, groups}), QStringList());
+        QCOMPARE(u.run({book("'6'", 1, 0), groups, assets}), QStringList());
+        QCOMPARE(u.run({book("'5'", 1, 1), assets, groups}), QStringList({"501=100"}));
+    }
+
 private:
     std::unique_ptr<testsupport::TestDatabase> m_db;
     QTemporaryDir m_dir;
