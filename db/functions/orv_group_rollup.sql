@@ -6,6 +6,8 @@
 -- group of the tree has its row, once for each key value its class's assets carry. The assets
 -- of a class that no level-1 group takes are summed in a level-1 row with the empty code, so
 -- that the level-1 rows together hold every asset. PPHAN_LOAI keeps one class (NULL: all).
+-- The rows are written in the order class, key, group code, so that a report reading the
+-- table without an order of its own prints the tree in order.
 CREATE OR REPLACE FUNCTION orv_group_rollup(psource text, ptarget text, pbac integer, pcolumns text[],
                                  pkey text DEFAULT NULL, pphan_loai integer DEFAULT NULL) RETURNS bigint
 LANGUAGE plpgsql AS $$
@@ -13,6 +15,7 @@ DECLARE
     key_in text := CASE WHEN pkey IS NULL THEN 'NULL::varchar' ELSE format('s.%I::varchar', pkey) END;
     key_out text := CASE WHEN pkey IS NULL THEN '' ELSE format('k.key AS %I, ', pkey) END;
     key_empty text := CASE WHEN pkey IS NULL THEN '' ELSE format('e.key AS %I, ', pkey) END;
+    ordering text := CASE WHEN pkey IS NULL THEN '1, 2' ELSE '1, 2, 3' END;
     sums_in text;
     sums_g text;
     sums_e text;
@@ -46,6 +49,7 @@ BEGIN
             SELECT x.* FROM src x
              WHERE NOT EXISTS (SELECT 1 FROM grp g WHERE g.bac = 1 AND g.phan_loai = x.phan_loai
                                   AND left(x.code, length(g.ma_hieu)) = g.ma_hieu))
+        SELECT * FROM (
         SELECT g.phan_loai, %5$s g.ma_hieu::varchar AS ma_lts, g.ten_hieu::varchar AS ten_lts, g.bac, %6$s
           FROM grp g
           JOIN keys k ON k.phan_loai = g.phan_loai
@@ -53,8 +57,9 @@ BEGIN
          GROUP BY g.phan_loai, k.key, g.ma_hieu, g.ten_hieu, g.bac
         UNION ALL
         SELECT e.phan_loai, %7$s ''::varchar, NULL::varchar, 1, %8$s
-          FROM e GROUP BY e.phan_loai, e.key
-    $q$, ptarget, key_in, sums_in, psource, key_out, sums_g, key_empty, sums_e) USING pphan_loai, pbac;
+          FROM e GROUP BY e.phan_loai, e.key) r
+        ORDER BY %9$s
+    $q$, ptarget, key_in, sums_in, psource, key_out, sums_g, key_empty, sums_e, ordering) USING pphan_loai, pbac;
     GET DIAGNOSTICS n = ROW_COUNT;
     RETURN n;
 END $$;

@@ -13,6 +13,7 @@
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/SimpleClient.h"
 
+#include "tests/support/ServiceWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -45,8 +46,6 @@ const char* const Seed =
     "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts, nguyen_gia)"
     " VALUES (1, 'DV010201', 3, 2, '50101', '341', 1, 1, 1000000);";
 
-const QString Svc = orv::mw::query::ServiceName;
-const QString Ver = orv::mw::query::ServiceVersion;
 const QString Tree = "SELECT string_agg(ma_dv2 || '<' || coalesce(ma_me, '') || ':' || coalesce(ten2, ''), ',' ORDER BY ma_dv2) FROM dmdv";
 const QString Catalogs = "SELECT md5(concat((SELECT string_agg(t::text, ',' ORDER BY t::text) FROM tlhm t),"
                          " (SELECT string_agg(t::text, ',' ORDER BY t::text) FROM dmlts t),"
@@ -59,43 +58,17 @@ QVariant block(const QString& name, FieldType type, const QVariant& value)
     return QVariantList{1, QVariant(QVariantList{name, 1, int(type), value})};
 }
 
-/// One workstation logged on as `user` of `unit`.
-struct Workstation {
-    Workstation(quint16 port, const QString& unit, const QString& user)
-    {
-        ClientOptions o;
-        o.port = port;
-        o.masterKey = deriveMasterKey("vomp");
-        pool = std::make_unique<ClientConnectionPool>(o);
-        client.setPool(pool.get());
-        client.setSessionToken(call(query::Logon, {unit, user, "pw"}).toList().value(0).toByteArray());
-    }
-    QVariant call(const QString& function, const QVariantList& args) { return client.request(Svc, Ver, function, args); }
-    QString scalar(const QString& sql)
-    {
-        const orv::data::RowSet rows = decodeRowSet(call(query::Open, {sql, QVariant()}).toByteArray());
-        return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
-    }
+struct Workstation : testsupport::ServiceWorkstation {
+    using ServiceWorkstation::ServiceWorkstation;
     /// The error text of running `sql` (with `params`, a parameter block), empty when it ran.
     QString refusal(const QString& sql, const QVariant& params = {})
     {
-        return refusalOf([&] { call(query::Execute, {sql, params}); });
+        return ServiceWorkstation::refusal([&] { call(query::Execute, {sql, params}); });
     }
     QString refusalOfLog(const QByteArray& log)
     {
-        return refusalOf([&] { call(query::Resolve, {QVariant(QVariantList{log})}); });
+        return ServiceWorkstation::refusal([&] { call(query::Resolve, {QVariant(QVariantList{log})}); });
     }
-    static QString refusalOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const MwError& e) {
-            return e.message().isEmpty() ? QStringLiteral("(refused)") : e.message();
-        }
-        return {};
-    }
-    std::unique_ptr<ClientConnectionPool> pool;
-    SimpleClient client;
 };
 
 /// A change log of one modified row of `table`: key fields first, then the changed ones.

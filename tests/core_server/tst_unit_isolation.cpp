@@ -13,6 +13,7 @@
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/SimpleClient.h"
 
+#include "tests/support/ServiceWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -55,55 +56,14 @@ const QString LeftInTheSession = QStringLiteral(
     " (SELECT count(*) FROM pg_cursors WHERE name <> ''),"
     " (SELECT count(*) FROM pg_prepared_statements WHERE from_sql))");
 
-/// One workstation logged on as `user` of `unit`.
-struct Workstation {
-    Workstation(quint16 port, const QString& unit, const QString& user, int requestTimeoutMs = 0)
-    {
-        ClientOptions o;
-        o.port = port;
-        o.masterKey = deriveMasterKey("vomp");
-        if (requestTimeoutMs > 0)
-            o.requestTimeoutMs = requestTimeoutMs;
-        pool = std::make_unique<ClientConnectionPool>(o);
-        client.setPool(pool.get());
-        client.setSessionToken(call(query::Logon, {unit, user, "pw"}).toList().value(0).toByteArray());
-    }
-    QVariant call(const QString& function, const QVariantList& args) { return client.request(Svc, Ver, function, args); }
-    QString scalar(const QString& sql)
-    {
-        const orv::data::RowSet rows = decodeRowSet(call(query::Open, {sql, QVariant()}).toByteArray());
-        return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
-    }
-    qint64 execute(const QString& sql) { return call(query::Execute, {sql, QVariant()}).toLongLong(); }
-    /// Runs `statements` (flag 0: opened) as one multi-query request.
-    QVariantList multi(const QStringList& statements)
-    {
-        QVariantList blocks, flags;
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            blocks.append(QVariant());
-            flags.append(0);
-        }
-        return call("MULTI_QUERYZDBC", {QVariant(statements), QVariant(blocks), QVariant(flags)}).toList();
-    }
+struct Workstation : testsupport::ServiceWorkstation {
+    using ServiceWorkstation::ServiceWorkstation;
+    /// The first cell of `sql` run as a multi-query.
     QString multiScalar(const QString& sql)
     {
-        const QVariantList r = call("MULTI_QUERYZDBC", {QVariant(QStringList{sql}), QVariant(QVariantList{QVariant()}),
-                                                        QVariant(QVariantList{0})}).toList();
-        const orv::data::RowSet rows = decodeRowSet(r.value(0).toByteArray());
+        const orv::data::RowSet rows = decodeRowSet(multi({sql}).value(0).toByteArray());
         return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
     }
-    /// The error text of `f`, empty when it succeeded.
-    static QString refusal(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const MwError& e) {
-            return e.message().isEmpty() ? QStringLiteral("(refused)") : e.message();
-        }
-        return {};
-    }
-    std::unique_ptr<ClientConnectionPool> pool;
-    SimpleClient client;
 };
 
 QVariant block(const QString& name, FieldType type, const QVariant& value)

@@ -10,6 +10,7 @@
 #include "platform/middleware/RowSetCodec.h"
 #include "platform/middleware/SimpleClient.h"
 
+#include "tests/support/ServiceWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -32,53 +33,20 @@ const QString Fill = "SELECT orv_state_table('tmp_asset_state', orv_report_units
                      " NULL, 2025, NULL, 2025 * 12 + 12)";
 const QString ReadBack = "SELECT ma_tai_san, nguyen_gia::text FROM tmp_asset_state ORDER BY ma_tai_san";
 
-struct Workstation {
-    Workstation(quint16 port, const QString& unit)
-    {
-        ClientOptions o;
-        o.port = port;
-        o.masterKey = deriveMasterKey("vomp");
-        pool = std::make_unique<ClientConnectionPool>(o);
-        client.setPool(pool.get());
-        client.setSessionToken(call(query::Logon, {unit, "KETOAN", "pw"}).toList().value(0).toByteArray());
-    }
-    QVariant call(const QString& function, const QVariantList& args)
-    {
-        return client.request(query::ServiceName, query::ServiceVersion, function, args);
-    }
+struct Workstation : testsupport::ServiceWorkstation {
+    Workstation(quint16 port, const QString& unit) : ServiceWorkstation(port, unit, QStringLiteral("KETOAN")) {}
     /// Runs `statements` as one request, the first executed only; the last one's rows as
     /// "code=cost" texts.
     QStringList run(const QStringList& statements)
     {
-        QVariantList blocks, flags;
-        for (qsizetype i = 0; i < statements.size(); ++i) {
-            blocks.append(QVariant());
-            flags.append(i == 0 ? 1 : 0);
-        }
-        const QVariantList r = call("MULTI_QUERYZDBC", {QVariant(statements), QVariant(blocks), QVariant(flags)}).toList();
+        const QVariantList r = multi(statements, 1);
         last = decodeRowSet(r.value(statements.size() - 1).toByteArray());
         QStringList rows;
         for (const auto& row : last.rows)
             rows.append(row.value(0).toString() + "=" + row.value(1).toString());
         return rows;
     }
-    QString backend()
-    {
-        const orv::data::RowSet rows = decodeRowSet(call(query::Open, {"SELECT pg_backend_pid()::text", QVariant()}).toByteArray());
-        return rows.rows.empty() ? QString() : rows.rows[0].value(0).toString();
-    }
-    /// The error text of `f`, empty when it succeeded.
-    static QString refusal(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const MwError& e) {
-            return e.message().isEmpty() ? QStringLiteral("(refused)") : e.message();
-        }
-        return {};
-    }
-    std::unique_ptr<ClientConnectionPool> pool;
-    SimpleClient client;
+    QString backend() { return scalar("SELECT pg_backend_pid()::text"); }
     orv::data::RowSet last;
 };
 
@@ -127,6 +95,27 @@ private slots:
         const QString alone = Workstation::refusal([&] { x.run({"SELECT 1", ReadBack}); });
         QVERIFY2(alone.contains("tmp_asset_state") && alone.contains("does not exist"), qPrintable(alone));
         QCOMPARE(u.run({Fill, ReadBack}), QStringList({"KA=200", "KU=100"}));
+    }
+
+    void theBalanceBooksKeepTheirReadBacksOnOneConnection()
+    {
+        // Two calls with other parameters (totals or none, a level, a group), then the same
+        // read-back texts on the one pooled connection: the tables come back with the same
+        // columns, so the prepared read-backs stay valid.
+        Workstation u(m_server->port(), "U");
+        const auto book = [](const QString& lts, int bac, int totals) {
+            return QStringLiteral("SELECT * FROM public.pv_du_ts_all2('U', DATE '2025-12-31', NULL, NULL, NULL, NULL, NULL,"
+                                  " NULL, NULL, %1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, %2, NULL, NULL, NULL, %3)")
+                .arg(lts).arg(bac).arg(totals);
+        };
+        const QString groups = "SELECT tmp_b1a81.ma_lts, tmp_b1a81.nguyen_gia::text, tmp_b1a81.*,"
+                               " tmp_b1a81.nguyen_gia - tmp_b1a81.nguyen_gia_ns AS nguyen_gia_khac0 FROM tmp_b1a81 WHERE nguyen_gia <> 0";
+        const QString assets = "SELECT ma_tai_san, nguyen_gia::text, * FROM tmp_b1a80";
+        QCOMPARE(u.run({book("NULL", 2, 1), assets, groups}), QStringList({"501=100", "50101=100"}));
+        QCOMPARE(u.run({book("NULL", 2, 1), groups, assets}), QStringList({"KU=100"}));
+        QCOMPARE(u.run({book("'6'", 1, 0), assets, groups}), QStringList());
+        QCOMPARE(u.run({book("'6'", 1, 0), groups, assets}), QStringList());
+        QCOMPARE(u.run({book("'5'", 1, 1), assets, groups}), QStringList({"501=100"}));
     }
 
 private:
