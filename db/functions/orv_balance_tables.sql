@@ -18,13 +18,16 @@
 --   first in the order of PARTS below), so that they add up to so_hm;
 --   tl_hm the year's wear rate of the asset, else the year's rate of its type, else the type's;
 --   tk_hm the wear account, 2142 when the type's account begins 213, else 2141;
---   qlnn, hdsn_kd, hdsn_kkd, hdsn_chothue, hdsn_ldlk, hdkhac 1 for the state of use 1 to 6.
+--   qlnn, hdsn_kd, hdsn_kkd, hdsn_chothue, hdsn_ldlk, hdkhac 1 for the state of use 1 to 6;
+--   nhan_hieu, chuc_danh_id, nguon_goc a vehicle's brand, user title and origin, nuoc_sx a
+--   vehicle's or other asset's country of make (the card's); ten_ly_do the card reason's name.
 -- tmp_b1a81: orv_group_rollup of tmp_b1a80 down to level PBAC (NULL: every level) when
 -- PTINH_TONG is 1; with the same columns and no row otherwise.
 --
 -- Filters on the as-of values, NULL meaning none: PMA_LTS is a prefix of the type code;
 -- PLOC_TIEN compares the cost, 0 = PTIEN1, 1 >= PTIEN1, 2 <= PTIEN1, 3 and -1 between PTIEN1
--- and PTIEN2 (ends in), 4 or NULL none, a NULL bound open; every other filter is equality.
+-- and PTIEN2 (ends in), 4 or NULL none, a NULL bound open; PO_TO a vehicle's O_TO, PLOAI_TS_KHAC
+-- an other asset's type (ts_khac.loai_ts); every other filter is equality.
 -- Runs under the caller's rights; every value is bound. Returns the number of assets.
 CREATE OR REPLACE FUNCTION orv_balance_tables(punits varchar[], pngay2 date,
         pphan_loai integer DEFAULT NULL, ploai_ts integer DEFAULT NULL,
@@ -34,7 +37,7 @@ CREATE OR REPLACE FUNCTION orv_balance_tables(punits varchar[], pngay2 date,
         pso_khung varchar DEFAULT NULL, pso_may varchar DEFAULT NULL, pbien_kiem_soat varchar DEFAULT NULL,
         pthong_so_kt varchar DEFAULT NULL, pbac integer DEFAULT NULL, ploc_tien integer DEFAULT NULL,
         ptien1 numeric DEFAULT NULL, ptien2 numeric DEFAULT NULL, ptinh_tong integer DEFAULT 1,
-        po_to integer DEFAULT NULL) RETURNS bigint
+        po_to integer DEFAULT NULL, ploai_ts_khac integer DEFAULT NULL) RETURNS bigint
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
     -- The cost parts in the order that settles a tie of the wear split.
@@ -75,9 +78,14 @@ BEGIN
                    coalesce(h.so_hm, 0) AS hm_year,
                    coalesce((SELECT sum(k.so_kh) FROM public.khauhao k
                               WHERE k.ma_dv2 = s.ma_dv2 AND k.id_ts = s.id_ts AND k.nam = $1 AND k.thang <= $2), 0) AS kh_year,
-                   coalesce(h.tl_hm, r.tl_hm, l.tl_hm) AS rate, l.tk_kt, %1$s AS part_max, %2$s AS part_sum
+                   coalesce(h.tl_hm, r.tl_hm, l.tl_hm) AS rate, l.tk_kt, %1$s AS part_max, %2$s AS part_sum,
+                   o.nhan_hieu, coalesce(o.nuoc_sx, kc.nuoc_sx) AS nuoc_sx, o.chuc_danh_id, o.nguon_goc,
+                   d.ten_hieu AS ten_ly_do
               FROM public.orv_asset_state($3, $4, true, NULL, $1, NULL, $1 * 12 + $2, $5) s
               LEFT JOIN public.haomon h ON h.ma_dv2 = s.ma_dv2 AND h.id_ts = s.id_ts AND h.nam = $1
+              LEFT JOIN public.ts_oto o ON s.loai_ts = 3 AND o.ma_dv2 = s.ma_dv2 AND o.id = s.id_ts
+              LEFT JOIN public.ts_khac kc ON s.loai_ts = 4 AND kc.ma_dv2 = s.ma_dv2 AND kc.id = s.id_ts
+              LEFT JOIN public.dmld d ON d.ma_hieu = s.ma_ly_do
               LEFT JOIN public.dmlts l ON l.phan_loai = s.phan_loai AND l.ma_hieu = s.ma_loai_tai_san
               LEFT JOIN public.tlhm r ON r.nam = $1 AND r.phan_loai = s.phan_loai AND r.ma_hieu = s.ma_loai_tai_san
              WHERE ($6 IS NULL OR s.phan_loai = $6)
@@ -95,6 +103,7 @@ BEGIN
                AND ($18 IS NULL OR s.bien_kiem_soat = $18)
                AND ($19 IS NULL OR s.thong_so_kt = $19)
                AND ($20 IS NULL OR s.o_to = $20)
+               AND ($24 IS NULL OR s.loai_ts_khac = $24)
                AND CASE $21
                        WHEN 0 THEN $22 IS NULL OR s.nguyen_gia = $22
                        WHEN 1 THEN $22 IS NULL OR s.nguyen_gia >= $22
@@ -139,13 +148,15 @@ BEGIN
                (v.hien_trang_su_dung IS NOT DISTINCT FROM 4)::integer::numeric AS hdsn_chothue,
                (v.hien_trang_su_dung IS NOT DISTINCT FROM 5)::integer::numeric AS hdsn_ldlk,
                (v.hien_trang_su_dung IS NOT DISTINCT FROM 6)::integer::numeric AS hdkhac,
-               v.ngay_giam, v.ly_do_giam
+               v.ngay_giam, v.ly_do_giam,
+               v.nhan_hieu::varchar AS nhan_hieu, v.nuoc_sx::varchar AS nuoc_sx, v.chuc_danh_id::varchar AS chuc_danh_id,
+               v.nguon_goc::varchar AS nguon_goc, v.ten_ly_do::varchar AS ten_ly_do
           FROM v
          ORDER BY v.phan_loai, v.ma_loai_tai_san, v.ma_tai_san, v.id_ts
     $q$, part_max, part_sum, shares, largest, shared, splits)
     USING yr, mon, punits, pngay2, ploai_ts, pphan_loai, pma_pb, pma_dvsd, pma_ll, pma_dt1, pma_dt2, pma_lts,
           pma_ts, pten_ts, pso_seri, pso_khung, pso_may, pbien_kiem_soat, pthong_so_kt, po_to,
-          ploc_tien, ptien1, ptien2;
+          ploc_tien, ptien1, ptien2, ploai_ts_khac;
     GET DIAGNOSTICS n = ROW_COUNT;
 
     -- Without totals the class -1, which no asset has: the same columns, no row.
@@ -156,7 +167,7 @@ END $$;
 
 REVOKE ALL ON FUNCTION orv_balance_tables(varchar[], date, integer, integer, varchar, varchar, varchar, varchar, varchar,
         varchar, varchar, varchar, varchar, varchar, varchar, varchar, varchar, integer, integer, numeric, numeric,
-        integer, integer) FROM PUBLIC, orvakez_app;
+        integer, integer, integer) FROM PUBLIC, orvakez_app;
 GRANT EXECUTE ON FUNCTION orv_balance_tables(varchar[], date, integer, integer, varchar, varchar, varchar, varchar, varchar,
         varchar, varchar, varchar, varchar, varchar, varchar, varchar, varchar, integer, integer, numeric, numeric,
-        integer, integer) TO PUBLIC, orvakez_app;
+        integer, integer, integer) TO PUBLIC, orvakez_app;
