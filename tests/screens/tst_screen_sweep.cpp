@@ -68,6 +68,11 @@ const QStringList kKnownOffenders = {
     // The house change of use: the old floor-area label's column takes no spacing from
     // its grid at the voucher's width.
     QStringLiteral("voucher-house-4 (TTDHT_NHAForm) / pnlClient/TTDHT_NHAPanel/lbTONG_DIEN_TICH_SAN_OLD"),
+    // The single-unit filter frame in its designed geometry (code boxes 106 wide at x 97, name
+    // boxes at x 201, the labels before x 97): each name box overlaps its code box by 2 px and
+    // "Thuộc lực lượng" wants 96 px; the forms that place the frame show it so.
+    QStringLiteral("report-10070-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
+    QStringLiteral("report-60072-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
 };
 
 /// Columns a form's own rules show under their database names: the house and vehicle Lists
