@@ -4,6 +4,7 @@
 #include "summary/M3.h"
 #include "summary/M4.h"
 #include "summary/M5.h"
+#include "summary/M7.h"
 
 // The report forms of this folder are reached through the report menu; a form reached from
 // the main menu itself would add its opener here, under its key of core/OpenerKeys.h.
@@ -18,4 +19,5 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TM3FORM"), {.create = [] { return std::make_unique<TM3FORM>(); }});
     forms.add(QStringLiteral("TM4FORM"), {.create = [] { return std::make_unique<TM4FORM>(); }});
     forms.add(QStringLiteral("TM5FORM"), {.create = [] { return std::make_unique<TM5FORM>(); }});
+    forms.add(QStringLiteral("TM7FORM"), {.create = [] { return std::make_unique<TM7FORM>(); }});
 }

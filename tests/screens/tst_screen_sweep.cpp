@@ -73,6 +73,7 @@ const QStringList kKnownOffenders = {
     // "Thuộc lực lượng" wants 96 px; the forms that place the frame show it so.
     QStringLiteral("report-10070-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
     QStringLiteral("report-60072-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
+    QStringLiteral("report-10074-TM7FORM (TBASERPForm) / pnlClient/TM7FORM/fma/"),
 };
 
 /// Columns a form's own rules show under their database names: the house and vehicle Lists

@@ -12,6 +12,7 @@
 #include "summary/M3.h"
 #include "summary/M4.h"
 #include "summary/M5.h"
+#include "summary/M7.h"
 #include "summary/SummaryOpeners.h"
 #include "tests/support/WhenModal.h"
 
@@ -104,11 +105,30 @@ const char* const Assets =
     " (3021, 'DV01', 302, 5, DATE '2026-06-30', NULL, NULL, NULL, NULL, NULL, 0, 0),"
     " (3031, 'DV01', 303, 5, DATE '2026-07-01', NULL, NULL, NULL, NULL, NULL, 0, 0),"
     " (3501, 'DV02', 350, 2, DATE '2026-03-15', NULL, NULL, NULL, NULL, NULL, 100000000, 0);"
+    // Other assets: K1 gains 50.000.000 on 01/03/2026, wear 2026 and depreciation in May and
+    // June 2026; K2 costs less than 100 million; K3 is disposed of on 30/06, K4 on 01/07.
+    "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+    " ma_pb, thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai) VALUES"
+    " (401, 'DV01', 3, 1, DATE '2025-01-10', '50101', 'KHAC1', 'Máy phát điện', 1, 'PB01', DATE '2025-01-10',"
+    "  150000000, 100000000, 150000000),"
+    " (402, 'DV01', 3, 1, DATE '2025-01-10', '50101', 'KHAC2', 'Máy tính rẻ', 2, 'PB01', DATE '2025-01-10', 50000000, 0, 50000000),"
+    " (403, 'DV01', 3, 1, DATE '2025-01-10', '50101', 'KHAC3', 'Máy in', 3, 'PB02', DATE '2025-01-10', 300000000, 0, 300000000),"
+    " (404, 'DV01', 2, 1, DATE '2025-01-10', '50104', 'KHAC4', 'Máy chiếu', 4, 'PB02', DATE '2023-04-01', 120000000, 0, 120000000),"
+    " (450, 'DV02', 3, 1, DATE '2025-01-10', '50101', 'KHACDV02', 'Máy của DV02', 1, 'PB01', DATE '2025-01-10',"
+    "  500000000, 0, 500000000),"
+    " (490, 'DV09', 3, 1, DATE '2025-01-10', '50101', 'KHACDV09', 'Máy của DV09', 1, NULL, DATE '2025-01-10',"
+    "  500000000, 0, 500000000);"
+    "INSERT INTO bd_khac (id0, ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns) VALUES"
+    " (4011, 'DV01', 401, 2, DATE '2026-03-01', 50000000, 0),"
+    " (4031, 'DV01', 403, 5, DATE '2026-06-30', 0, 0),"
+    " (4041, 'DV01', 404, 5, DATE '2026-07-01', 0, 0);"
     "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES"
+    " ('DV01', 401, 2026, 20000000),"
     " ('DV01', 201, 2025, 100000000), ('DV01', 201, 2026, 120000000), ('DV01', 201, 2027, 99000000),"
     " ('DV01', 301, 2025, 80000000), ('DV01', 301, 2026, 90000000), ('DV01', 301, 2027, 50000000),"
     " ('DV02', 250, 2026, 1000000), ('DV02', 350, 2026, 1000000);"
     "INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh) VALUES"
+    " ('DV01', 401, 2026, 5, 1000000), ('DV01', 401, 2026, 6, 1000000),"
     " ('DV01', 201, 2026, 6, 5000000), ('DV01', 201, 2026, 12, 7000000),"
     " ('DV01', 301, 2026, 5, 1000000), ('DV01', 301, 2026, 6, 2000000), ('DV01', 301, 2026, 12, 3000000);";
 
@@ -604,6 +624,89 @@ private slots:
         // The layout's own description, and with no plot the headings, the total and the block.
         QVERIFY(dump.contains(QStringLiteral("Loại tài sản: Đất")));
         QVERIFY(dump.contains(QStringLiteral("Tổng")) && dump.contains(QStringLiteral("Thủ trưởng đơn vị")));
+    }
+
+    // --- other assets ---------------------------------------------------------------------
+
+    void otherAssetsOnADate_data()
+    {
+        QTest::addColumn<int>("rid");
+        QTest::addColumn<QString>("comparison");
+        QTest::addColumn<QString>("amount1");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("form");
+        const QString x = QStringLiteral("(trừ nhà, đất, ô tô, mô tô, xe máy)");
+        // The defaults: 100 million up; asset 3 went on 30/06, asset 4 only on 01/07. Rows come
+        // in the order of class, type and code.
+        QTest::newRow("the defaults, all classes") << 10074 << "" << "" << "" << "KHAC4,KHAC1"
+                                                   << "Loại tài sản: Nguyên giá /01 tài sản từ 100 triệu đồng trở lên" + x
+                                                   << "Mẫu số 7C";
+        QTest::newRow("class 2") << 60074 << "" << "" << "" << "KHAC4"
+                                 << "Loại tài sản: Nguyên giá /01 tài sản từ 100 triệu đồng trở lên" + x << "Mẫu số 7B";
+        QTest::newRow("Bỏ qua prints every cost") << 70074 << "Bỏ qua" << "" << "" << "KHAC1,KHAC2"
+                                                  << "Loại tài sản: Khác " + x << "Mẫu số 7C";
+        QTest::newRow("another first amount") << 10074 << ">=" << "130.000.000" << "" << "KHAC1"
+                                              << "Loại tài sản: Nguyên giá /01 tài sản từ 130.000.000 đồng trở lên" + x
+                                              << "Mẫu số 7C";
+        QTest::newRow("a department") << 70074 << "Bỏ qua" << "" << "PB01" << "KHAC1,KHAC2"
+                                      << "Loại tài sản: Khác " + x + "\\nĐơn vị quản lý: PB01 - Phòng hành chính"
+                                      << "Mẫu số 7C";
+    }
+    void otherAssetsOnADate()
+    {
+        QFETCH(int, rid);
+        QFETCH(QString, comparison);
+        QFETCH(QString, amount1);
+        QFETCH(QString, department);
+        QFETCH(QString, codes);
+        QFETCH(QString, description);
+        QFETCH(QString, form);
+        auto f = open<TM7FORM>(rid, "M7.FR3");
+        QVERIFY(f);
+        QCOMPARE(f->fma()->txtMa_LTS()->isEnabled(), rid != 10074);
+        f->txtNgay2()->setText(QStringLiteral("30/06/2026"));
+        if (!comparison.isEmpty())
+            f->cboLocTien()->setCurrentText(comparison);
+        if (!amount1.isEmpty())
+            f->txtTien1()->setText(amount1);
+        f->fma()->txtMa_Pb()->setText(department);
+        QVERIFY(f->fma()->row(QStringLiteral("txtMa_Pb"))->check());
+        QCOMPARE(runOnce(*f), 1);
+        QVERIFY2(s->presenter.messages.isEmpty(), qPrintable(s->shown().join(QLatin1Char('|'))));
+        orv::data::Dataset& q = rows(*f, "qtmp_bd");
+        QCOMPARE(column(q, "ma_tai_san").join(QLatin1Char(',')), codes);
+        const QString dump = f->lastRun().pages->dump();
+        QVERIFY2(dump.contains(description + QStringLiteral("\n")), qPrintable(dump.left(800)));
+        QVERIFY(dump.contains(form + QStringLiteral("\\n(Ban hành kèm theo Thông tư")));
+        QVERIFY(dump.contains(QStringLiteral("Thời điểm: Ngày 30 tháng 06 Năm 2026")));
+    }
+
+    void otherAssetFiguresAndPage()
+    {
+        auto form = open<TM7FORM>(70074, "M7.FR3");
+        QVERIFY(form);
+        QCOMPARE(form->cboLocTien()->currentText(), QStringLiteral(">="));
+        QVERIFY(form->txtTien1()->isEnabled() && !form->txtTien2()->isEnabled());
+        form->txtNgay2()->setText(QStringLiteral("30/06/2026"));
+        QCOMPARE(runOnce(*form), 1);
+        orv::data::Dataset& q = rows(*form, "qtmp_bd");
+        // The increase of March, the wear of 2026 and the depreciation of May and of June, the
+        // as-of month, all count.
+        QVERIFY(locate(q, "ma_tai_san", QStringLiteral("KHAC1")));
+        QCOMPARE(units(q, "nguyen_gia"), qint64(200000000));
+        QCOMPARE(units(q, "nguyen_gia_khac"), qint64(100000000));
+        QCOMPARE(units(q, "gia_tri_con_lai"), qint64(178000000));
+        QCOMPARE(units(q, "hm_lk"), qint64(22000000));
+        QCOMPARE(q.fieldByName(QStringLiteral("nam_sd")).asInteger(), 2025);
+        const QString text = page(*form);
+        for (const char* expected : {"Máy phát điện", "2025", "100.000.000", "200.000.000", "22.000.000", "178.000.000",
+                                     "Tổng cộng", "Nhãn hiệu", "Năm sử dụng", "Ngày.......tháng......năm.............."})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        for (const char* absent : {"KHAC2", "KHAC3", "KHACDV02", "KHACDV09"})
+            QVERIFY2(!text.contains(QString::fromUtf8(absent)), absent);
+        saveTestPage(form->lastRun().pages->pages[0], QStringLiteral("summary_m7"));
     }
 
     // --- the boxes ------------------------------------------------------------------------
