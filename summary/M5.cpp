@@ -7,23 +7,16 @@
 
 #include <QComboBox>
 
-namespace {
-const char* const GroupsOfOneType =
-    "select * from DMLTS WHERE phan_loai=:pphan_loai and loai_ts=:ploai_ts order by MA_HIEU";
-}
-
 TM5FORM::TM5FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM5FORM)
 {
     hostUi(ui);
     ui->opDVT->hide();
-    qdDMLTS.setSql(QString::fromLatin1(GroupsOfOneType));
+    qdDMLTS.setSql(groupsOfOneType());
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
     TSDMDF->Attach(qdDMLTS);
-    ui->fma->qdDMLTS.setSql(QString::fromLatin1(GroupsOfOneType));
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
-    addCatalog(QStringLiteral("fma.qdDMLTS"), &ui->fma->qdDMLTS);
     addDataset(&qdDMLTS);
-    addDataset(&ui->fma->qdDMLTS);
+    useFrame(ui->fma);
     watchComparison(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->fma->txtMa_LTS());
     FormCreate();
 }
@@ -36,12 +29,7 @@ QLineEdit* TM5FORM::txtTien1() const { return ui->txtTien1; }
 QLineEdit* TM5FORM::txtTien2() const { return ui->txtTien2; }
 Tmaf* TM5FORM::fma() const { return ui->fma; }
 
-void TM5FORM::FormCreate()
-{
-    openAsOfForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMDT1, &TSDMDF->qdDmdt2}, ui->txtNgay2);
-    TSDMDF->qdDMLL.close();
-    TSDMDF->qdDMLL.open();
-}
+void TM5FORM::FormCreate() { openFrameForm(ui->txtNgay2); }
 
 VehicleSummaryFilter TM5FORM::filter() const
 {

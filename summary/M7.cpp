@@ -13,10 +13,7 @@ TM7FORM::TM7FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM7FORM)
     hostUi(ui);
     ui->opDVT->hide();
     // The frame lists the groups of one asset-type group (the menu sets 5, other assets).
-    ui->fma->qdDMLTS.setSql(
-        QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai and loai_ts=:ploai_ts order by MA_HIEU"));
-    addCatalog(QStringLiteral("fma.qdDMLTS"), &ui->fma->qdDMLTS);
-    addDataset(&ui->fma->qdDMLTS);
+    useFrame(ui->fma);
     ui->txtTien1->setText(QStringLiteral("100.000.000"));
     watchComparison(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->fma->txtMa_LTS());
     FormCreate();
@@ -30,12 +27,7 @@ QLineEdit* TM7FORM::txtTien1() const { return ui->txtTien1; }
 QLineEdit* TM7FORM::txtTien2() const { return ui->txtTien2; }
 Tmaf* TM7FORM::fma() const { return ui->fma; }
 
-void TM7FORM::FormCreate()
-{
-    openAsOfForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMDT1, &TSDMDF->qdDmdt2}, ui->txtNgay2);
-    TSDMDF->qdDMLL.close();
-    TSDMDF->qdDMLL.open();
-}
+void TM7FORM::FormCreate() { openFrameForm(ui->txtNgay2); }
 
 ReportPlan TM7FORM::plan()
 {

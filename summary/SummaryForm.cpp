@@ -4,6 +4,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/forms/ExitEvent.h"
 #include "platform/data/widgets/DateBoxTyping.h"
+#include "reports/fma.h"
 #include "summary/SummaryRules.h"
 
 #include <QComboBox>
@@ -12,15 +13,28 @@
 
 void SummaryForm::openAsOfForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* asOfBox)
 {
-    TSDMDF->qdSysvar.close();
-    TSDMDF->OpenSYSVAR();
-    for (ClientQuery* q : catalogs) {
-        q->close();
-        q->params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
-        q->open();
-    }
+    openUnitCatalogs(catalogs);
     orv::data::attachDateTyping(asOfBox);
     asOfBox->clear();
+}
+
+QString SummaryForm::groupsOfOneType()
+{
+    return QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai and loai_ts=:ploai_ts order by MA_HIEU");
+}
+
+void SummaryForm::useFrame(Tmaf* frame)
+{
+    frame->qdDMLTS.setSql(groupsOfOneType());
+    addCatalog(QStringLiteral("fma.qdDMLTS"), &frame->qdDMLTS);
+    addDataset(&frame->qdDMLTS);
+}
+
+void SummaryForm::openFrameForm(QLineEdit* asOfBox)
+{
+    openAsOfForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMDT1, &TSDMDF->qdDmdt2}, asOfBox);
+    TSDMDF->qdDMLL.close();
+    TSDMDF->qdDMLL.open();
 }
 
 QDate SummaryForm::asOf(const QLineEdit* asOfBox) const

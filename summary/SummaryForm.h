@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
+class Tmaf;
 
 /// What the summary forms share beside the report base: the as-of box "Đến ngày" (empty at
 /// first, no year check when it is left), the comparison box with its two amounts, and the
@@ -19,6 +20,15 @@ protected:
     /// The system variables, then `catalogs` reopened for the working unit; `asOfBox` takes
     /// dates as they are typed and stays empty.
     void openAsOfForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* asOfBox);
+    /// The groups of the class and of one asset-type group, `PPHAN_LOAI` and `PLOAI_TS`,
+    /// which the menu reopens.
+    static QString groupsOfOneType();
+    /// Takes the single-unit filter frame: its group catalog lists one asset-type group, is
+    /// named for the menu ("fma.qdDMLTS") and closes with the form.
+    void useFrame(Tmaf* frame);
+    /// The create step of a form with the frame: the frame's catalogs reopened for the unit,
+    /// all forces, and the as-of box.
+    void openFrameForm(QLineEdit* asOfBox);
     /// The box's date, or 31 December of the working year when it holds none.
     QDate asOf(const QLineEdit* asOfBox) const;
     /// Leaving `mode` enables the amounts its item uses and moves the cursor on; "Bỏ qua"
