@@ -54,6 +54,7 @@ TTS_KHACForm::TTS_KHACForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::
     DataSource1()->setDataset(&qdTS_KHAC);
     setUpBoxes();
     setUpMoney(ui->moneyBlock, ui->txtTHOI_GIAN_SU_DUNG);
+    ui->moneyBlock->moveChecksTo(ui->besideMoney, 1);
     setUpCodeBoxes();
     TDBZKNavigator* bar = DBZKNavigator1();
     bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbBatch, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost,
