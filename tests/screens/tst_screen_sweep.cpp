@@ -16,6 +16,7 @@
 #include "core/ProgramFormats.h"
 #include "core/StartupFiles.h"
 #include "framework/catalogs/DmEditors.h"
+#include "framework/forms/MySkin_McSkin.h"
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/navigator/DBZKNavigator.h"
@@ -475,6 +476,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     ProgramFormats::Apply();
     QApplication app(argc, argv);
+    RegisterMySkin(app);  // the windows as the program draws them
     TestScreenSweep test;
     return QTest::qExec(&test, argc, argv);
 }
