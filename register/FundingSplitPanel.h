@@ -24,10 +24,10 @@ public:
     /// The editor of a money column ("nguyen_gia_plp", any case); null when there is none.
     orv::data::DbNumberEdit* editorOf(const QString& column) const;
 
-    /// A card short of height puts the block's lower row beside the money columns instead:
-    /// the two check boxes (one above the other), and the drop-down field where the card has
-    /// room for it there, each moved into `column` at `index`. The panel still drops down
-    /// from the field wherever it stands.
+    /// The block's lower row is wider than its money columns: a card moves the two check
+    /// boxes (one above the other), and the drop-down field where it has no height for a row
+    /// under the columns, into `column` beside them at `index`. The panel still drops down from
+    /// the field wherever it stands.
     void moveChecksTo(QBoxLayout* column, int index);
     void moveFieldTo(QBoxLayout* column, int index);
 

@@ -35,8 +35,8 @@ TTS_NHAForm::TTS_NHAForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TT
     DataSource1()->setDataset(&qdTS_NHA);
     setUpBoxes();
     setUpMoney(ui->moneyBlock, ui->txtTHOI_GIAN_SU_DUNG);
-    // The reason group needs the card's width for its long captions; the money block's lower
-    // row goes under the use group instead.
+    // The reason group needs the card's width for its long captions and stands below; the
+    // money block's lower row goes under the use group, so the card keeps its height.
     ui->moneyBlock->moveFieldTo(ui->besideMoney, 1);
     ui->moneyBlock->moveChecksTo(ui->besideMoney, 2);
     LuLTS->FormCapTion = QStringLiteral("Chọn nhóm tài sản");
