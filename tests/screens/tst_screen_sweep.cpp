@@ -35,8 +35,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
@@ -415,8 +415,8 @@ void TestScreenSweep::cardsFitTheirDesignedSize_data()
     QTest::newRow("other-asset card") << QStringLiteral("otherCard-class1-new-kind1") << QSize(774, 600);
     QTest::newRow("transport card") << QStringLiteral("otherCard-class2-new-kind2") << QSize(774, 600);
     // The house's reason group needs the card's whole width for "Tiếp nhận từ điều chuyển" in
-    // its three columns, one row more than its designed height holds in this font: its height
-    // is held to the screen's limit the sweep checks.
+    // its three columns and stands below the general panel, some 20 px more than the designed
+    // height holds in this font: its height is held to the screen's limit the sweep checks.
     QTest::newRow("house card") << QStringLiteral("houseCard-class1-new") << QSize(774, 0);
     QTest::newRow("house card, opening balances") << QStringLiteral("houseCard-class1-balance") << QSize(774, 635);
 }
