@@ -192,7 +192,9 @@ void TBASERPForm::openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs)
     TSDMDF->OpenSYSVAR();
     for (ClientQuery* q : catalogs) {
         q->close();
-        q->params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
+        // A shared catalog (the forces) takes no unit.
+        if (orv::data::Param* unit = q->params().find(QStringLiteral("PMA_DV2")))
+            unit->setValue(TSDMDF->M_MA_DV2);
         q->open();
     }
 }

@@ -104,7 +104,8 @@ protected:
     void amountModeExit(const QString& modeText, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
     /// The whole-đồng part of an amount box, truncated toward zero; 0 when blank.
     static qint64 wholeAmount(const QLineEdit* box);
-    /// The system variables read afresh, then `catalogs` reopened for the working unit.
+    /// The system variables read afresh, then `catalogs` reopened for the working unit (a
+    /// catalog without PMA_DV2 reopened as it is).
     void openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs);
     /// Opens the working year's lists: `catalogs` reopened for the working unit, the period
     /// boxes set to 1 January .. 31 December of the working year.

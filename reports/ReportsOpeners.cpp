@@ -3,9 +3,11 @@
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "reports/BAOCAO.h"
+#include "reports/BCTG.h"
 #include "reports/BKTANG.h"
 #include "reports/DKTS01.h"
 #include "reports/ReportFormRegistry.h"
+#include "reports/SOTS1.h"
 
 #include <QLabel>
 
@@ -31,4 +33,6 @@ void registerReportForms(ReportFormRegistry& forms)
                .afterSetUp = [](TBASERPForm& form) {
                    static_cast<TDKTS01FORM&>(form).openLandList(TDKTS01FORM::sheetDate());
                }});
+    forms.add(QStringLiteral("TSOTS1FORM"), {.create = [] { return std::make_unique<TSOTS1FORM>(); }});
+    forms.add(QStringLiteral("TBCTGFORM"), {.create = [] { return std::make_unique<TBCTGFORM>(); }});
 }

@@ -78,9 +78,13 @@ struct MemoObject : ObjectBase {
     Stretch stretch = Stretch::None;
     DisplayFormat format;
     double padding = 0.5;  ///< inner gap between frame and text
-    /// Highlight: when the condition holds, the font turns bold and/or italic.
-    Expression highlightCondition;
-    bool highlightBold = false, highlightItalic = false;
+    /// A print-time rule: when the condition holds, the font turns bold and/or italic.
+    struct Highlight {
+        Expression condition;
+        bool bold = false, italic = false;
+    };
+    /// The rules in the layout's order; the first that holds wins, none leaves the font.
+    std::vector<Highlight> highlights;
 
     /// The text split into literal parts and expressions, kept in step with `text`.
     struct Part {

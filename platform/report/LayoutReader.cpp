@@ -326,7 +326,8 @@ private:
         checkAttributes({"name", "x", "y", "w", "h", "visible", "style", "font", "size", "bold", "italic",
                          "underline", "color", "align", "valign", "wrap", "html", "rotate", "stretch",
                          "format", "hideZero", "frame", "frameWidth", "frameStyle", "bottomStyle",
-                         "frameColor", "fill", "padding", "highlight", "highlightStyle"});
+                         "frameColor", "fill", "padding", "highlight", "highlightStyle", "highlight2",
+                         "highlightStyle2", "highlight3", "highlightStyle3", "highlight4", "highlightStyle4"});
         auto m = std::make_shared<MemoObject>();
         readBox(*m);
         m->styleName = attr("style");
@@ -353,12 +354,20 @@ private:
             fail(QStringLiteral("rotate là 0 hoặc 90"));
         m->format = DisplayFormat(attr("format"), flag("hideZero", false));
         m->padding = number("padding", m->padding);
-        m->highlightCondition = expression(attr("highlight"));
-        const QString hl = attr("highlightStyle", QStringLiteral("bold")).toLower();
-        if (hl != QLatin1String("bold") && hl != QLatin1String("italic") && hl != QLatin1String("bolditalic"))
-            fail(QStringLiteral("highlightStyle là bold, italic hoặc bolditalic"));
-        m->highlightBold = hl.contains(QLatin1String("bold"));
-        m->highlightItalic = hl.contains(QLatin1String("italic"));
+        // The rules highlight, highlight2 .. highlight4, each with its highlightStyle of the
+        // same number; the first that holds wins.
+        for (int n = 1; n <= 4; ++n) {
+            const QByteArray suffix = n == 1 ? QByteArray() : QByteArray::number(n);
+            const QByteArray conditionName = "highlight" + suffix, styleName = "highlightStyle" + suffix;
+            const QString condition = attr(conditionName.constData());
+            const QString hl = attr(styleName.constData(), QStringLiteral("bold")).toLower();
+            if (hl != QLatin1String("bold") && hl != QLatin1String("italic") && hl != QLatin1String("bolditalic"))
+                fail(QString::fromLatin1(styleName) + QStringLiteral(" là bold, italic hoặc bolditalic"));
+            if (condition.trimmed().isEmpty())
+                continue;
+            m->highlights.push_back({expression(condition), hl.contains(QLatin1String("bold")),
+                                     hl.contains(QLatin1String("italic"))});
+        }
         QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
             fail(m_xml.errorString());

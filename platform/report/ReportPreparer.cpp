@@ -638,8 +638,11 @@ private:
                 m_sawTotalPages = false;
                 fillText(memo, item);
                 copy.hasTotalPages |= m_sawTotalPages;
-                if (!memo.highlightCondition.isEmpty() && isTrue(memo.highlightCondition.evaluate(*this)))
-                    item.fontVariant = quint8((memo.highlightBold ? 1 : 0) + (memo.highlightItalic ? 2 : 0));
+                for (const MemoObject::Highlight& rule : memo.highlights)
+                    if (isTrue(rule.condition.evaluate(*this))) {
+                        item.fontVariant = quint8((rule.bold ? 1 : 0) + (rule.italic ? 2 : 0));
+                        break;
+                    }
                 if (memo.stretch == Stretch::Actual && memo.rotation == 0) {
                     const double inner = std::max(0.0, memo.w - 2 * memo.padding);
                     const double needed = fonts::textHeight(look->metrics[item.fontVariant], look->fonts[item.fontVariant], item.text, inner,

@@ -311,6 +311,31 @@ private slots:
         QCOMPARE(plain, 200);
     }
 
+    void severalHighlightRulesFirstThatHoldsWins()
+    {
+        // Level 1 bold, level 2 bold italic, deeper plain: the level-1 row also meets the
+        // second rule, and the first one decides.
+        Report report;
+        report.loadXml(layoutXml(QStringLiteral(
+                           "<masterData name=\"M\" dataset=\"rDS\" height=\"5\">"
+                           "<memo name=\"dTen\" w=\"40\" h=\"5\" highlight=\"rDS.BAC = 1\" highlightStyle=\"bold\""
+                           " highlight2=\"rDS.BAC &lt;= 2\" highlightStyle2=\"bolditalic\">[rDS.MA_TAI_SAN]</memo>"
+                           "<memo name=\"dItalic\" x=\"40\" w=\"40\" h=\"5\" highlight3=\"rDS.BAC = 3\""
+                           " highlightStyle3=\"italic\">[rDS.BAC]</memo></masterData>")).toUtf8(),
+                       QStringLiteral("inline"));
+        RowSet rows = assets(4);
+        for (int i = 0; i < 4; ++i)
+            rows.rows[size_t(i)][3] = QList<int>{1, 2, 3, 4}.at(i);
+        report.bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(rows));
+        const auto r = report.prepare();
+        QStringList variants;
+        for (const PreparedItem& item : r->pages.at(0).items)
+            if (item.kind == PreparedItem::Kind::Text)
+                variants << item.look->objectName + QLatin1Char('=') + QString::number(item.fontVariant);
+        QCOMPARE(variants, (QStringList{"dTen=1", "dItalic=0", "dTen=3", "dItalic=0", "dTen=0", "dItalic=2", "dTen=0",
+                                        "dItalic=0"}));
+    }
+
     void loadRefusesPathsAndMissingFiles_data()
     {
         QTest::addColumn<QString>("name");
@@ -364,6 +389,11 @@ private slots:
         QTest::newRow("unknown function") << layoutXml(QStringLiteral("<reportTitle height=\"5\"><memo>[sqrt(2)]</memo></reportTitle>"))
                                           << QStringLiteral("sqrt");
         QTest::newRow("data band without dataset") << layoutXml(QStringLiteral("<masterData height=\"5\"/>")) << QStringLiteral("dataset");
+        QTest::newRow("unknown highlight style") << layoutXml(QStringLiteral(
+            "<reportTitle height=\"5\"><memo highlight2=\"1 = 1\" highlightStyle2=\"underline\">x</memo></reportTitle>"))
+                                                 << QStringLiteral("highlightStyle2");
+        QTest::newRow("a fifth highlight rule") << layoutXml(QStringLiteral(
+            "<reportTitle height=\"5\"><memo highlight5=\"1 = 1\">x</memo></reportTitle>")) << QStringLiteral("highlight5");
         QTest::newRow("group without data") << layoutXml(QStringLiteral("<group condition=\"1\"><header height=\"5\"/></group>"))
                                             << QStringLiteral("không có dải dữ liệu");
     }

@@ -115,6 +115,10 @@ private slots:
             for (DatasetPickBox* list : form->findChildren<DatasetPickBox*>())
                 if (list->count() > 0)
                     list->setCurrentIndex(0);
+            // A row that wants the managing unit gets one of the fixture's.
+            if (form->variant().checkPb)
+                if (auto* pb = form->findChild<QLineEdit*>(QStringLiteral("txtMa_Pb")))
+                    pb->setText(QStringLiteral("PB01"));
             const int books = workbooks.size();
             WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
             form->cmdChap_Nhan()->click();

@@ -230,6 +230,7 @@ private slots:
     void unknownOrUnregisteredCodesOpenNothing()
     {
         ProbeForms probes({"TM4FORM"});
+        ReportFormRegistry::instance().remove(QStringLiteral("TSOTS1FORM"));  // back when the probes go
         QVERIFY(!ReportDispatch::find(12345));
         QVERIFY(!ReportDispatch::openForm(menuRow(12345)));
         QVERIFY(!ReportDispatch::openForm(menuRow(50020)));  // TSOTS1FORM is not registered

@@ -59,6 +59,10 @@ const QStringList kKnownOffenders = {
     QStringLiteral("report-10070-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
     QStringLiteral("report-60072-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
     QStringLiteral("report-10074-TM7FORM (TBASERPForm) / pnlClient/TM7FORM/fma/"),
+    QStringLiteral("report-10020-TSOTS1FORM (TBASERPForm) / pnlClient/TSOTS1FORM/fma/"),
+    QStringLiteral("report-10050-TSOTS1FORM (TBASERPForm) / pnlClient/TSOTS1FORM/fma/"),
+    QStringLiteral("report-10120-TBCTGFORM (TBASERPForm) / pnlClient/TBCTGFORM/fma/"),
+    QStringLiteral("report-10130-TBCTGFORM (TBASERPForm) / pnlClient/TBCTGFORM/fma/"),
 };
 
 /// Columns a form's own rules show under their database names: the house and vehicle Lists
