@@ -117,10 +117,12 @@ void TBASERPForm::SETCHUCDANH() { ReportRun(context(), rp).writeSignatures(); }
 void TBASERPForm::cmdChap_NhanClick()
 {
     checks();
-    LoadReportTmp(m_variant.layout);
-    CHANGESTYLE();
-    SETCHUCDANH();
-    SETTIEUDE();
+    if (loadsLayout()) {
+        LoadReportTmp(m_variant.layout);
+        CHANGESTYLE();
+        SETCHUCDANH();
+        SETTIEUDE();
+    }
     ReportPlan p = plan();
     if (!p.title)
         p.title = WideUpper(txtTitle() ? txtTitle()->text() : m_variant.title);

@@ -83,6 +83,8 @@ protected:
     virtual ReportPlan plan() = 0;
     /// Shows what the run gave: by default the preview of its pages.
     virtual void deliver(const ReportResult& result);
+    /// False for a form that fills a workbook and prints nothing: its runs load no layout.
+    virtual bool loadsLayout() const { return true; }
 
     // --- the steps a form's checks and plan use --------------------------------------------
     /// A failed input check: "Chú ý" with "&Quay ra" only, the cursor into `focus` when it can

@@ -3,6 +3,7 @@
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "reports/BAOCAO.h"
+#include "reports/BBKK.h"
 #include "reports/BKGIAM.h"
 #include "reports/BKTANG.h"
 #include "reports/DKTS01.h"
@@ -33,4 +34,5 @@ void registerReportForms(ReportFormRegistry& forms)
                    static_cast<TDKTS01FORM&>(form).openLandList(TDKTS01FORM::sheetDate());
                }});
     forms.add(QStringLiteral("TBKGIAMFORM"), {.create = [] { return std::make_unique<TBKGIAMFORM>(); }});
+    forms.add(QStringLiteral("TBBKKFORM"), {.create = [] { return std::make_unique<TBBKKFORM>(); }});
 }

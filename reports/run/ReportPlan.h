@@ -39,6 +39,8 @@ struct ReportPlan {
     Fetch fetch = Fetch::OneRequest;
     /// Behind the wait window (most forms); off, on the main thread.
     bool waitWindow = true;
+    /// The wait window's text.
+    QString waitText = QStringLiteral("Đang thực hiện .....");
     QVector<ReportTable> tables;
 
     /// txtTITLE and txtTITLE2; the base form sets the title box's text upper-cased when the
