@@ -11,21 +11,14 @@
 TBKGIAMFORM::TBKGIAMFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKGIAMFORM)
 {
     hostUi(ui);
-    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
-    qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
-    TSDMDF->Attach(qdDMLTS);
-    addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
-    addDataset(&qdDMLTS);
+    addGroupCatalog(qdDMLTS);
 
-    const auto row = [this](QLineEdit* code, QLineEdit* name, const char* lookup, orv::data::Dataset* catalog,
-                            const char* caption, const char* param, const char* prefix) {
-        auto* r = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookup), catalog),
-                              QString::fromUtf8(caption), this);
-        m_filters.append({r, QString::fromLatin1(param), QString::fromUtf8(prefix)});
-    };
     // The description's order: group, managing unit.
-    row(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: ");
-    row(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb", "Đơn vị quản lý: ");
+    m_filters = {
+        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: "),
+        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
+                  "Đơn vị quản lý: "),
+    };
     FormCreate();
 }
 

@@ -13,11 +13,7 @@
 TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTANGFORM)
 {
     hostUi(ui);
-    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
-    qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
-    TSDMDF->Attach(qdDMLTS);
-    addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
-    addDataset(&qdDMLTS);
+    addGroupCatalog(qdDMLTS);
 
     // The description's order: group, managing unit, using unit.
     m_filters = {

@@ -60,6 +60,15 @@ ClientQuery* TBASERPForm::catalog(const QString& name) const
 
 void TBASERPForm::addDataset(orv::data::Dataset* dataset) { m_datasets.append(dataset); }
 
+void TBASERPForm::addGroupCatalog(ClientQuery& qdDMLTS)
+{
+    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
+    qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
+    TSDMDF->Attach(qdDMLTS);
+    addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
+    addDataset(&qdDMLTS);
+}
+
 namespace {
 
 /// A control by its path of object names ("fma.txtMa_LTS"): each part a descendant of the
