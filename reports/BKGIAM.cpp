@@ -61,7 +61,6 @@ ReportPlan TBKGIAMFORM::plan()
     p.period = ReportTexts::periodLine(f.from, f.to);
     p.description = DecreaseList::description(f);
     p.headerRow = true;
-    p.pageShown = f.byDepartment ? QStringLiteral("Page2") : QStringLiteral("Page1");
-    p.pageHidden = f.byDepartment ? QStringLiteral("Page1") : QStringLiteral("Page2");
+    p.choosePage(f.byDepartment);
     return p;
 }

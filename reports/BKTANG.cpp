@@ -70,7 +70,6 @@ ReportPlan TBKTANGFORM::plan()
     p.period = ReportTexts::periodLine(f.from, f.to);
     p.description = IncreaseList::description(f);
     p.headerRow = true;
-    p.pageShown = f.byDepartment ? QStringLiteral("Page2") : QStringLiteral("Page1");
-    p.pageHidden = f.byDepartment ? QStringLiteral("Page1") : QStringLiteral("Page2");
+    p.choosePage(f.byDepartment);
     return p;
 }
