@@ -13,11 +13,7 @@
 TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTANGFORM)
 {
     hostUi(ui);
-    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
-    qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
-    TSDMDF->Attach(qdDMLTS);
-    addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
-    addDataset(&qdDMLTS);
+    addGroupCatalog(qdDMLTS);
 
     // The description's order: group, managing unit, using unit.
     m_filters = {
@@ -74,7 +70,6 @@ ReportPlan TBKTANGFORM::plan()
     p.period = ReportTexts::periodLine(f.from, f.to);
     p.description = IncreaseList::description(f);
     p.headerRow = true;
-    p.pageShown = f.byDepartment ? QStringLiteral("Page2") : QStringLiteral("Page1");
-    p.pageHidden = f.byDepartment ? QStringLiteral("Page1") : QStringLiteral("Page2");
+    p.choosePage(f.byDepartment);
     return p;
 }

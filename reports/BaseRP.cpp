@@ -60,6 +60,15 @@ ClientQuery* TBASERPForm::catalog(const QString& name) const
 
 void TBASERPForm::addDataset(orv::data::Dataset* dataset) { m_datasets.append(dataset); }
 
+void TBASERPForm::addGroupCatalog(ClientQuery& qdDMLTS)
+{
+    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
+    qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
+    TSDMDF->Attach(qdDMLTS);
+    addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
+    addDataset(&qdDMLTS);
+}
+
 namespace {
 
 /// A control by its path of object names ("fma.txtMa_LTS"): each part a descendant of the
@@ -117,10 +126,12 @@ void TBASERPForm::SETCHUCDANH() { ReportRun(context(), rp).writeSignatures(); }
 void TBASERPForm::cmdChap_NhanClick()
 {
     checks();
-    LoadReportTmp(m_variant.layout);
-    CHANGESTYLE();
-    SETCHUCDANH();
-    SETTIEUDE();
+    if (loadsLayout()) {
+        LoadReportTmp(m_variant.layout);
+        CHANGESTYLE();
+        SETCHUCDANH();
+        SETTIEUDE();
+    }
     ReportPlan p = plan();
     if (!p.title)
         p.title = WideUpper(txtTitle() ? txtTitle()->text() : m_variant.title);

@@ -75,6 +75,9 @@ protected:
     void addCatalog(const QString& name, ClientQuery* query);
     /// Adds a dataset the form closes when it closes, in the order added.
     void addDataset(orv::data::Dataset* dataset);
+    /// The form's own asset-group catalog `qdDMLTS` (rows of the report's class, by code),
+    /// named for the menu, which opens it with the class, and closed with the form.
+    void addGroupCatalog(ClientQuery& qdDMLTS);
 
     // --- what a report form describes -----------------------------------------------------
     /// The input checks, in the form's order; a failed one calls refuse().
@@ -83,6 +86,8 @@ protected:
     virtual ReportPlan plan() = 0;
     /// Shows what the run gave: by default the preview of its pages.
     virtual void deliver(const ReportResult& result);
+    /// False for a form that fills a workbook and prints nothing: its runs load no layout.
+    virtual bool loadsLayout() const { return true; }
 
     // --- the steps a form's checks and plan use --------------------------------------------
     /// A failed input check: "Chú ý" with "&Quay ra" only, the cursor into `focus` when it can

@@ -57,7 +57,7 @@ std::vector<std::shared_ptr<orv::data::Dataset>> DataModuleReportContext::fetch(
         };
     }
     if (plan.waitWindow)
-        TWait(QStringLiteral("Đang thực hiện ....."), 1).Start1(request);
+        TWait(plan.waitText, 1).Start1(request);
     else
         request();
     return out;

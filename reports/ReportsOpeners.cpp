@@ -3,7 +3,9 @@
 #include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "reports/BAOCAO.h"
+#include "reports/BBKK.h"
 #include "reports/BCTG.h"
+#include "reports/BKGIAM.h"
 #include "reports/BKTANG.h"
 #include "reports/DKTS01.h"
 #include "reports/ReportFormRegistry.h"
@@ -35,4 +37,6 @@ void registerReportForms(ReportFormRegistry& forms)
                }});
     forms.add(QStringLiteral("TSOTS1FORM"), {.create = [] { return std::make_unique<TSOTS1FORM>(); }});
     forms.add(QStringLiteral("TBCTGFORM"), {.create = [] { return std::make_unique<TBCTGFORM>(); }});
+    forms.add(QStringLiteral("TBKGIAMFORM"), {.create = [] { return std::make_unique<TBKGIAMFORM>(); }});
+    forms.add(QStringLiteral("TBBKKFORM"), {.create = [] { return std::make_unique<TBBKKFORM>(); }});
 }

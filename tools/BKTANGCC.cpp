@@ -15,7 +15,6 @@ ReportPlan TBKTANGCCForm::plan()
     p.period = ReportTexts::periodLine(f.from, f.to);
     p.description = ToolReports::description(f, true);
     p.headerRow = true;
-    p.pageShown = f.byDepartment ? QStringLiteral("Page2") : QStringLiteral("Page1");
-    p.pageHidden = f.byDepartment ? QStringLiteral("Page1") : QStringLiteral("Page2");
+    p.choosePage(f.byDepartment);
     return p;
 }

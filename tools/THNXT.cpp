@@ -3,12 +3,11 @@
 #include "core/TSDMD.h"
 #include "framework/lists/DatasetXlsxExport.h"
 #include "framework/utility/Zkutility.h"
-#include "platform/sheet/TemplateFiller.h"
+#include "reports/NewWorkbook.h"
 #include "reports/run/ReportTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 TTHNXTForm::TTHNXTForm(QWidget* owner) : ToolReportForm(owner)
@@ -39,14 +38,7 @@ ReportPlan TTHNXTForm::plan()
     p.period2 = period;
     p.description = ToolReports::description(f, false);
     p.headerRow = true;
-    for (const char* name : {"NLB", "TEN_NLB", "KTT", "TEN_KTT", "TTDV", "TEN_TTDV"})
-        p.headerFields.append({QString::fromLatin1(name), TSDMDF->GetSysvar(QString::fromLatin1(name))});
-    p.headerFields.append({QStringLiteral("TIEU_DE"), WideUpper(txtTitle() ? txtTitle()->text() : variant().title)});
-    const CodeRow* department = departmentRow();
-    p.headerFields.append({QStringLiteral("TEN_PB"), department->code().isEmpty()
-                                                         ? QString()
-                                                         : QStringLiteral("Đơn vị quản lý: ") + department->code()
-                                                               + QStringLiteral(" - ") + department->name()});
+    p.headerFields = inventoryHeaderFields(txtTitle() ? txtTitle()->text() : variant().title, *departmentRow());
     p.preparePages = loaiSl != 3;
     return p;
 }
@@ -61,17 +53,10 @@ void TTHNXTForm::deliver(const ReportResult& result)
 
 void TTHNXTForm::writeInventorySheet(const ReportResult& result)
 {
-    orv::sheet::TemplateFiller filler;
-    for (const char* name : {"qtmp_ts", "dbf2"})
-        filler.setDataset(QString::fromLatin1(name), std::make_shared<orv::sheet::RowSetSheetSource>(
-                                                         result.table(QString::fromLatin1(name))->toRowSet()));
-    // A new file every run: a name already taken is drawn again, never overwritten.
-    QString path;
-    for (int attempt = 0; attempt < 100 && (path.isEmpty() || QFileInfo::exists(path)); ++attempt)
-        path = TempDir() + ToolReports::inventoryFileName(nameLetter);
-    // The filler refuses an existing file itself, should every name drawn be taken.
-    filler.fill(TSDMDF->appPath + QStringLiteral("XLS/BBKKCCDC.XLS"), path);
-    if (!QFileInfo::exists(path))
+    const QString path = writeNewWorkbook(TSDMDF->appPath + QStringLiteral("XLS/BBKKCCDC.XLS"), result,
+                                          {QStringLiteral("qtmp_ts"), QStringLiteral("dbf2")},
+                                          [this] { return ToolReports::inventoryFileName(nameLetter); });
+    if (path.isEmpty())
         return;
     m_lastWorkbook = path;
     OpenExportedFile(path);

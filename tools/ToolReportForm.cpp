@@ -11,18 +11,16 @@
 ToolReportForm::ToolReportForm(QWidget* owner) : TBASERPForm(owner), ui(new Ui::ToolReportForm)
 {
     hostUi(ui);
-    const auto row = [this](QLineEdit* code, QLineEdit* name, const char* lookup, ClientQuery* catalog,
-                            const char* caption, const char* param, const char* prefix) {
-        auto* r = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookup), catalog),
-                              QString::fromUtf8(caption), this);
-        m_filters.append({r, QString::fromLatin1(param), QString::fromUtf8(prefix)});
-    };
     // The description's order.
-    row(ui->txtMa_LTS, ui->txtTen_Lts, "luNCCDC", &TSDMDF->qdDmNccdc2, "Chọn nhóm CCDC", "pma_nhom", "Nhóm CCDC: ");
-    row(ui->txtMa_CCDC, ui->txtTen_CCDC, "luCCDC", &TSDMDF->qdDmCCDC, "Chọn CCDC", "pma_ccdc", "Mã CCDC: ");
-    row(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb", "Đơn vị quản lý: ");
-    row(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
-        "Đối tượng sử dụng: ");
+    m_filters = {
+        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "luNCCDC", &TSDMDF->qdDmNccdc2, "Chọn nhóm CCDC", "pma_nhom",
+                  "Nhóm CCDC: "),
+        filterRow(ui->txtMa_CCDC, ui->txtTen_CCDC, "luCCDC", &TSDMDF->qdDmCCDC, "Chọn CCDC", "pma_ccdc", "Mã CCDC: "),
+        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
+                  "Đơn vị quản lý: "),
+        filterRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
+                  "Đối tượng sử dụng: "),
+    };
     FormCreate();
 }
 

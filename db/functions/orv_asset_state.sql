@@ -11,12 +11,17 @@
 --   PKEEP_DISPOSED: an asset disposed within the cut is dropped (false) or kept (true) with
 --     its state at the disposal: the changes dated on or before the disposal's date, the
 --     disposal itself not counted, and the disposal's date and reason in NGAY_GIAM, LY_DO_GIAM.
+--   PDISPOSED_FROM: only the assets with a disposal dated from it to PNGAY, each read from its
+--     own rows by their identifiers (a list of a period's disposals starts from those few
+--     rows, not from every card of the units); NULL: every asset. Written as an array that
+--     the planner folds away for NULL before it makes the array's query, so other callers'
+--     plans stay as they were.
 -- A change moves the residual value by its cost. Each asset takes the change, wear and
 -- depreciation rows of its own unit. Blank texts and a state of use 0 are no value.
 CREATE OR REPLACE FUNCTION orv_asset_state(punits varchar[], pngay date, pinclusive boolean,
                                 pwear_from integer, pwear_to integer, pmonth_from integer, pmonth_to integer,
                                 ploai_ts integer DEFAULT NULL, pid_ts bigint DEFAULT NULL,
-                                pkeep_disposed boolean DEFAULT false)
+                                pkeep_disposed boolean DEFAULT false, pdisposed_from date DEFAULT NULL)
 RETURNS TABLE (
     ma_dv2 varchar, loai_ts integer, id_ts bigint, phan_loai integer, loai_sl integer, so_ct varchar,
     ngay_ct date, dien_giai varchar, ma_loai_tai_san varchar, ma_tai_san varchar, ten_tai_san varchar,
@@ -113,7 +118,10 @@ LANGUAGE sql STABLE AS $$
                      AND (NOT pkeep_disposed OR NOT EXISTS (
                              SELECT 1 FROM public.bd_all z
                               WHERE z.ma_dv2 = x.ma_dv2 AND z.loai_ts = x.loai_ts AND z.id_ts = x.id_ts
-                                AND z.loai_bien_dong = 5 AND z.ngay_bien_dong < x.ngay_bien_dong))) b
+                                AND z.loai_bien_dong = 5 AND z.ngay_bien_dong < x.ngay_bien_dong))
+                     AND (pdisposed_from IS NULL OR x.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
+                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
+                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))) b
            GROUP BY b.ma_dv2, b.loai_ts, b.id_ts) v
              ON v.ma_dv2 = t.ma_dv2 AND v.loai_ts = t.loai_ts AND v.id_ts = t.id_ts
       LEFT JOIN (
@@ -146,18 +154,27 @@ LANGUAGE sql STABLE AS $$
                      AND (NOT pkeep_disposed OR NOT EXISTS (
                              SELECT 1 FROM public.bd_all z
                               WHERE z.ma_dv2 = x.ma_dv2 AND z.loai_ts = x.loai_ts AND z.id_ts = x.id_ts
-                                AND z.loai_bien_dong = 5 AND z.ngay_bien_dong < x.ngay_bien_dong))) b
+                                AND z.loai_bien_dong = 5 AND z.ngay_bien_dong < x.ngay_bien_dong))
+                     AND (pdisposed_from IS NULL OR x.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
+                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
+                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))) b
            GROUP BY b.ma_dv2, b.loai_ts, b.id_ts) c
              ON c.ma_dv2 = t.ma_dv2 AND c.loai_ts = t.loai_ts AND c.id_ts = t.id_ts
       LEFT JOIN (SELECT w.ma_dv2, w.id_ts, sum(w.so_hm) AS so_hm FROM public.haomon w
                   WHERE w.ma_dv2 = ANY ((SELECT punits)::varchar[])
                     AND (pwear_from IS NULL OR w.nam >= pwear_from) AND (pwear_to IS NULL OR w.nam <= pwear_to)
+                    AND (pdisposed_from IS NULL OR w.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
+                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
+                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))
                   GROUP BY w.ma_dv2, w.id_ts) h
              ON h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts AND t.loai_ts > 1
       LEFT JOIN (SELECT d.ma_dv2, d.id_ts, sum(d.so_kh) AS so_kh FROM public.khauhao d
                   WHERE d.ma_dv2 = ANY ((SELECT punits)::varchar[])
                     AND (pmonth_from IS NULL OR d.nam * 12 + d.thang >= pmonth_from)
                     AND (pmonth_to IS NULL OR d.nam * 12 + d.thang <= pmonth_to)
+                    AND (pdisposed_from IS NULL OR d.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
+                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
+                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))
                   GROUP BY d.ma_dv2, d.id_ts) k
              ON k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts AND t.loai_ts > 1
      WHERE t.ma_dv2 = ANY ((SELECT punits)::varchar[])
@@ -168,7 +185,11 @@ LANGUAGE sql STABLE AS $$
        -- Not disposed within the cut; written as a comparison, which the planner does not take
        -- for a rare case the way it takes IS NULL on a computed column.
        AND (pkeep_disposed OR coalesce(c.ngay_giam, DATE 'infinity') > pngay)
+       AND (pdisposed_from IS NULL OR EXISTS (
+               SELECT 1 FROM public.bd_all g
+                WHERE g.ma_dv2 = t.ma_dv2 AND g.loai_ts = t.loai_ts AND g.id_ts = t.id_ts AND g.loai_bien_dong = 5
+                  AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay))
 $$;
 
-REVOKE ALL ON FUNCTION orv_asset_state(varchar[], date, boolean, integer, integer, integer, integer, integer, bigint, boolean) FROM PUBLIC, orvakez_app;
-GRANT EXECUTE ON FUNCTION orv_asset_state(varchar[], date, boolean, integer, integer, integer, integer, integer, bigint, boolean) TO PUBLIC, orvakez_app;
+REVOKE ALL ON FUNCTION orv_asset_state(varchar[], date, boolean, integer, integer, integer, integer, integer, bigint, boolean, date) FROM PUBLIC, orvakez_app;
+GRANT EXECUTE ON FUNCTION orv_asset_state(varchar[], date, boolean, integer, integer, integer, integer, integer, bigint, boolean, date) TO PUBLIC, orvakez_app;

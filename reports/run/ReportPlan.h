@@ -39,6 +39,8 @@ struct ReportPlan {
     Fetch fetch = Fetch::OneRequest;
     /// Behind the wait window (most forms); off, on the main thread.
     bool waitWindow = true;
+    /// The wait window's text.
+    QString waitText = QStringLiteral("Đang thực hiện .....");
     QVector<ReportTable> tables;
 
     /// txtTITLE and txtTITLE2; the base form sets the title box's text upper-cased when the
@@ -71,6 +73,13 @@ struct ReportPlan {
     /// False: fetch and write, but prepare no pages (a form that fills a workbook instead).
     bool preparePages = true;
 
+    /// Of the two pages Page1 and Page2: Page2 shown and Page1 hidden when `second`, else the
+    /// reverse (the lists grouped by managing unit or not).
+    void choosePage(bool second)
+    {
+        pageShown = second ? QStringLiteral("Page2") : QStringLiteral("Page1");
+        pageHidden = second ? QStringLiteral("Page1") : QStringLiteral("Page2");
+    }
     /// Adds a table and returns it, to set its statement.
     ReportTable& add(const QString& name, int tag, const QString& sql, const QString& dataset = {})
     {

@@ -18,6 +18,7 @@
 #include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QSet>
 #include <QPushButton>
@@ -141,6 +142,8 @@ private slots:
             opened << what;
         }
         setExportedFileOpener(previous);
+        for (const QString& path : std::as_const(workbooks))
+            QFile::remove(path);
         qInfo("ran %d rows:\n  %s", int(opened.size()), qPrintable(opened.join(QLatin1String("\n  "))));
         qInfo("rows whose form is not registered yet (%d):\n  %s", int(waiting.size()),
               qPrintable(waiting.join(QLatin1String("\n  "))));

@@ -245,6 +245,15 @@ private slots:
         QCOMPARE(scalar("SELECT string_agg(r, ',' ORDER BY r) FROM (" + core + ") c(r)"),
                  QString("2|1000|1000|PB01|2025-12-31,50|600|540|PB02|2025-04-01,51|300|300|PB01|2025-04-01"));
         QCOMPARE(difference(written, core), QString("51,51"));
+        // Started from the period's disposals, the same rows; a period is bounded at both ends.
+        const QString fromDisposals =
+            "SELECT id_ts || '|' || nguyen_gia || '|' || gia_tri_con_lai || '|' || ma_pb || '|' || ngay_giam"
+            " FROM orv_asset_state(ARRAY['U'], DATE '%1', true, NULL, NULL, NULL, NULL, NULL, NULL, true, DATE '%2')";
+        QCOMPARE(difference(core, fromDisposals.arg("2025-12-31", "2025-01-01")), QString());
+        QCOMPARE(scalar("SELECT string_agg(split_part(r, '|', 1), ',' ORDER BY r) FROM ("
+                        + fromDisposals.arg("2025-06-30", "2025-04-01") + ") c(r)"),
+                 QString("50,51"));
+        QCOMPARE(scalar("SELECT count(*) FROM (" + fromDisposals.arg("2025-12-30", "2025-04-02") + ") c"), QString("0"));
         m_db->exec("DELETE FROM haomon WHERE id_ts = 50; DELETE FROM bd_nha; DELETE FROM ts_nha");
     }
 

@@ -41,11 +41,14 @@ private slots:
         voucher.changesOnTheDate = false;
         voucher.wearOfTheYear = false;
         voucher.depreciationOfTheMonth = false;
+        AssetStateCut everyWear = voucher;
+        everyWear.everyWear = true;
         AssetStateCut vehicles;
         vehicles.kind = 3;
         QTest::newRow("the year end over the subtree") << yearEnd << "" << "K=1100/1040,K2=7/7";
         QTest::newRow("depreciation before the month") << beforeTheMonth << "" << "K=1100/1050,K2=7/7";
         QTest::newRow("before the date, earlier wear only") << voucher << "" << "K=1000/1000,K2=7/7";
+        QTest::newRow("before the date, the wear of every year") << everyWear << "" << "K=1000/940,K2=7/7";
         QTest::newRow("one subordinate unit") << yearEnd << " X02 " << "K2=7/7";
         QTest::newRow("a unit outside the subtree") << yearEnd << "Y" << "";
         QTest::newRow("one kind") << vehicles << "" << "";

@@ -1,0 +1,41 @@
+#include "reports/NewWorkbook.h"
+
+#include "core/TSDMD.h"
+#include "framework/lookup/CodeRow.h"
+#include "framework/messages/Wait.h"
+#include "framework/utility/Zkutility.h"
+#include "platform/data/Dataset.h"
+#include "platform/sheet/TemplateFiller.h"
+#include "reports/run/ReportRun.h"
+
+#include <QFileInfo>
+
+QString writeNewWorkbook(const QString& templatePath, const ReportResult& result, const QStringList& tables,
+                         const std::function<QString()>& drawName, const QString& waitText)
+{
+    orv::sheet::TemplateFiller filler;
+    for (const QString& name : tables)
+        filler.setDataset(name, std::make_shared<orv::sheet::RowSetSheetSource>(result.table(name)->toRowSet()));
+    QString path;
+    for (int attempt = 0; attempt < 100 && (path.isEmpty() || QFileInfo::exists(path)); ++attempt)
+        path = TempDir() + drawName();
+    // The filler refuses an existing file itself, should every name drawn be taken.
+    const auto fill = [&] { filler.fill(templatePath, path); };
+    if (waitText.isEmpty())
+        fill();
+    else
+        TWait(waitText, 1).Start1(fill);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QVector<std::pair<QString, QString>> inventoryHeaderFields(const QString& title, const CodeRow& department)
+{
+    QVector<std::pair<QString, QString>> fields;
+    for (const char* name : {"NLB", "TEN_NLB", "KTT", "TEN_KTT", "TTDV", "TEN_TTDV"})
+        fields.append({QString::fromLatin1(name), TSDMDF->GetSysvar(QString::fromLatin1(name))});
+    fields.append({QStringLiteral("TIEU_DE"), WideUpper(title)});
+    fields.append({QStringLiteral("TEN_PB"), department.code().isEmpty() ? QString()
+                                                                         : QStringLiteral("Đơn vị quản lý: ") + department.code()
+                                                                               + QStringLiteral(" - ") + department.name()});
+    return fields;
+}
