@@ -5,6 +5,8 @@
 #include "reports/BAOCAO.h"
 #include "reports/BKTANG.h"
 #include "reports/DKTS01.h"
+#include "reports/DKTS02.h"
+#include "reports/DKTS03.h"
 #include "reports/ReportFormRegistry.h"
 
 #include <QLabel>
@@ -31,4 +33,6 @@ void registerReportForms(ReportFormRegistry& forms)
                .afterSetUp = [](TBASERPForm& form) {
                    static_cast<TDKTS01FORM&>(form).openLandList(TDKTS01FORM::sheetDate());
                }});
+    forms.add(QStringLiteral("TDKTS02FORM"), {.create = [] { return std::make_unique<TDKTS02FORM>(); }});
+    forms.add(QStringLiteral("TDKTS03FORM"), {.create = [] { return std::make_unique<TDKTS03FORM>(); }});
 }
