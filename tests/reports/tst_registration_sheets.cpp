@@ -134,6 +134,13 @@ private slots:
             offered << form->cbTS_DAT()->itemText(i);
         QCOMPARE(offered, (QStringList{QStringLiteral("Đất trụ sở"), QStringLiteral("Đất kho")}));
         QCOMPARE(form->cbTS_DAT()->currentIndex(), -1);
+        const QAbstractItemModel* list = form->cbTS_DAT()->model();
+        QCOMPARE(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Địa chỉ"));
+        QCOMPARE(list->index(0, 1).data().toString() + QLatin1Char('/') + list->index(0, 2).data().toString(),
+                 QStringLiteral("Số 5 Tràng Tiền/DAT01"));
+        pick(*form, QStringLiteral("Đất kho"));
+        QCOMPARE(form->cbTS_DAT()->key(), QVariant(qint64(102)));
+        form->cbTS_DAT()->setCurrentIndex(-1);
         form->show();
         form->cmdChap_Nhan()->click();
         QCOMPARE(s->shown(), QStringList{QStringLiteral("Chưa chọn tài sản đất cần in")});
