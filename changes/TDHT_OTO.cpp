@@ -10,6 +10,8 @@
 
 #include "ui_TDHT_OTO.h"
 
+#include <QLayout>
+
 using namespace ChangeKinds;
 
 namespace {
@@ -64,8 +66,12 @@ TTDHT_OTOForm::TTDHT_OTOForm(QWidget* owner) : TChangeOfUseForm(AssetKind::Vehic
         d.old->setFocusPolicy(Qt::NoFocus);
     }
     setUpUseCodes(ui->pnlUseCodes);
-    for (orv::data::DbRadioGroup* g : {opHien_TrangOld, opHien_Trang})
-        g->setItems(statesOfUse(), 1);  // one column: the long captions stay whole
+    // One column, so that the long captions stay whole; the six rows close together, so that
+    // the voucher fits a 768-line screen.
+    for (orv::data::DbRadioGroup* g : {opHien_TrangOld, opHien_Trang}) {
+        g->setItems(statesOfUse(), 1);
+        g->layout()->setSpacing(2);
+    }
     opHien_TrangOld->setDataSource(dsOldTs);
     opHien_TrangOld->setFieldName(QStringLiteral("HIEN_TRANG_SU_DUNG"));
     opHien_TrangOld->setEnabled(false);

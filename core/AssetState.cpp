@@ -1,5 +1,6 @@
 #include "core/AssetState.h"
 
+#include "framework/client/SqlStatement.h"
 #include "platform/data/Params.h"
 
 namespace AssetState {
@@ -16,11 +17,18 @@ QString stateOf(const QString& units, const AssetStateCut& cut)
              flag(cut.keepDisposed));
 }
 
+/// The last year of wear and the last month of depreciation (NAM * 12 + THANG) `cut` takes.
+int wearTo(const AssetStateCut& cut, const QDate& date) { return date.year() - (cut.wearOfTheYear ? 0 : 1); }
+int monthTo(const AssetStateCut& cut, const QDate& date)
+{
+    return date.year() * 12 + date.month() - (cut.depreciationOfTheMonth ? 0 : 1);
+}
+
 void bindDate(orv::data::Params& params, const AssetStateCut& cut, const QDate& date)
 {
     params.param(QStringLiteral("PNGAY")).setAsDate(date);
-    params.param(QStringLiteral("PWEAR_TO")).setAsInteger(date.year() - (cut.wearOfTheYear ? 0 : 1));
-    params.param(QStringLiteral("PMONTH_TO")).setAsInteger(date.year() * 12 + date.month() - (cut.depreciationOfTheMonth ? 0 : 1));
+    params.param(QStringLiteral("PWEAR_TO")).setAsInteger(wearTo(cut, date));
+    params.param(QStringLiteral("PMONTH_TO")).setAsInteger(monthTo(cut, date));
 }
 
 }  // namespace
@@ -39,6 +47,14 @@ void bindUnit(orv::data::Params& params, const AssetStateCut& cut, const QString
 {
     params.param(QStringLiteral("PMA_DV2")).setAsString(unit);
     bindDate(params, cut, date);
+}
+
+void bindUnit(SqlStatement& statement, const AssetStateCut& cut, const QString& unit, const QDate& date)
+{
+    statement.set(QStringLiteral("PMA_DV2"), unit);
+    statement.set(QStringLiteral("PNGAY"), date);
+    statement.set(QStringLiteral("PWEAR_TO"), wearTo(cut, date));
+    statement.set(QStringLiteral("PMONTH_TO"), monthTo(cut, date));
 }
 
 void bind(orv::data::Params& params, const AssetStateCut& cut, const QString& unit, const QString& subUnit,

@@ -6,6 +6,7 @@
 namespace orv::data {
 class Params;
 }
+struct SqlStatement;
 
 /// How a report cuts the state of the assets as of a date: which changes, wear and
 /// depreciation count. The database's orv_asset_state computes the state; each report passes
@@ -34,5 +35,7 @@ void bind(orv::data::Params& params, const AssetStateCut& cut, const QString& un
 QString unitSource(const AssetStateCut& cut);
 /// Sets the parameters `unitSource` names.
 void bindUnit(orv::data::Params& params, const AssetStateCut& cut, const QString& unit, const QDate& date);
+/// The same values on a statement a report plan carries.
+void bindUnit(SqlStatement& statement, const AssetStateCut& cut, const QString& unit, const QDate& date);
 
 }  // namespace AssetState

@@ -172,6 +172,9 @@ void TAssetCard::FormShow()
         for (QWidget* w : {opNgay, reasonBand, static_cast<QWidget*>(RgLY_DO_TANG)})
             if (w)
                 w->hide();
+        // The window is laid out already: without what was just hidden, it may be lower.
+        if (layout())
+            layout()->activate();
         if (const int shorter = openingBalanceShowShortening())
             resize(width(), height() - shorter);
     }

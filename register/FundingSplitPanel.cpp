@@ -7,6 +7,7 @@
 
 #include "ui_FundingSplitPanel.h"
 
+#include <QBoxLayout>
 #include <QMouseEvent>
 
 using orv::data::DbNumberEdit;
@@ -66,6 +67,18 @@ DbNumberEdit* FundingSplitPanel::editorOf(const QString& column) const
             if (e->objectName().toLower() == name)
                 return e;
     return nullptr;
+}
+
+void FundingSplitPanel::moveChecksTo(QBoxLayout* column, int index)
+{
+    ui->khauHaoRow->removeWidget(ui->khauHaoChecks);
+    column->insertWidget(index, ui->khauHaoChecks);
+}
+
+void FundingSplitPanel::moveFieldTo(QBoxLayout* column, int index)
+{
+    ui->khauHaoRow->removeWidget(ui->cxPopupEdit1);
+    column->insertWidget(index, ui->cxPopupEdit1);
 }
 
 QGroupBox* FundingSplitPanel::pnlTTKH() const { return ui->pnlTTKH; }

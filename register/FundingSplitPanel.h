@@ -2,14 +2,15 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 namespace orv::data { class DataSource; class DbCheckBox; class DbNumberEdit; }
 namespace Ui { class FundingSplitPanel; }
 
-/// The money block's widgets: the cost and residual columns with their row labels, the
-/// read-only drop-down field and the two check boxes beside it, and the depreciation panel
+/// The money block's widgets: the cost and residual columns with their row labels, below them
+/// the read-only drop-down field and the two check boxes, and the depreciation panel
 /// `pnlTTKH` that drops down from the field over the card. Each money editor is named "txt"
 /// and its column; the card (TMoneyAssetCard) gives them their behaviour.
 class FundingSplitPanel : public QWidget {
@@ -22,6 +23,13 @@ public:
     void bind(orv::data::DataSource* source);
     /// The editor of a money column ("nguyen_gia_plp", any case); null when there is none.
     orv::data::DbNumberEdit* editorOf(const QString& column) const;
+
+    /// The block's lower row is wider than its money columns: a card moves the two check
+    /// boxes (one above the other), and the drop-down field where it has no height for a row
+    /// under the columns, into `column` beside them at `index`. The panel still drops down from
+    /// the field wherever it stands.
+    void moveChecksTo(QBoxLayout* column, int index);
+    void moveFieldTo(QBoxLayout* column, int index);
 
     QGroupBox* pnlTTKH() const;
     QLineEdit* cxPopupEdit1() const;

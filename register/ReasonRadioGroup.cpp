@@ -25,6 +25,9 @@ void ReasonRadioGroup::setChoices(const QVector<Choice>& choices, int columns)
     }
     delete layout();
     auto* grid = new QGridLayout(this);
+    // Rows as close as a card's boxes: a card shows its groups beside its money columns.
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(2);
     m_choices = choices;
     for (int i = 0; i < choices.size(); ++i) {
         auto* b = new QRadioButton(choices[i].caption, this);

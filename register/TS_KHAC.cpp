@@ -54,6 +54,8 @@ TTS_KHACForm::TTS_KHACForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::
     DataSource1()->setDataset(&qdTS_KHAC);
     setUpBoxes();
     setUpMoney(ui->moneyBlock, ui->txtTHOI_GIAN_SU_DUNG);
+    // As on the vehicle card: the check boxes beside the money columns, the field under them.
+    ui->moneyBlock->moveChecksTo(ui->besideMoney, 1);
     setUpCodeBoxes();
     TDBZKNavigator* bar = DBZKNavigator1();
     bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbBatch, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost,

@@ -35,6 +35,10 @@ TTS_NHAForm::TTS_NHAForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TT
     DataSource1()->setDataset(&qdTS_NHA);
     setUpBoxes();
     setUpMoney(ui->moneyBlock, ui->txtTHOI_GIAN_SU_DUNG);
+    // The reason group needs the card's width for its long captions and stands below; the
+    // money block's lower row goes under the use group, so the card keeps its height.
+    ui->moneyBlock->moveFieldTo(ui->besideMoney, 1);
+    ui->moneyBlock->moveChecksTo(ui->besideMoney, 2);
     LuLTS->FormCapTion = QStringLiteral("Chọn nhóm tài sản");
     addCodeBox({ui->txtMa_LTS, LuLTS, true, QStringLiteral("MA_HIEU"), true, QStringLiteral("Chọn nhóm tài sản"), {},
                 [this] { copyFromCatalog("TEN_LTS", qdDMLTS, "TEN_HIEU"); }, {}});

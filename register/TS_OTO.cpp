@@ -29,6 +29,9 @@ TTS_OTOForm::TTS_OTOForm(QWidget* owner) : TMoneyAssetCard(owner), ui(new Ui::TT
     DataSource1()->setDataset(&qdTS_OTO);
     setUpBoxes();
     setUpMoney(ui->moneyBlock, ui->txtTHOI_GIAN_SU_DUNG);
+    // The check boxes beside the money columns, above the reason group; the drop-down field
+    // alone fits under the columns.
+    ui->moneyBlock->moveChecksTo(ui->besideMoney, 1);
     setUpCodeBoxes();
     TDBZKNavigator* bar = DBZKNavigator1();
     bar->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost, nbList,

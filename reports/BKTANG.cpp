@@ -19,17 +19,14 @@ TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTAN
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
     addDataset(&qdDMLTS);
 
-    const auto row = [this](QLineEdit* code, QLineEdit* name, const char* lookup, orv::data::Dataset* catalog,
-                            const char* caption, const char* param, const char* prefix) {
-        auto* r = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookup), catalog),
-                              QString::fromUtf8(caption), this);
-        m_filters.append({r, QString::fromLatin1(param), QString::fromUtf8(prefix)});
-    };
     // The description's order: group, managing unit, using unit.
-    row(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: ");
-    row(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb", "Đơn vị quản lý: ");
-    row(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
-        "Đối tượng sử dụng: ");
+    m_filters = {
+        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: "),
+        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
+                  "Đơn vị quản lý: "),
+        filterRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
+                  "Đối tượng sử dụng: "),
+    };
     FormCreate();
 }
 

@@ -186,7 +186,7 @@ void TBASERPForm::amountModeExit(const QString& modeText, QLineEdit* amount1, QL
     FormSteps::focusLater(first ? amount1 : otherwise);
 }
 
-void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to)
+void TBASERPForm::openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs)
 {
     TSDMDF->qdSysvar.close();
     TSDMDF->OpenSYSVAR();
@@ -195,6 +195,19 @@ void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, Q
         q->params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
         q->open();
     }
+}
+
+FilterRow TBASERPForm::filterRow(QLineEdit* code, QLineEdit* name, const char* lookupName, orv::data::Dataset* catalog,
+                                 const char* caption, const char* param, const char* prefix)
+{
+    auto* row = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookupName), catalog),
+                            QString::fromUtf8(caption), this);
+    return {row, QString::fromLatin1(param), QString::fromUtf8(prefix)};
+}
+
+void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to)
+{
+    openUnitCatalogs(catalogs);
     const QString f = QStringLiteral("dd/MM/yyyy");
     orv::data::attachDateTyping(from);
     orv::data::attachDateTyping(to);

@@ -1,11 +1,23 @@
 #include "summary/SummaryOpeners.h"
 
-#include "core/OpenerKeys.h"
-#include "core/OpenerRegistry.h"
+#include "reports/ReportFormRegistry.h"
+#include "summary/M3.h"
+#include "summary/M4.h"
+#include "summary/M5.h"
+#include "summary/M7.h"
 
-// A form of this folder is reached from the main menu once its opener is added here:
-//     registry.add(OpenerKey::..., [](const QString& caption, const OpenerArgs& args) { ... });
+// The report forms of this folder are reached through the report menu; a form reached from
+// the main menu itself would add its opener here, under its key of core/OpenerKeys.h.
 void registerSummaryOpeners(OpenerRegistry& registry)
 {
     Q_UNUSED(registry);
+    registerSummaryReportForms(ReportFormRegistry::instance());
+}
+
+void registerSummaryReportForms(ReportFormRegistry& forms)
+{
+    forms.add(QStringLiteral("TM3FORM"), {.create = [] { return std::make_unique<TM3FORM>(); }});
+    forms.add(QStringLiteral("TM4FORM"), {.create = [] { return std::make_unique<TM4FORM>(); }});
+    forms.add(QStringLiteral("TM5FORM"), {.create = [] { return std::make_unique<TM5FORM>(); }});
+    forms.add(QStringLiteral("TM7FORM"), {.create = [] { return std::make_unique<TM7FORM>(); }});
 }

@@ -11,11 +11,14 @@
 #include "tests/support/Screens.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -100,6 +103,24 @@ void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QCoreApplication::processEvents();  // the focus moves after the key
 }
 
+/// The dark pixels of each row of `area` in `image`, as the first and last column of the row;
+/// a row whose dark pixels are not side by side gives {-1, -1}.
+QList<QPair<int, int>> darkRowsOf(const QImage& image, const QRect& area)
+{
+    QList<QPair<int, int>> rows;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QList<int> dark;
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 150)
+                dark << x;
+        if (dark.isEmpty())
+            continue;
+        const bool together = dark.last() - dark.first() + 1 == dark.size();
+        rows << (together ? qMakePair(dark.first(), dark.last()) : qMakePair(-1, -1));
+    }
+    return rows;
+}
+
 }  // namespace
 
 class TestBaseForms : public QObject {
@@ -123,6 +144,7 @@ private slots:
     void dialogKeys();
     void ownerRule();
     void renders();
+    void skinDrawsSpinArrowsAsTriangles();
 
 private:
     ScriptedDialogPresenter script;
@@ -476,6 +498,45 @@ void TestBaseForms::renders()
     UnitList list;
     showActive(&list);
     QVERIFY(!testsupport::saveScreen(&list, "basedm_unit_list").isEmpty());
+    UnregisterMySkin(*qApp);
+}
+
+void TestBaseForms::skinDrawsSpinArrowsAsTriangles()
+{
+    RegisterMySkin(*qApp);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* year = new QSpinBox(&dialog);
+    year->setRange(1900, 2100);
+    year->setValue(2026);
+    layout->addWidget(year);
+    showActive(&dialog);
+    const QImage image = year->grab().toImage();
+    QStyleOptionSpinBox option;
+    option.initFrom(year);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.frame = true;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    // Each arrow is one triangle: every row of it a single run of pixels about one middle,
+    // widening towards the base (down for the up arrow, up for the down arrow).
+    for (const auto sub : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+        const QRect button = year->style()->subControlRect(QStyle::CC_SpinBox, &option, sub, year);
+        QVERIFY(!button.isEmpty());
+        QList<QPair<int, int>> rows = darkRowsOf(image, button.adjusted(1, 1, -1, -1));
+        if (sub == QStyle::SC_SpinBoxDown)
+            std::reverse(rows.begin(), rows.end());
+        QVERIFY2(rows.size() >= 3, qPrintable(QStringLiteral("%1 dark rows").arg(rows.size())));
+        const int middle2 = rows.first().first + rows.first().second;
+        for (int i = 0; i < rows.size(); ++i) {
+            QVERIFY2(rows[i].first >= 0, qPrintable(QStringLiteral("row %1 is broken").arg(i)));
+            QVERIFY2(qAbs(rows[i].first + rows[i].second - middle2) <= 2,
+                     qPrintable(QStringLiteral("row %1 (%2-%3) off the middle").arg(i).arg(rows[i].first).arg(rows[i].second)));
+            if (i > 0)
+                QVERIFY(rows[i].second - rows[i].first >= rows[i - 1].second - rows[i - 1].first);
+        }
+        QVERIFY(rows.last().second - rows.last().first > rows.first().second - rows.first().first);
+    }
+    testsupport::saveScreen(&dialog, "skin_spin_box");
     UnregisterMySkin(*qApp);
 }
 

@@ -57,6 +57,7 @@ private slots:
     void savingFromInsideAMoneyEditorDoesNotRebalance();
     void depreciationPanelOpensOnlyWhenTickedAndFollowsTheRow();
     void searchResultEditsTheHouseAndCloses();
+    void openingBalanceTakesItsShowStepOff();
 
 private:
     void withCard(int mode, const std::function<void(TTS_NHAForm*)>& act)
@@ -266,6 +267,17 @@ void TestHouseCard::searchResultEditsTheHouseAndCloses()
     QCOMPARE(s->shown(), QStringList());
     QCOMPARE(scalar("SELECT string_agg(ten_tai_san, ', ' ORDER BY id) FROM ts_nha"),
              QStringLiteral("Nhà kho số 2, Nhà khác"));
+}
+
+void TestHouseCard::openingBalanceTakesItsShowStepOff()
+{
+    // Showing hides the voucher and reason groups and takes 55 px off, down to what the rows
+    // left need: the groups just hidden no longer hold the window up.
+    withCard(2, [&](TTS_NHAForm* card) {
+        QVERIFY(!card->RgLY_DO_TANG->isVisible());
+        const int spare = card->height() - card->minimumSizeHint().height();
+        QVERIFY2(spare >= 0 && spare < 55, qPrintable(QStringLiteral("%1 px to spare").arg(spare)));
+    });
 }
 
 QTEST_MAIN(TestHouseCard)

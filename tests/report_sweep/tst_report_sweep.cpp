@@ -15,6 +15,7 @@
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"
+#include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
 #include <QLineEdit>
@@ -76,6 +77,7 @@ private slots:
         StartupFiles::WriteAll(s->dm->appPath);
         registerReportForms(ReportFormRegistry::instance());
         registerToolReportForms(ReportFormRegistry::instance());
+        registerSummaryReportForms(ReportFormRegistry::instance());
     }
     void cleanupTestCase() { s.reset(); }
 

@@ -1,0 +1,64 @@
+#include "summary/M4.h"
+#include "ui_M4.h"
+
+#include "core/TSDMD.h"
+#include "reports/run/ReportTexts.h"
+#include "summary/SummaryRules.h"
+
+#include <QComboBox>
+
+TM4FORM::TM4FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM4FORM)
+{
+    hostUi(ui);
+    ui->opDVT->hide();
+    qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai and loai_ts=2 order by MA_HIEU"));
+    qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
+    TSDMDF->Attach(qdDMLTS);
+    addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
+    addDataset(&qdDMLTS);
+
+    m_filters = {
+        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: "),
+        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
+                  "Đơn vị quản lý: "),
+    };
+    watchComparison(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->txtMa_LTS);
+    FormCreate();
+}
+
+TM4FORM::~TM4FORM() { delete ui; }
+
+QLineEdit* TM4FORM::txtNgay2() const { return ui->txtNgay2; }
+QComboBox* TM4FORM::cboLocTien() const { return ui->cboLocTien; }
+QLineEdit* TM4FORM::txtTien1() const { return ui->txtTien1; }
+QLineEdit* TM4FORM::txtTien2() const { return ui->txtTien2; }
+
+void TM4FORM::FormCreate() { openAsOfForm({&TSDMDF->qdDmpb}, ui->txtNgay2); }
+
+ReportPlan TM4FORM::plan()
+{
+    const QDate date = asOf(ui->txtNgay2);
+    const FilterValues codes = valuesOf(m_filters);
+    ReportPlan p;
+    ReportTable& call = p.add(QStringLiteral("qdDu"), 1, QStringLiteral(
+        "SELECT * FROM public.pv_du_ts_nha(:pma_dv2, :pngay2, :pphan_loai, :pma_pb, :pma_lts, :pbac, :ptinh_tong,"
+        " :ploc_tien, :ptien1, :ptien2)"));
+    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    // The function takes an exclusive end: the day after the as-of date.
+    call.statement.set(QStringLiteral("pngay2"), date.addDays(1));
+    call.statement.set(QStringLiteral("pphan_loai"), classParam());
+    codes.bind(call.statement);
+    call.statement.set(QStringLiteral("pbac"), QVariant());
+    call.statement.set(QStringLiteral("ptinh_tong"), QVariant());
+    SummaryRules::houseCost(comparisonIndex(ui->cboLocTien), wholeAmount(ui->txtTien1), wholeAmount(ui->txtTien2))
+        .bind(call.statement);
+    p.add(QStringLiteral("qtmp_ts"), 0, QStringLiteral("SELECT * FROM tmp_nha ORDER BY ma_tai_san"), QStringLiteral("rDS"));
+    p.period = ReportTexts::asOfLine(date);
+    QString lines = QStringLiteral("Loại tài sản: Nhà");
+    codes.appendTo(lines);
+    p.description = lines;
+    p.moneyInThousands = ui->opDVT->currentIndex() == 0;
+    p.legalForm = 4;
+    p.assetClass = variant().assetClass;
+    return p;
+}

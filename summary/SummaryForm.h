@@ -1,0 +1,47 @@
+#pragma once
+
+#include "reports/BaseRP.h"
+
+#include <QDate>
+
+class QComboBox;
+class QLineEdit;
+class Tmaf;
+
+/// What the summary forms share beside the report base: the as-of box "Đến ngày" (empty at
+/// first, no year check when it is left), the comparison box with its two amounts, and the
+/// catalogs reopened for the unit when the form is created.
+class SummaryForm : public TBASERPForm {
+    Q_OBJECT
+public:
+    using TBASERPForm::TBASERPForm;
+
+protected:
+    /// The system variables, then `catalogs` reopened for the working unit; `asOfBox` takes
+    /// dates as they are typed and stays empty.
+    void openAsOfForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* asOfBox);
+    /// The groups of the class and of one asset-type group, `PPHAN_LOAI` and `PLOAI_TS`,
+    /// which the menu reopens.
+    static QString groupsOfOneType();
+    /// Takes the single-unit filter frame: its group catalog lists one asset-type group, is
+    /// named for the menu ("fma.qdDMLTS") and closes with the form.
+    void useFrame(Tmaf* frame);
+    /// The create step of a form with the frame: the frame's catalogs reopened for the unit,
+    /// all forces, and the as-of box.
+    void openFrameForm(QLineEdit* asOfBox);
+    /// The box's date, or 31 December of the working year when it holds none.
+    QDate asOf(const QLineEdit* asOfBox) const;
+    /// Leaving `mode` enables the amounts its item uses and moves the cursor on; "Bỏ qua"
+    /// sends it to `otherwise` when that box can take it.
+    void watchComparison(QComboBox* mode, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
+    /// The comparison's item index; -1 for a typed text that is none of the items.
+    static int comparisonIndex(const QComboBox* mode);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QComboBox* m_mode = nullptr;
+    QLineEdit* m_amount1 = nullptr;
+    QLineEdit* m_amount2 = nullptr;
+    QWidget* m_otherwise = nullptr;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "framework/client/SqlStatement.h"
+#include "reports/run/FilterValues.h"
+
+#include <QDate>
+#include <QString>
+
+/// The filters of the vehicle summary form, as the form read them from its boxes.
+struct VehicleSummaryFilter {
+    QString unit;
+    QDate asOf;
+    int oTo = 1;           ///< 1 cars, 0 motorbikes; another value keeps both
+    int assetClass = 0;    ///< 0 all classes
+    /// The frame's rows: PMA_LTS, PMA_PB, PMA_LL, PMA_DVSD, PMA_DT1, PMA_DT2.
+    FilterValues codes;
+    int comparison = 4;    ///< the comparison box's index (-1 a typed text)
+    qint64 amount1 = 0, amount2 = 0;
+};
+
+/// The vehicle summary: every vehicle card of the one unit held on the as-of date with its
+/// state then (changes on or before the date, the wear of the date's year in full, the
+/// depreciation of the months before the date's month), the card columns the state lacks
+/// and the brand's name, one row per vehicle ordered by its identifier.
+namespace VehicleSummary {
+
+SqlStatement build(const VehicleSummaryFilter& filter);
+
+/// "Loại tài sản: Ô tô" or "Loại tài sản: Mô tô, xe máy", then a line per frame code given.
+QString description(const VehicleSummaryFilter& filter);
+
+/// The legal form's number and the class its letter comes from: cars 5 (A, B, C by class),
+/// motorbikes 6 (B for class 2, C for every other).
+int legalForm(const VehicleSummaryFilter& filter);
+int legalFormClass(const VehicleSummaryFilter& filter);
+
+}  // namespace VehicleSummary
