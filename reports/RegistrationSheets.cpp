@@ -86,8 +86,8 @@ QStringList balanceParameters(bool frameNumber)
     return names;
 }
 
-/// The money columns of the sheets' reads of `table`, the rest of the cost beside its budget
-/// part (also as nguyen_gia_khac0 where `khac0`).
+/// The money columns of the sheets' reads of the table `t` names (its alias and a dot): the
+/// rest of the cost beside its budget part too (also as nguyen_gia_khac0 where `khac0`).
 QString moneyColumns(const MoneyUnit& money, const QString& t, bool khac0)
 {
     QStringList cols = {money.column(t + QStringLiteral("nguyen_gia"), QStringLiteral("nguyen_gia")),
