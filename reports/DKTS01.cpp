@@ -10,7 +10,10 @@ TDKTS01FORM::TDKTS01FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new 
     hostUi(ui);
     TSDMDF->Attach(qdLuTS_DAT);
     addDataset(&qdLuTS_DAT);
-    ui->cbTS_DAT->setSource(&qdLuTS_DAT, {QStringLiteral("TEN_TAI_SAN"), QStringLiteral("DIA_CHI"), QStringLiteral("MA_TAI_SAN")},
+    ui->cbTS_DAT->setSource(&qdLuTS_DAT,
+                            {{QStringLiteral("TEN_TAI_SAN"), QStringLiteral("Tên tài sản")},
+                             {QStringLiteral("DIA_CHI"), QStringLiteral("Địa chỉ")},
+                             {QStringLiteral("MA_TAI_SAN"), QStringLiteral("Mã tài sản")}},
                             QStringLiteral("ID_TS"));
     FormCreate();
 }

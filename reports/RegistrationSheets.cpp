@@ -52,4 +52,113 @@ LandDocuments documentsOf(const orv::data::Dataset& row)
     return d;
 }
 
+namespace {
+
+/// The call of a balance function over the body: every parameter named, those not set NULL.
+SqlStatement balanceCall(const char* function, const QStringList& names, const QString& unit, const QDate& asOf,
+                         int assetClass)
+{
+    QStringList marks;
+    for (const QString& n : names)
+        marks << QLatin1Char(':') + n;
+    SqlStatement s{QStringLiteral("SELECT * FROM public.%1(%2)").arg(QLatin1String(function), marks.join(QStringLiteral(", "))), {}};
+    for (const QString& n : names)
+        s.set(n, QVariant());
+    s.set(QStringLiteral("pma_dv2"), unit);
+    s.set(QStringLiteral("pngay2"), asOf);
+    if (assetClass >= 1 && assetClass <= 3)
+        s.set(QStringLiteral("pphan_loai"), assetClass);
+    s.set(QStringLiteral("pbac"), 4);
+    return s;
+}
+
+/// The parameters of the balance functions in their order; the other-asset one has no frame
+/// number.
+QStringList balanceParameters(bool frameNumber)
+{
+    QStringList names;
+    for (const char* n : {"pma_dv2", "pngay2", "pphan_loai", "ploai_ts", "pma_pb", "pma_dvsd", "pma_ll", "pma_dt1",
+                          "pma_dt2", "pma_lts", "pma_ts", "pten_ts", "pso_seri", "pso_khung", "pso_may",
+                          "pbien_kiem_soat", "pthong_so_kt", "pbac", "ploc_tien", "ptien1", "ptien2", "ptinh_tong",
+                          "po_to"})
+        if (frameNumber || qstrcmp(n, "pso_khung") != 0)
+            names << QString::fromLatin1(n);
+    return names;
+}
+
+/// The money columns of the sheets' reads of the table `t` names (its alias and a dot): the
+/// rest of the cost beside its budget part too (also as nguyen_gia_khac0 where `khac0`).
+QString moneyColumns(const MoneyUnit& money, const QString& t, bool khac0)
+{
+    QStringList cols = {money.column(t + QStringLiteral("nguyen_gia"), QStringLiteral("nguyen_gia")),
+                        money.column(t + QStringLiteral("nguyen_gia_ns"), QStringLiteral("nguyen_gia_ns")),
+                        money.column(t + QStringLiteral("nguyen_gia - ") + t + QStringLiteral("nguyen_gia_ns"),
+                                     QStringLiteral("nguyen_gia_khac"))};
+    if (khac0)
+        cols << money.column(t + QStringLiteral("nguyen_gia - ") + t + QStringLiteral("nguyen_gia_ns"),
+                             QStringLiteral("nguyen_gia_khac0"));
+    cols << money.columns(t, {"gia_tri_con_lai", "hao_mon_ps", "so_hm", "so_kh"});
+    return cols.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+SqlStatement vehicleCall(const QString& unit, const QDate& asOf, int assetClass)
+{
+    SqlStatement s = balanceCall("pv_du_ts_oto", balanceParameters(true), unit, asOf, assetClass);
+    s.set(QStringLiteral("ptinh_tong"), 1);
+    s.set(QStringLiteral("po_to"), 1);
+    return s;
+}
+
+SqlStatement vehicleGroups(const MoneyUnit& money)
+{
+    return {QStringLiteral("SELECT g.phan_loai, g.ma_lts, g.ten_lts, g.bac, g.so_luong, %1, g.qlnn, g.hdsn_kd, g.hdsn_kkd,"
+                           " g.hdsn_chothue, g.hdsn_ldlk, g.hdkhac FROM tmp_b1a81 g ORDER BY g.phan_loai, g.ma_lts")
+                .arg(moneyColumns(money, QStringLiteral("g."), false)),
+            {}};
+}
+
+SqlStatement vehicleRows(const MoneyUnit& money)
+{
+    return {QStringLiteral("SELECT b.ma_dv2, b.phan_loai, b.id_ts, b.so_ct, b.ngay_ct, b.dien_giai, b.ma_loai_tai_san,"
+                           " b.ma_loai_tai_san AS ma_lts, b.ma_tai_san, b.ten_tai_san, b.bien_kiem_soat, b.so_khung, b.so_may,"
+                           " b.so_cho_ngoi, b.dungtich_xilanh, b.thong_so_kt2, b.nguon_goc, nx.ten_hieu AS nhan_hieu,"
+                           " nu.ten_hieu AS ten_nuoc, cd.ten_hieu AS ten_cdanh, b.thoi_gian_su_dung, b.nam_sx, b.nam_sd,"
+                           " b.ma_pb, b.ma_dvsd, b.ma_ll, b.ma_dt1, b.ma_dt2, b.ma_ly_do, b.ten_ly_do, b.so_luong, %1,"
+                           " b.tl_hm, b.hien_trang_su_dung, b.qlnn, b.hdsn_kd, b.hdsn_kkd, b.hdsn_chothue, b.hdsn_ldlk, b.hdkhac"
+                           " FROM tmp_b1a80 b"
+                           " LEFT JOIN dmnhanxe nx ON nx.ma_hieu = b.nhan_hieu"
+                           " LEFT JOIN dmnuoc nu ON nu.ma_hieu = b.nuoc_sx"
+                           " LEFT JOIN dmcdanh cd ON cd.ma_hieu = b.chuc_danh_id"
+                           " ORDER BY b.phan_loai, b.ma_loai_tai_san, b.id_ts")
+                .arg(moneyColumns(money, QStringLiteral("b."), false)),
+            {}};
+}
+
+SqlStatement otherAssetCall(const QString& unit, const QDate& asOf, int assetClass, const AmountCondition& cost)
+{
+    SqlStatement s = balanceCall("pv_du_ts_khac", balanceParameters(false), unit, asOf, assetClass);
+    s.set(QStringLiteral("ptinh_tong"), 0);
+    if (cost.isSet()) {
+        s.set(QStringLiteral("ploc_tien"), int(cost.mode));
+        s.set(QStringLiteral("ptien1"), cost.value(cost.amount1));
+    }
+    return s;
+}
+
+SqlStatement otherAssetRows(const MoneyUnit& money)
+{
+    return {QStringLiteral("SELECT b.ma_dv2, b.phan_loai, b.id_ts, b.so_ct, b.ngay_ct, b.dien_giai, b.ma_loai_tai_san,"
+                           " b.ma_loai_tai_san AS ma_lts, b.ma_tai_san, b.ten_tai_san, b.bien_kiem_soat, b.so_may,"
+                           " b.thong_so_kt2, nu.ten_hieu AS ten_nuoc, b.thoi_gian_su_dung, b.nam_sx, b.nam_sd,"
+                           " b.ma_pb, b.ma_dvsd, b.ma_ll, b.ma_dt1, b.ma_dt2, b.ma_ly_do, b.ten_ly_do, b.so_luong, %1,"
+                           " b.tl_hm, b.hien_trang_su_dung, b.qlnn, b.hdsn_kd, b.hdsn_kkd, b.hdsn_chothue, b.hdsn_ldlk, b.hdkhac"
+                           " FROM tmp_b1a80 b"
+                           " LEFT JOIN dmnuoc nu ON nu.ma_hieu = b.nuoc_sx"
+                           " ORDER BY b.phan_loai, b.ma_loai_tai_san, b.id_ts")
+                .arg(moneyColumns(money, QStringLiteral("b."), true)),
+            {}};
+}
+
 }  // namespace RegistrationSheets

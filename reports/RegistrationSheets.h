@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/client/AmountCondition.h"
 #include "framework/client/SqlStatement.h"
 #include "reports/run/LandDocuments.h"
 #include "reports/run/MoneyUnit.h"
@@ -25,5 +26,19 @@ SqlStatement landRow(const MoneyUnit& money, const QString& unit, const QVariant
 SqlStatement housesOnLand(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf);
 /// The papers of the current row of a land row's table.
 LandDocuments documentsOf(const orv::data::Dataset& landRow);
+
+/// The vehicle sheet's call: the cars of `unit` on `asOf` of `assetClass` (1 to 3; else all),
+/// with the groups down to level 4 and their totals.
+SqlStatement vehicleCall(const QString& unit, const QDate& asOf, int assetClass);
+/// The vehicle sheet's group rows (rDS) from tmp_b1a81, with their counts.
+SqlStatement vehicleGroups(const MoneyUnit& money);
+/// The vehicle sheet's rows (rBD) from tmp_b1a80 with the names of their brand, country of
+/// make and user title.
+SqlStatement vehicleRows(const MoneyUnit& money);
+/// The other-asset sheet's call: the other assets of `unit` on `asOf` of `assetClass` whose
+/// cost meets `cost` (none when it is not set), without group totals.
+SqlStatement otherAssetCall(const QString& unit, const QDate& asOf, int assetClass, const AmountCondition& cost);
+/// The other-asset sheet's rows (rBD) from tmp_b1a80 with the name of their country of make.
+SqlStatement otherAssetRows(const MoneyUnit& money);
 
 }  // namespace RegistrationSheets

@@ -8,6 +8,8 @@
 #include "reports/BKGIAM.h"
 #include "reports/BKTANG.h"
 #include "reports/DKTS01.h"
+#include "reports/DKTS02.h"
+#include "reports/DKTS03.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/SOTS1.h"
 
@@ -39,4 +41,6 @@ void registerReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TBCTGFORM"), {.create = [] { return std::make_unique<TBCTGFORM>(); }});
     forms.add(QStringLiteral("TBKGIAMFORM"), {.create = [] { return std::make_unique<TBKGIAMFORM>(); }});
     forms.add(QStringLiteral("TBBKKFORM"), {.create = [] { return std::make_unique<TBBKKFORM>(); }});
+    forms.add(QStringLiteral("TDKTS02FORM"), {.create = [] { return std::make_unique<TDKTS02FORM>(); }});
+    forms.add(QStringLiteral("TDKTS03FORM"), {.create = [] { return std::make_unique<TDKTS03FORM>(); }});
 }

@@ -22,7 +22,7 @@ DatasetPickBox::DatasetPickBox(QWidget* parent) : QComboBox(parent), m_model(new
     setView(view);
 }
 
-void DatasetPickBox::setSource(orv::data::Dataset* dataset, const QStringList& columns, const QString& keyField)
+void DatasetPickBox::setSource(orv::data::Dataset* dataset, const QVector<Column>& columns, const QString& keyField)
 {
     m_dataset = dataset;
     m_columns = columns;
@@ -33,14 +33,13 @@ void DatasetPickBox::reload()
 {
     m_model->clear();
     m_model->setColumnCount(int(m_columns.size()));
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_model->setHeaderData(c, Qt::Horizontal, m_columns[c].caption);
     if (m_dataset && m_dataset->isActive()) {
-        for (int c = 0; c < m_columns.size(); ++c)
-            if (orv::data::Field* f = m_dataset->findField(m_columns[c]))
-                m_model->setHeaderData(c, Qt::Horizontal, f->displayLabel());
         for (int r = 0; r < m_dataset->rowCount(); ++r) {
             QList<QStandardItem*> cells;
-            for (const QString& column : m_columns)
-                cells << new QStandardItem(m_dataset->valueAt(r, column).toString());
+            for (const Column& column : m_columns)
+                cells << new QStandardItem(m_dataset->valueAt(r, column.field).toString());
             cells.first()->setData(m_dataset->valueAt(r, m_keyField), KeyRole);
             m_model->appendRow(cells);
         }

@@ -90,9 +90,10 @@ private slots:
         QCOMPARE(m_s->scalar("SELECT concat_ws('/', nhan_hieu, nuoc_sx, chuc_danh_id, nguon_goc, ten_ly_do, qlnn, hdsn_kd)"
                              " FROM tmp_b1a80 WHERE ma_tai_san = 'C1'"),
                  QStringLiteral("TOY/JP/GD/Mua mới/Mua sắm mới/1/0"));
-        // The groups with their counts: the cars' two types under group 301.
+        // The groups of the cars with their counts, the cars' two types under group 301; no
+        // group without a car.
         QCOMPARE(m_s->scalar("SELECT string_agg(ma_lts || '=' || so_luong || '/' || qlnn || '/' || hdsn_kd, ',' ORDER BY ma_lts)"
-                             " FROM tmp_b1a81 WHERE so_luong > 0"),
+                             " FROM tmp_b1a81"),
                  QStringLiteral("301=2/1/1,30101=1/1/0,30102=1/0/1"));
         fill(Others.arg("NULL", "NULL", "NULL", "NULL"));
         QCOMPARE(m_s->scalar("SELECT concat_ws('/', nuoc_sx, ten_ly_do, coalesce(nhan_hieu, '-')) FROM tmp_b1a80"
