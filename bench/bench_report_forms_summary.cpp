@@ -1,8 +1,10 @@
 // The summary forms of houses (10068), cars (10070) and other assets (10074) over the demo
-// installation: "&Chấp nhận" to the first preview page (the function or the vehicle query
-// through the query service, the read-back, the layout prepared), against the bare SQL of
-// their data, the cards' columns of the same unit read through libpq as the service reads
-// them. Medians of three alternating runs after a warm-up; aim <= 1.5x.
+// installation, and their consolidated forms (100068, 100070, 100074) as DV01 over its whole
+// tree: "&Chấp nhận" to the first preview page (the function and its read-back in one
+// multi-query, or the vehicle query, through the query service, the layout prepared), against
+// the bare SQL of their data, the cards' columns of the same units read through libpq as the
+// service reads them. Medians of three (the consolidated forms five) alternating runs after a
+// warm-up; aim <= 1.5x.
 //
 // Run (after scripts/pg start, on a quiet machine):
 //   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. \
@@ -35,7 +37,8 @@ struct Case {
     int rid;
     const char* unit;  ///< a unit of DV01's subtree that holds assets of the form's kind
     const char* layout;
-    const char* bare;  ///< the cards' columns the form prints, of unit :PMA_DV2
+    const char* bare;  ///< the cards' columns the form prints, of unit :PMA_DV2 (or its subtree)
+    int runs = 3;
 };
 
 const Case Cases[] = {
@@ -49,6 +52,19 @@ const Case Cases[] = {
     {10074, "DV01", "M7.FR3",
      "SELECT ma_tai_san, ten_tai_san, thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai FROM ts_khac"
      " WHERE ma_dv2 = :PMA_DV2 AND nguyen_gia >= 100000000 ORDER BY phan_loai, ma_loai_tai_san, ma_tai_san"},
+    {100068, "DV01", "M4.FR3",
+     "SELECT ma_dv2, ma_tai_san, ten_tai_san, cap_hang, thoi_gian_su_dung, so_tang, tong_dien_tich_san, nguyen_gia,"
+     " nguyen_gia_ns, gia_tri_con_lai FROM ts_nha WHERE ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2))"
+     " ORDER BY ma_tai_san, ma_dv2", 5},
+    {100070, "DV01", "M5.FR3",
+     "SELECT t.ma_dv2, t.id, t.ma_tai_san, t.ten_tai_san, n.ten_hieu AS ten_nhan_hieu, t.so_khung, t.so_may,"
+     " t.bien_kiem_soat, t.so_cho_ngoi, t.thoi_gian_su_dung, t.ma_pb, t.ma_dvsd, t.nguyen_gia, t.nguyen_gia_ns,"
+     " t.gia_tri_con_lai FROM ts_oto t LEFT JOIN dmnhanxe n ON n.ma_hieu = t.nhan_hieu"
+     " WHERE t.ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2)) AND t.o_to = 1 ORDER BY t.id", 5},
+    {100074, "DV01", "M7.FR3",
+     "SELECT ma_dv2, ma_tai_san, ten_tai_san, thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai FROM ts_khac"
+     " WHERE ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2)) AND nguyen_gia >= 100000000"
+     " ORDER BY phan_loai, ma_loai_tai_san, ma_tai_san", 5},
 };
 
 /// "&Chấp nhận" to the preview window: milliseconds, and the rows of the run's layout dataset.
@@ -96,7 +112,8 @@ int main(int argc, char** argv)
         PGconn* c = bench::boundConnection(db);
         bench::BareSession bare(c);
         for (const Case& k : Cases) {
-            // The session is DV01's; the form reads the unit of its kind's assets below it.
+            // The session is DV01's; a single-unit form reads the unit of its kind's assets below
+            // it, a consolidated one DV01 with every unit below.
             w.dm->M_MA_DV2 = QString::fromLatin1(k.unit);
             orv::data::Params unit;
             unit.add(QStringLiteral("PMA_DV2")).setAsString(w.dm->M_MA_DV2);
@@ -109,7 +126,7 @@ int main(int argc, char** argv)
             toFirstPage(*form, &pages);
             rows = bare.run(statement);
             std::vector<double> run, sql;
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < k.runs; ++i) {
                 run.push_back(toFirstPage(*form, &pages));
                 QElapsedTimer t;
                 t.start();

@@ -2,8 +2,6 @@
 #include "ui_M4.h"
 
 #include "core/TSDMD.h"
-#include "reports/run/ReportTexts.h"
-#include "summary/SummaryRules.h"
 
 #include <QComboBox>
 
@@ -37,28 +35,7 @@ void TM4FORM::FormCreate() { openAsOfForm({&TSDMDF->qdDmpb}, ui->txtNgay2); }
 
 ReportPlan TM4FORM::plan()
 {
-    const QDate date = asOf(ui->txtNgay2);
-    const FilterValues codes = valuesOf(m_filters);
-    ReportPlan p;
-    ReportTable& call = p.add(QStringLiteral("qdDu"), 1, QStringLiteral(
+    return SummaryPlans::houses(QStringLiteral(
         "SELECT * FROM public.pv_du_ts_nha(:pma_dv2, :pngay2, :pphan_loai, :pma_pb, :pma_lts, :pbac, :ptinh_tong,"
-        " :ploc_tien, :ptien1, :ptien2)"));
-    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
-    // The function takes an exclusive end: the day after the as-of date.
-    call.statement.set(QStringLiteral("pngay2"), date.addDays(1));
-    call.statement.set(QStringLiteral("pphan_loai"), classParam());
-    codes.bind(call.statement);
-    call.statement.set(QStringLiteral("pbac"), QVariant());
-    call.statement.set(QStringLiteral("ptinh_tong"), QVariant());
-    SummaryRules::houseCost(comparisonIndex(ui->cboLocTien), wholeAmount(ui->txtTien1), wholeAmount(ui->txtTien2))
-        .bind(call.statement);
-    p.add(QStringLiteral("qtmp_ts"), 0, QStringLiteral("SELECT * FROM tmp_nha ORDER BY ma_tai_san"), QStringLiteral("rDS"));
-    p.period = ReportTexts::asOfLine(date);
-    QString lines = QStringLiteral("Loại tài sản: Nhà");
-    codes.appendTo(lines);
-    p.description = lines;
-    p.moneyInThousands = ui->opDVT->currentIndex() == 0;
-    p.legalForm = 4;
-    p.assetClass = variant().assetClass;
-    return p;
+        " :ploc_tien, :ptien1, :ptien2)"), inputs(ui->txtNgay2, ui->opDVT, valuesOf(m_filters)));
 }

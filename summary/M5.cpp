@@ -3,7 +3,6 @@
 
 #include "core/TSDMD.h"
 #include "reports/fma.h"
-#include "reports/run/ReportTexts.h"
 
 #include <QComboBox>
 
@@ -16,7 +15,7 @@ TM5FORM::TM5FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM5FORM)
     TSDMDF->Attach(qdDMLTS);
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
     addDataset(&qdDMLTS);
-    useFrame(ui->fma);
+    useOneTypeFrame(ui->fma);
     watchComparison(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->fma->txtMa_LTS());
     FormCreate();
 }
@@ -33,28 +32,10 @@ void TM5FORM::FormCreate() { openFrameForm(ui->txtNgay2); }
 
 VehicleSummaryFilter TM5FORM::filter() const
 {
-    VehicleSummaryFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
-    f.asOf = asOf(ui->txtNgay2);
-    f.oTo = variant().oTo;
-    f.assetClass = variant().assetClass;
-    f.codes = ui->fma->values();
-    f.comparison = comparisonIndex(ui->cboLocTien);
-    f.amount1 = wholeAmount(ui->txtTien1);
-    f.amount2 = wholeAmount(ui->txtTien2);
-    return f;
+    return vehicleFilter(ui->txtNgay2, ui->fma->values(), false);
 }
 
 ReportPlan TM5FORM::plan()
 {
-    const VehicleSummaryFilter f = filter();
-    ReportPlan p;
-    p.fetch = ReportPlan::Fetch::ClientQueries;
-    p.add(QStringLiteral("qdTS_Oto"), 0, {}, QStringLiteral("rDS")).statement = VehicleSummary::build(f);
-    p.period = ReportTexts::asOfLine(f.asOf);
-    p.description = VehicleSummary::description(f);
-    p.moneyInThousands = ui->opDVT->currentIndex() == 0;
-    p.legalForm = VehicleSummary::legalForm(f);
-    p.assetClass = VehicleSummary::legalFormClass(f);
-    return p;
+    return VehicleSummary::plan(filter(), ui->opDVT->currentIndex() == 0);
 }

@@ -4,7 +4,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/forms/ExitEvent.h"
 #include "platform/data/widgets/DateBoxTyping.h"
-#include "reports/fma.h"
+#include "reports/FilterFrame.h"
 #include "summary/SummaryRules.h"
 
 #include <QComboBox>
@@ -23,9 +23,14 @@ QString SummaryForm::groupsOfOneType()
     return QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai and loai_ts=:ploai_ts order by MA_HIEU");
 }
 
-void SummaryForm::useFrame(Tmaf* frame)
+void SummaryForm::useOneTypeFrame(FilterFrame* frame)
 {
     frame->qdDMLTS.setSql(groupsOfOneType());
+    useFrame(frame);
+}
+
+void SummaryForm::useFrame(FilterFrame* frame)
+{
     addCatalog(QStringLiteral("fma.qdDMLTS"), &frame->qdDMLTS);
     addDataset(&frame->qdDMLTS);
 }
@@ -33,6 +38,17 @@ void SummaryForm::useFrame(Tmaf* frame)
 void SummaryForm::openFrameForm(QLineEdit* asOfBox)
 {
     openAsOfForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMDT1, &TSDMDF->qdDmdt2}, asOfBox);
+    reopenForces();
+}
+
+void SummaryForm::openConsolidatedForm(QLineEdit* asOfBox)
+{
+    openAsOfForm({&TSDMDF->qdDMDVCD}, asOfBox);
+    reopenForces();
+}
+
+void SummaryForm::reopenForces()
+{
     TSDMDF->qdDMLL.close();
     TSDMDF->qdDMLL.open();
 }
@@ -53,6 +69,36 @@ void SummaryForm::watchComparison(QComboBox* mode, QLineEdit* amount1, QLineEdit
 int SummaryForm::comparisonIndex(const QComboBox* mode)
 {
     return mode->findText(mode->currentText());
+}
+
+SummaryInputs SummaryForm::inputs(const QLineEdit* asOfBox, const QComboBox* moneyUnit, FilterValues codes) const
+{
+    SummaryInputs in;
+    in.unit = TSDMDF->M_MA_DV2;
+    in.asOf = asOf(asOfBox);
+    in.assetClass = classParam();
+    in.legalFormClass = variant().assetClass;
+    in.codes = std::move(codes);
+    in.comparison = comparisonIndex(m_mode);
+    in.amount1 = wholeAmount(m_amount1);
+    in.amount2 = wholeAmount(m_amount2);
+    in.moneyInThousands = moneyUnit->currentIndex() == 0;
+    return in;
+}
+
+VehicleSummaryFilter SummaryForm::vehicleFilter(const QLineEdit* asOfBox, FilterValues codes, bool consolidated) const
+{
+    VehicleSummaryFilter f;
+    f.unit = TSDMDF->M_MA_DV2;
+    f.consolidated = consolidated;
+    f.asOf = asOf(asOfBox);
+    f.oTo = variant().oTo;
+    f.assetClass = variant().assetClass;
+    f.codes = std::move(codes);
+    f.comparison = comparisonIndex(m_mode);
+    f.amount1 = wholeAmount(m_amount1);
+    f.amount2 = wholeAmount(m_amount2);
+    return f;
 }
 
 bool SummaryForm::eventFilter(QObject* watched, QEvent* event)

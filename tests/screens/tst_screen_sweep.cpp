@@ -63,6 +63,12 @@ const QStringList kKnownOffenders = {
     QStringLiteral("report-10050-TSOTS1FORM (TBASERPForm) / pnlClient/TSOTS1FORM/fma/"),
     QStringLiteral("report-10120-TBCTGFORM (TBASERPForm) / pnlClient/TBCTGFORM/fma/"),
     QStringLiteral("report-10130-TBCTGFORM (TBASERPForm) / pnlClient/TBCTGFORM/fma/"),
+    // The consolidated filter frame in its designed geometry, the same columns: its name boxes
+    // overlap the code boxes by 2 px, "Đơn vị cáp dưới" wants 94 px and "Thuộc lực lượng" 96.
+    QStringLiteral("report-100068-TM4_THFORM (TBASERPForm) / pnlClient/TM4_THFORM/fma/"),
+    QStringLiteral("report-100070-TM5_THFORM (TBASERPForm) / pnlClient/TM5_THFORM/fma/"),
+    QStringLiteral("report-160072-TM5_THFORM (TBASERPForm) / pnlClient/TM5_THFORM/fma/"),
+    QStringLiteral("report-100074-TM7_THFORM (TBASERPForm) / pnlClient/TM7_THFORM/fma/"),
 };
 
 /// Columns a form's own rules show under their database names: the house and vehicle Lists
