@@ -128,6 +128,7 @@ void benchOne(const testsupport::TestDatabase& db, const Case& c)
     std::vector<bench::BareStatement> statements;
     for (const ReportTable& t : c.plan(*form).tables) {
         orv::data::Params params;
+        params.rebuildFrom(t.statement.sql);
         t.statement.bind(params);
         statements.emplace_back(t.statement.sql, params);
     }
