@@ -2,6 +2,7 @@
 // the year-end texts and the level-1 totals, against a logged-on local run of DV01 in 2026
 // with three machines and a bicycle of its own and one asset of the unit below it.
 #include "tests/reports/ReportsSession.h"
+#include "tests/support/RunProgram.h"
 
 #include "platform/report/Exporters.h"
 #include "platform/report/widgets/ReportPreview.h"
@@ -9,7 +10,6 @@
 #include "reports/SOTS3.h"
 #include "reports/fma.h"
 
-#include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,15 +34,6 @@ const char* const Cards =
     " (15, 'DV02', 3, 1, DATE '2026-05-01', '50101', 'E', 'Máy tính E', 1, 'PB01', 'SD01', NULL, NULL, NULL,"
     "  99000000, 99000000, 99000000);"
     "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('DV01', 11, 2026, 5000000), ('DV01', 13, 2026, 15000000);";
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 /// "code=cost" of the rows of `table` with a cost, in their order.
 QString rowsOf(orv::data::Dataset* table)
@@ -168,12 +159,12 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("b1a.pdf"));
         orv::report::exportPdf(*pages, pdf);
-        const QString printed = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString printed = runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(printed.contains(QStringLiteral("Máy tính A")) && printed.contains(QStringLiteral("210.000.000")),
                  qPrintable(printed.left(800)));
         const QString xlsx = dir.filePath(QStringLiteral("b1a.xlsx"));
         orv::report::exportXlsx(*pages, xlsx);
-        const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+        const QString sheet = runProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
         QVERIFY2(sheet.contains(QStringLiteral("<v>235000000</v>")) && sheet.contains(QStringLiteral("<v>155000000</v>")),
                  qPrintable(sheet.left(400)));
 
