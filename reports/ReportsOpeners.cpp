@@ -12,6 +12,7 @@
 #include "reports/DKTS03.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/SOTS1.h"
+#include "reports/SOTS3.h"
 
 #include <QLabel>
 
@@ -43,4 +44,5 @@ void registerReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TBBKKFORM"), {.create = [] { return std::make_unique<TBBKKFORM>(); }});
     forms.add(QStringLiteral("TDKTS02FORM"), {.create = [] { return std::make_unique<TDKTS02FORM>(); }});
     forms.add(QStringLiteral("TDKTS03FORM"), {.create = [] { return std::make_unique<TDKTS03FORM>(); }});
+    forms.add(QStringLiteral("TSOTS3FORM"), {.create = [] { return std::make_unique<TSOTS3FORM>(); }});
 }

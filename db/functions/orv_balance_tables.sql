@@ -51,21 +51,24 @@ DECLARE
         'hao_mon_ps', 'hm_lk', 'qlnn', 'hdsn_kd', 'hdsn_kkd', 'hdsn_chothue', 'hdsn_ldlk', 'hdkhac'];
     yr constant integer := extract(year FROM pngay2)::integer;
     mon constant integer := extract(month FROM pngay2)::integer;
-    part_max text;   -- the largest cost part
-    part_sum text;   -- the sum of the cost parts, NULL when 0
+    parts_in text;   -- the cost parts as one array
+    part_sum text;   -- their sum, NULL when 0
+    part_max text;   -- the largest of them
     shares text;     -- each part's rounded share of the wear
     largest text;    -- the number of the first part of the largest cost
-    shared text;     -- the sum of the shares
     splits text;     -- each part's share with the remainder where it belongs
+    split_cols text;
     n bigint;
 BEGIN
-    SELECT 'greatest(' || string_agg('s.nguyen_gia_' || p, ', ') || ')',
-           'nullif(' || string_agg('s.nguyen_gia_' || p, ' + ') || ', 0)',
-           string_agg(format('coalesce(round(x.wear * s.nguyen_gia_%1$s / s.part_sum), 0) AS r_%1$s', p), ', '),
-           'CASE ' || string_agg(format('WHEN w.nguyen_gia_%1$s = w.part_max THEN %2$s', p, i), ' ') || ' END',
-           string_agg('w.r_' || p, ' + '),
-           string_agg(format('v.r_%1$s + CASE WHEN v.largest = %2$s THEN v.wear - v.shared ELSE 0 END AS so_hm_%1$s', p, i), ', ')
-      INTO part_max, part_sum, shares, largest, shared, splits
+    SELECT 'ARRAY[' || string_agg('s.nguyen_gia_' || p, ', ') || ']',
+           'nullif(' || string_agg(format('c.p[%s]', i), ' + ') || ', 0)',
+           'greatest(' || string_agg(format('c.p[%s]', i), ', ') || ')',
+           string_agg(format('coalesce(round(d.wear * d.p[%2$s] / d.total), 0) AS r_%1$s', p, i), ', '),
+           'CASE ' || string_agg(format('WHEN d.p[%1$s] = d.mx THEN %1$s', i), ' ') || ' END',
+           string_agg(format('e.r_%1$s + CASE WHEN e.largest = %2$s THEN e.wear - (%3$s) ELSE 0 END AS so_hm_%1$s',
+                             p, i, (SELECT string_agg('e.r_' || q, ' + ') FROM unnest(parts) q)), ', '),
+           string_agg('v.so_hm_' || p, ', ')
+      INTO parts_in, part_sum, part_max, shares, largest, splits, split_cols
       FROM unnest(parts) WITH ORDINALITY AS u(p, i);
 
     IF to_regclass('pg_temp.tmp_b1a80') IS NOT NULL THEN
@@ -75,14 +78,16 @@ BEGIN
         CREATE TEMP TABLE tmp_b1a80 ON COMMIT DROP AS
         WITH s AS (
             SELECT s.*,
-                   coalesce(h.so_hm, 0) AS hm_year,
-                   coalesce((SELECT sum(k.so_kh) FROM public.khauhao k
-                              WHERE k.ma_dv2 = s.ma_dv2 AND k.id_ts = s.id_ts AND k.nam = $1 AND k.thang <= $2), 0) AS kh_year,
-                   coalesce(h.tl_hm, r.tl_hm, l.tl_hm) AS rate, l.tk_kt, %1$s AS part_max, %2$s AS part_sum,
+                   coalesce(h.so_hm, 0) AS hm_year, coalesce(k.so_kh, 0) AS kh_year,
+                   coalesce(h.tl_hm, r.tl_hm, l.tl_hm) AS rate, l.tk_kt,
                    o.nhan_hieu, coalesce(o.nuoc_sx, kc.nuoc_sx) AS nuoc_sx, o.chuc_danh_id, o.nguon_goc,
                    d.ten_hieu AS ten_ly_do
               FROM public.orv_asset_state($3, $4, true, NULL, $1, NULL, $1 * 12 + $2, $5) s
               LEFT JOIN public.haomon h ON h.ma_dv2 = s.ma_dv2 AND h.id_ts = s.id_ts AND h.nam = $1
+              -- A join, not a subquery in the list: the expressions below repeat their inputs.
+              LEFT JOIN (SELECT k.ma_dv2, k.id_ts, sum(k.so_kh) AS so_kh FROM public.khauhao k
+                          WHERE k.ma_dv2 = ANY ($3) AND k.nam = $1 AND k.thang <= $2
+                          GROUP BY k.ma_dv2, k.id_ts) k ON k.ma_dv2 = s.ma_dv2 AND k.id_ts = s.id_ts
               LEFT JOIN public.ts_oto o ON s.loai_ts = 3 AND o.ma_dv2 = s.ma_dv2 AND o.id = s.id_ts
               LEFT JOIN public.ts_khac kc ON s.loai_ts = 4 AND kc.ma_dv2 = s.ma_dv2 AND kc.id = s.id_ts
               LEFT JOIN public.dmld d ON d.ma_hieu = s.ma_ly_do
@@ -111,11 +116,17 @@ BEGIN
                        WHEN 3 THEN ($22 IS NULL OR s.nguyen_gia >= $22) AND ($23 IS NULL OR s.nguyen_gia <= $23)
                        WHEN -1 THEN ($22 IS NULL OR s.nguyen_gia >= $22) AND ($23 IS NULL OR s.nguyen_gia <= $23)
                        ELSE true END),
-        w AS (
-            SELECT s.*, x.wear, %3$s
-              FROM s CROSS JOIN LATERAL (SELECT s.hm_year + s.kh_year AS wear) x),
         v AS (
-            SELECT w.*, %4$s AS largest, %5$s AS shared FROM w)
+            -- The wear split, each level once a row (OFFSET 0): inlined, the levels above
+            -- would repeat the expressions of those below many times over.
+            SELECT s.*, x.*
+              FROM s CROSS JOIN LATERAL (
+                   SELECT e.wear, %6$s
+                     FROM (SELECT d.wear, %4$s, %5$s AS largest
+                             FROM (SELECT c.wear, c.p, %2$s AS total, %3$s AS mx
+                                     FROM (SELECT s.hm_year + s.kh_year AS wear, %1$s AS p OFFSET 0) c
+                                   OFFSET 0) d
+                           OFFSET 0) e) x)
         SELECT v.ma_dv2, v.loai_ts, v.id_ts, v.phan_loai, v.loai_sl, v.so_ct, v.ngay_ct, v.dien_giai,
                v.ma_loai_tai_san, v.ma_tai_san, v.ten_tai_san, v.ma_ts0, v.ma_clk, v.ma_ly_do, v.nam_sx,
                v.thoi_gian_su_dung, v.o_to, v.loai_ts_khac, v.dia_chi, v.tinh_khau_hao, v.ngung_hm,
@@ -138,7 +149,7 @@ BEGIN
                v.kh_nguyen_gia_plp, v.kh_nguyen_gia_qpl, v.kh_nguyen_gia_qptsn, v.kh_nguyen_gia_bhxh,
                v.kh_nguyen_gia_bhyt, v.kh_nguyen_gia_sxkd, v.kh_nguyen_gia_khac,
                v.gia_tri_con_lai, v.kh_gia_tri_con_lai,
-               v.wear::numeric AS so_hm, v.kh_year::numeric AS so_kh, %6$s,
+               v.wear::numeric AS so_hm, v.kh_year::numeric AS so_kh, %7$s,
                v.wear::numeric AS hao_mon_ps, (v.nguyen_gia - v.gia_tri_con_lai)::numeric AS hm_lk,
                v.rate::numeric AS tl_hm,
                (CASE WHEN left(v.tk_kt, 3) = '213' THEN '2142' ELSE '2141' END)::varchar AS tk_hm,
@@ -153,7 +164,7 @@ BEGIN
                v.nguon_goc::varchar AS nguon_goc, v.ten_ly_do::varchar AS ten_ly_do
           FROM v
          ORDER BY v.phan_loai, v.ma_loai_tai_san, v.ma_tai_san, v.id_ts
-    $q$, part_max, part_sum, shares, largest, shared, splits)
+    $q$, parts_in, part_sum, part_max, shares, largest, splits, split_cols)
     USING yr, mon, punits, pngay2, ploai_ts, pphan_loai, pma_pb, pma_dvsd, pma_ll, pma_dt1, pma_dt2, pma_lts,
           pma_ts, pten_ts, pso_seri, pso_khung, pso_may, pbien_kiem_soat, pthong_so_kt, po_to,
           ploc_tien, ptien1, ptien2, ploai_ts_khac;

@@ -2,6 +2,7 @@
 // workbook, against a logged-on local run: three cards of DV01 in 2026, one of 2025 and one
 // of the unit below it.
 #include "tests/reports/ReportsSession.h"
+#include "tests/support/RunProgram.h"
 
 #include "platform/report/Exporters.h"
 #include "platform/report/widgets/ReportPreview.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,15 +28,6 @@ const char* const Cards =
     " (13, 'DV01', 3, 1, 'T03', DATE '2026-04-20', 'Tiếp nhận', '60101', 'C', 'Xe đạp C', 3, 'PB01', 'SD01', 150000000, 150000000),"
     " (14, 'DV01', 3, 1, 'T00', DATE '2025-12-31', 'Năm trước', '50101', 'D', 'Máy tính D', 4, 'PB01', 'SD01', 10000000, 10000000),"
     " (15, 'DV02', 3, 1, 'T09', DATE '2026-05-01', 'Đơn vị dưới', '50101', 'E', 'Máy tính E', 1, 'PB01', 'SD01', 99000000, 99000000);";
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 qint64 sumOf(orv::data::Dataset& q, const char* field)
 {
@@ -168,13 +159,13 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("bktang.pdf"));
         orv::report::exportPdf(*grouped, pdf);
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("PB01 - Phòng hành chính")) && text.contains(QStringLiteral("175.000.000")),
                  qPrintable(text.left(800)));
         const QString xlsx = dir.filePath(QStringLiteral("bktang.xlsx"));
         orv::report::exportXlsx(*list, xlsx);
-        const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
-        const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+        const QString strings = runProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
+        const QString sheet = runProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
         QVERIFY2(strings.contains(QStringLiteral("Mua mới - Máy tính A")) && strings.contains(QStringLiteral("Tổng cộng")),
                  qPrintable(strings.left(400)));
         QVERIFY2(sheet.contains(QStringLiteral("<v>235000000</v>")), qPrintable(sheet.left(400)));
