@@ -382,7 +382,7 @@ private slots:
         for (int i = 0; i < 6; ++i) {
             CodeRow* row = single.rows().at(i);
             QCOMPARE(single.findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1))->text(), labels.at(i));
-            QCOMPARE(row->codeBox()->geometry(), QRect(97, 2 + 21 * i, 106, 21));
+            QCOMPARE(row->codeBox()->geometry(), QRect(101, 2 + 21 * i, 100, 21));
             QCOMPARE(row->nameBox()->geometry(), QRect(201, 2 + 21 * i, 408, 21));
             QVERIFY(!row->nameBox()->isEnabled());
         }

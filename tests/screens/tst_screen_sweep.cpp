@@ -53,35 +53,6 @@ namespace {
 /// every run; an offence listed here that no longer occurs fails the run, so the list only
 /// shrinks.
 const QStringList kKnownOffenders = {
-    // The single-unit filter frame in its designed geometry (code boxes 106 wide at x 97, name
-    // boxes at x 201, the labels before x 97): each name box overlaps its code box by 2 px and
-    // "Thuộc lực lượng" wants 96 px; the forms that place the frame show it so.
-    QStringLiteral("report-10070-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
-    QStringLiteral("report-60072-TM5FORM (TBASERPForm) / pnlClient/TM5FORM/fma/"),
-    QStringLiteral("report-10074-TM7FORM (TBASERPForm) / pnlClient/TM7FORM/fma/"),
-    QStringLiteral("report-10020-TSOTS1FORM (TBASERPForm) / pnlClient/TSOTS1FORM/fma/"),
-    QStringLiteral("report-10050-TSOTS1FORM (TBASERPForm) / pnlClient/TSOTS1FORM/fma/"),
-    QStringLiteral("report-10120-TBCTGFORM (TBASERPForm) / pnlClient/TBCTGFORM/fma/"),
-    QStringLiteral("report-10130-TBCTGFORM (TBASERPForm) / pnlClient/TBCTGFORM/fma/"),
-    QStringLiteral("report-10010-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10040-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10060-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10064-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10092-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10100-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10102-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10104-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10505-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10510-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10515-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10520-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    QStringLiteral("report-10525-TSOTS3FORM (TBASERPForm) / pnlClient/TSOTS3FORM/fma/"),
-    // The consolidated filter frame in its designed geometry, the same columns: its name boxes
-    // overlap the code boxes by 2 px, "Đơn vị cáp dưới" wants 94 px and "Thuộc lực lượng" 96.
-    QStringLiteral("report-100068-TM4_THFORM (TBASERPForm) / pnlClient/TM4_THFORM/fma/"),
-    QStringLiteral("report-100070-TM5_THFORM (TBASERPForm) / pnlClient/TM5_THFORM/fma/"),
-    QStringLiteral("report-160072-TM5_THFORM (TBASERPForm) / pnlClient/TM5_THFORM/fma/"),
-    QStringLiteral("report-100074-TM7_THFORM (TBASERPForm) / pnlClient/TM7_THFORM/fma/"),
 };
 
 /// Columns a form's own rules show under their database names: the house and vehicle Lists
