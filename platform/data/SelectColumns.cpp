@@ -124,79 +124,119 @@ int matchingParen(const std::vector<Token>& t, int open, int end)
     return -1;
 }
 
+/// One item of a select list: its name (alias, or its text) and its expression's tokens.
+struct Item {
+    QString name;
+    int begin = 0;
+    int end = 0;       ///< one past the expression's last token
+    bool aliased = false;
+    bool counts = false;  ///< the expression is one count(...)
+};
+
+/// The items of the select list that starts after the SELECT at `select`, up to the end of
+/// that list at the same depth. Star items are left out: they read columns as they are.
+std::vector<Item> selectItems(const QString& statement, const std::vector<Token>& t, int select)
+{
+    std::vector<Item> items;
+    const int n = int(t.size());
+    int p = select + 1;
+    if (p < n && (isWord(t[std::size_t(p)], "DISTINCT") || isWord(t[std::size_t(p)], "ALL")))
+        ++p;
+    auto take = [&](int a, int b) {
+        if (a >= b || isPunct(t[std::size_t(b - 1)], '*'))
+            return;
+        Item item{{}, a, b};
+        const Token& last = t[std::size_t(b - 1)];
+        if (b - a >= 2 && isName(last) && isWord(t[std::size_t(b - 2)], "AS")) {
+            item = {last.text, a, b - 2, true};
+        } else if (b - a >= 2 && isName(last) && !endsExpression(last)) {
+            const Token& before = t[std::size_t(b - 2)];
+            if (isPunct(before, ')') || isName(before) || before.kind == Token::Literal || before.kind == Token::Number)
+                item = {last.text, a, b - 1, true};
+        }
+        if (item.name.isEmpty())
+            item.name = statement.mid(t[std::size_t(a)].begin, last.end - t[std::size_t(a)].begin).trimmed();
+        item.counts = isWord(t[std::size_t(a)], "COUNT") && a + 1 < item.end && isPunct(t[std::size_t(a + 1)], '(')
+                      && matchingParen(t, a + 1, item.end) == item.end - 1;
+        items.push_back(item);
+    };
+    int itemStart = p;
+    for (int depth = 0; p < n; ++p) {
+        const Token& tok = t[std::size_t(p)];
+        if (isPunct(tok, '(')) {
+            ++depth;
+        } else if (isPunct(tok, ')')) {
+            if (--depth < 0)
+                break;  // the end of the sub-select this list belongs to
+        } else if (depth == 0 && isPunct(tok, ',')) {
+            take(itemStart, p);
+            itemStart = p + 1;
+        } else if (depth == 0 && endsSelectList(tok)) {
+            break;
+        }
+    }
+    take(itemStart, p);
+    return items;
+}
+
+/// Whether the item's expression names one of `decimals` outside a qualifier and a function
+/// name; a count(...) names none.
+bool readsDecimal(const Item& item, const std::vector<Token>& t, const QSet<QString>& decimals)
+{
+    if (item.counts)
+        return false;
+    for (int k = item.begin; k < item.end; ++k) {
+        const Token& tok = t[std::size_t(k)];
+        if (!isName(tok))
+            continue;
+        const bool qualifier = k + 1 < item.end && isPunct(t[std::size_t(k + 1)], '.');
+        const bool function = tok.kind == Token::Word && k + 1 < item.end && isPunct(t[std::size_t(k + 1)], '(');
+        if (!qualifier && !function && decimals.contains(tok.text.toUpper()))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QSet<QString> decimalSelectColumns(const QString& statement, const QSet<QString>& decimalColumns)
 {
-    QSet<QString> out;
     const std::vector<Token> t = tokenize(statement);
     const int n = int(t.size());
-    // The main select is the first one outside parentheses (a WITH clause's bodies are inside).
-    int p = 0;
-    for (int depth = 0; p < n; ++p) {
+    // Every select of the statement, the main one (the first outside parentheses: a WITH
+    // clause's bodies are inside) apart.
+    int main = -1;
+    std::vector<std::vector<Item>> inner;
+    for (int p = 0, depth = 0; p < n; ++p) {
         if (isPunct(t[std::size_t(p)], '('))
             ++depth;
         else if (isPunct(t[std::size_t(p)], ')'))
             --depth;
-        else if (depth == 0 && isWord(t[std::size_t(p)], "SELECT"))
-            break;
+        else if (isWord(t[std::size_t(p)], "SELECT")) {
+            if (depth == 0 && main < 0)
+                main = p;
+            else
+                inner.push_back(selectItems(statement, t, p));
+        }
     }
-    if (p >= n)
+    QSet<QString> out;
+    if (main < 0)
         return out;
-    ++p;
-    if (p < n && (isWord(t[std::size_t(p)], "DISTINCT") || isWord(t[std::size_t(p)], "ALL")))
-        ++p;
-
-    auto takeItem = [&](int a, int b) {
-        if (a >= b)
-            return;
-        if (isPunct(t[std::size_t(b - 1)], '*'))
-            return;  // "*" or "x.*": columns read as they are
-        int exprEnd = b;
-        QString name;
-        const Token& last = t[std::size_t(b - 1)];
-        if (b - a >= 2 && isName(last) && isWord(t[std::size_t(b - 2)], "AS")) {
-            name = last.text;
-            exprEnd = b - 2;
-        } else if (b - a >= 2 && isName(last) && !endsExpression(last)) {
-            const Token& before = t[std::size_t(b - 2)];
-            if (isPunct(before, ')') || isName(before) || before.kind == Token::Literal || before.kind == Token::Number) {
-                name = last.text;
-                exprEnd = b - 1;
-            }
-        }
-        if (name.isEmpty())
-            name = statement.mid(t[std::size_t(a)].begin, last.end - t[std::size_t(a)].begin).trimmed();
-        if (isWord(t[std::size_t(a)], "COUNT") && a + 1 < exprEnd && isPunct(t[std::size_t(a + 1)], '(')
-            && matchingParen(t, a + 1, exprEnd) == exprEnd - 1)
-            return;
-        for (int k = a; k < exprEnd; ++k) {
-            const Token& tok = t[std::size_t(k)];
-            if (!isName(tok))
-                continue;
-            const bool qualifier = k + 1 < exprEnd && isPunct(t[std::size_t(k + 1)], '.');
-            const bool function = tok.kind == Token::Word && k + 1 < exprEnd && isPunct(t[std::size_t(k + 1)], '(');
-            if (!qualifier && !function && decimalColumns.contains(tok.text.toUpper())) {
-                out.insert(name.toUpper());
-                return;
-            }
-        }
-    };
-
-    int itemStart = p;
-    for (int depth = 0; p < n; ++p) {
-        const Token& tok = t[std::size_t(p)];
-        if (isPunct(tok, '('))
-            ++depth;
-        else if (isPunct(tok, ')'))
-            --depth;
-        else if (depth == 0 && isPunct(tok, ',')) {
-            takeItem(itemStart, p);
-            itemStart = p + 1;
-        } else if (depth == 0 && endsSelectList(tok))
-            break;
+    // A column a sub-select computes from decimals under an alias is a decimal column of the
+    // selects around it.
+    QSet<QString> decimals = decimalColumns;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& items : inner)
+            for (const Item& item : items)
+                if (item.aliased && !decimals.contains(item.name.toUpper()) && readsDecimal(item, t, decimals)) {
+                    decimals.insert(item.name.toUpper());
+                    grew = true;
+                }
     }
-    takeItem(itemStart, p);
+    for (const Item& item : selectItems(statement, t, main))
+        if (readsDecimal(item, t, decimals))
+            out.insert(item.name.toUpper());
     return out;
 }
 

@@ -22,8 +22,9 @@ namespace orv::data {
 /// A result column is decimal when it is
 ///   - a field of this dataset declared decimal (addField before opening),
 ///   - a decimal field of a source read as it is, or
-///   - an item of the main select list that names a decimal column (count(...) excepted;
-///     see sql::decimalSelectColumns); a column computed in a sub-select is declared.
+///   - an item of the main select list that names a decimal column, or a column a sub-select
+///     computes from decimals under an alias (count(...) excepted; see
+///     sql::decimalSelectColumns).
 /// A decimal result that is not a whole scaled integer is refused, never returned as REAL:
 /// a sum past 64 bits (SQLite's own "integer overflow"), a difference past 64 bits,
 /// total() or avg(). A product or quotient of two decimals carries the scale twice: its

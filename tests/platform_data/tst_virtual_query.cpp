@@ -93,8 +93,11 @@ private slots:
         QTest::newRow("a name in a literal or comment") << "select 'NGUYEN_GIA0' as X /* , NGUYEN_GIA0 */" + from << "X" << int(FieldType::String);
         QTest::newRow("a date read as it is") << "select max(NGAY) as M, NGAY" + from << "NGAY" << int(FieldType::Date);
         QTest::newRow("an integer expression") << "select LOAI_BD * 2 as K" + from << "K" << int(FieldType::LargeInt);
-        QTest::newRow("a column of a sub-select, declared") << "select G * 1 as G2 from (select sum(NGUYEN_GIA0) as G" + from + ")"
-                                                           << "G2" << int(FieldType::Currency);
+        QTest::newRow("a column a sub-select computes") << "select G * 1 as G2 from (select sum(NGUYEN_GIA0) as G" + from + ")"
+                                                       << "G2" << int(FieldType::Currency);
+        QTest::newRow("a column of a WITH clause") << "with s(x) as (select 1) select G from (with g as (select sum(HAO_MON_PS) G"
+                                                      + from + ") select G from g)" << "G" << int(FieldType::Currency);
+        QTest::newRow("a column declared decimal") << "select sum(LOAI_BD) * 10000 as D" + from << "D" << int(FieldType::Currency);
     }
     void resultColumnTypes()
     {
@@ -104,14 +107,16 @@ private slots:
         MemTable rows("qdBCTG_TS");
         fillBookRows(rows);
         VirtualQuery q("qv");
-        if (column == "G2")
-            q.addField("G2", FieldType::Currency);
+        if (column == "D")
+            q.addField("D", FieldType::Currency);
         q.addSource(rows);
         q.setSql(sql);
         q.open();
         QCOMPARE(int(q.fieldByName(column).type()), type);
         if (column == "G2")
             QCOMPARE(q.fieldByName("G2").asCurrency(), money("123456789012.4455"));
+        if (column == "D")
+            QCOMPARE(q.fieldByName("D").asCurrency(), money("5"));
     }
 
     void datesOrderAsDates()
