@@ -108,7 +108,9 @@ struct VirtualQuery::Engine : DatasetListener {
         Dataset* dataset = nullptr;
         QString table;
         QStringList indexFields;
-        bool stale = true;
+        bool loaded = false;
+        quint64 version = 0;  ///< the source's dataVersion() when it was copied
+        bool stale() const { return !loaded || version != dataset->dataVersion(); }
     };
 
     explicit Engine(VirtualQuery& owner) : owner(owner)
@@ -132,9 +134,11 @@ struct VirtualQuery::Engine : DatasetListener {
         sqlite3_close(db);
     }
 
+    // Whether a copy is current is read from the source's dataVersion(), which also grows while
+    // its controls are disabled; the events only free copies early.
     void datasetEvent(Dataset& dataset, DataEvent event, Field*) override
     {
-        if (event == DataEvent::RecordScrolled || event == DataEvent::StateChanged || event == DataEvent::UpdateRecord)
+        if (event != DataEvent::Destroyed && event != DataEvent::ActiveChanged)
             return;
         for (std::size_t i = 0; i < sources.size(); ++i) {
             if (sources[i].dataset != &dataset)
@@ -142,11 +146,9 @@ struct VirtualQuery::Engine : DatasetListener {
             if (event == DataEvent::Destroyed) {
                 dropTable(sources[i]);
                 sources.erase(sources.begin() + std::ptrdiff_t(i));
-                return;
-            }
-            sources[i].stale = true;
-            if (!dataset.isActive())
+            } else if (!dataset.isActive()) {
                 dropTable(sources[i]);  // a closed source's rows are not held twice
+            }
             return;
         }
     }
@@ -174,8 +176,9 @@ struct VirtualQuery::Engine : DatasetListener {
         preparedSql.clear();
     }
 
-    void dropTable(const Source& s)
+    void dropTable(Source& s)
     {
+        s.loaded = false;
         finalize();
         char* error = nullptr;
         sqlite3_exec(db, ("DROP TABLE IF EXISTS " + quoted(s.table)).toUtf8().constData(), nullptr, nullptr, &error);
@@ -185,7 +188,7 @@ struct VirtualQuery::Engine : DatasetListener {
     /// Copies a stale source's visible rows into its table, whole or not at all.
     void load(Source& s)
     {
-        if (!s.stale)
+        if (!s.stale())
             return;
         Dataset& ds = *s.dataset;
         dropTable(s);
@@ -223,7 +226,8 @@ struct VirtualQuery::Engine : DatasetListener {
             dropTable(s);
             throw;
         }
-        s.stale = false;
+        s.loaded = true;
+        s.version = ds.dataVersion();
     }
 
     const Source* sourceOfTable(const QString& table) const
@@ -303,7 +307,7 @@ struct VirtualQuery::Engine : DatasetListener {
     {
         bool loaded = false;
         for (Source& s : sources) {
-            loaded |= s.stale;
+            loaded |= s.stale();
             load(s);
         }
         if (!statement || preparedSql != sql) {
@@ -428,7 +432,7 @@ void VirtualQuery::addSource(Dataset& source, const QString& tableName, const QS
     QStringList index;
     for (const QString& f : indexFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         index << f.trimmed();
-    m_engine->sources.push_back({&source, table, index, true});
+    m_engine->sources.push_back({&source, table, index});
     source.addListener(m_engine.get());
 }
 

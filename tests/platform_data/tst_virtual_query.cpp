@@ -195,6 +195,12 @@ private slots:
         assets.first();
         assets.next();
         QCOMPARE(typeAndValues(changes, "NGUYEN_GIA0"), QString("orv::data::Currency:-0.1"));
+        // Also while the source's controls are disabled, as on a worker behind the wait window.
+        rows.disableControls();
+        rows.appendValues({qint64(2), "00456", 7, QDate(2026, 7, 1), cur("0"), cur("0"), cur("0")});
+        changes0.refresh();
+        QCOMPARE(changes0.rowCount(), 4);
+        rows.enableControls();
         rows.close();
         changes0.refresh();
         QCOMPARE(changes0.rowCount(), 0);  // a closed source is an empty table
