@@ -192,13 +192,18 @@ struct VirtualQuery::Engine : DatasetListener {
             return;
         Dataset& ds = *s.dataset;
         dropTable(s);
+        if (ds.fieldCount() == 0) {  // never opened: no table, so a statement reading it says so
+            s.loaded = true;
+            s.version = ds.dataVersion();
+            return;
+        }
         QStringList columns;
         for (int f = 0; f < ds.fieldCount(); ++f)
             columns << quoted(ds.field(f)->name()) + QLatin1Char(' ') + QLatin1String(declaredType(ds.field(f)->type()));
         exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))));
         exec(QStringLiteral("BEGIN"));
         try {
-            if (ds.fieldCount() > 0 && ds.isActive()) {
+            if (ds.isActive()) {
                 QStringList marks;
                 for (int f = 0; f < ds.fieldCount(); ++f)
                     marks << QStringLiteral("?");

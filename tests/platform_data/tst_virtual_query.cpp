@@ -213,7 +213,9 @@ private slots:
         VirtualQuery q("qv");
         q.addSource(rows);
         QVERIFY_THROWS_EXCEPTION(DataError, q.addSource(rows, "other"));  // one table per source
-        for (const char* sql : {"select * from no_such_table", "select load_extension('libm')"}) {
+        MemTable never("never");  // no fields before its first opening: no table
+        q.addSource(never);
+        for (const char* sql : {"select * from no_such_table", "select * from never", "select load_extension('libm')"}) {
             q.close();
             q.setSql(sql);
             QVERIFY_THROWS_EXCEPTION(DataError, q.open());
