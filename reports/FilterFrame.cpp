@@ -47,6 +47,20 @@ QVector<CodeRow*> FilterFrame::rows() const
     return out;
 }
 
+bool FilterFrame::openEveryGroupWhenClosed()
+{
+    if (qdDMLTS.isActive())
+        return false;
+    for (const FilterRow& r : m_rows)
+        if (r.row->lookup()->LookupDataSet() == &qdDMLTS) {
+            if (!qdDMLTS_ALL.isActive())
+                qdDMLTS_ALL.open();
+            r.row->lookup()->setLookupDataSet(&qdDMLTS_ALL);
+            return true;
+        }
+    return false;
+}
+
 void FilterFrame::setPrefix(const QString& param, const QString& prefix)
 {
     for (FilterRow& r : m_rows)

@@ -2,6 +2,7 @@
 
 #include "framework/client/ClientQuery.h"
 #include "framework/lookup/CodeRow.h"
+#include "reports/EveryGroupList.h"
 #include "reports/run/FilterValues.h"
 
 #include <QFrame>
@@ -20,13 +21,20 @@ FilterValues valuesOf(const QVector<FilterRow>& rows);
 
 /// What the two filter frames share: the rows of code box, name box and catalog lookup, and
 /// the frame's own asset-group catalog `qdDMLTS`, which stays closed until the report menu
-/// opens it with the report's class.
+/// opens it with the report's class. A report the menu gives no class may put the list of
+/// every group (`qdDMLTS_ALL`) behind the group box instead.
 class FilterFrame : public QFrame {
     Q_OBJECT
 public:
     explicit FilterFrame(QWidget* parent);
 
     ClientQuery qdDMLTS{QStringLiteral("qdDMLTS")};
+    EveryGroupList qdDMLTS_ALL;
+
+    /// When the menu left `qdDMLTS` closed, opens `qdDMLTS_ALL` and makes it the group box's
+    /// list; true when it did. For a form's registry entry (`afterSetUp`). Errors of the
+    /// request reach the caller.
+    bool openEveryGroupWhenClosed();
 
     /// The row of a code box (by its name), null when the frame has none.
     CodeRow* row(const QString& codeBoxName) const;

@@ -43,6 +43,8 @@ bool CodeRow::eventFilter(QObject* watched, QEvent* event)
         check(false);
         return false;
     case ExitEvent::F5:
+        if (!m_options.f5Checks)
+            break;
         check(true);
         return true;
     case ExitEvent::None:

@@ -23,6 +23,9 @@ public:
         bool f5OpensOnBlank = true;
         /// Leaving a blank box opens the lookup.
         bool blankExitOpensList = false;
+        /// F5 runs the check at once (off: F5 is no key of the box, as on a dialog without
+        /// a key handler).
+        bool f5Checks = true;
     };
 
     CodeRow(QLineEdit* codeBox, QLineEdit* nameBox, TZkLookup* lookup, const QString& caption,

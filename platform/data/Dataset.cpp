@@ -733,6 +733,8 @@ void Dataset::removeListener(DatasetListener* listener)
 
 void Dataset::notify(DataEvent event, Field* field)
 {
+    if (event != DataEvent::RecordScrolled && event != DataEvent::StateChanged && event != DataEvent::UpdateRecord)
+        ++m_dataVersion;
     // Details are data, not controls: they follow their master even while its controls
     // are disabled, so work on a worker thread sees consistent detail rows.
     if (event == DataEvent::ActiveChanged || event == DataEvent::DataSetChanged ||

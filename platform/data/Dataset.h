@@ -293,6 +293,10 @@ public:
     bool controlsDisabled() const { return m_disableCount > 0; }
     /// Grows whenever the field list changes.
     int layoutVersion() const { return m_layoutVersion; }
+    /// Grows whenever the rows, their values, the fields or the open state change, also while
+    /// controls are disabled: a reader that copies the rows tells by it whether its copy is
+    /// current.
+    quint64 dataVersion() const { return m_dataVersion; }
     void addListener(DatasetListener* listener);
     void removeListener(DatasetListener* listener);
 
@@ -374,6 +378,7 @@ private:
     int m_disableCount = 0;
     Bookmark m_nextBookmark = 1;
     int m_layoutVersion = 0;
+    quint64 m_dataVersion = 0;
     bool m_hasComputed = false;
     quint64 m_nextLogSeq = 1;
     RecordFilter m_filter;

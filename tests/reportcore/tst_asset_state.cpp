@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("the subordinate unit A") << "orv_report_units('U', 'A')" << YearEnd << "KA";
         QTest::newRow("a unit outside the subtree") << "orv_report_units('U', 'X')" << YearEnd << "";
         QTest::newRow("an empty subordinate code") << "orv_report_units('U', '')" << YearEnd << "D01,K,KA,KA1,ND";
+        QTest::newRow("a NULL subordinate code") << "orv_report_units('U', NULL)" << YearEnd << "D01,K,KA,KA1,ND";
+        QTest::newRow("the unit itself: its own cards") << "orv_report_units('U', 'U')" << YearEnd << "D01,K,ND";
+        QTest::newRow("a unit two levels down: its own cards") << "orv_report_units('U', 'A1')" << YearEnd << "KA1";
+        QTest::newRow("the code in another case") << "orv_report_units('U', 'a')" << YearEnd << "";
         QTest::newRow("A's subtree") << "orv_report_units('A')" << YearEnd << "KA,KA1";
         QTest::newRow("an unknown unit") << "orv_report_units('NONE')" << YearEnd << "";
     }

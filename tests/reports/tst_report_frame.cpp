@@ -227,6 +227,40 @@ private slots:
         QCOMPARE(int(cars->variant().oTo), 1);
     }
 
+    void aFormWithoutAClassListsEveryGroupOnce()
+    {
+        // Under 40080 the menu gives no class and opens no group list: the form's entry puts the
+        // list of every group behind the frame's box. Under 150064 the menu's class list stays.
+        ReportFormRegistry::Entry entry;
+        bool opened = false;
+        entry.afterSetUp = [&](TBASERPForm& f) { opened = static_cast<ProbeForm&>(f).frame->openEveryGroupWhenClosed(); };
+        ProbeForms probes({"TSOTS3_THFORM"}, entry);
+        auto older = ReportDispatch::openForm(menuRow(40080));
+        QVERIFY(opened);
+        FilterFrame* frame = static_cast<ProbeForm*>(older.get())->frame;
+        CodeRow* groups = frame->row(QStringLiteral("txtMa_LTS"));
+        QCOMPARE(groups->lookup()->LookupDataSet(), &frame->qdDMLTS_ALL);
+        const int codes = s->db->scalar("SELECT count(DISTINCT ma_hieu) FROM dmlts").toInt();
+        QVERIFY(s->db->scalar("SELECT count(*) FROM dmlts").toInt() > codes);  // a code of several classes
+        QCOMPARE(frame->qdDMLTS_ALL.recordCount(), codes);
+        // A group of any class stands without the list; a code of two classes has the lowest's name.
+        auto lookups = answerLookup(QString());
+        for (const char* code : {"60101", "501"}) {
+            groups->codeBox()->setText(QString::fromLatin1(code));
+            QVERIFY(groups->check());
+            QCOMPARE(groups->name(), s->db->scalar(QStringLiteral("SELECT ten_hieu FROM dmlts WHERE ma_hieu = '%1'"
+                                                                  " ORDER BY phan_loai LIMIT 1").arg(code)).toString());
+        }
+        QCOMPARE(lookups->seen(), 0);
+        QCOMPARE(frame->values().value(QStringLiteral("PMA_LTS")).toString(), QStringLiteral("501"));
+
+        auto byClass = ReportDispatch::openForm(menuRow(150064));
+        QVERIFY(!opened);
+        FilterFrame* classFrame = static_cast<ProbeForm*>(byClass.get())->frame;
+        QCOMPARE(classFrame->row(QStringLiteral("txtMa_LTS"))->lookup()->LookupDataSet(), &classFrame->qdDMLTS);
+        QVERIFY(!classFrame->qdDMLTS_ALL.isActive());
+    }
+
     void unknownOrUnregisteredCodesOpenNothing()
     {
         ProbeForms probes({"TM4FORM"});

@@ -1,0 +1,471 @@
+#include "platform/data/VirtualQuery.h"
+
+#include "platform/data/Currency.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Field.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/SelectColumns.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+#include <QTime>
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <vector>
+
+namespace orv::data {
+
+namespace {
+
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+const QString TimeFormat = QStringLiteral("HH:mm:ss.zzz");
+
+/// The declared column type of a field: its affinity keeps the stored kind (text stays text,
+/// a scaled decimal an integer) and the name tells a read-back column its field type.
+const char* declaredType(FieldType t)
+{
+    if (isTextType(t)) return "TEXT";
+    if (isDecimalType(t)) return "DECIMAL_INT";
+    if (isIntegerType(t)) return "INTEGER";
+    switch (t) {
+    case FieldType::Boolean: return "BOOLEAN_INT";
+    case FieldType::Float: return "REAL";
+    case FieldType::Date: return "DATE_TEXT";
+    case FieldType::Time: return "TIME_TEXT";
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: return "DATETIME_TEXT";
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic: return "BLOB";
+    default: return "";
+    }
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+/// Binds a held value (see RowSet) the way the tables store it.
+int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (value::isNull(v))
+        return sqlite3_bind_null(st, index);
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return sqlite3_bind_int64(st, index, v.value<Currency>().scaled());
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(st, index, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return sqlite3_bind_double(st, index, v.toDouble());
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate:
+        return bindValue(st, index, v.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime:
+        return bindValue(st, index, v.toTime().toString(TimeFormat));
+    case QMetaType::QDateTime:
+        return bindValue(st, index, v.toDateTime().toString(DateTimeFormat));
+    default: {
+        const QByteArray u = v.toString().toUtf8();
+        return sqlite3_bind_text64(st, index, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+QString columnText(sqlite3_stmt* st, int c)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    return QString::fromUtf8(text, sqlite3_column_bytes(st, c));
+}
+
+}  // namespace
+
+struct VirtualQuery::Engine : DatasetListener {
+    struct Source {
+        Dataset* dataset = nullptr;
+        QString table;
+        QStringList indexFields;
+        bool loaded = false;
+        quint64 version = 0;  ///< the source's dataVersion() when it was copied
+        bool stale() const { return !loaded || version != dataset->dataVersion(); }
+    };
+
+    explicit Engine(VirtualQuery& owner) : owner(owner)
+    {
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr)
+            != SQLITE_OK) {
+            const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+            sqlite3_close(db);
+            db = nullptr;
+            throw DataError(QStringLiteral("%1: cannot open the in-memory database: %2").arg(owner.objectName(), why));
+        }
+        // Neither the C call nor the SQL function may load an extension.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        sqlite3_enable_load_extension(db, 0);
+    }
+    ~Engine() override
+    {
+        for (Source& s : sources)
+            s.dataset->removeListener(this);
+        finalize();
+        sqlite3_close(db);
+    }
+
+    // Whether a copy is current is read from the source's dataVersion(), which also grows while
+    // its controls are disabled; the events only free copies early.
+    void datasetEvent(Dataset& dataset, DataEvent event, Field*) override
+    {
+        if (event != DataEvent::Destroyed && event != DataEvent::ActiveChanged)
+            return;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (sources[i].dataset != &dataset)
+                continue;
+            if (event == DataEvent::Destroyed) {
+                dropTable(sources[i]);
+                sources.erase(sources.begin() + std::ptrdiff_t(i));
+            } else if (!dataset.isActive()) {
+                dropTable(sources[i]);  // a closed source's rows are not held twice
+            }
+            return;
+        }
+    }
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw DataError(QStringLiteral("%1: %2").arg(owner.objectName(), what));
+    }
+    [[noreturn]] void failSqlite() const { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
+
+    void exec(const QString& sql) const
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+            sqlite3_free(error);
+            fail(why);
+        }
+    }
+
+    void finalize()
+    {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        preparedSql.clear();
+    }
+
+    void dropTable(Source& s)
+    {
+        s.loaded = false;
+        finalize();
+        char* error = nullptr;
+        sqlite3_exec(db, ("DROP TABLE IF EXISTS " + quoted(s.table)).toUtf8().constData(), nullptr, nullptr, &error);
+        sqlite3_free(error);  // dropping what may not be there fails nowhere that matters
+    }
+
+    /// Copies a stale source's visible rows into its table, whole or not at all.
+    void load(Source& s)
+    {
+        if (!s.stale())
+            return;
+        Dataset& ds = *s.dataset;
+        dropTable(s);
+        if (ds.fieldCount() == 0) {  // never opened: no table, so a statement reading it says so
+            s.loaded = true;
+            s.version = ds.dataVersion();
+            return;
+        }
+        QStringList columns;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            columns << quoted(ds.field(f)->name()) + QLatin1Char(' ') + QLatin1String(declaredType(ds.field(f)->type()));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))));
+        exec(QStringLiteral("BEGIN"));
+        try {
+            if (ds.isActive()) {
+                QStringList marks;
+                for (int f = 0; f < ds.fieldCount(); ++f)
+                    marks << QStringLiteral("?");
+                const QByteArray insert =
+                    QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(s.table), marks.join(QLatin1Char(','))).toUtf8();
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, insert.constData(), int(insert.size()), &st, nullptr) != SQLITE_OK)
+                    failSqlite();
+                struct Finalize { sqlite3_stmt* st; ~Finalize() { sqlite3_finalize(st); } } guard{st};
+                for (int r = 0; r < ds.rowCount(); ++r) {
+                    for (int f = 0; f < ds.fieldCount(); ++f)
+                        if (bindValue(st, f + 1, ds.valueAt(r, f)) != SQLITE_OK)
+                            failSqlite();
+                    if (sqlite3_step(st) != SQLITE_DONE)
+                        failSqlite();
+                    sqlite3_reset(st);
+                }
+            }
+            for (const QString& field : s.indexFields)
+                exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                         .arg(quoted(s.table + QStringLiteral("_") + field), quoted(s.table), quoted(field)));
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            dropTable(s);
+            throw;
+        }
+        s.loaded = true;
+        s.version = ds.dataVersion();
+    }
+
+    const Source* sourceOfTable(const QString& table) const
+    {
+        for (const Source& s : sources)
+            if (s.table.compare(table, Qt::CaseInsensitive) == 0)
+                return &s;
+        return nullptr;
+    }
+
+    /// The field type of result column `c`, Unknown when only its values can tell.
+    FieldDef columnDef(int c, const QSet<QString>& decimals) const
+    {
+        FieldDef def;
+        def.name = QString::fromUtf8(sqlite3_column_name(statement, c));
+        if (const Field* own = owner.findField(def.name); own && own->isDeclared() && own->type() != FieldType::Unknown) {
+            def.type = own->type();
+            def.size = own->size();
+            return def;
+        }
+        const char* table = sqlite3_column_table_name(statement, c);
+        const char* column = sqlite3_column_origin_name(statement, c);
+        if (table && column) {
+            if (const Source* s = sourceOfTable(QString::fromUtf8(table)))
+                if (const Field* f = s->dataset->findField(QString::fromUtf8(column))) {
+                    def.type = f->type();
+                    def.size = f->size();
+                    return def;
+                }
+        }
+        if (decimals.contains(def.name.toUpper()))
+            def.type = FieldType::Currency;
+        return def;
+    }
+
+    QVariant read(int c, const FieldDef& def) const
+    {
+        const int kind = sqlite3_column_type(statement, c);
+        if (kind == SQLITE_NULL)
+            return {};
+        const FieldType t = def.type;
+        if (isDecimalType(t)) {
+            if (kind != SQLITE_INTEGER)
+                fail(QStringLiteral("the amount %1 is out of the exact range (a sum or difference past 64 bits, or "
+                                    "an inexact function)").arg(def.name));
+            return QVariant::fromValue(Currency::fromScaled(sqlite3_column_int64(statement, c)));
+        }
+        if (t == FieldType::Unknown) {
+            switch (kind) {
+            case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(statement, c));
+            case SQLITE_FLOAT: return sqlite3_column_double(statement, c);
+            case SQLITE_BLOB: break;
+            default: return columnText(statement, c);
+            }
+        }
+        if (isTextType(t))
+            return columnText(statement, c);
+        if (isIntegerType(t)) {
+            const qint64 v = sqlite3_column_int64(statement, c);
+            const bool wide = t == FieldType::LargeInt || t == FieldType::AutoInc;
+            return wide ? QVariant::fromValue<qint64>(v) : QVariant(int(v));
+        }
+        switch (t) {
+        case FieldType::Boolean: return sqlite3_column_int64(statement, c) != 0;
+        case FieldType::Float: return sqlite3_column_double(statement, c);
+        case FieldType::Date: return QDate::fromString(columnText(statement, c), Qt::ISODate);
+        case FieldType::Time: return QTime::fromString(columnText(statement, c), TimeFormat);
+        case FieldType::DateTime:
+        case FieldType::TimeStamp: return QDateTime::fromString(columnText(statement, c), DateTimeFormat);
+        default: break;
+        }
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
+        return QByteArray(bytes, sqlite3_column_bytes(statement, c));
+    }
+
+    RowSet run(const QString& sql, const Params& params)
+    {
+        bool loaded = false;
+        for (Source& s : sources) {
+            loaded |= s.stale();
+            load(s);
+        }
+        if (!statement || preparedSql != sql) {
+            finalize();
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+                const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+                finalize();
+                fail(why);
+            }
+            preparedSql = sql;
+            loaded = true;
+        }
+        if (loaded) {
+            QSet<QString> decimalNames;
+            for (const Source& s : sources)
+                for (int f = 0; f < s.dataset->fieldCount(); ++f)
+                    if (isDecimalType(s.dataset->field(f)->type()))
+                        decimalNames.insert(s.dataset->field(f)->name().toUpper());
+            decimalColumns = sql::decimalSelectColumns(sql, decimalNames);
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
+            const char* name = sqlite3_bind_parameter_name(statement, i);
+            const Param* p = name ? params.find(QString::fromUtf8(name + 1)) : nullptr;
+            if (bindValue(statement, i, p ? p->value() : QVariant()) != SQLITE_OK)
+                failSqlite();
+        }
+
+        RowSet out;
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c)
+            out.fields.append(columnDef(c, decimalColumns));
+        int rc = SQLITE_ROW;
+        try {
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                QVector<QVariant> row(columns);
+                for (int c = 0; c < columns; ++c)
+                    row[c] = read(c, out.fields[c]);
+                out.rows.push_back(std::move(row));
+            }
+        } catch (...) {
+            sqlite3_reset(statement);
+            throw;
+        }
+        if (rc != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_reset(statement);
+            fail(why);
+        }
+        sqlite3_reset(statement);
+        settleUntypedColumns(out);
+        return out;
+    }
+
+    /// A computed column without a type takes it from its values: integers, or numbers
+    /// with a fraction (integers widened), or text; a column of nulls is text.
+    static void settleUntypedColumns(RowSet& rows)
+    {
+        for (int c = 0; c < rows.fields.size(); ++c) {
+            FieldDef& def = rows.fields[c];
+            if (def.type != FieldType::Unknown)
+                continue;
+            bool anyInt = false, anyFloat = false, anyOther = false;
+            for (const auto& r : rows.rows) {
+                const QVariant& v = r[c];
+                if (value::isNull(v)) continue;
+                const int id = v.metaType().id();
+                anyInt |= id == QMetaType::LongLong;
+                anyFloat |= id == QMetaType::Double;
+                anyOther |= id != QMetaType::LongLong && id != QMetaType::Double;
+            }
+            if (anyOther || (!anyInt && !anyFloat)) {
+                def.type = FieldType::String;
+                for (auto& r : rows.rows)
+                    if (!value::isNull(r[c])) r[c] = r[c].toString();
+            } else if (anyFloat) {
+                def.type = FieldType::Float;
+                for (auto& r : rows.rows)
+                    if (!value::isNull(r[c])) r[c] = r[c].toDouble();
+            } else {
+                def.type = FieldType::LargeInt;
+            }
+        }
+    }
+
+    VirtualQuery& owner;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    QString preparedSql;
+    QSet<QString> decimalColumns;  ///< of the prepared statement over the loaded sources
+    std::vector<Source> sources;
+};
+
+VirtualQuery::VirtualQuery(const QString& objectName)
+    : Dataset(objectName), m_engine(std::make_unique<Engine>(*this))
+{
+    setReadOnly(true);  // its rows are a statement's result; edits would reach no source
+}
+
+VirtualQuery::~VirtualQuery() = default;
+
+void VirtualQuery::setSql(const QString& text)
+{
+    if (text == m_sql)
+        return;
+    m_sql = text;
+    m_params.rebuildFrom(text);
+}
+
+void VirtualQuery::addSource(Dataset& source, const QString& tableName, const QString& indexFields)
+{
+    if (&source == this)
+        throw DataError(QStringLiteral("%1: a virtual query cannot read itself").arg(objectName()));
+    const QString table = tableName.isEmpty() ? source.objectName() : tableName;
+    if (table.isEmpty())
+        throw DataError(QStringLiteral("%1: a source needs a table name").arg(objectName()));
+    for (const Engine::Source& s : m_engine->sources)
+        if (s.dataset == &source || s.table.compare(table, Qt::CaseInsensitive) == 0)
+            throw DataError(QStringLiteral("%1: the source %2 is there already").arg(objectName(), table));
+    QStringList index;
+    for (const QString& f : indexFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        index << f.trimmed();
+    m_engine->sources.push_back({&source, table, index});
+    source.addListener(m_engine.get());
+}
+
+void VirtualQuery::removeSource(Dataset& source)
+{
+    auto& sources = m_engine->sources;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (sources[i].dataset == &source) {
+            source.removeListener(m_engine.get());
+            m_engine->dropTable(sources[i]);
+            sources.erase(sources.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+RowSet VirtualQuery::fetch()
+{
+    return m_engine->run(m_sql, m_params);
+}
+
+void VirtualQuery::doOpen()
+{
+    loadRowSet(fetch());
+}
+
+void VirtualQuery::doRefresh()
+{
+    loadRowSet(fetch());
+}
+
+}  // namespace orv::data
