@@ -1,34 +1,45 @@
-// Report forms over the demo data, opened from their menu row as the report menu opens them:
-// "&Chấp nhận" to the first preview page against the bare SQL of the report's data (the
-// function's call and the read-backs, in one transaction through libpq, prepared and read
-// whole as the query service runs them), medians of five runs after a warm-up; then
-// preparing all pages again and writing the PDF.
+// The report forms over the demo data, one demo load for every case: each form opened from
+// its menu row as the report menu opens it, "&Chấp nhận" to the first preview page (or, for a
+// form that writes a workbook, to the workbook handed to the opener) against the bare SQL of
+// its data through libpq, the two sides taking turns, medians of five runs after a warm-up;
+// then the case's extras. A report adds its row to cases().
 //
 // Run (after scripts/pg start, on a quiet machine):
-//   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. build/bench/bench_report_forms [assets]
-// assets: the demo size (default 100000; DV01 holds a fifth of it). Each case is one menu row
-// of DV01 in working year 2026.
+//   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. build/bench/bench_report_forms [assets [codes]]
+// assets: the demo size (default 100000; DV01 holds a fifth of it); codes: the report codes to
+// run, comma-separated (default all). Working year 2026, the session DV01's.
 
 #include "bench/BareStatements.h"
 #include "bench/BenchDemo.h"
 
 #include "core/StartupFiles.h"
+#include "framework/lists/DatasetXlsxExport.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
 #include "platform/report/Exporters.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/widgets/ReportPreview.h"
+#include "reports/BaseRP.h"
+#include "reports/RegistrationSheets.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"
-#include "reports/SOTS3.h"
+#include "summary/SummaryOpeners.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <xlsxwriter.h>
+
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,131 +50,424 @@ constexpr int Runs = 5;
 using bench::median;
 using bench::ms;
 
-/// One report of the bench: its menu row and how to read its form's plan.
-struct Case {
-    ReportMenuRow row;
-    std::function<ReportPlan(TBASERPForm&)> plan;
+/// What a case's bare side and extras may use: the demo database, a libpq connection bound to
+/// DV01 with its prepared statements, and the workstation.
+struct Context {
+    const testsupport::TestDatabase& db;
+    PGconn* conn;
+    bench::BareSession& session;
+    bench::Workstation& station;
 };
 
-std::vector<Case> cases()
+/// One run of the bare side; returns the rows it read.
+using BareRun = std::function<int()>;
+
+/// One report of the bench.
+struct Case {
+    int rid;
+    /// The layout of the menu row; that of the report's row in baocao if null.
+    const char* layout = nullptr;
+    /// The unit the form reports on (the workstation's M_MA_DV2 when it opens); DV01 if empty.
+    std::function<QString(Context&)> unit = {};
+    /// Sets the form's criteria before the runs, if the case needs other than its defaults.
+    std::function<void(TBASERPForm&)> prepare = {};
+    /// The bare side of the form's data, built once the form is open.
+    std::function<BareRun(Context&, TBASERPForm&, const QString& unit)> bare = {};
+    /// Timed after the medians, on the form's last run.
+    std::function<void(Context&, TBASERPForm&)> extras = {};
+    /// The form writes a workbook: timed until the click returns, no preview.
+    bool workbook = false;
+    /// Rounds run on both sides before the timed ones.
+    int warmups = 1;
+};
+
+/// The form's plan, which TBASERPForm keeps to its own kind.
+struct PlanOf : TBASERPForm {
+    static ReportPlan of(TBASERPForm& form) { return (form.*(&PlanOf::plan))(); }
+};
+
+void command(PGconn* c, const char* sql)
 {
-    return {
-        {ReportMenuRow{10040, QStringLiteral("Báo cáo tổng hợp tài sản cố định"),
-                       QStringLiteral("BÁO CÁO TỔNG HỢP TÀI SẢN CỐ ĐỊNH"), QStringLiteral("B1A.FR3")},
-         [](TBASERPForm& f) { return static_cast<TSOTS3FORM&>(f).plan(); }},
+    PGresult* r = PQexec(c, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string error = PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok)
+        throw std::runtime_error(error);
+}
+
+bench::BareStatement bareStatementOf(const SqlStatement& st)
+{
+    orv::data::Params params;
+    params.rebuildFrom(st.sql);
+    st.bind(params);
+    return bench::BareStatement(st.sql, params);
+}
+
+/// The statements in one transaction as the service runs a report's call and its read-backs;
+/// returns the rows read back (the call not counted).
+BareRun inTransaction(Context& ctx, const std::vector<SqlStatement>& given)
+{
+    std::vector<bench::BareStatement> statements;
+    for (const SqlStatement& s : given)
+        statements.push_back(bareStatementOf(s));
+    return [&ctx, statements] {
+        command(ctx.conn, "BEGIN");
+        int rows = 0;
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            const int n = ctx.session.run(statements[i]);
+            if (i > 0)
+                rows += n;
+        }
+        command(ctx.conn, "COMMIT");
+        return rows;
     };
 }
 
-/// Runs `act` on the modal widget of type `W` once it shows (the wait window comes first).
-template <class W>
-void whenModal(const std::function<void(W*)>& act)
+/// The form's own plan run bare.
+BareRun planStatements(Context& ctx, TBASERPForm& form, const QString&)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))
-            act(w);
-        else
-            QTimer::singleShot(1, *poll);
+    std::vector<SqlStatement> statements;
+    for (const ReportTable& t : PlanOf::of(form).tables)
+        statements.push_back(t.statement);
+    return inTransaction(ctx, statements);
+}
+
+/// One statement of unit :PMA_DV2, prepared as the service prepares it.
+std::function<BareRun(Context&, TBASERPForm&, const QString&)> cardsOfUnit(const char* sql)
+{
+    return [sql](Context& ctx, TBASERPForm&, const QString& unit) -> BareRun {
+        orv::data::Params params;
+        params.add(QStringLiteral("PMA_DV2")).setAsString(unit);
+        const bench::BareStatement statement(QString::fromLatin1(sql), params);
+        return [&ctx, statement] { return ctx.session.run(statement); };
     };
-    QTimer::singleShot(0, *poll);
 }
 
-/// "&Chấp nhận" to the first page painted in the preview, which is then closed.
-double runToPreview(TBASERPForm& form)
+/// A fixed unit of DV01's tree.
+std::function<QString(Context&)> fixedUnit(const char* unit)
 {
-    QElapsedTimer t;
-    double shown = -1;
-    whenModal<orv::report::ReportPreview>([&](orv::report::ReportPreview* p) {
-        p->repaint();
-        shown = ms(t);
-        p->reject();
-    });
-    t.start();
-    form.cmdChap_Nhan()->click();
-    if (shown < 0)
-        throw std::runtime_error("the run showed no preview");
-    return shown;
+    return [unit](Context&) { return QString::fromLatin1(unit); };
 }
 
-/// The plan's statements as libpq runs them in one transaction; the rows of the read-backs.
-int runBare(PGconn* c, bench::BareSession& session, const std::vector<bench::BareStatement>& statements)
+/// The unit whose cards `table` holds the most of, read on the bound connection.
+std::function<QString(Context&)> busiestUnit(const char* table)
 {
-    auto command = [c](const char* sql) {
-        PGresult* r = PQexec(c, sql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    return [table](Context& ctx) {
+        const QByteArray sql = QByteArray("SELECT ma_dv2 FROM ") + table + " GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1";
+        PGresult* r = PQexec(ctx.conn, sql.constData());
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        const QString unit = ok ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
         PQclear(r);
         if (!ok)
-            throw std::runtime_error(PQerrorMessage(c));
+            throw std::runtime_error("the demo installation holds no asset of the sheet's kind");
+        return unit;
     };
-    command("BEGIN");
-    int rows = 0;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        const int n = session.run(statements[i]);
-        if (i > 0)
-            rows += n;
+}
+
+// The decrease list's data as written: the unit's change sums joined to the period's disposals.
+const char* const DecreasesWritten =
+    "WITH bdt AS (SELECT ma_dv2, id_ts, sum(nguyen_gia) ng FROM bd_all WHERE ma_dv2 = 'DV01' AND loai_bien_dong = 2 GROUP BY 1, 2),"
+    " bdg AS (SELECT ma_dv2, id_ts, sum(nguyen_gia) ng FROM bd_all WHERE ma_dv2 = 'DV01' AND loai_bien_dong = 3 GROUP BY 1, 2),"
+    " dc AS (SELECT DISTINCT ON (ma_dv2, id_ts) ma_dv2, id_ts, ma_pb FROM bd_all WHERE ma_dv2 = 'DV01' AND loai_bien_dong = 7"
+    "   AND ma_pb IS NOT NULL ORDER BY ma_dv2, id_ts, ngay_bien_dong DESC, id0 DESC),"
+    " hm AS (SELECT ma_dv2, id_ts, sum(so_hm) v FROM haomon WHERE ma_dv2 = 'DV01' GROUP BY 1, 2),"
+    " kh AS (SELECT ma_dv2, id_ts, sum(so_kh) v FROM khauhao WHERE ma_dv2 = 'DV01' GROUP BY 1, 2),"
+    " khacc AS (SELECT t.ma_dv2, t.phan_loai, t.id_ts, b.so_ct, b.ngay_bien_dong AS ngay_ct, b.dien_giai, t.ma_loai_tai_san,"
+    "   t.ma_tai_san, t.ten_tai_san, t.nam_sx, coalesce(dc.ma_pb, t.ma_pb) AS ma_pb, t.thoi_gian_su_dung,"
+    "   coalesce(t.nguyen_gia, 0) + coalesce(bdt.ng, 0) - coalesce(bdg.ng, 0) AS nguyen_gia,"
+    "   coalesce(t.gia_tri_con_lai, 0) + coalesce(bdt.ng, 0) - coalesce(bdg.ng, 0) - coalesce(hm.v, 0) - coalesce(kh.v, 0) AS gia_tri_con_lai"
+    "   FROM bd_all b LEFT JOIN ts_all t ON t.ma_dv2 = b.ma_dv2 AND t.id_ts = b.id_ts"
+    "   LEFT JOIN bdt ON bdt.ma_dv2 = b.ma_dv2 AND bdt.id_ts = b.id_ts LEFT JOIN bdg ON bdg.ma_dv2 = b.ma_dv2 AND bdg.id_ts = b.id_ts"
+    "   LEFT JOIN dc ON dc.ma_dv2 = b.ma_dv2 AND dc.id_ts = b.id_ts"
+    "   LEFT JOIN hm ON hm.ma_dv2 = b.ma_dv2 AND hm.id_ts = b.id_ts LEFT JOIN kh ON kh.ma_dv2 = b.ma_dv2 AND kh.id_ts = b.id_ts"
+    "   WHERE b.ma_dv2 = 'DV01' AND b.loai_bien_dong = 5 AND b.ngay_bien_dong BETWEEN DATE '2026-01-01' AND DATE '2026-12-31')"
+    " SELECT khacc.*, dmpb.ten_hieu AS ten_pb FROM khacc LEFT JOIN dmpb ON dmpb.ma_dv2 = khacc.ma_dv2 AND dmpb.ma_hieu = khacc.ma_pb"
+    " ORDER BY ngay_ct, ma_tai_san";
+
+// qBD as written, for 31/12/2026 over DV01's tree (the attributes the template prints).
+const char* const InventoryWritten =
+    "WITH RECURSIVE dvfull(ma_dv2) AS (SELECT ma_dv2 FROM dmdv WHERE ma_dv2 = 'DV01' OR ma_me = 'DV01'"
+    "   UNION SELECT d.ma_dv2 FROM dmdv d JOIN dvfull f ON d.ma_me = f.ma_dv2),"
+    " bdt AS (SELECT ma_dv2, id_ts, sum(khoi_luong) kl, sum(nguyen_gia) ng FROM bd_all"
+    "   WHERE loai_bien_dong = 2 AND ngay_bien_dong <= DATE '2026-12-31' GROUP BY 1, 2),"
+    " bdg AS (SELECT ma_dv2, id_ts, sum(khoi_luong) kl, sum(nguyen_gia) ng FROM bd_all"
+    "   WHERE loai_bien_dong = 3 AND ngay_bien_dong <= DATE '2026-12-31' GROUP BY 1, 2),"
+    " hm AS (SELECT ma_dv2, id_ts, sum(so_hm) v FROM haomon WHERE nam <= 2026 GROUP BY 1, 2),"
+    " kh AS (SELECT ma_dv2, id_ts, sum(so_kh) v FROM khauhao WHERE nam * 12 + thang <= 2026 * 12 + 12 GROUP BY 1, 2),"
+    " last4 AS (SELECT DISTINCT ON (ma_dv2, id_ts) ma_dv2, id_ts, thong_so_kt, bien_kiem_soat, so_khung, so_may, so_seri"
+    "   FROM bd_all WHERE loai_bien_dong = 4 AND ngay_bien_dong <= DATE '2026-12-31' ORDER BY ma_dv2, id_ts, ngay_bien_dong DESC, id0 DESC),"
+    " dc AS (SELECT DISTINCT ON (ma_dv2, id_ts) ma_dv2, id_ts, ma_pb FROM bd_all WHERE loai_bien_dong = 7"
+    "   AND ma_pb IS NOT NULL AND ngay_bien_dong <= DATE '2026-12-31' ORDER BY ma_dv2, id_ts, ngay_bien_dong DESC, id0 DESC)"
+    " SELECT t.ten_tai_san, t.ma_tai_san, extract(year FROM t.thoi_gian_su_dung)::integer AS nam_sd,"
+    "   concat(coalesce(l.thong_so_kt, t.thong_so_kt) || chr(10), 'Biển kiểm soát: ' || coalesce(l.bien_kiem_soat, t.bien_kiem_soat) || chr(10),"
+    "   'Số khung: ' || coalesce(l.so_khung, t.so_khung) || chr(10), 'Số máy: ' || coalesce(l.so_may, t.so_may) || chr(10),"
+    "   'Số seri: ' || coalesce(l.so_seri, t.so_seri) || chr(10)) AS thong_so_kt2,"
+    "   CASE WHEN t.loai_ts < 3 THEN coalesce(t.khoi_luong, 0) + coalesce(bdt.kl, 0) - coalesce(bdg.kl, 0) ELSE 1 END AS so_khoi_luong2,"
+    "   coalesce(t.nguyen_gia, 0) + coalesce(bdt.ng, 0) - coalesce(bdg.ng, 0) AS nguyen_gia2,"
+    "   coalesce(t.gia_tri_con_lai, 0) + coalesce(bdt.ng, 0) - coalesce(bdg.ng, 0) - coalesce(hm.v, 0) - coalesce(kh.v, 0) AS gia_tri_con_lai2,"
+    "   coalesce(dc.ma_pb, t.ma_pb) AS ma_pb"
+    " FROM ts_all t"
+    " LEFT JOIN bdt ON bdt.ma_dv2 = t.ma_dv2 AND bdt.id_ts = t.id_ts LEFT JOIN bdg ON bdg.ma_dv2 = t.ma_dv2 AND bdg.id_ts = t.id_ts"
+    " LEFT JOIN hm ON hm.ma_dv2 = t.ma_dv2 AND hm.id_ts = t.id_ts LEFT JOIN kh ON kh.ma_dv2 = t.ma_dv2 AND kh.id_ts = t.id_ts"
+    " LEFT JOIN last4 l ON l.ma_dv2 = t.ma_dv2 AND l.id_ts = t.id_ts LEFT JOIN dc ON dc.ma_dv2 = t.ma_dv2 AND dc.id_ts = t.id_ts"
+    " WHERE t.ma_dv2 IN (SELECT ma_dv2 FROM dvfull) AND (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31')"
+    "   AND NOT EXISTS (SELECT 1 FROM bd_all z WHERE z.ma_dv2 = t.ma_dv2 AND z.id_ts = t.id_ts AND z.loai_bien_dong = 5"
+    "                   AND z.ngay_bien_dong <= DATE '2026-12-31')"
+    " ORDER BY t.ma_dv2, t.ma_tai_san";
+
+/// Runs `sql` through libpq and fetches every row whole; the result (the caller clears it).
+PGresult* fetch(PGconn* c, const char* sql)
+{
+    PGresult* r = PQexec(c, sql);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const std::string error = PQresultErrorMessage(r);
+        PQclear(r);
+        throw std::runtime_error(error);
     }
-    command("COMMIT");
+    return r;
+}
+
+/// A written query fetched whole.
+std::function<BareRun(Context&, TBASERPForm&, const QString&)> writtenQuery(const char* sql)
+{
+    return [sql](Context& ctx, TBASERPForm&, const QString&) -> BareRun {
+        return [&ctx, sql] {
+            PGresult* r = fetch(ctx.conn, sql);
+            const int rows = PQntuples(r);
+            PQclear(r);
+            return rows;
+        };
+    };
+}
+
+/// The written qBD fetched and its cells written by libxlsxwriter into `path`.
+int bareWorkbook(PGconn* c, const std::string& path)
+{
+    PGresult* r = fetch(c, InventoryWritten);
+    const int rows = PQntuples(r);
+    lxw_workbook* wb = workbook_new(path.c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "GR661TC");
+    lxw_format* amount = workbook_add_format(wb);
+    format_set_num_format(amount, "_-* #,##0_-;-* #,##0_-;_-* \"\"_-;_-@_-");
+    lxw_format* wrap = workbook_add_format(wb);
+    format_set_text_wrap(wrap);
+    worksheet_merge_range(ws, 0, 1, 0, 14, "BIÊN BẢN KIỂM KÊ TÀI SẢN CỐ ĐỊNH", nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const lxw_row_t row = lxw_row_t(12 + i);
+        const std::string n = std::to_string(13 + i);
+        worksheet_write_formula(ws, row, 1, "=ROW()-12", nullptr);
+        worksheet_write_string(ws, row, 2, PQgetvalue(r, i, 0), nullptr);
+        worksheet_write_string(ws, row, 3, PQgetvalue(r, i, 1), nullptr);
+        if (!PQgetisnull(r, i, 2))
+            worksheet_write_number(ws, row, 4, std::atof(PQgetvalue(r, i, 2)), nullptr);
+        worksheet_write_string(ws, row, 5, PQgetvalue(r, i, 3), wrap);
+        for (int k = 0; k < 3; ++k) {
+            const double v = std::atof(PQgetvalue(r, i, 4 + k));
+            worksheet_write_number(ws, row, lxw_col_t(6 + k), v, amount);
+            worksheet_write_number(ws, row, lxw_col_t(9 + k), v, amount);
+        }
+        worksheet_write_formula(ws, row, 12, ("=G" + n + "-J" + n).c_str(), amount);
+        worksheet_write_formula(ws, row, 13, ("=H" + n + "-K" + n).c_str(), amount);
+        worksheet_write_formula(ws, row, 14, ("=I" + n + "-L" + n).c_str(), amount);
+    }
+    const lxw_row_t total = lxw_row_t(12 + rows);
+    worksheet_write_string(ws, total, 2, "Cộng", nullptr);
+    for (const char* column : {"H", "I", "K", "L", "M", "N", "O"}) {
+        const std::string f = std::string("=SUM(") + column + "13:" + column + std::to_string(12 + rows) + ")";
+        worksheet_write_formula(ws, total, lxw_col_t(column[0] - 'A'), f.c_str(), amount);
+    }
+    workbook_close(wb);
+    PQclear(r);
     return rows;
 }
 
-void benchOne(const testsupport::TestDatabase& db, const Case& c)
+/// All pages prepared again over the bound rows, and the PDF of them.
+void pagesAndPdf(Context&, TBASERPForm& form)
 {
-    std::unique_ptr<TBASERPForm> form = ReportDispatch::openForm(c.row);
-    if (!form)
-        throw std::runtime_error("the menu row opens no form");
-
-    // The form: a warm-up, then five runs.
-    runToPreview(*form);
-    std::vector<double> form_ms;
-    for (int i = 0; i < Runs; ++i)
-        form_ms.push_back(runToPreview(*form));
-    const std::shared_ptr<orv::report::PreparedReport> pages = form->lastRun().pages;
-
-    int fetched = 0;
-    for (const auto& [name, table] : form->lastRun().tables)
-        if (name != QLatin1String("pdB1A") && table)
-            fetched += table->recordCount();
-
-    // The bare side: the same statements and values on a session bound to DV01.
-    std::vector<bench::BareStatement> statements;
-    for (const ReportTable& t : c.plan(*form).tables) {
-        orv::data::Params params;
-        params.rebuildFrom(t.statement.sql);
-        t.statement.bind(params);
-        statements.emplace_back(t.statement.sql, params);
-    }
-    PGconn* conn = bench::boundConnection(db);
-    bench::BareSession session(conn);
-    int bareRows = runBare(conn, session, statements);
-    std::vector<double> bare_ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        bareRows = runBare(conn, session, statements);
-        bare_ms.push_back(ms(t));
-    }
-    PQfinish(conn);
-
-    // All pages prepared again over the bound rows, and the PDF of them.
     std::vector<double> prepare_ms, pdf_ms;
     QTemporaryDir dir;
     for (int i = 0; i < Runs; ++i) {
         QElapsedTimer t;
         t.start();
-        const auto again = form->rp.prepare();
+        const auto again = form.rp.prepare();
         prepare_ms.push_back(ms(t));
         t.restart();
         orv::report::exportPdf(*again, dir.filePath(QStringLiteral("bench.pdf")));
         pdf_ms.push_back(ms(t));
     }
-
-    const double f = median(form_ms), b = median(bare_ms);
-    std::printf("%d %s (%s): %d rows read back (bare %d), %d pages\n", c.row.rid, qPrintable(c.row.rname),
-                qPrintable(c.row.reporttmp), fetched, bareRows, pages ? pages->pageCount() : 0);
-    std::printf("  bare call and read-backs %.1f ms; \"&Chấp nhận\" to the first preview page %.1f ms (ratio %.2f) "
-                "(aim <= 1.5)\n",
-                b, f, f / b);
     std::printf("  all pages prepared %.1f ms; PDF written %.1f ms\n", median(prepare_ms), median(pdf_ms));
+}
+
+std::vector<Case> cases()
+{
+    const QDate end(Year, 12, 31);
+    const MoneyUnit thousands(true);
+    std::vector<Case> all;
+    // The balance book, "B1A.FR3", all classes.
+    all.push_back({.rid = 10040, .layout = "B1A.FR3", .bare = planStatements, .extras = pagesAndPdf});
+    // The fixed-asset book and the increase and decrease report by group, all classes.
+    all.push_back({.rid = 10020, .bare = planStatements, .warmups = 5});
+    all.push_back({.rid = 10120, .bare = planStatements, .warmups = 5});
+    // The decrease list, against its data by the written query.
+    all.push_back({.rid = 10004, .layout = "BKGIAM.FR3", .bare = writtenQuery(DecreasesWritten)});
+    // The inventory record of DV01's tree, to its workbook, against the written qBD and the
+    // same cells written by libxlsxwriter.
+    all.push_back({.rid = 10140,
+                   .layout = "BBKK.FR3",
+                   .bare = [](Context& ctx, TBASERPForm&, const QString&) -> BareRun {
+                       const std::string path = QString(ctx.station.dm->appPath + QStringLiteral("bare.xlsx")).toStdString();
+                       return [&ctx, path] {
+                           QFile::remove(QString::fromStdString(path));
+                           return bareWorkbook(ctx.conn, path);
+                       };
+                   },
+                   .workbook = true});
+    // The registration sheets, each for the unit of DV01's tree holding most of its kind (the
+    // other-asset sheet with the threshold 0: the demo's costs stay below the form's first one).
+    all.push_back({.rid = 10320,
+                   .layout = "DKTS02.FR3",
+                   .unit = busiestUnit("ts_oto"),
+                   .bare = [=](Context& ctx, TBASERPForm&, const QString& unit) {
+                       return inTransaction(ctx, {RegistrationSheets::vehicleCall(unit, end, 0),
+                                                  RegistrationSheets::vehicleGroups(thousands),
+                                                  RegistrationSheets::vehicleRows(thousands)});
+                   }});
+    all.push_back({.rid = 10330,
+                   .layout = "DKTS03.FR3",
+                   .unit = busiestUnit("ts_khac"),
+                   .prepare =
+                       [](TBASERPForm& form) {
+                           if (QLineEdit* threshold = form.findChild<QLineEdit*>(QStringLiteral("txtNguyen_Gia")))
+                               threshold->setText(QStringLiteral("0"));
+                       },
+                   .bare = [=](Context& ctx, TBASERPForm&, const QString& unit) {
+                       return inTransaction(ctx, {RegistrationSheets::otherAssetCall(unit, end, 0, AmountCondition{}),
+                                                  RegistrationSheets::otherAssetRows(thousands)});
+                   }});
+    // The summary forms of houses, cars and other assets for a unit holding assets of the kind,
+    // and their consolidated forms over DV01's tree, against the cards' columns they print.
+    all.push_back({.rid = 10068, .layout = "M4.FR3", .unit = fixedUnit("DV0101"),
+                   .bare = cardsOfUnit(
+                       "SELECT ma_tai_san, ten_tai_san, cap_hang, thoi_gian_su_dung, so_tang, tong_dien_tich_san, nguyen_gia,"
+                       " nguyen_gia_ns, gia_tri_con_lai FROM ts_nha WHERE ma_dv2 = :PMA_DV2 ORDER BY ma_tai_san")});
+    all.push_back({.rid = 10070, .layout = "M5.FR3", .unit = fixedUnit("DV010201"),
+                   .bare = cardsOfUnit(
+                       "SELECT t.id, t.ma_tai_san, t.ten_tai_san, n.ten_hieu AS ten_nhan_hieu, t.so_khung, t.so_may, t.bien_kiem_soat,"
+                       " t.so_cho_ngoi, t.thoi_gian_su_dung, t.nguyen_gia, t.nguyen_gia_ns, t.gia_tri_con_lai FROM ts_oto t"
+                       " LEFT JOIN dmnhanxe n ON n.ma_hieu = t.nhan_hieu WHERE t.ma_dv2 = :PMA_DV2 AND t.o_to = 1 ORDER BY t.id")});
+    all.push_back({.rid = 10074, .layout = "M7.FR3",
+                   .bare = cardsOfUnit(
+                       "SELECT ma_tai_san, ten_tai_san, thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai FROM ts_khac"
+                       " WHERE ma_dv2 = :PMA_DV2 AND nguyen_gia >= 100000000 ORDER BY phan_loai, ma_loai_tai_san, ma_tai_san")});
+    all.push_back({.rid = 100068, .layout = "M4.FR3",
+                   .bare = cardsOfUnit(
+                       "SELECT ma_dv2, ma_tai_san, ten_tai_san, cap_hang, thoi_gian_su_dung, so_tang, tong_dien_tich_san, nguyen_gia,"
+                       " nguyen_gia_ns, gia_tri_con_lai FROM ts_nha WHERE ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2))"
+                       " ORDER BY ma_tai_san, ma_dv2")});
+    all.push_back({.rid = 100070, .layout = "M5.FR3",
+                   .bare = cardsOfUnit(
+                       "SELECT t.ma_dv2, t.id, t.ma_tai_san, t.ten_tai_san, n.ten_hieu AS ten_nhan_hieu, t.so_khung, t.so_may,"
+                       " t.bien_kiem_soat, t.so_cho_ngoi, t.thoi_gian_su_dung, t.ma_pb, t.ma_dvsd, t.nguyen_gia, t.nguyen_gia_ns,"
+                       " t.gia_tri_con_lai FROM ts_oto t LEFT JOIN dmnhanxe n ON n.ma_hieu = t.nhan_hieu"
+                       " WHERE t.ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2)) AND t.o_to = 1 ORDER BY t.id")});
+    all.push_back({.rid = 100074, .layout = "M7.FR3",
+                   .bare = cardsOfUnit(
+                       "SELECT ma_dv2, ma_tai_san, ten_tai_san, thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai FROM ts_khac"
+                       " WHERE ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2)) AND nguyen_gia >= 100000000"
+                       " ORDER BY phan_loai, ma_loai_tai_san, ma_tai_san")});
+    return all;
+}
+
+/// "&Chấp nhận" to the first page painted in the preview, which is then closed; for a
+/// workbook case, until the click returns with the workbook handed over.
+double runForm(TBASERPForm& form, bool workbook)
+{
+    QElapsedTimer t;
+    double shown = -1;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&shown, &t, poll] {
+        if (auto* p = qobject_cast<orv::report::ReportPreview*>(QApplication::activeModalWidget())) {
+            p->repaint();
+            shown = ms(t);
+            p->reject();
+        } else {
+            QTimer::singleShot(1, *poll);
+        }
+    };
+    if (!workbook)
+        QTimer::singleShot(0, *poll);
+    t.start();
+    form.cmdChap_Nhan()->click();
+    if (workbook)
+        return ms(t);
+    if (shown < 0)
+        throw std::runtime_error("the run showed no preview");
+    return shown;
+}
+
+/// The rows of the form's last run, its layout's own summary table left out.
+int rowsOf(TBASERPForm& form)
+{
+    int rows = 0;
+    for (const auto& [name, table] : form.lastRun().tables)
+        if (name != QLatin1String("pdB1A") && table)
+            rows += table->recordCount();
+    return rows;
+}
+
+void benchOne(Context& ctx, const Case& c)
+{
+    const QString unit = c.unit ? c.unit(ctx) : QStringLiteral("DV01");
+    const QString layout = c.layout ? QString::fromLatin1(c.layout)
+                                    : ctx.db.scalar(QStringLiteral("SELECT reporttmp FROM baocao WHERE rid = %1").arg(c.rid)).toString();
+    ctx.station.dm->M_MA_DV2 = unit;
+    std::unique_ptr<TBASERPForm> form =
+        ReportDispatch::openForm(ReportMenuRow{c.rid, QStringLiteral("Bench"), QStringLiteral("BENCH"), layout});
+    if (!form)
+        throw std::runtime_error(std::to_string(c.rid) + ": the menu row opens no form");
+    if (c.prepare)
+        c.prepare(*form);
+    const BareRun bare = c.bare(ctx, *form, unit);
+
+    int bareRows = 0;
+    for (int i = 0; i < c.warmups; ++i) {
+        runForm(*form, c.workbook);
+        bareRows = bare();
+    }
+    std::vector<double> formMs, bareMs;
+    for (int i = 0; i < Runs; ++i) {
+        formMs.push_back(runForm(*form, c.workbook));
+        QElapsedTimer t;
+        t.start();
+        bareRows = bare();
+        bareMs.push_back(ms(t));
+    }
+    const auto& pages = form->lastRun().pages;
+    const double f = median(formMs), b = median(bareMs);
+    std::printf("%d %s (%s): %d rows (bare %d), %d pages\n", c.rid, qPrintable(layout), qPrintable(unit), rowsOf(*form), bareRows,
+                pages ? pages->pageCount() : 0);
+    std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5)\n", b,
+                c.workbook ? "workbook written" : "first preview page", f, f / b);
+    if (c.extras)
+        c.extras(ctx, *form);
+    std::fflush(stdout);
+}
+
+/// The cases whose codes `list` names (comma-separated), all if it is empty.
+std::vector<Case> chosen(const QString& list)
+{
+    std::vector<Case> all = cases();
+    if (list.isEmpty())
+        return all;
+    std::vector<Case> picked;
+    for (const QString& code : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto it = std::find_if(all.begin(), all.end(), [&](const Case& c) { return QString::number(c.rid) == code; });
+        if (it == all.end())
+            throw std::invalid_argument("no case for report code " + code.toStdString());
+        picked.push_back(*it);
+    }
+    return picked;
 }
 
 }  // namespace
@@ -171,24 +475,45 @@ void benchOne(const testsupport::TestDatabase& db, const Case& c)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int assets = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QStringList args = app.arguments().mid(1);
+    const int assets = args.size() > 0 ? args[0].toInt() : 100000;
+    std::vector<Case> run;
     try {
-        ScriptedDialogPresenter presenter;
-        ScopedDialogPresenter scoped(&presenter);
+        if (args.size() > 2 || assets <= 0)
+            throw std::invalid_argument("bad arguments");
+        run = chosen(args.value(1));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "bench_report_forms: %s\nusage: bench_report_forms [assets [code,code...]]\n", e.what());
+        return 2;
+    }
+    ScriptedDialogPresenter presenter;
+    ScopedDialogPresenter scoped(&presenter);
+    try {
         testsupport::TestDatabase db(QStringLiteral("bench_report_forms"));
         QElapsedTimer load;
         load.start();
         bench::loadDemo(db, assets);
         db.exec("ANALYZE");
         std::printf("demo data of %d assets loaded in %.1f s\n", assets, ms(load) / 1000);
+        std::fflush(stdout);
         bench::Workstation station(db);
         station.dm->M_Nam = Year;
         StartupFiles::WriteAll(station.dm->appPath);
         registerReportForms(ReportFormRegistry::instance());
-        for (const Case& c : cases())
-            benchOne(db, c);
-        if (!presenter.messages.isEmpty())
-            throw std::runtime_error(QString(QStringLiteral("a message was shown: ") + presenter.messages.first().text).toStdString());
+        registerSummaryReportForms(ReportFormRegistry::instance());
+        QStringList workbooks;
+        setExportedFileOpener([&](const QString& path) { workbooks << path; });
+        std::unique_ptr<PGconn, decltype(&PQfinish)> conn(bench::boundConnection(db), &PQfinish);
+        bench::BareSession session(conn.get());
+        Context ctx{db, conn.get(), session, station};
+        for (const Case& c : run) {
+            benchOne(ctx, c);
+            if (!presenter.messages.isEmpty())
+                throw std::runtime_error(std::to_string(c.rid) + ": a message was shown: " +
+                                         presenter.messages.last().text.toStdString());
+        }
+        for (const QString& path : workbooks)
+            QFile::remove(path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_report_forms: %s\n", e.what());
         return 1;
