@@ -79,6 +79,8 @@ struct Case {
     bool workbook = false;
     /// Rounds run on both sides before the timed ones.
     int warmups = 1;
+    /// The dataset whose rows the form's line counts; every one but the layout's own if null.
+    const char* rowsTable = nullptr;
 };
 
 /// The form's plan, which TBASERPForm keeps to its own kind.
@@ -310,7 +312,7 @@ std::vector<Case> cases()
     all.push_back({.rid = 10020, .bare = planStatements, .warmups = 5});
     all.push_back({.rid = 10120, .bare = planStatements, .warmups = 5});
     // The decrease list, against its data by the written query.
-    all.push_back({.rid = 10004, .layout = "BKGIAM.FR3", .bare = writtenQuery(DecreasesWritten)});
+    all.push_back({.rid = 10004, .layout = "BKGIAM.FR3", .bare = writtenQuery(DecreasesWritten), .rowsTable = "qdTS"});
     // The inventory record of DV01's tree, to its workbook, against the written qBD and the
     // same cells written by libxlsxwriter.
     all.push_back({.rid = 10140,
@@ -322,7 +324,8 @@ std::vector<Case> cases()
                            return bareWorkbook(ctx.conn, path);
                        };
                    },
-                   .workbook = true});
+                   .workbook = true,
+                   .rowsTable = "qBD"});
     // The registration sheets, each for the unit of DV01's tree holding most of its kind (the
     // other-asset sheet with the threshold 0: the demo's costs stay below the form's first one).
     all.push_back({.rid = 10320,
@@ -332,7 +335,8 @@ std::vector<Case> cases()
                        return inTransaction(ctx, {RegistrationSheets::vehicleCall(unit, end, 0),
                                                   RegistrationSheets::vehicleGroups(thousands),
                                                   RegistrationSheets::vehicleRows(thousands)});
-                   }});
+                   },
+                   .rowsTable = "qtmp_bd"});
     all.push_back({.rid = 10330,
                    .layout = "DKTS03.FR3",
                    .unit = busiestUnit("ts_khac"),
@@ -344,7 +348,8 @@ std::vector<Case> cases()
                    .bare = [=](Context& ctx, TBASERPForm&, const QString& unit) {
                        return inTransaction(ctx, {RegistrationSheets::otherAssetCall(unit, end, 0, AmountCondition{}),
                                                   RegistrationSheets::otherAssetRows(thousands)});
-                   }});
+                   },
+                   .rowsTable = "qtmp_bd"});
     // The summary forms of houses, cars and other assets for a unit holding assets of the kind,
     // and their consolidated forms over DV01's tree, against the cards' columns they print.
     all.push_back({.rid = 10068, .layout = "M4.FR3", .unit = fixedUnit("DV0101"),
@@ -406,12 +411,12 @@ double runForm(TBASERPForm& form, bool workbook)
     return shown;
 }
 
-/// The rows of the form's last run, its layout's own summary table left out.
-int rowsOf(TBASERPForm& form)
+/// The rows of the form's last run: those of `only`, or of every dataset but the layout's own.
+int rowsOf(TBASERPForm& form, const char* only)
 {
     int rows = 0;
     for (const auto& [name, table] : form.lastRun().tables)
-        if (name != QLatin1String("pdB1A") && table)
+        if (table && (only ? name == QLatin1String(only) : name != QLatin1String("pdB1A")))
             rows += table->recordCount();
     return rows;
 }
@@ -445,7 +450,7 @@ void benchOne(Context& ctx, const Case& c)
     }
     const auto& pages = form->lastRun().pages;
     const double f = median(formMs), b = median(bareMs);
-    std::printf("%d %s (%s): %d rows (bare %d), %d pages\n", c.rid, qPrintable(layout), qPrintable(unit), rowsOf(*form), bareRows,
+    std::printf("%d %s (%s): %d rows (bare %d), %d pages\n", c.rid, qPrintable(layout), qPrintable(unit), rowsOf(*form, c.rowsTable), bareRows,
                 pages ? pages->pageCount() : 0);
     std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5)\n", b,
                 c.workbook ? "workbook written" : "first preview page", f, f / b);
