@@ -26,6 +26,7 @@
 #include "summary/SummaryOpeners.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,7 +108,7 @@ bench::BareStatement bareStatementOf(const SqlStatement& st)
 }
 
 /// The statements in one transaction as the service runs a report's call and its read-backs;
-/// returns the rows read back (the call not counted).
+/// returns the rows read back (the call not counted; a lone statement is the read itself).
 BareRun inTransaction(Context& ctx, const std::vector<SqlStatement>& given)
 {
     std::vector<bench::BareStatement> statements;
@@ -118,7 +119,7 @@ BareRun inTransaction(Context& ctx, const std::vector<SqlStatement>& given)
         int rows = 0;
         for (std::size_t i = 0; i < statements.size(); ++i) {
             const int n = ctx.session.run(statements[i]);
-            if (i > 0)
+            if (i > 0 || statements.size() == 1)
                 rows += n;
         }
         command(ctx.conn, "COMMIT");
@@ -133,17 +134,6 @@ BareRun planStatements(Context& ctx, TBASERPForm& form, const QString&)
     for (const ReportTable& t : PlanOf::of(form).tables)
         statements.push_back(t.statement);
     return inTransaction(ctx, statements);
-}
-
-/// One statement of unit :PMA_DV2, prepared as the service prepares it.
-std::function<BareRun(Context&, TBASERPForm&, const QString&)> cardsOfUnit(const char* sql)
-{
-    return [sql](Context& ctx, TBASERPForm&, const QString& unit) -> BareRun {
-        orv::data::Params params;
-        params.add(QStringLiteral("PMA_DV2")).setAsString(unit);
-        const bench::BareStatement statement(QString::fromLatin1(sql), params);
-        return [&ctx, statement] { return ctx.session.run(statement); };
-    };
 }
 
 /// A fixed unit of DV01's tree.
@@ -351,36 +341,19 @@ std::vector<Case> cases()
                    },
                    .rowsTable = "qtmp_bd"});
     // The summary forms of houses, cars and other assets for a unit holding assets of the kind,
-    // and their consolidated forms over DV01's tree, against the cards' columns they print.
-    all.push_back({.rid = 10068, .layout = "M4.FR3", .unit = fixedUnit("DV0101"),
-                   .bare = cardsOfUnit(
-                       "SELECT ma_tai_san, ten_tai_san, cap_hang, thoi_gian_su_dung, so_tang, tong_dien_tich_san, nguyen_gia,"
-                       " nguyen_gia_ns, gia_tri_con_lai FROM ts_nha WHERE ma_dv2 = :PMA_DV2 ORDER BY ma_tai_san")});
-    all.push_back({.rid = 10070, .layout = "M5.FR3", .unit = fixedUnit("DV010201"),
-                   .bare = cardsOfUnit(
-                       "SELECT t.id, t.ma_tai_san, t.ten_tai_san, n.ten_hieu AS ten_nhan_hieu, t.so_khung, t.so_may, t.bien_kiem_soat,"
-                       " t.so_cho_ngoi, t.thoi_gian_su_dung, t.nguyen_gia, t.nguyen_gia_ns, t.gia_tri_con_lai FROM ts_oto t"
-                       " LEFT JOIN dmnhanxe n ON n.ma_hieu = t.nhan_hieu WHERE t.ma_dv2 = :PMA_DV2 AND t.o_to = 1 ORDER BY t.id")});
-    all.push_back({.rid = 10074, .layout = "M7.FR3",
-                   .bare = cardsOfUnit(
-                       "SELECT ma_tai_san, ten_tai_san, thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai FROM ts_khac"
-                       " WHERE ma_dv2 = :PMA_DV2 AND nguyen_gia >= 100000000 ORDER BY phan_loai, ma_loai_tai_san, ma_tai_san")});
-    all.push_back({.rid = 100068, .layout = "M4.FR3",
-                   .bare = cardsOfUnit(
-                       "SELECT ma_dv2, ma_tai_san, ten_tai_san, cap_hang, thoi_gian_su_dung, so_tang, tong_dien_tich_san, nguyen_gia,"
-                       " nguyen_gia_ns, gia_tri_con_lai FROM ts_nha WHERE ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2))"
-                       " ORDER BY ma_tai_san, ma_dv2")});
-    all.push_back({.rid = 100070, .layout = "M5.FR3",
-                   .bare = cardsOfUnit(
-                       "SELECT t.ma_dv2, t.id, t.ma_tai_san, t.ten_tai_san, n.ten_hieu AS ten_nhan_hieu, t.so_khung, t.so_may,"
-                       " t.bien_kiem_soat, t.so_cho_ngoi, t.thoi_gian_su_dung, t.ma_pb, t.ma_dvsd, t.nguyen_gia, t.nguyen_gia_ns,"
-                       " t.gia_tri_con_lai FROM ts_oto t LEFT JOIN dmnhanxe n ON n.ma_hieu = t.nhan_hieu"
-                       " WHERE t.ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2)) AND t.o_to = 1 ORDER BY t.id")});
-    all.push_back({.rid = 100074, .layout = "M7.FR3",
-                   .bare = cardsOfUnit(
-                       "SELECT ma_dv2, ma_tai_san, ten_tai_san, thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai FROM ts_khac"
-                       " WHERE ma_dv2 IN (SELECT ma_dv2 FROM pdmdvfull(:PMA_DV2)) AND nguyen_gia >= 100000000"
-                       " ORDER BY phan_loai, ma_loai_tai_san, ma_tai_san")});
+    // and their consolidated forms over DV01's tree, against their own plan run bare (the
+    // function's call and its read-back, or the vehicle query); the other-asset forms without a
+    // cost condition (the demo's costs stay below the form's first 100.000.000).
+    const auto everyCost = [](TBASERPForm& form) {
+        if (QComboBox* mode = form.findChild<QComboBox*>(QStringLiteral("cboLocTien")))
+            mode->setCurrentIndex(4);  // "Bỏ qua"
+    };
+    all.push_back({.rid = 10068, .layout = "M4.FR3", .unit = fixedUnit("DV0101"), .bare = planStatements});
+    all.push_back({.rid = 10070, .layout = "M5.FR3", .unit = fixedUnit("DV010201"), .bare = planStatements});
+    all.push_back({.rid = 10074, .layout = "M7.FR3", .prepare = everyCost, .bare = planStatements});
+    all.push_back({.rid = 100068, .layout = "M4.FR3", .bare = planStatements});
+    all.push_back({.rid = 100070, .layout = "M5.FR3", .bare = planStatements});
+    all.push_back({.rid = 100074, .layout = "M7.FR3", .prepare = everyCost, .bare = planStatements});
     return all;
 }
 
