@@ -124,11 +124,12 @@ bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '.' |
 
 }  // namespace
 
-QString RowShift::formula(const QString& text, const QString& sheetName) const
+void RowShift::scan(const QString& text, const QString& sheetName, const std::function<void(QStringView)>& onText,
+                    const std::function<void(const QString&, const CellRef&, const std::optional<CellRef>&)>& onRef)
 {
     static const QRegularExpression refRe(QStringLiteral(
         "(?:('(?:[^']|'')+'|[A-Za-z_][A-Za-z0-9_.]*)!)?(\\$?[A-Za-z]{1,3}\\$?\\d+)(?::(\\$?[A-Za-z]{1,3}\\$?\\d+))?"));
-    QString out;
+    const QStringView view(text);
     int i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
@@ -141,7 +142,7 @@ QString RowShift::formula(const QString& text, const QString& sheetName) const
                 }
                 ++j;
             }
-            out += text.mid(i, j - i + 1);
+            onText(view.mid(i, std::min<qsizetype>(j - i + 1, text.size() - i)));
             i = j + 1;
             continue;
         }
@@ -157,17 +158,10 @@ QString RowShift::formula(const QString& text, const QString& sheetName) const
                 const bool here = sheet.isEmpty() || bare.compare(sheetName, Qt::CaseInsensitive) == 0;
                 const auto a = CellRef::parse(m.captured(2));
                 const auto b = m.captured(3).isEmpty() ? std::optional<CellRef>() : CellRef::parse(m.captured(3));
-                if (here && a && (m.captured(3).isEmpty() || b)) {
-                    const auto moved = moveRef(*a, b);
-                    const QString prefix = sheet.isEmpty() ? QString() : sheet + '!';
-                    if (moved)
-                        out += prefix + *moved;
-                    else
-                        out += b ? QStringLiteral("0") : QStringLiteral("#REF!");
-                    i = end;
-                    continue;
-                }
-                out += m.captured(0);
+                if (here && a && (m.captured(3).isEmpty() || b))
+                    onRef(sheet.isEmpty() ? QString() : sheet + '!', *a, b);
+                else
+                    onText(view.mid(i, end - i));
                 i = end;
                 continue;
             }
@@ -176,12 +170,74 @@ QString RowShift::formula(const QString& text, const QString& sheetName) const
             while (j < text.size() && isNameChar(text[j]))
                 ++j;
             if (j == i) ++j;
-            out += text.mid(i, j - i);
+            onText(view.mid(i, j - i));
             i = j;
             continue;
         }
-        out += c;
+        onText(view.mid(i, 1));
         ++i;
+    }
+}
+
+namespace {
+
+// Whether any number in the text reaches `row`: a reference that an insertion or removal at
+// `row` moves holds such a number, so a formula without one stays as it is.
+bool reachesRow(const QString& text, int row)
+{
+    qint64 n = -1;
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            n = (n < 0 ? 0 : n) * 10 + c.digitValue();
+            if (n >= row)
+                return true;
+        } else {
+            n = -1;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QString RowShift::formula(const QString& text, const QString& sheetName) const
+{
+    if (m_kind != Kind::Copy && !reachesRow(text, m_a))
+        return text;
+    QString out;
+    scan(text, sheetName, [&](QStringView piece) { out += piece; },
+         [&](const QString& prefix, const CellRef& a, const std::optional<CellRef>& b) {
+             if (const auto moved = moveRef(a, b))
+                 out += prefix + *moved;
+             else
+                 out += b ? QStringLiteral("0") : QStringLiteral("#REF!");
+         });
+    return out;
+}
+
+FormulaCopies::FormulaCopies(const QString& text, const QString& sheetName)
+{
+    QString pending;
+    RowShift::scan(text, sheetName, [&](QStringView piece) { pending += piece; },
+                   [&](const QString& prefix, const CellRef& a, const std::optional<CellRef>& b) {
+                       m_pieces.push_back({pending + prefix, true, a, b});
+                       pending.clear();
+                   });
+    m_pieces.push_back({pending, false, {}, {}});
+}
+
+QString FormulaCopies::at(int rows) const
+{
+    const RowShift shift = RowShift::copy(rows);
+    QString out;
+    for (const Piece& p : m_pieces) {
+        out += p.text;
+        if (!p.isRef)
+            continue;
+        if (const auto moved = shift.moveRef(p.a, p.b))
+            out += *moved;
+        else
+            out += p.b ? QStringLiteral("0") : QStringLiteral("#REF!");
     }
     return out;
 }

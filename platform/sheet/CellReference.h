@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orv::sheet {
 
@@ -41,6 +42,7 @@ public:
     QString range(const QString& text, const QString& sheetName = {}) const;
 
 private:
+    friend class FormulaCopies;
     enum class Kind { Insert, Remove, Copy } m_kind = Kind::Insert;
     int m_a = 0, m_b = 0;
     // Moves a single row; nullopt when deleted.
@@ -48,6 +50,26 @@ private:
     int moveCol(int col, bool absolute) const;
     // A reference "X" or range "X:Y"; empty optional = deleted.
     std::optional<QString> moveRef(const CellRef& a, const std::optional<CellRef>& b) const;
+    // The formula's text pieces and its references to this sheet, in their order.
+    static void scan(const QString& text, const QString& sheetName, const std::function<void(QStringView)>& onText,
+                     const std::function<void(const QString& prefix, const CellRef&, const std::optional<CellRef>&)>& onRef);
+};
+
+/// One formula read once, written many times a number of rows lower: what
+/// `RowShift::copy(rows).formula(text, sheetName)` gives, without parsing the text again.
+class FormulaCopies {
+public:
+    FormulaCopies(const QString& text, const QString& sheetName);
+    QString at(int rows) const;
+
+private:
+    struct Piece {
+        QString text;  // the text before the reference, or the tail
+        bool isRef = false;
+        CellRef a;
+        std::optional<CellRef> b;
+    };
+    std::vector<Piece> m_pieces;
 };
 
 }  // namespace orv::sheet

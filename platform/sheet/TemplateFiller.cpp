@@ -44,6 +44,22 @@ QString dateSerial(const QDateTime& dt)
     return QString::number(double(days) + secs / 86400.0, 'f', 8);
 }
 
+// A cell of a band's row whose text holds tags of the band's dataset, read once: the text
+// before each tag with the tag's field, and what follows the last one.
+struct TaggedCell {
+    size_t cell = 0;
+    bool whole = false;  // one tag and nothing else: the cell takes the typed value
+    std::vector<std::pair<QString, int>> pieces;
+    QString tail;
+};
+
+// One row of a band as each of its copies starts: its formulas read once, its tags found.
+struct BandRow {
+    SheetRow row;
+    std::vector<std::pair<size_t, FormulaCopies>> formulas;
+    std::vector<TaggedCell> tags;
+};
+
 class SheetFiller {
 public:
     SheetFiller(WorkbookXml& book, int sheet, const QHash<QString, SheetDataPtr>& data)
@@ -54,11 +70,13 @@ public:
 
     void fillBand(BandRange& band, std::vector<BandRange>& all)
     {
+        std::vector<SheetRow>& rows = m_xml.rows();
         const SheetDataPtr& data = m_data.value(band.dataset);
         const int n = data->rowCount();
+        const auto [begin, end] = m_xml.span(band.first, band.last);
         if (n == 1) {
-            for (QDomElement row : m_xml.rowsBetween(band.first, band.last))
-                replaceTags(row, band.dataset, 0);
+            for (size_t i = begin; i < end; ++i)
+                replaceTags(rows[i], band.dataset, 0);
             return;
         }
         for (const BandRange& other : all)
@@ -67,39 +85,34 @@ public:
                 throw SheetError(QStringLiteral("Vùng %1 lặp theo nhiều dòng nhưng chứa vùng %2").arg(band.name, other.name));
         const int h = band.last - band.first + 1;
         const int delta = (n - 1) * h;
-        const std::vector<QDomElement> originals = m_xml.rowsBetween(band.first, band.last);
         const RowShift outside = delta >= 0 ? RowShift::insert(band.last + 1, delta) : RowShift::remove(band.first, h);
         // Copies of the band, each moved down k band heights, filled with row k.
-        std::vector<QDomElement> copies;
-        for (int k = 0; k < n; ++k) {
-            for (const QDomElement& original : originals) {
-                QDomElement row = original.cloneNode(true).toElement();
-                const int r = SheetXml::rowNumber(row);
-                m_xml.setRowNumber(row, r + k * h);
-                SheetXml::transformFormulas(row, [&](const QString& f) {
-                    const QString inserted = delta > 0 ? outside.formula(f, m_name) : f;
-                    return RowShift::copy(k * h).formula(inserted, m_name);
-                });
-                replaceTags(row, band.dataset, k);
-                copies.push_back(row);
-            }
+        std::vector<SheetRow> copies;
+        if (n > 0) {
+            std::vector<BandRow> bandRows;
+            for (size_t i = begin; i < end; ++i)
+                bandRows.push_back(readBandRow(rows[i], outside, delta > 0, band.dataset, *data));
+            copies.reserve(size_t(n) * bandRows.size());
+            for (int k = 0; k < n; ++k)
+                for (const BandRow& original : bandRows) {
+                    SheetRow& row = copies.emplace_back(original.row);
+                    row.number += k * h;
+                    for (const auto& [cell, formula] : original.formulas)
+                        row.cells[cell].formula = formula.at(k * h);
+                    for (const TaggedCell& tagged : original.tags)
+                        fillTagged(row.cells[tagged.cell], tagged, *data, k);
+                }
         }
-        QDomNode after = originals.empty() ? QDomNode() : originals.back().nextSibling();
-        for (QDomElement& row : const_cast<std::vector<QDomElement>&>(originals))
-            m_xml.sheetData().removeChild(row);
         // Rows below move; formulas elsewhere follow.
-        for (QDomElement row : m_xml.rows()) {
-            const int r = SheetXml::rowNumber(row);
-            if (r > band.last)
-                m_xml.setRowNumber(row, r + delta);
-            SheetXml::transformFormulas(row, [&](const QString& f) { return outside.formula(f, m_name); });
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i >= begin && i < end)
+                continue;
+            if (rows[i].number > band.last)
+                rows[i].number += delta;
+            SheetXml::transformFormulas(rows[i], [&](const QString& f) { return outside.formula(f, m_name); });
         }
-        for (const QDomElement& row : copies) {
-            if (after.isNull())
-                m_xml.sheetData().appendChild(row);
-            else
-                m_xml.sheetData().insertBefore(row, after);
-        }
+        rows.erase(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end));
+        rows.insert(rows.begin() + qsizetype(begin), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
         m_xml.moveMerges(band.first, band.last, n, outside, m_name);
         m_xml.moveRanges(outside, m_name);
         m_book.moveDefinedNames(outside, m_name);
@@ -115,14 +128,14 @@ public:
     void finish()
     {
         // Tags outside the bands take the first row of their dataset.
-        for (QDomElement row : m_xml.rows())
+        for (SheetRow& row : m_xml.rows())
             replaceTags(row, QString(), 0);
         // Marked rows go, bottom first.
         std::vector<int> marked;
-        for (QDomElement row : m_xml.rows())
-            for (QDomElement c = row.firstChildElement(QStringLiteral("c")); !c.isNull(); c = c.nextSiblingElement(QStringLiteral("c")))
-                if (m_xml.cellText(c, m_book.sharedStrings()).trimmed() == DeleteRowMark) {
-                    marked.push_back(SheetXml::rowNumber(row));
+        for (const SheetRow& row : m_xml.rows())
+            for (const SheetCell& c : row.cells)
+                if (SheetXml::cellText(c, m_book.sharedStrings()).trimmed() == DeleteRowMark) {
+                    marked.push_back(row.number);
                     break;
                 }
         std::sort(marked.rbegin(), marked.rend());
@@ -144,26 +157,80 @@ private:
     void deleteRow(int r)
     {
         const RowShift shift = RowShift::remove(r, 1);
-        for (QDomElement row : m_xml.rowsBetween(r, r))
-            m_xml.sheetData().removeChild(row);
-        for (QDomElement row : m_xml.rows()) {
-            const int n = SheetXml::rowNumber(row);
-            if (n > r)
-                m_xml.setRowNumber(row, n - 1);
+        std::vector<SheetRow>& rows = m_xml.rows();
+        const auto [begin, end] = m_xml.span(r, r);
+        rows.erase(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end));
+        for (SheetRow& row : rows) {
+            if (row.number > r)
+                row.number -= 1;
             SheetXml::transformFormulas(row, [&](const QString& f) { return shift.formula(f, m_name); });
         }
         m_xml.moveMerges(r, r, 0, shift, m_name);
         m_xml.moveRanges(shift, m_name);
         m_book.moveDefinedNames(shift, m_name);
     }
-    // Replaces the tags of `dataset` (any dataset when empty) with values of `row`.
-    void replaceTags(QDomElement& rowElement, const QString& dataset, int row)
+    // A band's row with the shift of the rows below applied to its formulas, its formulas
+    // and the tags of `dataset` read for the copies.
+    BandRow readBandRow(const SheetRow& row, const RowShift& outside, bool shifted, const QString& dataset,
+                        const SheetDataSource& data) const
     {
-        for (QDomElement c = rowElement.firstChildElement(QStringLiteral("c")); !c.isNull();
-             c = c.nextSiblingElement(QStringLiteral("c"))) {
-            if (!c.firstChildElement(QStringLiteral("f")).isNull())
+        BandRow out{row, {}, {}};
+        for (size_t i = 0; i < out.row.cells.size(); ++i) {
+            SheetCell& c = out.row.cells[i];
+            if (c.hasFormula) {
+                if (!c.formula.isEmpty()) {
+                    if (shifted)
+                        c.formula = outside.formula(c.formula, m_name);
+                    out.formulas.emplace_back(i, FormulaCopies(c.formula, m_name));
+                }
                 continue;
-            const QString text = m_xml.cellText(c, m_book.sharedStrings());
+            }
+            const QString text = SheetXml::cellText(c, m_book.sharedStrings());
+            if (!text.contains(QLatin1String("##")))
+                continue;
+            TaggedCell tagged;
+            tagged.cell = i;
+            int last = 0;
+            for (auto it = tagPattern().globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                if (m.captured(1).toUpper() != dataset)
+                    continue;
+                tagged.pieces.emplace_back(text.mid(last, m.capturedStart() - last), fieldOf(data, m.captured(2), m.captured(0)));
+                tagged.whole = m.capturedStart() == 0 && m.capturedEnd() == text.size();
+                last = m.capturedEnd();
+            }
+            if (tagged.pieces.empty())
+                continue;
+            tagged.tail = text.mid(last);
+            out.tags.push_back(std::move(tagged));
+        }
+        return out;
+    }
+    void fillTagged(SheetCell& c, const TaggedCell& tagged, const SheetDataSource& data, int row)
+    {
+        if (tagged.whole) {
+            setValue(c, data.value(row, tagged.pieces.front().second));
+            return;
+        }
+        QString out;
+        for (const auto& [before, field] : tagged.pieces)
+            out += before + asText(data.value(row, field));
+        setValue(c, QString(out + tagged.tail));
+    }
+    static int fieldOf(const SheetDataSource& data, const QString& field, const QString& tag)
+    {
+        const int f = data.fieldIndex(field);
+        if (f < 0)
+            throw SheetError(QStringLiteral("Mẫu dùng thẻ %1 nhưng tập dữ liệu không có trường %2").arg(tag, field));
+        return f;
+    }
+    // Replaces the tags of `dataset` (any dataset when empty) with values of `row`.
+    void replaceTags(SheetRow& sheetRow, const QString& dataset, int row)
+    {
+        for (SheetCell& c : sheetRow.cells) {
+            if (c.hasFormula)
+                continue;
+            const QString text = SheetXml::cellText(c, m_book.sharedStrings());
             if (!text.contains(QLatin1String("##")))
                 continue;
             auto it = tagPattern().globalMatch(text);
@@ -200,9 +267,7 @@ private:
         const auto it = m_data.constFind(dataset);
         if (it == m_data.constEnd())
             throw SheetError(QStringLiteral("Mẫu dùng thẻ %1 nhưng không có tập dữ liệu %2").arg(tag, dataset));
-        const int f = (*it)->fieldIndex(field);
-        if (f < 0)
-            throw SheetError(QStringLiteral("Mẫu dùng thẻ %1 nhưng tập dữ liệu không có trường %2").arg(tag, field));
+        const int f = fieldOf(**it, field, tag);
         if (row >= (*it)->rowCount())
             return {};
         return (*it)->value(row, f);
@@ -219,7 +284,7 @@ private:
             return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
         return v.toString();
     }
-    void setValue(QDomElement& c, const QVariant& v)
+    void setValue(SheetCell& c, const QVariant& v)
     {
         SheetXml::clearValue(c);
         if (!v.isValid() || v.isNull())
@@ -236,7 +301,7 @@ private:
             SheetXml::setBool(c, v.toBool());
         } else if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
             const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-            if (m_book.isDateStyle(c.attribute(QStringLiteral("s"), QStringLiteral("0")).toInt()))
+            if (m_book.isDateStyle(c.style.isEmpty() ? 0 : c.style.toInt()))
                 SheetXml::setNumber(c, dateSerial(dt));
             else
                 SheetXml::setText(c, asText(v));

@@ -3,7 +3,10 @@
 #include "platform/sheet/SheetError.h"
 
 #include <QRegularExpression>
+#include <QTextStream>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 #include <map>
 
@@ -40,6 +43,198 @@ int columnNumber(const QString& letters)
 
 // ---- SheetXml ----
 
+namespace {
+
+// Where the rows go when the sheet is written back.
+const QString RowsPlaceholder = QStringLiteral("orv-sheet-rows-placeholder-5d0c");
+
+SheetCell::Attributes attributesOf(const QDomElement& e, std::initializer_list<QLatin1String> skip)
+{
+    SheetCell::Attributes out;
+    const QDomNamedNodeMap attrs = e.attributes();
+    for (int i = 0; i < attrs.size(); ++i) {
+        const QDomAttr a = attrs.item(i).toAttr();
+        if (std::find(skip.begin(), skip.end(), a.name()) == skip.end())
+            out.emplace_back(a.name(), a.value());
+    }
+    return out;
+}
+
+QString xmlOf(const QDomNode& node)
+{
+    QString out;
+    QTextStream stream(&out);
+    node.save(stream, -1);
+    return out;
+}
+
+QString attribute(const SheetCell::Attributes& attrs, const QString& name)
+{
+    for (const auto& [key, value] : attrs)
+        if (key == name)
+            return value;
+    return {};
+}
+
+void removeAttributes(SheetCell::Attributes& attrs, std::initializer_list<QLatin1String> names)
+{
+    std::erase_if(attrs, [&](const auto& a) { return std::find(names.begin(), names.end(), a.first) != names.end(); });
+}
+
+SheetCell readCell(const QDomElement& c)
+{
+    SheetCell cell;
+    CellExtras extras;
+    cell.column = splitRef(c.attribute(QStringLiteral("r"))).first;
+    cell.style = c.attribute(QStringLiteral("s"));
+    cell.type = c.attribute(QStringLiteral("t"));
+    extras.attributes = attributesOf(c, {QLatin1String("r"), QLatin1String("s"), QLatin1String("t")});
+    for (QDomElement e = c.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("f")) {
+            cell.hasFormula = true;
+            cell.formula = e.text();
+            extras.formulaAttributes = attributesOf(e, {});
+        } else if (e.tagName() == QLatin1String("v")) {
+            cell.hasValue = true;
+            cell.value = e.text();
+        } else if (e.tagName() == QLatin1String("is")) {
+            const QDomNodeList ts = e.elementsByTagName(QStringLiteral("t"));
+            for (int i = 0; i < ts.size(); ++i)
+                cell.inlineText += ts.at(i).toElement().text();
+            extras.inlineXml = xmlOf(e);
+        } else {
+            extras.otherXml += xmlOf(e);
+        }
+    }
+    if (!extras.attributes.empty() || !extras.formulaAttributes.empty() || !extras.inlineXml.isEmpty() || !extras.otherXml.isEmpty())
+        cell.extras = std::make_shared<const CellExtras>(std::move(extras));
+    return cell;
+}
+
+// A cell's extras to change: its own copy, made when it shares them.
+CellExtras& ownExtras(SheetCell& c)
+{
+    auto own = c.extras ? std::make_shared<CellExtras>(*c.extras) : std::make_shared<CellExtras>();
+    CellExtras& ref = *own;
+    c.extras = std::move(own);
+    return ref;
+}
+
+// Writes text as UTF-8 with XML's escapes; control characters that XML 1.0 cannot hold are
+// dropped.
+void appendEscaped(QByteArray& out, QStringView text, bool inAttribute)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch < 0x80) {
+            switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += inAttribute ? "&quot;" : "\""; break;
+            case '\n': out += inAttribute ? "&#10;" : "\n"; break;
+            case '\r': out += "&#13;"; break;
+            case '\t': out += inAttribute ? "&#9;" : "\t"; break;
+            default:
+                if (ch >= 0x20)
+                    out += char(ch);
+            }
+            continue;
+        }
+        char32_t code = ch;
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            code = QChar::surrogateToUcs4(ch, text[++i].unicode());
+        else if (QChar::isSurrogate(ch) || ch == 0xFFFE || ch == 0xFFFF)
+            continue;
+        if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+        }
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+void appendAttribute(QByteArray& out, const char* name, QStringView value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendEscaped(out, value, true);
+    out += '"';
+}
+
+void appendAttributes(QByteArray& out, const SheetCell::Attributes& attrs)
+{
+    for (const auto& [name, value] : attrs) {
+        out += ' ';
+        appendEscaped(out, name, true);
+        out += "=\"";
+        appendEscaped(out, value, true);
+        out += '"';
+    }
+}
+
+void appendRow(QByteArray& out, const SheetRow& row)
+{
+    const QByteArray number = QByteArray::number(row.number);
+    out += "<row r=\"";
+    out += number;
+    out += '"';
+    appendAttributes(out, row.attributes);
+    if (row.cells.empty() && row.otherXml.isEmpty()) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    for (const SheetCell& c : row.cells) {
+        out += "<c r=\"";
+        appendEscaped(out, c.column, true);
+        out += number;
+        out += '"';
+        if (!c.style.isEmpty())
+            appendAttribute(out, "s", c.style);
+        if (!c.type.isEmpty())
+            appendAttribute(out, "t", c.type);
+        const CellExtras* extras = c.extras.get();
+        if (extras)
+            appendAttributes(out, extras->attributes);
+        out += '>';
+        if (c.hasFormula) {
+            out += "<f";
+            if (extras)
+                appendAttributes(out, extras->formulaAttributes);
+            out += '>';
+            appendEscaped(out, c.formula, false);
+            out += "</f>";
+        }
+        if (c.hasValue) {
+            out += "<v>";
+            appendEscaped(out, c.value, false);
+            out += "</v>";
+        }
+        if (extras && !extras->inlineXml.isEmpty()) {
+            out += extras->inlineXml.toUtf8();
+        } else if (c.type == QLatin1String("inlineStr")) {
+            out += "<is><t xml:space=\"preserve\">";
+            appendEscaped(out, c.inlineText, false);
+            out += "</t></is>";
+        }
+        if (extras)
+            out += extras->otherXml.toUtf8();
+        out += "</c>";
+    }
+    out += row.otherXml.toUtf8();
+    out += "</row>";
+}
+
+}  // namespace
+
 SheetXml::SheetXml(const QByteArray& xml, const QString& source)
 {
     const auto result = m_doc.setContent(xml, false);
@@ -50,54 +245,59 @@ SheetXml::SheetXml(const QByteArray& xml, const QString& source)
         throw SheetError(QStringLiteral("Trang tính %1 không có dữ liệu ô").arg(source));
     // Rows and cells without numbers take them from their order, so every one has its own.
     int next = 1;
-    for (QDomElement row : rows()) {
-        if (!row.hasAttribute(QStringLiteral("r")))
-            row.setAttribute(QStringLiteral("r"), next);
-        next = rowNumber(row) + 1;
+    for (QDomElement row : children(m_sheetData, QStringLiteral("row"))) {
+        SheetRow r;
+        r.number = row.hasAttribute(QStringLiteral("r")) ? row.attribute(QStringLiteral("r")).toInt() : next;
+        next = r.number + 1;
+        r.attributes = attributesOf(row, {QLatin1String("r")});
         int col = 1;
-        for (QDomElement c : children(row, QStringLiteral("c"))) {
-            if (!c.hasAttribute(QStringLiteral("r")))
-                c.setAttribute(QStringLiteral("r"), CellRef::columnName(col) + QString::number(rowNumber(row)));
-            col = columnNumber(splitRef(c.attribute(QStringLiteral("r"))).first) + 1;
+        for (QDomElement e = row.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (e.tagName() != QLatin1String("c")) {
+                r.otherXml += xmlOf(e);
+                continue;
+            }
+            SheetCell cell = readCell(e);
+            if (cell.column.isEmpty())
+                cell.column = CellRef::columnName(col);
+            col = columnNumber(cell.column) + 1;
+            r.cells.push_back(std::move(cell));
         }
+        m_rows.push_back(std::move(r));
     }
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const SheetRow& a, const SheetRow& b) { return a.number < b.number; });
+    while (m_sheetData.hasChildNodes())
+        m_sheetData.removeChild(m_sheetData.firstChild());
+    m_sheetData.appendChild(m_doc.createTextNode(RowsPlaceholder));
 }
 
-std::vector<QDomElement> SheetXml::rows() const { return children(m_sheetData, QStringLiteral("row")); }
-
-std::vector<QDomElement> SheetXml::rowsBetween(int first, int last) const
+QByteArray SheetXml::toByteArray() const
 {
-    std::vector<QDomElement> out;
-    for (const QDomElement& row : rows()) {
-        const int r = rowNumber(row);
-        if (r >= first && r <= last)
-            out.push_back(row);
-    }
+    const QByteArray doc = m_doc.toByteArray(-1);
+    const QByteArray placeholder = RowsPlaceholder.toUtf8();
+    const qsizetype at = doc.indexOf(placeholder);
+    Q_ASSERT(at >= 0);  // sheetData always holds it
+    QByteArray out;
+    out.reserve(doc.size() + qsizetype(m_rows.size()) * 1024);
+    out.append(doc.constData(), at);
+    for (const SheetRow& row : m_rows)
+        appendRow(out, row);
+    out.append(doc.constData() + at + placeholder.size(), doc.size() - at - placeholder.size());
     return out;
 }
 
-int SheetXml::rowNumber(const QDomElement& row) { return row.attribute(QStringLiteral("r")).toInt(); }
-
-void SheetXml::setRowNumber(QDomElement& row, int number) const
+std::pair<size_t, size_t> SheetXml::span(int first, int last) const
 {
-    row.setAttribute(QStringLiteral("r"), number);
-    for (QDomElement c : children(row, QStringLiteral("c")))
-        c.setAttribute(QStringLiteral("r"), splitRef(c.attribute(QStringLiteral("r"))).first + QString::number(number));
+    const auto begin = std::lower_bound(m_rows.begin(), m_rows.end(), first,
+                                        [](const SheetRow& r, int n) { return r.number < n; });
+    const auto end = std::upper_bound(begin, m_rows.end(), last, [](int n, const SheetRow& r) { return n < r.number; });
+    return {size_t(begin - m_rows.begin()), size_t(end - m_rows.begin())};
 }
 
-void SheetXml::transformFormulas(QDomElement& row, const std::function<QString(const QString&)>& fn)
+void SheetXml::transformFormulas(SheetRow& row, const std::function<QString(const QString&)>& fn)
 {
-    for (QDomElement c : children(row, QStringLiteral("c"))) {
-        QDomElement f = c.firstChildElement(QStringLiteral("f"));
-        if (f.isNull() || f.text().isEmpty())
-            continue;
-        const QString moved = fn(f.text());
-        if (moved != f.text()) {
-            while (f.hasChildNodes())
-                f.removeChild(f.firstChild());
-            f.appendChild(f.ownerDocument().createTextNode(moved));
-        }
-    }
+    for (SheetCell& c : row.cells)
+        if (c.hasFormula && !c.formula.isEmpty())
+            c.formula = fn(c.formula);
 }
 
 void SheetXml::expandSharedFormulas()
@@ -107,78 +307,64 @@ void SheetXml::expandSharedFormulas()
         int row, col;
     };
     std::map<QString, Master> masters;
-    for (const QDomElement& row : rows())
-        for (QDomElement c : children(row, QStringLiteral("c"))) {
-            QDomElement f = c.firstChildElement(QStringLiteral("f"));
-            if (f.isNull() || f.attribute(QStringLiteral("t")) != QLatin1String("shared"))
+    for (SheetRow& row : m_rows)
+        for (SheetCell& c : row.cells) {
+            if (!c.hasFormula || !c.extras || attribute(c.extras->formulaAttributes, QStringLiteral("t")) != QLatin1String("shared"))
                 continue;
-            const auto [letters, r] = splitRef(c.attribute(QStringLiteral("r")));
-            const QString si = f.attribute(QStringLiteral("si"));
-            if (!f.text().isEmpty()) {
-                masters[si] = {f.text(), r, columnNumber(letters)};
+            const QString si = attribute(c.extras->formulaAttributes, QStringLiteral("si"));
+            if (!c.formula.isEmpty()) {
+                masters[si] = {c.formula, row.number, columnNumber(c.column)};
             } else {
                 auto it = masters.find(si);
                 if (it == masters.end())
                     throw SheetError(QStringLiteral("Công thức dùng chung %1 không có ô gốc").arg(si));
-                const QString text = RowShift::copy(r - it->second.row, columnNumber(letters) - it->second.col).formula(it->second.text);
-                f.appendChild(f.ownerDocument().createTextNode(text));
+                c.formula = RowShift::copy(row.number - it->second.row, columnNumber(c.column) - it->second.col).formula(it->second.text);
             }
-            f.removeAttribute(QStringLiteral("t"));
-            f.removeAttribute(QStringLiteral("si"));
-            f.removeAttribute(QStringLiteral("ref"));
+            removeAttributes(ownExtras(c).formulaAttributes, {QLatin1String("t"), QLatin1String("si"), QLatin1String("ref")});
         }
 }
 
-QString SheetXml::cellText(const QDomElement& c, const std::vector<QString>& sharedStrings) const
+QString SheetXml::cellText(const SheetCell& c, const std::vector<QString>& sharedStrings)
 {
-    const QString t = c.attribute(QStringLiteral("t"));
-    if (t == QLatin1String("s")) {
-        const int i = c.firstChildElement(QStringLiteral("v")).text().toInt();
+    if (c.type == QLatin1String("s")) {
+        const int i = c.value.toInt();
         return i >= 0 && i < int(sharedStrings.size()) ? sharedStrings[size_t(i)] : QString();
     }
-    if (t == QLatin1String("inlineStr")) {
-        QString out;
-        const QDomNodeList ts = c.firstChildElement(QStringLiteral("is")).elementsByTagName(QStringLiteral("t"));
-        for (int i = 0; i < ts.size(); ++i)
-            out += ts.at(i).toElement().text();
-        return out;
-    }
-    if (t == QLatin1String("str"))
-        return c.firstChildElement(QStringLiteral("v")).text();
+    if (c.type == QLatin1String("inlineStr"))
+        return c.inlineText;
+    if (c.type == QLatin1String("str"))
+        return c.value;
     return {};
 }
 
-void SheetXml::clearValue(QDomElement& c)
+void SheetXml::clearValue(SheetCell& c)
 {
-    for (const QString& tag : {QStringLiteral("v"), QStringLiteral("is")})
-        for (QDomElement e = c.firstChildElement(tag); !e.isNull(); e = c.firstChildElement(tag))
-            c.removeChild(e);
-    c.removeAttribute(QStringLiteral("t"));
+    c.hasValue = false;
+    c.value.clear();
+    c.inlineText.clear();
+    if (c.extras && !c.extras->inlineXml.isEmpty())
+        ownExtras(c).inlineXml.clear();
+    c.type.clear();
 }
 
-void SheetXml::setNumber(QDomElement& c, const QString& number)
+void SheetXml::setNumber(SheetCell& c, const QString& number)
 {
-    QDomElement v = c.ownerDocument().createElement(QStringLiteral("v"));
-    v.appendChild(c.ownerDocument().createTextNode(number));
-    c.appendChild(v);
+    c.hasValue = true;
+    c.value = number;
 }
 
-void SheetXml::setBool(QDomElement& c, bool value)
+void SheetXml::setBool(SheetCell& c, bool value)
 {
-    c.setAttribute(QStringLiteral("t"), QStringLiteral("b"));
+    c.type = QStringLiteral("b");
     setNumber(c, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void SheetXml::setText(QDomElement& c, const QString& text)
+void SheetXml::setText(SheetCell& c, const QString& text)
 {
-    c.setAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-    QDomDocument doc = c.ownerDocument();
-    QDomElement is = doc.createElement(QStringLiteral("is"));
-    QDomElement t = doc.createElement(QStringLiteral("t"));
-    t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    t.appendChild(doc.createTextNode(text));
-    is.appendChild(t);
-    c.appendChild(is);
+    c.type = QStringLiteral("inlineStr");
+    if (c.extras && !c.extras->inlineXml.isEmpty())
+        ownExtras(c).inlineXml.clear();
+    c.inlineText = text;
 }
 
 void SheetXml::moveMerges(int first, int last, int copies, const RowShift& shift, const QString& sheetName)
@@ -240,13 +426,12 @@ void SheetXml::moveRanges(const RowShift& shift, const QString& sheetName)
 
 void SheetXml::dropCachedFormulaValues()
 {
-    for (const QDomElement& row : rows())
-        for (QDomElement c : children(row, QStringLiteral("c")))
-            if (!c.firstChildElement(QStringLiteral("f")).isNull()) {
-                QDomElement v = c.firstChildElement(QStringLiteral("v"));
-                if (!v.isNull())
-                    c.removeChild(v);
-                c.removeAttribute(QStringLiteral("t"));
+    for (SheetRow& row : m_rows)
+        for (SheetCell& c : row.cells)
+            if (c.hasFormula) {
+                c.hasValue = false;
+                c.value.clear();
+                c.type.clear();
             }
 }
 
@@ -256,13 +441,12 @@ void SheetXml::updateDimension()
     if (dim.isNull())
         return;
     int maxRow = 1, maxCol = 1, minRow = 0, minCol = 0;
-    for (const QDomElement& row : rows())
-        for (const QDomElement& c : children(row, QStringLiteral("c"))) {
-            const auto [letters, r] = splitRef(c.attribute(QStringLiteral("r")));
-            const int col = columnNumber(letters);
-            maxRow = std::max(maxRow, r);
+    for (const SheetRow& row : m_rows)
+        for (const SheetCell& c : row.cells) {
+            const int col = columnNumber(c.column);
+            maxRow = std::max(maxRow, row.number);
             maxCol = std::max(maxCol, col);
-            minRow = minRow == 0 ? r : std::min(minRow, r);
+            minRow = minRow == 0 ? row.number : std::min(minRow, row.number);
             minCol = minCol == 0 ? col : std::min(minCol, col);
         }
     dim.setAttribute(QStringLiteral("ref"), QStringLiteral("%1%2:%3%4")

@@ -8,33 +8,64 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace orv::sheet {
 
-/// One worksheet's XML, edited in place: rows, cells, formulas, merges and the ranges
-/// that point at rows. Everything else of the sheet passes through untouched.
+/// What a cell of the template carries beyond its value and formula, passed through as it is.
+struct CellExtras {
+    using Attributes = std::vector<std::pair<QString, QString>>;
+    Attributes attributes;         ///< the cell's attributes besides r, s and t
+    Attributes formulaAttributes;  ///< those of its <f>
+    QString inlineXml;             ///< the template's own <is> (rich text), until the cell is set
+    QString otherXml;              ///< further children
+};
+
+/// One cell of a sheet row, kept as plain values rather than XML nodes, so that a band
+/// repeated over tens of thousands of rows stays cheap to copy and to write.
+struct SheetCell {
+    using Attributes = CellExtras::Attributes;
+    QString column;       ///< letters of its reference; the row is its row's number
+    QString style, type;  ///< the s and t attributes, empty when absent
+    bool hasFormula = false, hasValue = false;
+    QString formula;
+    QString value;       ///< the text of <v>
+    QString inlineText;  ///< the text of an inline string
+    std::shared_ptr<const CellExtras> extras;  ///< null for a plain cell; shared by a band's copies
+};
+
+struct SheetRow {
+    int number = 0;
+    SheetCell::Attributes attributes;  ///< besides r
+    std::vector<SheetCell> cells;
+    QString otherXml;  ///< children that are not cells
+};
+
+/// One worksheet's XML: its rows and cells as `SheetRow`s, edited in place, and the rest of
+/// the sheet (columns, merges, conditions, page setup ...) as a document that passes through
+/// untouched but for the ranges that point at rows.
 class SheetXml {
 public:
     explicit SheetXml(const QByteArray& xml, const QString& source);
-    QByteArray toByteArray() const { return m_doc.toByteArray(-1); }
+    QByteArray toByteArray() const;
 
-    QDomElement sheetData() const { return m_sheetData; }
-    std::vector<QDomElement> rows() const;
-    std::vector<QDomElement> rowsBetween(int first, int last) const;
-    static int rowNumber(const QDomElement& row);
-    /// Renumbers a row and the references of its cells.
-    void setRowNumber(QDomElement& row, int number) const;
+    /// The rows in the order of their numbers.
+    std::vector<SheetRow>& rows() { return m_rows; }
+    const std::vector<SheetRow>& rows() const { return m_rows; }
+    /// The indexes [begin, end) of the rows numbered first..last.
+    std::pair<size_t, size_t> span(int first, int last) const;
     /// Applies `fn` to the text of every formula in `row`.
-    static void transformFormulas(QDomElement& row, const std::function<QString(const QString&)>& fn);
+    static void transformFormulas(SheetRow& row, const std::function<QString(const QString&)>& fn);
     /// Turns shared formulas into plain ones so rows can move one by one.
     void expandSharedFormulas();
-    QString cellText(const QDomElement& cell, const std::vector<QString>& sharedStrings) const;
+    static QString cellText(const SheetCell& cell, const std::vector<QString>& sharedStrings);
 
-    static void clearValue(QDomElement& cell);
-    static void setNumber(QDomElement& cell, const QString& number);
-    static void setBool(QDomElement& cell, bool value);
-    static void setText(QDomElement& cell, const QString& text);
+    static void clearValue(SheetCell& cell);
+    static void setNumber(SheetCell& cell, const QString& number);
+    static void setBool(SheetCell& cell, bool value);
+    static void setText(SheetCell& cell, const QString& text);
 
     /// Merges inside rows first..last are repeated `copies` times a band height apart;
     /// the others move by `shift`.
@@ -47,6 +78,7 @@ public:
 private:
     QDomDocument m_doc;
     QDomElement m_sheetData;
+    std::vector<SheetRow> m_rows;
 };
 
 /// The workbook around the sheets: its sheets and their files, defined names, shared

@@ -50,8 +50,11 @@ void ZipArchive::writeNew(const QString& path) const
                                                 : QStringLiteral("Không tạo được tệp %1").arg(path));
     for (const auto& [name, data] : m_entries) {
         zip_source_t* src = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!src || zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            if (src)
+        const zip_int64_t index = src ? zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        // A filled workbook is opened once, straight away: the fastest deflate level serves it
+        // better than the smallest file.
+        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
+            if (src && index < 0)
                 zip_source_free(src);
             zip_discard(zip);
             throw SheetError(QStringLiteral("Không ghi được tệp %1").arg(path));
