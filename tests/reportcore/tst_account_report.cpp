@@ -1,7 +1,8 @@
 // The increase and decrease report by account (pbctg2x) on the book fixture and its account
 // additions (tests/support/BookFixture.h, figures by hand there): the account rows over the
 // catalogue codes, each asset's lines and their sums against the asset rows of the same body,
-// the filters in the function's parameter order, the tables after every call.
+// the filters in the function's parameter order, the tables after every call; its consolidated
+// twin pbctg2_th over the subtree, one unit of it and a unit outside.
 #include "tests/support/BookFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -39,7 +40,15 @@ private slots:
     {
         m_db = std::make_unique<TestDatabase>(QStringLiteral("account_report"));
         m_db->exec(QString::fromUtf8(testsupport::BookUnits) + QString::fromUtf8(testsupport::BookFixture) +
-                   QString::fromUtf8(testsupport::AccountFixture));
+                   QString::fromUtf8(testsupport::AccountFixture) +
+                   QStringLiteral("INSERT INTO dmdv (ma_dv2, ma_me, ten1, ten2) VALUES ('DV02', 'DV01', 'Sở', 'Phòng'),"
+                                  " ('DV09', NULL, 'Ủy ban', 'Khác');"
+                                  "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, so_ct, ngay_ct, ma_loai_tai_san, ma_tai_san,"
+                                  " ten_tai_san, ma_ts0, nam_sx, nguyen_gia, gia_tri_con_lai) VALUES (601, 'DV02', 3, 2, 'SD01',"
+                                  " DATE '2025-03-01', '50101', '3400000501', 'Máy tính A', 501, 2024, 20000000, 20000000),"
+                                  " (901, 'DV09', 3, 2, 'SD01', DATE '2025-03-01', '50101', '3400000901', 'Máy tính X', 901, 2024,"
+                                  " 30000000, 30000000);"
+                                  "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('DV02', 601, 2026, 2000000);"));
     }
     void cleanupTestCase() { m_db.reset(); }
 
@@ -160,6 +169,47 @@ private slots:
                  QStringLiteral("5/440000000"));
         QCOMPARE(m_db->scalar(call()).toInt(), 9);
         QVERIFY_THROWS_EXCEPTION(std::exception, m_db->exec(QStringLiteral("SELECT pbctg2x(NULL, NULL, NULL, 'DV01', NULL, 3)")));
+    }
+
+    void consolidatedOverTheUnitsOfTheSubtree_data()
+    {
+        QTest::addColumn<QString>("dvcd");
+        QTest::addColumn<QString>("rows");  // the 2113 account and the asset rows under it, cost0 +increase -decrease =cost2 hm
+        // DV02 (below DV01) holds one computer of 2113: 20.000.000, wear 2.000.000 in 2026.
+        QTest::newRow("the subtree") << "NULL"
+            << "1::2113 420000000 +50000000 -20000000 =450000000 hm34000000|2:DV01:3400000501 100000000 +0 -0 =100000000 hm12000000|"
+               "2:DV02:3400000501 20000000 +0 -0 =20000000 hm2000000|2:DV01:3400000503 200000000 +50000000 -20000000 =230000000"
+               " hm20000000|2:DV01:3400000510 100000000 +0 -0 =100000000 hm0";
+        QTest::newRow("one unit of it") << "'DV02'" << "1::2113 20000000 +0 -0 =20000000 hm2000000|2:DV02:3400000501 20000000 +0 -0"
+                                                      " =20000000 hm2000000";
+        QTest::newRow("a unit outside") << "'DV09'" << "";
+    }
+    void consolidatedOverTheUnitsOfTheSubtree()
+    {
+        QFETCH(QString, dvcd);
+        QFETCH(QString, rows);
+        QCOMPARE(m_db->scalar(QStringLiteral(
+                     "SELECT coalesce(string_agg(loai_sl || ':' || coalesce(ma_dv2, '') || ':' || coalesce(ma_tai_san, ma_lts) || ' ' ||"
+                     " nguyen_gia0 || ' +' || nguyen_gia_tang || ' -' || nguyen_gia_giam || ' =' || nguyen_gia2 || ' hm' || hao_mon_ps,"
+                     " '|' ORDER BY loai_sl, ma_tai_san, ma_dv2), '')"
+                     " FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, NULL, %1) WHERE tk_kt = '2113'").arg(dvcd)).toString(),
+                 rows);
+        // Each asset row is one asset whole: its closing residual as the body's, opening and
+        // increases less decreases and wear.
+        QCOMPARE(m_db->scalar(QStringLiteral(
+                     "SELECT count(*) FILTER (WHERE gia_tri_con_lai2 <> gia_tri_con_lai0 + gia_tri_con_lai_tang"
+                     " - gia_tri_con_lai_giam - hao_mon_ps OR so_khoi_luong2 <> so_khoi_luong0 + so_khoi_luong_tang"
+                     " - so_khoi_luong_giam) FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, NULL, %1)").arg(dvcd)).toInt(),
+                 0);
+    }
+
+    void consolidatedRefusesAChapter()
+    {
+        // A blank chapter is none: the subtree's 7 accounts and 10 assets.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, ' ', NULL)")).toInt(),
+                 17);
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 m_db->exec(QStringLiteral("SELECT * FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, 'C1', NULL)")));
     }
 };
 
