@@ -301,6 +301,8 @@ std::vector<Case> cases()
     // The fixed-asset book and the increase and decrease report by group, all classes.
     all.push_back({.rid = 10020, .bare = planStatements, .warmups = 5});
     all.push_back({.rid = 10120, .bare = planStatements, .warmups = 5});
+    // The increase and decrease report by account, each account's assets under it.
+    all.push_back({.rid = 10135, .bare = planStatements, .warmups = 5});
     // The decrease list, against its data by the written query.
     all.push_back({.rid = 10004, .layout = "BKGIAM.FR3", .bare = writtenQuery(DecreasesWritten), .rowsTable = "qdTS"});
     // The inventory record of DV01's tree, to its workbook, against the written qBD and the

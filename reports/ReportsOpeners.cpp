@@ -5,6 +5,7 @@
 #include "reports/BAOCAO.h"
 #include "reports/BBKK.h"
 #include "reports/BCTG.h"
+#include "reports/BCTG2.h"
 #include "reports/BKGIAM.h"
 #include "reports/BKTANG.h"
 #include "reports/DKTS01.h"
@@ -40,6 +41,7 @@ void registerReportForms(ReportFormRegistry& forms)
                }});
     forms.add(QStringLiteral("TSOTS1FORM"), {.create = [] { return std::make_unique<TSOTS1FORM>(); }});
     forms.add(QStringLiteral("TBCTGFORM"), {.create = [] { return std::make_unique<TBCTGFORM>(); }});
+    forms.add(QStringLiteral("TBCTG2FORM"), {.create = [] { return std::make_unique<TBCTG2FORM>(); }});
     forms.add(QStringLiteral("TBKGIAMFORM"), {.create = [] { return std::make_unique<TBKGIAMFORM>(); }});
     forms.add(QStringLiteral("TBBKKFORM"), {.create = [] { return std::make_unique<TBBKKFORM>(); }});
     forms.add(QStringLiteral("TDKTS02FORM"), {.create = [] { return std::make_unique<TDKTS02FORM>(); }});

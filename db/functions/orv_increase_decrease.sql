@@ -4,7 +4,8 @@
 -- at commit), always all three and always with the same columns:
 --   tmp_bctg8   one row per asset held on PNGAY1 or whose card is dated in the period, in
 --               class, type and asset-code order: the card's so_ct, ngay_ct, ma_lts (its type
---               code, also as ma_loai_tai_san), tk_kt (its type's account) and the figures;
+--               code, also as ma_loai_tai_san), tk_kt (its type's account), the technical data
+--               thong_so_kt as the filters read it and the figures;
 --   tmp_bctg81  the rows summed over the asset groups down to level PBAC (orv_group_rollup),
 --               (NULL: every level), only when PTINH_TONG = 1, else empty;
 --   tmp_bctg82  the rows summed over the accounts (orv_account_rollup), only when
@@ -106,6 +107,7 @@ BEGIN
            r.ma_loai_tai_san::varchar AS ma_loai_tai_san, r.tk_kt::varchar AS tk_kt, r.id_ts,
            r.so_ct::varchar AS so_ct, r.ngay_ct, r.ma_tai_san::varchar AS ma_tai_san,
            r.ten_tai_san::varchar AS ten_tai_san, r.nam_sx, extract(year FROM r.thoi_gian_su_dung)::integer AS nam_sd,
+           r.thong_so_kt::varchar AS thong_so_kt,
            r.ma_pb::varchar AS ma_pb, r.ngay_giam,
            CASE WHEN r.held THEN r.o_khoi_luong + r.unit_count ELSE 0 END::numeric AS so_khoi_luong0,
            CASE WHEN r.held THEN r.o_nguyen_gia ELSE 0 END::numeric AS nguyen_gia0,

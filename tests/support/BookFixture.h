@@ -68,4 +68,34 @@ inline const char* const BookFixture =
     "INSERT INTO khauhao (ma_dv2, id_ts, nam, thang, so_kh) VALUES ('DV01', 501, 2025, 12, 1000000),"
     " ('DV01', 501, 2026, 6, 2000000);";
 
+// Further assets for the report by account, on top of the book fixture (figures by hand):
+//   H  other asset 50102, its type booked to 2118 here, card 2025: 40.000.000, wear 8.000.000
+//      in 2026: an account with only wear in the year. Opening 1/40/40, closing 40/32.
+//   I  other asset 60102 (2112), card 2025: 15.000.000, nothing in the year: 2112 holds it
+//      and did not move.
+//   J  A's twin under another code (3400000510): 100.000.000, residual 80.000.000, no wear.
+//   K  house 20102 (2111), 80 m², card 2025: 300.000.000, residual 240.000.000; raised by
+//      5.000.000 and 10 m² on 01/07/2026, wear 6.000.000 in 2026. Opening 80/300/240,
+//      increase 10/5/5, closing 90/305/239.
+// Accounts of class 3 then: '' 1/10 still; 2111 200/800 +10/5 -120/500 wear 31; 2112 1/15;
+// 2113 3/400 +0/50 -0/20 wear 32; 2118 1/40 wear 8; 2119 +1/30 wear 3; 211 their sums:
+// 205/1.255 +11/85 -120/520 wear 74.
+inline const char* const AccountFixture =
+    "UPDATE dmlts SET tk_kt = '2118' WHERE phan_loai = 3 AND ma_hieu = '50102';"
+    "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, so_ct, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+    " nam_sx, thoi_gian_su_dung, ma_pb, id_pb, nguyen_gia, gia_tri_con_lai) VALUES"
+    " (508, 'DV01', 3, 2, 'SD08', DATE '2025-02-01', '50102', '3400000508', 'Máy in H', 508, 2024, DATE '2025-02-01',"
+    "  'PB01', (SELECT id FROM dmpb WHERE ma_dv2 = 'DV01' AND ma_hieu = 'PB01'), 40000000, 40000000),"
+    " (509, 'DV01', 3, 2, 'SD09', DATE '2025-02-01', '60102', '3400000509', 'Xe chuyên dùng I', 509, 2024, DATE '2025-02-01',"
+    "  'PB01', (SELECT id FROM dmpb WHERE ma_dv2 = 'DV01' AND ma_hieu = 'PB01'), 15000000, 15000000),"
+    " (510, 'DV01', 3, 2, 'SD01', DATE '2025-03-01', '50101', '3400000510', 'Máy tính A', 510, 2024, DATE '2025-03-01',"
+    "  'PB01', (SELECT id FROM dmpb WHERE ma_dv2 = 'DV01' AND ma_hieu = 'PB01'), 100000000, 80000000);"
+    "INSERT INTO ts_nha (id, ma_dv2, phan_loai, loai_sl, so_ct, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+    " nam_xay_dung, ma_pb, id_pb, nguyen_gia, gia_tri_con_lai, tong_dien_tich_san) VALUES"
+    " (511, 'DV01', 3, 2, 'SD11', DATE '2025-01-05', '20102', '3200000511', 'Nhà kho K', 511, 2010,"
+    "  'PB01', (SELECT id FROM dmpb WHERE ma_dv2 = 'DV01' AND ma_hieu = 'PB01'), 300000000, 240000000, 80);"
+    "INSERT INTO bd_nha (id0, ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, tong_dien_tich_san, ma_ly_do) VALUES"
+    " (5111, 'DV01', 511, 2, DATE '2026-07-01', 5000000, 10, NULL);"
+    "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('DV01', 508, 2026, 8000000), ('DV01', 511, 2026, 6000000);";
+
 }  // namespace testsupport

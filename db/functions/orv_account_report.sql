@@ -1,0 +1,135 @@
+-- requires: orv_increase_decrease orv_account_rollup
+-- The increase and decrease report by account of the year PNAM for the assets of the units
+-- PUNITS: the year through orv_increase_decrease (its figures, its filters on the asset at the
+-- year end or at its disposal, its account rule), into two temporary tables of the calling
+-- transaction (replaced by a second call, dropped at commit):
+--   tmp_bctg   one row per account, in code order: ma_lts (the code, '' for the assets whose
+--              type has none), ten_lts, bac, chitiet as orv_account_rollup gives them over
+--              every class together, and the sums of the assets' figures, the year's wear as
+--              hao_mon_ps;
+--   tmp_sots2  the lines of each asset: its opening (loai_bd 0, held on 1 January), its card
+--              (1, dated in the year), each value increase (2) and decrease (3) of the year up
+--              to its disposal, its disposal (5, at its state then) and the year's wear (9).
+--              Every line carries the asset's own account tk_kt (as the account rows spell it)
+--              and its descriptive columns at the year end (sohieu_ts its code), so that the
+--              lines of one asset and account group into one row whose sums are the asset's
+--              figures in tmp_bctg8. A line's so_luong counts the asset (opening, card,
+--              disposal), khoi_luong is the area of land and houses, so_khoi_luong the area or
+--              else the count.
+-- Runs under the caller's rights: the unit rules of the tables apply. Returns the asset count.
+CREATE OR REPLACE FUNCTION orv_account_report(punits varchar[], pnam integer, pma_lts varchar, pma_pb varchar,
+                                              pma_dvsd varchar, pphan_loai integer)
+RETURNS integer
+LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+DECLARE
+    d1 date;
+    d2 date;
+    figures text[] := ARRAY['so_khoi_luong0', 'nguyen_gia0', 'gia_tri_con_lai0',
+                            'so_khoi_luong_tang', 'nguyen_gia_tang', 'gia_tri_con_lai_tang',
+                            'so_khoi_luong_giam', 'nguyen_gia_giam', 'gia_tri_con_lai_giam',
+                            'so_khoi_luong2', 'nguyen_gia2', 'gia_tri_con_lai2', 'so_hm'];
+    n integer;
+BEGIN
+    IF pnam IS NULL THEN
+        RAISE EXCEPTION 'orv_account_report: no year';
+    END IF;
+    d1 := make_date(pnam, 1, 1);
+    d2 := make_date(pnam, 12, 31);
+    n := public.orv_increase_decrease(punits, d1, d2, pphan_loai, NULL, pma_pb, pma_dvsd, NULL, NULL, NULL, pma_lts,
+                                      NULL, NULL, NULL, NULL, 0);
+
+    IF to_regclass('pg_temp.tmp_sots2') IS NOT NULL THEN
+        DROP TABLE pg_temp.tmp_sots2;
+    END IF;
+    CREATE TEMP TABLE tmp_sots2 ON COMMIT DROP AS
+    WITH a AS (
+        -- The body keeps an asset held on 1 January (its card dated before) or carded in the year.
+        SELECT r.*, coalesce(btrim(r.tk_kt), '')::varchar AS acct, r.ngay_ct BETWEEN d1 AND d2 AS carded,
+               CASE WHEN r.loai_ts < 3 THEN 1 ELSE 0 END AS by_area
+          FROM pg_temp.tmp_bctg8 r),
+    ch AS (         -- the value changes the body counts
+        SELECT b.ma_dv2, b.loai_ts, b.id_ts, b.loai_bien_dong, b.ngay_bien_dong, b.so_ct::varchar AS so_ct,
+               coalesce(b.khoi_luong, 0) AS kl, coalesce(b.nguyen_gia, 0) AS ng
+          FROM public.bd_all b
+          JOIN a ON a.ma_dv2 = b.ma_dv2 AND a.loai_ts = b.loai_ts AND a.id_ts = b.id_ts
+         WHERE b.ma_dv2 = ANY (punits) AND b.loai_bien_dong IN (2, 3)
+           AND b.ngay_bien_dong BETWEEN d1 AND d2
+           AND (a.ngay_giam IS NULL OR b.ngay_bien_dong <= a.ngay_giam)),
+    chsum AS (
+        SELECT ch.ma_dv2, ch.loai_ts, ch.id_ts,
+               coalesce(sum(ch.kl) FILTER (WHERE ch.loai_bien_dong = 2), 0) AS kl_tang,
+               coalesce(sum(ch.ng) FILTER (WHERE ch.loai_bien_dong = 2), 0) AS ng_tang,
+               coalesce(sum(ch.kl) FILTER (WHERE ch.loai_bien_dong = 3), 0) AS kl_giam,
+               coalesce(sum(ch.ng) FILTER (WHERE ch.loai_bien_dong = 3), 0) AS ng_giam
+          FROM ch GROUP BY ch.ma_dv2, ch.loai_ts, ch.id_ts),
+    line AS (       -- side 0 opening, 1 increase, 2 decrease, 3 wear
+        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 0 AS loai_bd, NULL::date AS ngay_bien_dong, NULL::varchar AS so_ct, 0 AS side,
+               1 AS sl, a.by_area * a.so_khoi_luong0 AS kl, a.so_khoi_luong0 AS skl, a.nguyen_gia0 AS ng,
+               a.gia_tri_con_lai0 AS gt, 0::numeric AS hm
+          FROM a WHERE NOT a.carded
+        UNION ALL   -- the card: the body's increase less the changes
+        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 1, a.ngay_ct, a.so_ct, 1, 1,
+               a.by_area * (a.so_khoi_luong_tang - coalesce(s.kl_tang, 0)), a.so_khoi_luong_tang - coalesce(s.kl_tang, 0),
+               a.nguyen_gia_tang - coalesce(s.ng_tang, 0), a.gia_tri_con_lai_tang - coalesce(s.ng_tang, 0), 0
+          FROM a LEFT JOIN chsum s ON s.ma_dv2 = a.ma_dv2 AND s.loai_ts = a.loai_ts AND s.id_ts = a.id_ts
+         WHERE a.carded
+        UNION ALL   -- a change moves the residual by its cost
+        SELECT ch.ma_dv2, ch.loai_ts, ch.id_ts, ch.loai_bien_dong, ch.ngay_bien_dong, ch.so_ct,
+               CASE WHEN ch.loai_bien_dong = 2 THEN 1 ELSE 2 END, 0, ch.kl, ch.kl, ch.ng, ch.ng, 0
+          FROM ch
+        UNION ALL   -- the disposal: the body's decrease less the changes
+        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 5, a.ngay_giam, NULL, 2, 1,
+               a.by_area * (a.so_khoi_luong_giam - coalesce(s.kl_giam, 0)), a.so_khoi_luong_giam - coalesce(s.kl_giam, 0),
+               a.nguyen_gia_giam - coalesce(s.ng_giam, 0), a.gia_tri_con_lai_giam - coalesce(s.ng_giam, 0), 0
+          FROM a LEFT JOIN chsum s ON s.ma_dv2 = a.ma_dv2 AND s.loai_ts = a.loai_ts AND s.id_ts = a.id_ts
+         WHERE a.ngay_giam IS NOT NULL
+        UNION ALL
+        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 9, d2, NULL, 3, 0, 0, 0, 0, 0, a.so_hm
+          FROM a WHERE a.so_hm <> 0)
+    SELECT a.ma_dv2, a.phan_loai, a.loai_ts, a.id_ts, l.loai_bd, l.ngay_bien_dong, l.so_ct, a.acct AS tk_kt,
+           a.ma_loai_tai_san, a.ma_tai_san, a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt,
+           a.ma_tai_san AS sohieu_ts,
+           CASE WHEN l.side = 0 THEN l.sl ELSE 0 END::numeric AS so_luong0,
+           CASE WHEN l.side = 0 THEN l.kl ELSE 0 END::numeric AS khoi_luong0,
+           CASE WHEN l.side = 0 THEN l.skl ELSE 0 END::numeric AS so_khoi_luong0,
+           CASE WHEN l.side = 0 THEN l.ng ELSE 0 END::numeric AS nguyen_gia0,
+           CASE WHEN l.side = 0 THEN l.gt ELSE 0 END::numeric AS gia_tri_con_lai0,
+           CASE WHEN l.side = 1 THEN l.sl ELSE 0 END::numeric AS so_luong_tang,
+           CASE WHEN l.side = 1 THEN l.kl ELSE 0 END::numeric AS khoi_luong_tang,
+           CASE WHEN l.side = 1 THEN l.skl ELSE 0 END::numeric AS so_khoi_luong_tang,
+           CASE WHEN l.side = 1 THEN l.ng ELSE 0 END::numeric AS nguyen_gia_tang,
+           CASE WHEN l.side = 1 THEN l.gt ELSE 0 END::numeric AS gia_tri_con_lai_tang,
+           CASE WHEN l.side = 2 THEN l.sl ELSE 0 END::numeric AS so_luong_giam,
+           CASE WHEN l.side = 2 THEN l.kl ELSE 0 END::numeric AS khoi_luong_giam,
+           CASE WHEN l.side = 2 THEN l.skl ELSE 0 END::numeric AS so_khoi_luong_giam,
+           CASE WHEN l.side = 2 THEN l.ng ELSE 0 END::numeric AS nguyen_gia_giam,
+           CASE WHEN l.side = 2 THEN l.gt ELSE 0 END::numeric AS gia_tri_con_lai_giam,
+           l.hm::numeric AS hao_mon_ps
+      FROM line l
+      JOIN a ON a.ma_dv2 = l.ma_dv2 AND a.loai_ts = l.loai_ts AND a.id_ts = l.id_ts
+     ORDER BY a.acct, a.ma_tai_san, a.id_ts, l.ngay_bien_dong NULLS FIRST, l.loai_bd;
+
+    -- The accounts over every class together: a code's name and level are the catalogue's.
+    PERFORM public.orv_account_rollup('tmp_bctg8', 'tmp_bctg_classes', figures, NULL);
+    IF to_regclass('pg_temp.tmp_bctg') IS NOT NULL THEN
+        DROP TABLE pg_temp.tmp_bctg;
+    END IF;
+    CREATE TEMP TABLE tmp_bctg ON COMMIT DROP AS
+    SELECT c.ma_lts, c.ten_lts, c.bac, max(c.chitiet)::integer AS chitiet,
+           sum(c.so_khoi_luong0)::numeric AS so_khoi_luong0, sum(c.nguyen_gia0)::numeric AS nguyen_gia0,
+           sum(c.gia_tri_con_lai0)::numeric AS gia_tri_con_lai0,
+           sum(c.so_khoi_luong_tang)::numeric AS so_khoi_luong_tang, sum(c.nguyen_gia_tang)::numeric AS nguyen_gia_tang,
+           sum(c.gia_tri_con_lai_tang)::numeric AS gia_tri_con_lai_tang,
+           sum(c.so_khoi_luong_giam)::numeric AS so_khoi_luong_giam, sum(c.nguyen_gia_giam)::numeric AS nguyen_gia_giam,
+           sum(c.gia_tri_con_lai_giam)::numeric AS gia_tri_con_lai_giam,
+           sum(c.so_khoi_luong2)::numeric AS so_khoi_luong2, sum(c.nguyen_gia2)::numeric AS nguyen_gia2,
+           sum(c.gia_tri_con_lai2)::numeric AS gia_tri_con_lai2, sum(c.so_hm)::numeric AS hao_mon_ps
+      FROM pg_temp.tmp_bctg_classes c
+     GROUP BY c.ma_lts, c.ten_lts, c.bac
+     ORDER BY c.ma_lts;
+    DROP TABLE pg_temp.tmp_bctg_classes;
+    RETURN n;
+END $$;
+
+REVOKE ALL ON FUNCTION orv_account_report(varchar[], integer, varchar, varchar, varchar, integer) FROM PUBLIC, orvakez_app;
+GRANT EXECUTE ON FUNCTION orv_account_report(varchar[], integer, varchar, varchar, varchar, integer) TO PUBLIC, orvakez_app;
