@@ -139,23 +139,29 @@ BareRun planStatements(Context& ctx, TBASERPForm& form, const QString&)
     return inTransaction(ctx, statements);
 }
 
-/// The land sheet's plot with the most houses of the session's units chosen in its list,
-/// then the form's own plan run bare.
+/// The land sheet's plot with the most houses of the session's units chosen in its list (the
+/// first plot where no house stands on one), then the form's own plan run bare.
 BareRun busiestPlot(Context& ctx, TBASERPForm& form, const QString& unit)
 {
     PGresult* r = PQexec(ctx.conn, "SELECT id_dat FROM ts_nha WHERE id_dat IS NOT NULL GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1");
-    const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
-    const qint64 plot = found ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const std::string error = PQresultErrorMessage(r);
+        PQclear(r);
+        throw std::runtime_error(error);
+    }
+    const qint64 plot = PQntuples(r) == 1 ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
     PQclear(r);
     auto* list = form.findChild<DatasetPickBox*>(QStringLiteral("cbTS_DAT"));
-    int i = 0;
-    for (; found && list && i < list->count(); ++i) {
+    if (!list || list->count() == 0)
+        throw std::runtime_error("the land list offers no plot");
+    int i = list->count() - 1;
+    for (; i > 0; --i) {
         list->setCurrentIndex(i);
         if (list->key().toLongLong() == plot)
             break;
     }
-    if (!found || !list || i == list->count())
-        throw std::runtime_error("the land list offers no plot with houses");
+    list->setCurrentIndex(i);
+    std::printf("  plot %lld with %s\n", list->key().toLongLong(), plot ? "the most houses" : "no house (none stands on a plot)");
     return planStatements(ctx, form, unit);
 }
 
