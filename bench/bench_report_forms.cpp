@@ -14,6 +14,7 @@
 
 #include "core/StartupFiles.h"
 #include "framework/lists/DatasetXlsxExport.h"
+#include "framework/lookup/DatasetPickBox.h"
 #include "framework/messages/ScriptedDialogPresenter.h"
 #include "platform/report/Exporters.h"
 #include "platform/report/PreparedReport.h"
@@ -23,9 +24,11 @@
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"
+#include "summary/GETDVCD.h"
 #include "summary/SummaryOpeners.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -134,6 +137,32 @@ BareRun planStatements(Context& ctx, TBASERPForm& form, const QString&)
     for (const ReportTable& t : PlanOf::of(form).tables)
         statements.push_back(t.statement);
     return inTransaction(ctx, statements);
+}
+
+/// The land sheet's plot with the most houses of the session's units chosen in its list (the
+/// first plot where no house stands on one), then the form's own plan run bare.
+BareRun busiestPlot(Context& ctx, TBASERPForm& form, const QString& unit)
+{
+    PGresult* r = PQexec(ctx.conn, "SELECT id_dat FROM ts_nha WHERE id_dat IS NOT NULL GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const std::string error = PQresultErrorMessage(r);
+        PQclear(r);
+        throw std::runtime_error(error);
+    }
+    const qint64 plot = PQntuples(r) == 1 ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
+    PQclear(r);
+    auto* list = form.findChild<DatasetPickBox*>(QStringLiteral("cbTS_DAT"));
+    if (!list || list->count() == 0)
+        throw std::runtime_error("the land list offers no plot");
+    int i = list->count() - 1;
+    for (; i > 0; --i) {
+        list->setCurrentIndex(i);
+        if (list->key().toLongLong() == plot)
+            break;
+    }
+    list->setCurrentIndex(i);
+    std::printf("  plot %lld with %s\n", list->key().toLongLong(), plot ? "the most houses" : "no house (none stands on a plot)");
+    return planStatements(ctx, form, unit);
 }
 
 /// A fixed unit of DV01's tree.
@@ -356,6 +385,19 @@ std::vector<Case> cases()
     all.push_back({.rid = 100068, .layout = "M4.FR3", .bare = planStatements});
     all.push_back({.rid = 100070, .layout = "M5.FR3", .bare = planStatements});
     all.push_back({.rid = 100074, .layout = "M7.FR3", .prepare = everyCost, .bare = planStatements});
+    // The consolidated registration sheets over DV01's tree (no unit chosen), against their own
+    // plan run bare: the land sheet of the plot with most houses, the other assets of every cost
+    // (the demo's costs stay below 500.000.000).
+    all.push_back({.rid = 40310, .layout = "DKTS01.FR3", .bare = busiestPlot, .rowsTable = "qdTS_NHA"});
+    all.push_back({.rid = 40330,
+                   .layout = "DKTS03.FR3",
+                   .prepare =
+                       [](TBASERPForm& form) {
+                           if (auto* at500 = form.findChild<QCheckBox*>(QStringLiteral("cxCheckBox1")))
+                               at500->setChecked(false);
+                       },
+                   .bare = planStatements,
+                   .rowsTable = "qdTS"});
     return all;
 }
 
@@ -402,8 +444,18 @@ void benchOne(Context& ctx, const Case& c)
     const QString layout = c.layout ? QString::fromLatin1(c.layout)
                                     : ctx.db.scalar(QStringLiteral("SELECT reporttmp FROM baocao WHERE rid = %1").arg(c.rid)).toString();
     ctx.station.dm->M_MA_DV2 = unit;
+    // The chooser a menu row may ask first (the consolidated land sheet's) taken blank: the tree.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&chooser] {
+        if (auto* d = qobject_cast<TGetDvCdForm*>(QApplication::activeModalWidget())) {
+            chooser.stop();
+            d->btChapNhan()->click();
+        }
+    });
+    chooser.start(5);
     std::unique_ptr<TBASERPForm> form =
         ReportDispatch::openForm(ReportMenuRow{c.rid, QStringLiteral("Bench"), QStringLiteral("BENCH"), layout});
+    chooser.stop();
     if (!form)
         throw std::runtime_error(std::to_string(c.rid) + ": the menu row opens no form");
     if (c.prepare)

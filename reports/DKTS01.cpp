@@ -26,7 +26,7 @@ QDate TDKTS01FORM::sheetDate() { return QDate(TSDMDF->M_Nam + 1, 1, 1); }
 
 void TDKTS01FORM::openLandList(const QDate& asOf)
 {
-    const SqlStatement list = RegistrationSheets::landList(TSDMDF->M_MA_DV2, asOf);
+    const SqlStatement list = RegistrationSheets::landList(TSDMDF->M_MA_DV2, asOf, subordinateUnit());
     qdLuTS_DAT.close();
     qdLuTS_DAT.setSql(list.sql);
     list.bind(qdLuTS_DAT.params());
@@ -45,13 +45,14 @@ ReportPlan TDKTS01FORM::plan()
     const MoneyUnit money = this->money();
     const QVariant plot = ui->cbTS_DAT->key();
     const QString unit = TSDMDF->M_MA_DV2;
+    const std::optional<QString> subordinate = subordinateUnit();
     ReportPlan p = sheetPlan();
     p.fetch = ReportPlan::Fetch::ClientQueries;
     p.waitWindow = false;
     p.add(QStringLiteral("qdTS_DAT"), 0, {}, QStringLiteral("rDS")).statement =
-        RegistrationSheets::landRow(money, unit, plot, sheetDate());
+        RegistrationSheets::landRow(money, unit, plot, sheetDate(), subordinate);
     p.add(QStringLiteral("qdTS_NHA"), 0, {}, QStringLiteral("rBD")).statement =
-        RegistrationSheets::housesOnLand(money, unit, plot, sheetDate());
+        RegistrationSheets::housesOnLand(money, unit, plot, sheetDate(), subordinate);
     p.fetchedCaptions = [](const ReportResult& fetched) -> QVector<std::pair<QString, QString>> {
         return {{QStringLiteral("txtQUYET_DINH"),
                  RegistrationSheets::documentsOf(*fetched.table(QStringLiteral("qdTS_DAT"))).text()}};

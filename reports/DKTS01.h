@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 class DatasetPickBox;
 namespace Ui { class TDKTS01FORM; }
 
@@ -24,10 +26,14 @@ public:
     /// The date the sheet reads its state before: 1 January after the working year, so the
     /// plots and houses as they stand at the end of 31 December.
     static QDate sheetDate();
-    /// Opens the land list for the working unit at `asOf` and offers its plots, none chosen.
+    /// Opens the land list for the working unit (with subordinateUnit()) at `asOf` and offers
+    /// its plots, none chosen.
     void openLandList(const QDate& asOf);
 
 protected:
+    /// The subordinate-unit code a consolidated sheet reads its unit set with; none for the
+    /// unit's own sheet.
+    virtual std::optional<QString> subordinateUnit() const { return std::nullopt; }
     void checks() override;
     ReportPlan plan() override;
 

@@ -4,36 +4,59 @@
 
 namespace RegistrationSheets {
 
-SqlStatement landList(const QString& unit, const QDate& asOf)
+namespace {
+
+/// The call of `function` (PSODU_DAT, PSODU_NHA) with its units: `unit` alone, or its
+/// consolidated twin with the subordinate code as a further parameter, set on `s`.
+QString unitsCall(const char* function, const char* plot, const std::optional<QString>& subordinate, SqlStatement& s)
 {
-    return {QStringLiteral("select * from PSODU_DAT(:PID_TS, :PNGAY, :PMA_DV2) order by MA_TAI_SAN"),
-            {{QStringLiteral("PID_TS"), QVariant()}, {QStringLiteral("PNGAY"), asOf}, {QStringLiteral("PMA_DV2"), unit}}};
+    if (!subordinate)
+        return QStringLiteral("%1(%2, :PNGAY, :PMA_DV2)").arg(QLatin1String(function), QLatin1String(plot));
+    // Text, also when empty: the database reads '' as the whole subtree.
+    s.set(QStringLiteral("PMA_DVCD"), QVariant(subordinate->isEmpty() ? QStringLiteral("") : *subordinate));
+    return QStringLiteral("%1_TH(%2, :PNGAY, :PMA_DV2, :PMA_DVCD)").arg(QLatin1String(function), QLatin1String(plot));
 }
 
-SqlStatement landRow(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf)
+}  // namespace
+
+SqlStatement landList(const QString& unit, const QDate& asOf, const std::optional<QString>& subordinate)
 {
-    return {QStringLiteral("SELECT d.id_ts, d.ma_tai_san, d.ten_tai_san, d.dia_chi, d.dien_tich, d.lam_tru_so_nn,"
+    SqlStatement s{{}, {{QStringLiteral("PID_TS"), QVariant()}, {QStringLiteral("PNGAY"), asOf}, {QStringLiteral("PMA_DV2"), unit}}};
+    s.sql = QStringLiteral("select * from %1 order by MA_TAI_SAN").arg(unitsCall("PSODU_DAT", ":PID_TS", subordinate, s));
+    return s;
+}
+
+SqlStatement landRow(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf,
+                     const std::optional<QString>& subordinate)
+{
+    SqlStatement s{{}, {{QStringLiteral("PID_TS"), plot}, {QStringLiteral("PNGAY"), asOf}, {QStringLiteral("PMA_DV2"), unit}}};
+    s.sql = QStringLiteral("SELECT d.id_ts, d.ma_tai_san, d.ten_tai_san, d.dia_chi, d.dien_tich, d.lam_tru_so_nn,"
                            " d.lam_co_so_hd_sn, d.khac_kd, d.khac_cho_thue, d.khac_ldlk, d.khac, %1,"
                            " d.cn_quyen_sd_dat_so, d.cn_quyen_sd_dat_ngay, d.quyet_dinh_giao_dat_so,"
                            " d.quyet_dinh_giao_dat_ngay, d.hd_chuyen_nhuong_sd_so, d.hd_chuyen_nhuong_sd_ngay,"
                            " d.hd_thue_dat_so, d.hd_thue_dat_ngay"
-                           " FROM PSODU_DAT(:PID_TS, :PNGAY, :PMA_DV2) d ORDER BY d.ma_tai_san")
-                .arg(money.column(QStringLiteral("d.gia_tri"), QStringLiteral("gia_tri"))),
-            {{QStringLiteral("PID_TS"), plot}, {QStringLiteral("PNGAY"), asOf}, {QStringLiteral("PMA_DV2"), unit}}};
+                           " FROM %2 d ORDER BY d.ma_tai_san")
+                .arg(money.column(QStringLiteral("d.gia_tri"), QStringLiteral("gia_tri")),
+                     unitsCall("PSODU_DAT", ":PID_TS", subordinate, s));
+    return s;
 }
 
-SqlStatement housesOnLand(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf)
+SqlStatement housesOnLand(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf,
+                          const std::optional<QString>& subordinate)
 {
+    SqlStatement s{{}, {{QStringLiteral("PNGAY"), asOf}, {QStringLiteral("PMA_DV2"), unit}}};
+    const QString call = unitsCall("PSODU_NHA", "NULL", subordinate, s);
+    s.set(QStringLiteral("PID_DAT"), plot);
     // The rest of the cost is what the budget part leaves: the houses' own "other" funding
     // part is only one of the nine other sources.
-    return {QStringLiteral("SELECT h.id_ts, h.ten_tai_san, h.cap_hang, h.nam_xay_dung, h.thoi_gian_su_dung, %1, %2, %3,"
+    s.sql = QStringLiteral("SELECT h.id_ts, h.ten_tai_san, h.cap_hang, h.nam_xay_dung, h.thoi_gian_su_dung, %1, %2, %3,"
                            " h.so_tang, h.dien_tich_xd, h.tong_dien_tich_san, h.lam_tru_so_lv, h.hd_sn, h.khac_kd,"
                            " h.khac_cho_thue, h.khac_ldlk, h.khac_honhop, h.khac"
-                           " FROM PSODU_NHA(NULL, :PNGAY, :PMA_DV2) h WHERE h.id_dat = :PID_DAT ORDER BY h.id_ts")
+                           " FROM %4 h WHERE h.id_dat = :PID_DAT ORDER BY h.id_ts")
                 .arg(money.column(QStringLiteral("h.nguyen_gia_ns"), QStringLiteral("nguyen_gia_ns")),
                      money.column(QStringLiteral("h.nguyen_gia - h.nguyen_gia_ns"), QStringLiteral("nguyen_gia_khac")),
-                     money.column(QStringLiteral("h.gia_tri_con_lai"), QStringLiteral("gia_tri_con_lai"))),
-            {{QStringLiteral("PNGAY"), asOf}, {QStringLiteral("PMA_DV2"), unit}, {QStringLiteral("PID_DAT"), plot}}};
+                     money.column(QStringLiteral("h.gia_tri_con_lai"), QStringLiteral("gia_tri_con_lai")), call);
+    return s;
 }
 
 LandDocuments documentsOf(const orv::data::Dataset& row)

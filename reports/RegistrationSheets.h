@@ -9,21 +9,29 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace orv::data { class Dataset; }
 
 /// The statements the registration sheets read, every value a parameter and every money
 /// figure in the sheet's unit (MoneyUnit). Widget-free.
 namespace RegistrationSheets {
 
-/// The land list of the land sheet: every plot of `unit` held before `asOf`, by code.
-SqlStatement landList(const QString& unit, const QDate& asOf);
+// The land sheet's statements read `unit` alone, or with a `subordinate` code the consolidated
+// sheet's unit set of `unit` and that code (PSODU_DAT_TH, PSODU_NHA_TH), the code passed as
+// text also when it is empty.
+
+/// The land list of the land sheet: every plot of the units held before `asOf`, by code.
+SqlStatement landList(const QString& unit, const QDate& asOf, const std::optional<QString>& subordinate = std::nullopt);
 /// The chosen plot's row (rDS): address, area and areas by use, value, code, name and
 /// papers, before `asOf`.
-SqlStatement landRow(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf);
-/// The houses on the plot (rBD) before `asOf`: name, grade, year built, date of use, the
-/// budget part of the cost, the rest of it (cost less the budget part), the residual value,
-/// floors and areas.
-SqlStatement housesOnLand(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf);
+SqlStatement landRow(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf,
+                     const std::optional<QString>& subordinate = std::nullopt);
+/// The houses on the plot (rBD) before `asOf`, of the units whatever unit holds the plot: name,
+/// grade, year built, date of use, the budget part of the cost, the rest of it (cost less the
+/// budget part), the residual value, floors and areas.
+SqlStatement housesOnLand(const MoneyUnit& money, const QString& unit, const QVariant& plot, const QDate& asOf,
+                          const std::optional<QString>& subordinate = std::nullopt);
 /// The papers of the current row of a land row's table.
 LandDocuments documentsOf(const orv::data::Dataset& landRow);
 

@@ -1,6 +1,10 @@
 #include "summary/SummaryOpeners.h"
 
 #include "reports/ReportFormRegistry.h"
+#include "summary/DKTS01_TH.h"
+#include "summary/DKTS02_TH.h"
+#include "summary/DKTS03_TH.h"
+#include "summary/GETDVCD.h"
 #include "summary/M3.h"
 #include "summary/M4.h"
 #include "summary/M4_TH.h"
@@ -8,6 +12,8 @@
 #include "summary/M5_TH.h"
 #include "summary/M7.h"
 #include "summary/M7_TH.h"
+
+#include <memory>
 
 // The report forms of this folder are reached through the report menu; a form reached from
 // the main menu itself would add its opener here, under its key of core/OpenerKeys.h.
@@ -26,4 +32,23 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TM4_THFORM"), {.create = [] { return std::make_unique<TM4_THFORM>(); }});
     forms.add(QStringLiteral("TM5_THFORM"), {.create = [] { return std::make_unique<TM5_THFORM>(); }});
     forms.add(QStringLiteral("TM7_THFORM"), {.create = [] { return std::make_unique<TM7_THFORM>(); }});
+    // The land sheet's unit comes from the chooser, shown first and freed whatever its answer;
+    // its land list opens at the sheet's date, as the single-unit sheet's does.
+    auto chosen = std::make_shared<QString>();
+    forms.add(QStringLiteral("TDKTS01_THFORM"),
+              {.create = [] { return std::make_unique<TDKTS01_THFORM>(); },
+               .beforeCreate = [chosen] {
+                   TGetDvCdForm chooser;
+                   if (chooser.exec() != QDialog::Accepted)
+                       return false;
+                   *chosen = chooser.code();
+                   return true;
+               },
+               .afterSetUp = [chosen](TBASERPForm& form) {
+                   auto& sheet = static_cast<TDKTS01_THFORM&>(form);
+                   sheet.lMA_DVCD = *chosen;
+                   sheet.openLandList(TDKTS01_THFORM::sheetDate());
+               }});
+    forms.add(QStringLiteral("TDKTS02_THFORM"), {.create = [] { return std::make_unique<TDKTS02_THFORM>(); }});
+    forms.add(QStringLiteral("TDKTS03_THFORM"), {.create = [] { return std::make_unique<TDKTS03_THFORM>(); }});
 }

@@ -3,6 +3,7 @@
 #include "framework/client/SqlStatement.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -26,6 +27,8 @@ struct ReportTable {
         QString master, masterFields, detailFields;
     };
     std::optional<DetailLink> detail;
+    /// Further layout datasets the same rows fill (one query printed by two bands).
+    QStringList alsoBinds;
 };
 
 /// What one report run asks for: the statements, then every text it writes into the layout.
@@ -83,7 +86,7 @@ struct ReportPlan {
     /// Adds a table and returns it, to set its statement.
     ReportTable& add(const QString& name, int tag, const QString& sql, const QString& dataset = {})
     {
-        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt});
+        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt, {}});
         return tables.back();
     }
 };

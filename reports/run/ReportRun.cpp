@@ -87,6 +87,8 @@ void ReportRun::bind(const ReportPlan& plan, const std::vector<std::shared_ptr<D
         } else {
             m_report.bindDataset(t.dataset, std::make_shared<OwnedDatasetSource>(rows));
         }
+        for (const QString& also : t.alsoBinds)
+            m_report.bindDataset(also, std::make_shared<OwnedDatasetSource>(rows));
     }
 }
 

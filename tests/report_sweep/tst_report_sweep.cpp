@@ -15,6 +15,7 @@
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"
+#include "summary/GETDVCD.h"
 #include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
@@ -108,6 +109,9 @@ private slots:
             }
             ran.insert(dispatch);
             s->presenter.clear();
+            // A row that asks for a subordinate unit first (the consolidated land sheet): none,
+            // so the whole subtree.
+            WhenModal<TGetDvCdForm> chooser([](TGetDvCdForm* d) { d->btChapNhan()->click(); });
             std::unique_ptr<TBASERPForm> form = ReportDispatch::openForm(row);
             QVERIFY2(form, qPrintable(what));
             // A title of the run's own, so that a title memo left as shipped shows.

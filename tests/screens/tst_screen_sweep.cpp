@@ -243,7 +243,15 @@ void TestScreenSweep::sweepReportForms()
         const QString name = QStringLiteral("report-%1-%2").arg(row.rid).arg(QString::fromLatin1(d.form));
         std::unique_ptr<TBASERPForm> form;
         s->presenter.clear();
-        if (!runGuarded([&] { form = ReportDispatch::openForm(row); }) || !form) {
+        // A row that asks first (the chooser of the consolidated land sheet) shows its question,
+        // which is checked and answered "&Chấp nhận".
+        bool openedForm = false;
+        sweep.sweep(name + QStringLiteral("-first"), [&] { openedForm = runGuarded([&] { form = ReportDispatch::openForm(row); }); },
+                    {}, [](QWidget* w) {
+                        if (auto* d = qobject_cast<QDialog*>(w))
+                            d->accept();
+                    });
+        if (!openedForm || !form) {
             openedNothing << name + QStringLiteral(" (") + s->presenter.last().text + QLatin1Char(')');
             continue;
         }
