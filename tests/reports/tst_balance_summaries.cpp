@@ -136,6 +136,7 @@ private slots:
               "2142 | Khấu hao và hao mòn lũy kế tài sản cố định vô hình | 90.000.000 | 10.000.000 | 20.000.000",
               "Tổng cộng | 610.000.000 | 60.000.000 | 120.000.000"})
             QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(QString::fromUtf8(line) + QLatin1Char('\n') + text));
+        saveTestPage(pages->pages.front(), QStringLiteral("balance_book_THHMTK"));
     }
 
     void eachDimensionNamesItsRowsFromItsCatalog_data()
@@ -209,7 +210,7 @@ private slots:
 
     void costBySourceTotalsEveryColumnOfTheTopGroups()
     {
-        const QString text = textOf(70092, QStringLiteral("B3ANGUON.FR3"));
+        const QString text = textOf(70092, QStringLiteral("B3ANGUON.FR3"), "balance_book_B3ANGUON");
         for (const char* line :
              {"201 | Nhà, công trình xây dựng | 500.000.000 | 300.000.000 | 100.000.000 | 100.000.000 |  |  |  |  |  |  | ",
               "Tổng cộng | 610.000.000 | 350.000.000 | 100.000.000 | 100.000.000 |  |  |  |  |  | 30.000.000 | 30.000.000"})
@@ -220,7 +221,7 @@ private slots:
     {
         // The house's cost less its budget part is 200.000.000 on its group rows as on its own,
         // though none of it is the funding part "Khác".
-        const QString text = textOf(70040, QStringLiteral("BBKK.FR3"));
+        const QString text = textOf(70040, QStringLiteral("BBKK.FR3"), "balance_book_BBKK");
         for (const char* line :
              {"201 | Nhà, công trình xây dựng |  | 500.000.000 | 300.000.000 | 200.000.000 | 50.000.000 | 100.000.000 | 400.000.000",
               "H01 | Nhà làm việc A | 3 tầng | 500.000.000 | 300.000.000 | 200.000.000 | 50.000.000 | 100.000.000 | 400.000.000",
