@@ -74,12 +74,11 @@ QString namedRows(orv::data::Dataset* table)
     return out.join(QLatin1Char(','));
 }
 
-QString pageText(const orv::report::PreparedReport& pages)
+/// Each of `lines` stands in `text`, as printed.
+void expectLines(const QString& text, std::initializer_list<const char*> lines)
 {
-    QStringList all;
-    for (int i = 0; i < pages.pageCount(); ++i)
-        all << pages.pageLines(i);
-    return all.join(QLatin1Char('\n'));
+    for (const char* line : lines)
+        QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(QString::fromUtf8(line) + QLatin1Char('\n') + text));
 }
 
 }  // namespace
@@ -113,7 +112,7 @@ class TestBalanceSummaries : public QObject {
             return {};
         if (screen)
             saveTestPage(pages->pages.front(), QString::fromLatin1(screen));
-        return pageText(*pages);
+        return pagesText(*pages);
     }
 
 private slots:
@@ -129,13 +128,11 @@ private slots:
         QCOMPARE(namedRows(form->lastRun().table(QStringLiteral("qtmp_ts"))),
                  QString::fromUtf8("2141=Khấu hao và hao mòn lũy kế tài sản cố định hữu hình=520M,"
                                    "2142=Khấu hao và hao mòn lũy kế tài sản cố định vô hình=90M"));
-        const QString text = pageText(*pages);
-        for (const char* line :
-             {"Số hiệu | Tên tài khoản | Nguyên giá | Hao mòn năm | Hao mòn lũy kế",
-              "2141 | Khấu hao và hao mòn lũy kế tài sản cố định hữu hình | 520.000.000 | 50.000.000 | 100.000.000",
-              "2142 | Khấu hao và hao mòn lũy kế tài sản cố định vô hình | 90.000.000 | 10.000.000 | 20.000.000",
-              "Tổng cộng | 610.000.000 | 60.000.000 | 120.000.000"})
-            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(QString::fromUtf8(line) + QLatin1Char('\n') + text));
+        const QString text = pagesText(*pages);
+        expectLines(text, {"Số hiệu | Tên tài khoản | Nguyên giá | Hao mòn năm | Hao mòn lũy kế",
+                           "2141 | Khấu hao và hao mòn lũy kế tài sản cố định hữu hình | 520.000.000 | 50.000.000 | 100.000.000",
+                           "2142 | Khấu hao và hao mòn lũy kế tài sản cố định vô hình | 90.000.000 | 10.000.000 | 20.000.000",
+                           "Tổng cộng | 610.000.000 | 60.000.000 | 120.000.000"});
         saveTestPage(pages->pages.front(), QStringLiteral("balance_book_THHMTK"));
     }
 
@@ -164,7 +161,7 @@ private slots:
         auto pages = runOnce(*form);
         QVERIFY(pages);
         QCOMPARE(namedRows(form->lastRun().table(QStringLiteral("qtmp_ts"))), rows);
-        const QString text = pageText(*pages);
+        const QString text = pagesText(*pages);
         QVERIFY2(text.contains(captions + QStringLiteral(" | Số lượng")), qPrintable(text));
         // Every asset is in the total, those without a value too.
         QVERIFY2(text.contains(QStringLiteral("Tổng cộng | 3,00 |  | 610.000.000 | 350.000.000 | 260.000.000 | 490.000.000")),
@@ -198,23 +195,19 @@ private slots:
         // Variant 16: only the groups with wear in the year; the computer's are left out.
         QCOMPARE(codes.join(QLatin1Char(',')), QStringLiteral("201,20101,701,70101"));
         QCOMPARE(topWear, qint64(60000000));
-        const QString text = pageText(*pages);
-        for (const char* line :
-             {"Mã nhóm | Tên nhóm tài sản | Hao mòn năm | Tổng cộng | Ngân sách TƯ | Ngân sách địa phương | Phí, lệ phí | BHXH"
-              " | BHYT | Quỹ phát triển HĐSN | SXKD | Quỹ phúc lợi | Viện trợ | Khác",
-              "70101 | Phần mềm ứng dụng | 10.000.000 | 3.333.334 |  |  |  |  |  |  |  | 3.333.333 | 3.333.333",
-              "Tổng cộng | 60.000.000 | 33.333.334 | 10.000.000 | 10.000.000 |  |  |  |  |  | 3.333.333 | 3.333.333"})
-            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(QString::fromUtf8(line) + QLatin1Char('\n') + text));
+        const QString text = pagesText(*pages);
+        expectLines(text, {"Mã nhóm | Tên nhóm tài sản | Hao mòn năm | Tổng cộng | Ngân sách TƯ | Ngân sách địa phương | Phí, lệ phí | BHXH"
+                           " | BHYT | Quỹ phát triển HĐSN | SXKD | Quỹ phúc lợi | Viện trợ | Khác",
+                           "70101 | Phần mềm ứng dụng | 10.000.000 | 3.333.334 |  |  |  |  |  |  |  | 3.333.333 | 3.333.333",
+                           "Tổng cộng | 60.000.000 | 33.333.334 | 10.000.000 | 10.000.000 |  |  |  |  |  | 3.333.333 | 3.333.333"});
         saveTestPage(pages->pages.front(), QStringLiteral("balance_book_THHMNGUON"));
     }
 
     void costBySourceTotalsEveryColumnOfTheTopGroups()
     {
         const QString text = textOf(70092, QStringLiteral("B3ANGUON.FR3"), "balance_book_B3ANGUON");
-        for (const char* line :
-             {"201 | Nhà, công trình xây dựng | 500.000.000 | 300.000.000 | 100.000.000 | 100.000.000 |  |  |  |  |  |  | ",
-              "Tổng cộng | 610.000.000 | 350.000.000 | 100.000.000 | 100.000.000 |  |  |  |  |  | 30.000.000 | 30.000.000"})
-            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(QString::fromUtf8(line) + QLatin1Char('\n') + text));
+        expectLines(text, {"201 | Nhà, công trình xây dựng | 500.000.000 | 300.000.000 | 100.000.000 | 100.000.000 |  |  |  |  |  |  | ",
+                           "Tổng cộng | 610.000.000 | 350.000.000 | 100.000.000 | 100.000.000 |  |  |  |  |  | 30.000.000 | 30.000.000"});
     }
 
     void theInventoryBookGivesAGroupItsOtherSourcesAsItsAssets()
@@ -222,11 +215,9 @@ private slots:
         // The house's cost less its budget part is 200.000.000 on its group rows as on its own,
         // though none of it is the funding part "Khác".
         const QString text = textOf(70040, QStringLiteral("BBKK.FR3"), "balance_book_BBKK");
-        for (const char* line :
-             {"201 | Nhà, công trình xây dựng |  | 500.000.000 | 300.000.000 | 200.000.000 | 50.000.000 | 100.000.000 | 400.000.000",
-              "H01 | Nhà làm việc A | 3 tầng | 500.000.000 | 300.000.000 | 200.000.000 | 50.000.000 | 100.000.000 | 400.000.000",
-              "Tổng cộng | 610.000.000 | 350.000.000 | 260.000.000 | 60.000.000 | 120.000.000 | 490.000.000"})
-            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(QString::fromUtf8(line) + QLatin1Char('\n') + text));
+        expectLines(text, {"201 | Nhà, công trình xây dựng |  | 500.000.000 | 300.000.000 | 200.000.000 | 50.000.000 | 100.000.000 | 400.000.000",
+                           "H01 | Nhà làm việc A | 3 tầng | 500.000.000 | 300.000.000 | 200.000.000 | 50.000.000 | 100.000.000 | 400.000.000",
+                           "Tổng cộng | 610.000.000 | 350.000.000 | 260.000.000 | 60.000.000 | 120.000.000 | 490.000.000"});
     }
 
     void anAssetCardReadsAsDesigned()
@@ -300,7 +291,7 @@ private slots:
         for (rows->first(); !rows->eof() && first.isEmpty(); rows->next())
             first = (key ? key : &rows->fieldByName(QStringLiteral("ma_lts")))->asString();
         QVERIFY(!first.isEmpty());
-        const QString text = pageText(*pages);
+        const QString text = pagesText(*pages);
         QVERIFY2(text.contains(first), qPrintable(first + QLatin1Char('\n') + text));
         if (layout == QLatin1String("THETS.FR3"))
             return;
