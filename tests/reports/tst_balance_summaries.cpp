@@ -139,24 +139,35 @@ private slots:
     void eachDimensionNamesItsRowsFromItsCatalog_data()
     {
         QTest::addColumn<int>("rid");
+        QTest::addColumn<QString>("menu");  // what the catalogue row names the book by
         QTest::addColumn<QString>("captions");
         QTest::addColumn<QString>("rows");
         QTest::newRow("10 managing units, none as one empty row")
-            << 70505 << "Mã đối tượng QL | Tên đối tượng QL" << "==90M,PB01=Phòng hành chính=500M,PB02=Phòng kế toán=20M";
+            << 70505 << "đơn vị quản lý" << "Mã đối tượng QL | Tên đối tượng QL"
+            << "==90M,PB01=Phòng hành chính=500M,PB02=Phòng kế toán=20M";
         QTest::newRow("11 forces, of every unit")
-            << 70510 << "Mã lực lượng | Tên lực lượng" << "==110M,LL1=Lực lượng một=500M";
+            << 70510 << "lực lượng" << "Mã lực lượng | Tên lực lượng"
+            << "==110M,LL1=Lực lượng một=500M";
         QTest::newRow("12 tracked objects 1 of the unit")
-            << 70520 << "Mã đối tượng TD1 | Tên đối tượng TD1" << "==110M,DT1A=Dự án một=500M";
+            << 70520 << "đối tượng theo dõi 1" << "Mã đối tượng TD1 | Tên đối tượng TD1"
+            << "==110M,DT1A=Dự án một=500M";
         QTest::newRow("13 tracked objects 2 of the unit")
-            << 70525 << "Mã đối tượng TD2 | Tên đối tượng TD2" << "==110M,DT2A=Chương trình một=500M";
+            << 70525 << "đối tượng theo dõi 2" << "Mã đối tượng TD2 | Tên đối tượng TD2"
+            << "==110M,DT2A=Chương trình một=500M";
         QTest::newRow("14 using units of the unit")
-            << 70515 << "Mã đối tượng SD | Tên đối tượng SD" << "==90M,SD01=Bộ phận một=500M,SD02=Bộ phận hai=20M";
+            << 70515 << "đối tượng sử dụng" << "Mã đối tượng SD | Tên đối tượng SD"
+            << "==90M,SD01=Bộ phận một=500M,SD02=Bộ phận hai=20M";
     }
     void eachDimensionNamesItsRowsFromItsCatalog()
     {
         QFETCH(int, rid);
+        QFETCH(QString, menu);
         QFETCH(QString, captions);
         QFETCH(QString, rows);
+        // The menu entry names the book the code opens.
+        for (int code : {rid, rid - 70000 + 10000})
+            QCOMPARE(s->db->scalar(QStringLiteral("SELECT rname FROM baocao WHERE rid = %1").arg(code)).toString(),
+                     QStringLiteral("Tổng hợp tài sản theo ") + menu);
         auto form = open(rid, QStringLiteral("THPB.FR3"));
         auto pages = runOnce(*form);
         QVERIFY(pages);
