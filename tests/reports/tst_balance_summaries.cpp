@@ -1,8 +1,8 @@
 // The balance books by account, by dimension and by funding source and the asset cards, from
 // the report menu's row to the prepared pages, against a logged-on local run of DV01 in 2026:
 // a house booked to 2111 (wear account 2141), software whose type's account is 2131 (2142) and
-// without a department, a computer without wear; and every layout the index pairs with a
-// variant prepared on that variant's rows.
+// without a department, a computer without wear; and every layout a variant can fill
+// (ReportLayouts.h) prepared on that variant's rows.
 #include "tests/reports/ReportLayouts.h"
 #include "tests/reports/ReportsSession.h"
 
@@ -271,7 +271,7 @@ private slots:
         saveTestPage(pages->pages.back(), QStringLiteral("balance_book_THETS_last"));
     }
 
-    void everyPairingOfTheIndexPreparesOnItsVariantsRows_data()
+    void everyLayoutOfAVariantPreparesOnItsRows_data()
     {
         QTest::addColumn<int>("rid");
         QTest::addColumn<QString>("layout");
@@ -285,7 +285,7 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(row.loaiBc).arg(*code).arg(layout))) << *code << layout;
         }
     }
-    void everyPairingOfTheIndexPreparesOnItsVariantsRows()
+    void everyLayoutOfAVariantPreparesOnItsRows()
     {
         QFETCH(int, rid);
         QFETCH(QString, layout);
