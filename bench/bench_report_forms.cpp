@@ -327,6 +327,9 @@ std::vector<Case> cases()
     std::vector<Case> all;
     // The balance book, "B1A.FR3", all classes.
     all.push_back({.rid = 10040, .layout = "B1A.FR3", .bare = planStatements, .extras = pagesAndPdf});
+    // The wear by account and the asset cards (a card for every asset of DV01), all classes.
+    all.push_back({.rid = 10102, .layout = "THHMTK.FR3", .bare = planStatements, .extras = pagesAndPdf});
+    all.push_back({.rid = 10010, .layout = "THETS.FR3", .bare = planStatements, .extras = pagesAndPdf});
     // The fixed-asset book and the increase and decrease report by group, all classes.
     all.push_back({.rid = 10020, .bare = planStatements, .warmups = 5});
     all.push_back({.rid = 10120, .bare = planStatements, .warmups = 5});

@@ -54,6 +54,15 @@ public:
     }
 };
 
+/// The lines of every page, one text.
+inline QString pagesText(const orv::report::PreparedReport& pages)
+{
+    QStringList all;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        all << pages.pageLines(i);
+    return all.join(QLatin1Char('\n'));
+}
+
 /// Renders a prepared page into <ORVAKEZ_SCREENS_DIR>/<name>.png, to be looked at.
 inline void saveTestPage(const orv::report::PreparedPage& page, const QString& name)
 {
