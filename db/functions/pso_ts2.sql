@@ -18,11 +18,16 @@ CREATE OR REPLACE FUNCTION pso_ts2(pnam integer, pma_lts varchar, pma_pb varchar
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
     n bigint;
+    t text;
 BEGIN
     n := public.orv_balance_tables(ARRAY[pma_dv2]::varchar[], make_date(pnam, 12, 31), pphan_loai,
                                    pma_pb => pma_pb, pma_dvsd => pma_dvsd, pma_lts => pma_lts, ptinh_tong => 0,
                                    pyear_register => true);
-    DROP TABLE IF EXISTS pg_temp.tmp_sots3tong, pg_temp.tmp_sots3bd, pg_temp.tmp_sots3;
+    FOR t IN SELECT unnest(ARRAY['tmp_sots3tong', 'tmp_sots3bd', 'tmp_sots3']) LOOP
+        IF to_regclass('pg_temp.' || t) IS NOT NULL THEN
+            EXECUTE format('DROP TABLE pg_temp.%I', t);
+        END IF;
+    END LOOP;
 
     CREATE TEMP TABLE tmp_sots3tong ON COMMIT DROP AS
     SELECT row_number() OVER (ORDER BY b.phan_loai, b.ma_loai_tai_san, b.ma_tai_san, b.id_ts)::integer AS stt,
