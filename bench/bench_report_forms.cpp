@@ -132,7 +132,8 @@ BareRun planStatements(Context& ctx, TBASERPForm& form, const QString&)
 {
     std::vector<SqlStatement> statements;
     for (const ReportTable& t : PlanOf::of(form).tables)
-        statements.push_back(t.statement);
+        if (t.fetched)
+            statements.push_back(t.statement);
     return inTransaction(ctx, statements);
 }
 
@@ -354,6 +355,11 @@ std::vector<Case> cases()
     all.push_back({.rid = 100068, .layout = "M4.FR3", .bare = planStatements});
     all.push_back({.rid = 100070, .layout = "M5.FR3", .bare = planStatements});
     all.push_back({.rid = 100074, .layout = "M7.FR3", .prepare = everyCost, .bare = planStatements});
+    // The consolidated balance book, wear by account and increase and decrease report by group
+    // over DV01's tree, against their own plan run bare.
+    all.push_back({.rid = 40040, .layout = "B1A.FR3", .bare = planStatements});
+    all.push_back({.rid = 40102, .layout = "THHMTK.FR3", .bare = planStatements});
+    all.push_back({.rid = 40120, .layout = "BCTG.FR3", .bare = planStatements});
     return all;
 }
 

@@ -1,6 +1,8 @@
 #include "summary/SummaryOpeners.h"
 
 #include "reports/ReportFormRegistry.h"
+#include "reports/fmath.h"
+#include "summary/BCTG_TH.h"
 #include "summary/M3.h"
 #include "summary/M4.h"
 #include "summary/M4_TH.h"
@@ -8,6 +10,8 @@
 #include "summary/M5_TH.h"
 #include "summary/M7.h"
 #include "summary/M7_TH.h"
+#include "summary/SOTS3_TH.h"
+#include "summary/THHMTK_TH.h"
 
 // The report forms of this folder are reached through the report menu; a form reached from
 // the main menu itself would add its opener here, under its key of core/OpenerKeys.h.
@@ -26,4 +30,11 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TM4_THFORM"), {.create = [] { return std::make_unique<TM4_THFORM>(); }});
     forms.add(QStringLiteral("TM5_THFORM"), {.create = [] { return std::make_unique<TM5_THFORM>(); }});
     forms.add(QStringLiteral("TM7_THFORM"), {.create = [] { return std::make_unique<TM7_THFORM>(); }});
+    // Under the 40xxx codes the menu opens no group list: the group box takes every group.
+    const auto everyGroup = [](TBASERPForm& f) { static_cast<ConsolidatedBookForm&>(f).fma()->openEveryGroupWhenClosed(); };
+    forms.add(QStringLiteral("TSOTS3_THFORM"),
+              {.create = [] { return std::make_unique<TSOTS3_THFORM>(); }, .afterSetUp = everyGroup});
+    forms.add(QStringLiteral("TBCTG_THFORM"),
+              {.create = [] { return std::make_unique<TBCTG_THFORM>(); }, .afterSetUp = everyGroup});
+    forms.add(QStringLiteral("TTHHMTK_THForm"), {.create = [] { return std::make_unique<TTHHMTK_THForm>(); }});
 }

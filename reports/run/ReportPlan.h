@@ -26,6 +26,8 @@ struct ReportTable {
         QString master, masterFields, detailFields;
     };
     std::optional<DetailLink> detail;
+    /// False: no request reads it; the layout dataset is bound to it closed, with no row.
+    bool fetched = true;
 };
 
 /// What one report run asks for: the statements, then every text it writes into the layout.
@@ -83,7 +85,7 @@ struct ReportPlan {
     /// Adds a table and returns it, to set its statement.
     ReportTable& add(const QString& name, int tag, const QString& sql, const QString& dataset = {})
     {
-        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt});
+        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt, true});
         return tables.back();
     }
 };
