@@ -358,7 +358,7 @@ std::vector<Case> cases()
     // The consolidated balance book, wear by account and increase and decrease report by group
     // over DV01's tree, against their own plan run bare.
     all.push_back({.rid = 40040, .layout = "B1A.FR3", .bare = planStatements});
-    all.push_back({.rid = 40102, .layout = "THHMTK.FR3", .bare = planStatements});
+    all.push_back({.rid = 40102, .layout = "THHMTK.FR3", .bare = planStatements, .rowsTable = "pdB1A"});
     all.push_back({.rid = 40120, .layout = "BCTG.FR3", .bare = planStatements});
     return all;
 }
