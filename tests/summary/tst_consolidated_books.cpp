@@ -245,10 +245,11 @@ private slots:
                      QStringLiteral("Khấu hao và hao mòn lũy kế tài sản cố định vô hình"));
         }
         if (rid == 100510) {
-            // The dimension layout relabels its code and name columns.
-            const ReportPlan plan = static_cast<TSOTS3_THFORM&>(*form).plan();
-            QCOMPARE(plan.captions.value(0), (std::pair{QStringLiteral("txtMa"), QStringLiteral("Mã lực lượng")}));
-            QCOMPARE(plan.captions.value(1), (std::pair{QStringLiteral("txtTen"), QStringLiteral("Tên lực lượng")}));
+            // The dimension layout: the force's captions, every row summed.
+            QCOMPARE(memo(*form, "txtMa") + QLatin1Char('/') + memo(*form, "txtTen"), QStringLiteral("Mã lực lượng/Tên lực lượng"));
+            const QString text = pageText(*form);
+            for (const char* expected : {"LL1 | Lực lượng một", "Tổng cộng | 6,00 |  | 880.000.000 | 400.000.000 | 480.000.000 | 872.000.000"})
+                QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(expected + QStringLiteral("\n") + text));
         }
     }
 
