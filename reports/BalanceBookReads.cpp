@@ -4,9 +4,9 @@
 
 namespace {
 
-// The read-backs of the two tables pv_du_ts_all2 and pv_du_ts_all2_th fill. tmp_b1a81 and tmp_b1a80 are written
-// in the order class, group and asset code, so the texts without an order print the tree in
-// order.
+// The read-backs of the two tables pv_du_ts_all2 and pv_du_ts_all2_th fill. tmp_b1a81 and
+// tmp_b1a80 are written in the order class, group and asset code, so the texts without an
+// order print the tree in order.
 
 // G: the groups.
 const char* const Groups =

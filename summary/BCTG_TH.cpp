@@ -17,11 +17,14 @@ ReportPlan TBCTG_THFORM::plan()
 
     p.add(QStringLiteral("qtmp_ts"), 0, IncreaseDecrease::rowsRead(variant().loaiBc), QStringLiteral("rDS"));
     // The layout's detail band stays empty: no request reads the asset rows.
-    p.add(QStringLiteral("qtmp_bd"), 0, QStringLiteral("select * from tmp_bctg8"), QStringLiteral("rBD")).fetched = false;
+    ReportTable& details = p.add(QStringLiteral("qtmp_bd"), 0, QStringLiteral("select * from tmp_bctg8"),
+                                 QStringLiteral("rBD"));
+    details.fetched = false;
 
     p.period = ReportTexts::yearLine(year);
     p.description = description();
-    p.captions = {{QStringLiteral("txtMa"), byAccount ? QStringLiteral("Số hiệu TK") : QStringLiteral("Mã nhóm TS")},
-                  {QStringLiteral("txtTen"), byAccount ? QStringLiteral("Tên tài khoản") : QStringLiteral("Tên nhóm tài sản")}};
+    p.captions = {
+        {QStringLiteral("txtMa"), byAccount ? QStringLiteral("Số hiệu TK") : QStringLiteral("Mã nhóm TS")},
+        {QStringLiteral("txtTen"), byAccount ? QStringLiteral("Tên tài khoản") : QStringLiteral("Tên nhóm tài sản")}};
     return p;
 }
