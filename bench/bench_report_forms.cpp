@@ -135,7 +135,8 @@ BareRun planStatements(Context& ctx, TBASERPForm& form, const QString&)
 {
     std::vector<SqlStatement> statements;
     for (const ReportTable& t : PlanOf::of(form).tables)
-        statements.push_back(t.statement);
+        if (t.fetched)
+            statements.push_back(t.statement);
     return inTransaction(ctx, statements);
 }
 
@@ -405,6 +406,11 @@ std::vector<Case> cases()
                        },
                    .bare = planStatements,
                    .rowsTable = "qdTS"});
+    // The consolidated balance book, wear by account and increase and decrease report by group
+    // over DV01's tree, against their own plan run bare.
+    all.push_back({.rid = 40040, .layout = "B1A.FR3", .bare = planStatements});
+    all.push_back({.rid = 40102, .layout = "THHMTK.FR3", .bare = planStatements, .rowsTable = "pdB1A"});
+    all.push_back({.rid = 40120, .layout = "BCTG.FR3", .bare = planStatements});
     return all;
 }
 

@@ -9,17 +9,15 @@
 
 namespace {
 
-/// What each variant reads back: the master rows (rDS) and the rows under them (rBD), linked
-/// on class and code. Any other variant reads as variant 0.
+/// What each variant reads under its master rows (rBD), linked on class and code. Any other
+/// variant reads as variant 0.
 struct VariantReads {
     qint16 loaiBc;
-    const char* rows;
     const char* details;
 };
 const VariantReads Reads[] = {
-    {0, "select * from tmp_bctg81 order by phan_loai, ma_lts", "select * from tmp_bctg8"},
-    {2, "select * from tmp_bctg82 order by ma_lts",
-     "select *, ma_lts as ma_tai_san, ten_lts as ten_tai_san from tmp_bctg82 where chitiet = 1"},
+    {0, "select * from tmp_bctg8"},
+    {2, "select *, ma_lts as ma_tai_san, ten_lts as ten_tai_san from tmp_bctg82 where chitiet = 1"},
 };
 
 const VariantReads& readsOf(qint16 loaiBc)
@@ -61,7 +59,7 @@ ReportPlan TBCTGFORM::plan()
     ReportPlan p;
     p.add(QStringLiteral("PdBCTG_TS"), 1, {}).statement = IncreaseDecrease::call(
         {TSDMDF->M_MA_DV2, QDate(year, 1, 1), QDate(year, 12, 31), classParam(), filters, ui->spnBac->value(), true});
-    p.add(QStringLiteral("qtmp_ts"), 0, QString::fromLatin1(reads.rows), QStringLiteral("rDS"));
+    p.add(QStringLiteral("qtmp_ts"), 0, IncreaseDecrease::rowsRead(variant().loaiBc), QStringLiteral("rDS"));
     p.add(QStringLiteral("qtmp_bd"), 0, QString::fromLatin1(reads.details), QStringLiteral("rBD")).detail =
         ReportTable::DetailLink{QStringLiteral("rDS"), QStringLiteral("phan_loai;ma_lts"), QStringLiteral("phan_loai;ma_lts")};
     p.period = ReportTexts::yearLine(year);

@@ -33,7 +33,8 @@ std::vector<std::shared_ptr<orv::data::Dataset>> DataModuleReportContext::fetch(
             table->setTag(t.tag);
             table->setSql(t.statement.sql);
             t.statement.bind(table->Params());
-            tables.append(table.get());
+            if (t.fetched)
+                tables.append(table.get());
             out.push_back(std::move(table));
         }
         request = [this, tables] { m_dm.qMDS.GetMultiQueryData(tables); };
@@ -44,7 +45,8 @@ std::vector<std::shared_ptr<orv::data::Dataset>> DataModuleReportContext::fetch(
             m_dm.Attach(*query);
             query->setSql(t.statement.sql);
             t.statement.bind(query->params());
-            queries.append({query.get(), t.tag != 0});
+            if (t.fetched)
+                queries.append({query.get(), t.tag != 0});
             out.push_back(std::move(query));
         }
         request = [queries] {

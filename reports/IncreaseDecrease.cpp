@@ -24,4 +24,10 @@ SqlStatement call(const IncreaseDecreaseArgs& a)
     return s;
 }
 
+QString rowsRead(int loaiBc)
+{
+    return loaiBc == 2 ? QStringLiteral("select * from tmp_bctg82 order by ma_lts")
+                       : QStringLiteral("select * from tmp_bctg81 order by phan_loai, ma_lts");
+}
+
 }  // namespace IncreaseDecrease

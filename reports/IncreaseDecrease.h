@@ -24,4 +24,8 @@ namespace IncreaseDecrease {
 
 SqlStatement call(const IncreaseDecreaseArgs& args);
 
+/// The rows the report by group reads back, it and its consolidated twin alike: variant 2
+/// the accounts of tmp_bctg82 by code, any other the groups of tmp_bctg81 by class and code.
+QString rowsRead(int loaiBc);
+
 }  // namespace IncreaseDecrease

@@ -1,6 +1,8 @@
 #include "summary/SummaryOpeners.h"
 
 #include "reports/ReportFormRegistry.h"
+#include "reports/fmath.h"
+#include "summary/BCTG_TH.h"
 #include "summary/DKTS01_TH.h"
 #include "summary/DKTS02_TH.h"
 #include "summary/DKTS03_TH.h"
@@ -12,6 +14,8 @@
 #include "summary/M5_TH.h"
 #include "summary/M7.h"
 #include "summary/M7_TH.h"
+#include "summary/SOTS3_TH.h"
+#include "summary/THHMTK_TH.h"
 
 #include <memory>
 
@@ -51,4 +55,11 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
                }});
     forms.add(QStringLiteral("TDKTS02_THFORM"), {.create = [] { return std::make_unique<TDKTS02_THFORM>(); }});
     forms.add(QStringLiteral("TDKTS03_THFORM"), {.create = [] { return std::make_unique<TDKTS03_THFORM>(); }});
+    // Under the 40xxx codes the menu opens no group list: the group box takes every group.
+    const auto everyGroup = [](TBASERPForm& f) { static_cast<ConsolidatedBookForm&>(f).fma()->openEveryGroupWhenClosed(); };
+    forms.add(QStringLiteral("TSOTS3_THFORM"),
+              {.create = [] { return std::make_unique<TSOTS3_THFORM>(); }, .afterSetUp = everyGroup});
+    forms.add(QStringLiteral("TBCTG_THFORM"),
+              {.create = [] { return std::make_unique<TBCTG_THFORM>(); }, .afterSetUp = everyGroup});
+    forms.add(QStringLiteral("TTHHMTK_THForm"), {.create = [] { return std::make_unique<TTHHMTK_THForm>(); }});
 }

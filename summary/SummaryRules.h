@@ -26,8 +26,9 @@ struct CostParams {
     /// Sets ploc_tien, ptien1 and ptien2 on `call`.
     void bind(SqlStatement& call) const;
 };
-/// The house form: index 4 or more sends no comparison; any other (also -1) the index and the
-/// first amount, and between two amounts the second too.
+/// The house form and the consolidated books: index 4 or more sends no comparison; any other
+/// (also -1) the index and the first amount, and between two amounts the second too; a bound
+/// not sent is NULL.
 CostParams houseCost(int index, qint64 amount1, qint64 amount2);
 /// The other-asset form: index 5 or more sends nothing; any other, "Bỏ qua" included, the
 /// index and both amounts (the function reads 4 as no comparison).

@@ -29,6 +29,8 @@ struct ReportTable {
     std::optional<DetailLink> detail;
     /// Further layout datasets the same rows fill (one query printed by two bands).
     QStringList alsoBinds;
+    /// False: no request reads it; the layout dataset is bound to it closed, with no row.
+    bool fetched = true;
 };
 
 /// What one report run asks for: the statements, then every text it writes into the layout.
@@ -89,7 +91,7 @@ struct ReportPlan {
     /// Adds a table and returns it, to set its statement.
     ReportTable& add(const QString& name, int tag, const QString& sql, const QString& dataset = {})
     {
-        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt, {}});
+        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt, {}, true});
         return tables.back();
     }
 };
