@@ -354,6 +354,9 @@ std::vector<Case> cases()
     all.push_back({.rid = 100068, .layout = "M4.FR3", .bare = planStatements});
     all.push_back({.rid = 100070, .layout = "M5.FR3", .bare = planStatements});
     all.push_back({.rid = 100074, .layout = "M7.FR3", .prepare = everyCost, .bare = planStatements});
+    // The consolidated fixed-asset book of DV01's tree, its call and SQL over the rows to the
+    // first page against the call fetched whole.
+    all.push_back({.rid = 40020, .layout = "SOTS1.FR3", .bare = planStatements, .rowsTable = "qvTS"});
     return all;
 }
 
