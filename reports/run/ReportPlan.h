@@ -92,6 +92,9 @@ struct ReportPlan {
     QVector<std::pair<QString, QString>> headerFields;
     /// False: fetch and write, but prepare no pages (a form that fills a workbook instead).
     bool preparePages = true;
+    /// Called once the fetch has returned, before anything is bound or written (a form that
+    /// reports the request's time); not called when the fetch fails.
+    std::function<void()> afterFetch;
 
     /// Of the two pages Page1 and Page2: Page2 shown and Page1 hidden when `second`, else the
     /// reverse (the lists grouped by managing unit or not).

@@ -40,6 +40,8 @@ ReportResult ReportRun::run(const ReportPlan& plan)
 {
     ReportResult result;
     const auto tables = fetch(plan);
+    if (plan.afterFetch)
+        plan.afterFetch();
     for (int i = 0; i < plan.tables.size(); ++i)
         result.tables.push_back({plan.tables[i].name, tables[std::size_t(i)]});
     bind(plan, tables);
