@@ -6,11 +6,16 @@
 #include <QLineEdit>
 
 void ConsolidatedBookForm::hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode,
-                                     QLineEdit* unitName)
+                                     QLineEdit* unitName, bool groupF5OnBlank)
 {
     addDataset(&qdDMLTS_ALL);
+    CodeRow::Options group;
+    group.f5OpensOnBlank = groupF5OnBlank;
+    const QString caption = QStringLiteral("Chọn nhóm tài sản");
     m_rows = {
-        filterRow(groupCode, groupName, "LuLTS", &qdDMLTS_ALL, "Chọn nhóm tài sản", "PMA_LTS", "Loại tài sản: "),
+        {new CodeRow(groupCode, groupName, CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS_ALL), caption,
+                     group, this),
+         QStringLiteral("PMA_LTS"), QStringLiteral("Loại tài sản: ")},
         {SubordinateUnitBox::reportRow(unitCode, unitName, this), QStringLiteral("PMA_DVCD"), QStringLiteral("Đơn vị: ")},
     };
 }
@@ -21,6 +26,15 @@ void ConsolidatedBookForm::openBookForm(std::initializer_list<ClientQuery*> cata
     SubordinateUnitBox::openList();
     if (!qdDMLTS_ALL.isActive())
         qdDMLTS_ALL.open();
+}
+
+void ConsolidatedBookForm::bindCall(SqlStatement& call) const
+{
+    call.set(QStringLiteral("PNAM"), TSDMDF->M_Nam);
+    call.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    for (const char* unset : {"PMA_PB", "PMA_DVSD", "PMA_CLK"})
+        call.set(QString::fromLatin1(unset), QVariant());
+    filters().bind(call);
 }
 
 QString ConsolidatedBookForm::description() const

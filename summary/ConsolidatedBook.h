@@ -7,8 +7,7 @@
 class QLineEdit;
 
 /// What the consolidated asset books share beside the report base: the group box over every
-/// group of every class (the menu gives these reports no class; F5 opens the list also on a
-/// blank box), the subordinate-unit box (a blank box opens nothing), both rows' description
+/// group of every class (the menu gives these reports no class), the subordinate-unit box (a blank box opens nothing), both rows' description
 /// lines "Loại tài sản: " and "Đơn vị: ", and the virtual queries that print each asset's row
 /// with its change rows under it.
 class ConsolidatedBookForm : public TBASERPForm {
@@ -23,13 +22,18 @@ public:
     CodeRow* unitRow() const { return m_rows.value(1).row; }
 
 protected:
-    /// Makes the two code rows, PMA_LTS and PMA_DVCD, in that order.
-    void hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode, QLineEdit* unitName);
+    /// Makes the two code rows, PMA_LTS and PMA_DVCD, in that order; `groupF5OnBlank` off, F5
+    /// in a blank group box opens nothing either.
+    void hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode, QLineEdit* unitName,
+                   bool groupF5OnBlank = true);
     /// The system variables read afresh, `catalogs` reopened for the working unit, the unit
     /// list of the subtree and the group list opened.
     void openBookForm(std::initializer_list<ClientQuery*> catalogs);
     /// The rows' parameters and lines.
     FilterValues filters() const { return valuesOf(m_rows); }
+    /// The parameters of the books' functions: PNAM and PMA_DV2 of the session, PMA_PB,
+    /// PMA_DVSD and PMA_CLK never set (NULL), then the boxes'.
+    void bindCall(SqlStatement& call) const;
     /// The lines of the filled boxes, joined by a carriage return; no class line.
     QString description() const;
     /// qvBD0, every column of `source`'s change rows (`changeRows`, an SQL condition), and qvBD,

@@ -47,18 +47,13 @@ void TSOTS1_THFORM::FormCreate()
 
 ReportPlan TSOTS1_THFORM::plan()
 {
-    const FilterValues f = filters();
     ReportPlan p;
     p.fetch = ReportPlan::Fetch::ClientQueries;
     p.waitWindow = false;
     SqlStatement& call = p.add(QStringLiteral("qdBCTG_TS"), 0, QStringLiteral(
         "select * from pbctg_ts_th(:PNAM, :PMA_LTS, :PMA_PB, :PMA_DV2, :PBAC, :PMA_DVSD, :PMA_CLK, :PMA_DVCD)")).statement;
-    call.set(QStringLiteral("PNAM"), TSDMDF->M_Nam);
-    call.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    bindCall(call);
     call.set(QStringLiteral("PBAC"), 4);
-    for (const char* unset : {"PMA_PB", "PMA_DVSD", "PMA_CLK"})
-        call.set(QString::fromLatin1(unset), QVariant());
-    f.bind(call);
     p.virtualTables.append({QStringLiteral("qvTS"), QString::fromLatin1(AssetRows), {QStringLiteral("qdBCTG_TS")},
                             {}, QStringLiteral("rDS"), {}, {}});
     addChangeRows(p, QStringLiteral("qdBCTG_TS"), QStringLiteral("loai_sl = 2 and LOAI_BD > 0"));

@@ -9,6 +9,7 @@
 #include "summary/M7.h"
 #include "summary/M7_TH.h"
 #include "summary/SOTS1_TH.h"
+#include "summary/SOTS2_TH.h"
 
 // The report forms of this folder are reached through the report menu; a form reached from
 // the main menu itself would add its opener here, under its key of core/OpenerKeys.h.
@@ -28,4 +29,5 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TM5_THFORM"), {.create = [] { return std::make_unique<TM5_THFORM>(); }});
     forms.add(QStringLiteral("TM7_THFORM"), {.create = [] { return std::make_unique<TM7_THFORM>(); }});
     forms.add(QStringLiteral("TSOTS1_THFORM"), {.create = [] { return std::make_unique<TSOTS1_THFORM>(); }});
+    forms.add(QStringLiteral("TSOTS2_THFORM"), {.create = [] { return std::make_unique<TSOTS2_THFORM>(); }});
 }

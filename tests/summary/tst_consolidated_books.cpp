@@ -1,8 +1,9 @@
-// The consolidated fixed-asset book (40020) against a logged-on run of DV01 in 2026: DV01 with
+// The consolidated fixed-asset book (40020) and asset book (40030) against a logged-on run of DV01 in 2026: DV01 with
 // the book fixture's assets (tests/support/BookFixture.h, figures worked out there), DV02 below
 // it, DV05 below DV02 and DV09 outside, each with other assets of 50101 (millions of đồng):
 //   KHAC-DV02  card 2025, 500/500; raised by 100 on 01/03/2026 (TG02), lowered by 30 on
-//              01/09/2026 (GG02); wear 20 in 2026. Year end 570 cost, 20 wear, 550 residual.
+//              01/09/2026 (GG02); wear 20 in 2026 at the rate 12,5 %. Year end 570 cost, 20
+//              wear, 550 residual.
 //   MOI-DV02   card GT12 dated 05/05/2026, 40/40; wear 4. Increase 1 / 40 / 40, end 40/4/36.
 //   BAN-DV02   card 2024, 60/60, wear 6 in 2026, disposed on 30/06/2026 (GG22): decrease
 //              60 cost, 54 residual; nothing at the year end.
@@ -16,7 +17,9 @@
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/ReportDispatch.h"
 #include "reports/SOTS1.h"
+#include "reports/SOTS2.h"
 #include "summary/SOTS1_TH.h"
+#include "summary/SOTS2_TH.h"
 #include "summary/SummaryOpeners.h"
 #include "tests/support/WhenModal.h"
 
@@ -50,7 +53,8 @@ const char* const Units =
     " (19022, 'DV02', 9002, 3, 'GG02', DATE '2026-09-01', 'Tháo bớt', 30000000, NULL),"
     " (19023, 'DV02', 9022, 5, 'GG22', DATE '2026-06-30', 'Bán', 0, 'LD1'),"
     " (19091, 'DV09', 9009, 2, 'TG09', DATE '2026-03-01', 'Nâng cấp', 90000000, NULL);"
-    "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('DV02', 9002, 2026, 20000000),"
+    "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm, tl_hm) VALUES ('DV02', 9002, 2026, 20000000, 12.5);"
+    "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES"
     " ('DV02', 9012, 2026, 4000000), ('DV02', 9022, 2026, 6000000), ('DV05', 9005, 2026, 10000000), ('DV05', 9002, 2026, 8000000),"
     " ('DV09', 9009, 2026, 7000000);";
 
@@ -292,6 +296,56 @@ private slots:
         QCOMPARE(answer->seen(), 1);
         QCOMPARE(form->txtMa_LTS()->text(), QStringLiteral("60101"));
         QVERIFY(!form->groupRow()->name().isEmpty());
+    }
+
+    void assetBookOneRowPerAssetWithItsChanges()
+    {
+        auto form = open(40030, "SOTS2.FR3");
+        QVERIFY(dynamic_cast<TSOTS2_THFORM*>(form.get()));
+        QVERIFY(run(*form));
+        const QStringList lines = dumpLines(*form->lastRun().pages);
+        // Every asset once, KHAC-DV02 with its rate beside its change rows; DV09's never.
+        QStringList codes;
+        for (const QString& line : lines)
+            for (const char* code : {"KHAC-DV02", "KHAC-DV05", "OTO-DV05", "MOI-DV02", "BAN-DV02", "3400000503"})
+                if (line.contains(QLatin1String(" | ") + QLatin1String(code) + QLatin1String(" | ")))
+                    codes << QString::fromLatin1(code);
+        codes.sort();
+        QCOMPARE(codes, (QStringList{"3400000503", "BAN-DV02", "KHAC-DV02", "KHAC-DV05", "MOI-DV02", "OTO-DV05"}));
+        const int asset = lines.indexOf(QRegularExpression(QStringLiteral(".* \\| KHAC-DV02 \\| .*")));
+        QVERIFY(asset > 0);
+        QVERIFY2(lines[asset].contains(QStringLiteral("| 570.000.000 | 12,50 | 20.000.000 | 0 |")), qPrintable(lines[asset]));
+        QCOMPARE(lines.value(asset + 1), QStringLiteral("[DetailData2]"));
+        QVERIFY2(lines.value(asset + 2).contains(QStringLiteral("TG02 | 01/03/2026 |    Tăng nguyên giá: Nâng cấp")),
+                 qPrintable(lines.value(asset + 2)));
+        QVERIFY2(lines.value(asset + 4).contains(QStringLiteral("-30.000.000")), qPrintable(lines.value(asset + 4)));
+        QVERIFY(!form->lastRun().pages->dump().contains(QStringLiteral("KHAC-DV09")));
+        // Closed after the preview, the virtual queries with the tables they read.
+        for (const char* name : {"pdSO_TS2", "TMP_SOTS3", "qvTS", "qvBD0", "qvBD"}) {
+            QVERIFY2(form->lastRun().table(QString::fromLatin1(name)), name);
+            QVERIFY2(!form->lastRun().table(QString::fromLatin1(name))->isActive(), name);
+        }
+        saveTestPage(form->lastRun().pages->pages[0], QStringLiteral("summary_sots2_th"));
+
+        // DV02 chosen: the totals of its single-unit book with DV02 logged on.
+        const auto totals = [](const TBASERPForm& f) {
+            const QString dump = f.lastRun().pages->dump();
+            const int at = dump.indexOf(QStringLiteral("Tổng cộng"));
+            // Up to the signatures, which are the logged-on unit's.
+            return dump.mid(at, dump.indexOf(QStringLiteral(" | Ngày"), at) - at);
+        };
+        auto chosen = open(40030, "SOTS2.FR3");
+        chosen->findChild<QLineEdit*>(QStringLiteral("txtMA_DVSD"))->setText(QStringLiteral("DV02"));
+        QVERIFY(run(*chosen));
+        const QString logged = s->dm->M_MA_DV2;
+        s->dm->M_MA_DV2 = QStringLiteral("DV02");
+        auto twin = open(70030, "SOTS2.FR3");
+        int previews = 0;
+        run(*twin, &previews);  // the single-unit book tells the request's time first
+        s->dm->M_MA_DV2 = logged;
+        QCOMPARE(previews, 1);
+        QVERIFY2(totals(*chosen).contains(QStringLiteral("000.000")), qPrintable(totals(*chosen)));
+        QCOMPARE(totals(*chosen), totals(*twin));
     }
 
     void aFailedRequestShowsTheErrorAndNoPreview()
