@@ -282,7 +282,7 @@ private slots:
         QVERIFY(!form->lastRun().pages->dump().contains(QStringLiteral("KHAC-DV09")));
     }
 
-    void groupListOfEveryClassOpensOnF5()
+    void groupListOfEveryClassAndF5()
     {
         auto form = book();
         // One row per code, of every class: 20101 (the fixture's house) beside 50101 and 60101.
@@ -296,6 +296,14 @@ private slots:
         QCOMPARE(answer->seen(), 1);
         QCOMPARE(form->txtMa_LTS()->text(), QStringLiteral("60101"));
         QVERIFY(!form->groupRow()->name().isEmpty());
+        // The asset book's group box opens nothing on F5 while blank.
+        auto assetBook = open(40030, "SOTS2.FR3");
+        auto* groups = dynamic_cast<ConsolidatedBookForm*>(assetBook.get());
+        QVERIFY(groups);
+        auto none = answerLookup(QStringLiteral("60101"));
+        QVERIFY(groups->groupRow()->check(true));
+        QCOMPARE(none->seen(), 0);
+        QVERIFY(groups->groupRow()->code().isEmpty());
     }
 
     void assetBookOneRowPerAssetWithItsChanges()
