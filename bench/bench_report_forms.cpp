@@ -411,6 +411,9 @@ std::vector<Case> cases()
     all.push_back({.rid = 40040, .layout = "B1A.FR3", .bare = planStatements});
     all.push_back({.rid = 40102, .layout = "THHMTK.FR3", .bare = planStatements, .rowsTable = "pdB1A"});
     all.push_back({.rid = 40120, .layout = "BCTG.FR3", .bare = planStatements});
+    // The consolidated fixed-asset book of DV01's tree, its call and SQL over the rows to the
+    // first page against the call fetched whole.
+    all.push_back({.rid = 40020, .layout = "SOTS1.FR3", .bare = planStatements, .rowsTable = "qvTS"});
     return all;
 }
 

@@ -14,6 +14,8 @@
 #include "summary/M5_TH.h"
 #include "summary/M7.h"
 #include "summary/M7_TH.h"
+#include "summary/SOTS1_TH.h"
+#include "summary/SOTS2_TH.h"
 #include "summary/SOTS3_TH.h"
 #include "summary/THHMTK_TH.h"
 
@@ -62,4 +64,6 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TBCTG_THFORM"),
               {.create = [] { return std::make_unique<TBCTG_THFORM>(); }, .afterSetUp = everyGroup});
     forms.add(QStringLiteral("TTHHMTK_THForm"), {.create = [] { return std::make_unique<TTHHMTK_THForm>(); }});
+    forms.add(QStringLiteral("TSOTS1_THFORM"), {.create = [] { return std::make_unique<TSOTS1_THFORM>(); }});
+    forms.add(QStringLiteral("TSOTS2_THFORM"), {.create = [] { return std::make_unique<TSOTS2_THFORM>(); }});
 }

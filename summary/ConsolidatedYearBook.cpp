@@ -1,0 +1,57 @@
+#include "summary/ConsolidatedYearBook.h"
+
+#include "core/TSDMD.h"
+#include "summary/SubordinateUnitBox.h"
+
+#include <QLineEdit>
+
+void ConsolidatedYearBookForm::hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode,
+                                     QLineEdit* unitName, bool groupF5OnBlank)
+{
+    addDataset(&qdDMLTS_ALL);
+    CodeRow::Options group;
+    group.f5OpensOnBlank = groupF5OnBlank;
+    const QString caption = QStringLiteral("Chọn nhóm tài sản");
+    m_rows = {
+        {new CodeRow(groupCode, groupName, CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS_ALL), caption,
+                     group, this),
+         QStringLiteral("PMA_LTS"), QStringLiteral("Loại tài sản: ")},
+        {SubordinateUnitBox::reportRow(unitCode, unitName, this), QStringLiteral("PMA_DVCD"), QStringLiteral("Đơn vị: ")},
+    };
+}
+
+void ConsolidatedYearBookForm::openBookForm(std::initializer_list<ClientQuery*> catalogs)
+{
+    openUnitCatalogs(catalogs);
+    SubordinateUnitBox::openList();
+    if (!qdDMLTS_ALL.isActive())
+        qdDMLTS_ALL.open();
+}
+
+void ConsolidatedYearBookForm::bindCall(SqlStatement& call) const
+{
+    call.set(QStringLiteral("PNAM"), TSDMDF->M_Nam);
+    call.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    for (const char* unset : {"PMA_PB", "PMA_DVSD", "PMA_CLK"})
+        call.set(QString::fromLatin1(unset), QVariant());
+    filters().bind(call);
+}
+
+QString ConsolidatedYearBookForm::description() const
+{
+    QString lines;
+    filters().appendTo(lines);
+    return lines;
+}
+
+void ConsolidatedYearBookForm::addChangeRows(ReportPlan& plan, const QString& source, const QString& changeRows)
+{
+    plan.virtualTables.append({QStringLiteral("qvBD0"),
+                               QStringLiteral("select * from %1 where %2").arg(source, changeRows),
+                               {source}, {}, {}, {}, {}});
+    // An asset is its unit's: two units' cards may share an identifier.
+    plan.virtualTables.append({QStringLiteral("qvBD"),
+                               QStringLiteral("select * from qvBD0 where ID_TS = :ID_TS and MA_DV2 = :MA_DV2"),
+                               {QStringLiteral("qvBD0")}, QStringLiteral("ID_TS"), QStringLiteral("rBD"),
+                               QStringLiteral("qvTS"), QStringLiteral("ID_TS;MA_DV2")});
+}
