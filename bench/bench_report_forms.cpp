@@ -305,6 +305,10 @@ std::vector<Case> cases()
     all.push_back({.rid = 10135, .bare = planStatements, .warmups = 5});
     // The decrease list, against its data by the written query.
     all.push_back({.rid = 10004, .layout = "BKGIAM.FR3", .bare = writtenQuery(DecreasesWritten), .rowsTable = "qdTS"});
+    // The asset book of the year and the year-end register, all classes, against their own
+    // plan run bare (the call and the read-backs in one transaction).
+    all.push_back({.rid = 10030, .layout = "SOTS2.FR3", .bare = planStatements});
+    all.push_back({.rid = 10032, .layout = "SOTS2.FR3", .bare = planStatements, .rowsTable = "qTs3"});
     // The inventory record of DV01's tree, to its workbook, against the written qBD and the
     // same cells written by libxlsxwriter.
     all.push_back({.rid = 10140,
@@ -356,20 +360,26 @@ std::vector<Case> cases()
     all.push_back({.rid = 100068, .layout = "M4.FR3", .bare = planStatements});
     all.push_back({.rid = 100070, .layout = "M5.FR3", .bare = planStatements});
     all.push_back({.rid = 100074, .layout = "M7.FR3", .prepare = everyCost, .bare = planStatements});
+    // The consolidated fixed-asset book of DV01's tree, its call and SQL over the rows to the
+    // first page against the call fetched whole.
+    all.push_back({.rid = 40020, .layout = "SOTS1.FR3", .bare = planStatements, .rowsTable = "qvTS"});
     return all;
 }
 
 /// "&Chấp nhận" to the first page painted in the preview, which is then closed; for a
 /// workbook case, until the click returns with the workbook handed over.
-double runForm(TBASERPForm& form, bool workbook)
+double runForm(TBASERPForm& form, bool workbook, const std::function<void()>& whileShown = {})
 {
     QElapsedTimer t;
     double shown = -1;
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&shown, &t, poll] {
+    *poll = [&shown, &t, &whileShown, poll] {
         if (auto* p = qobject_cast<orv::report::ReportPreview*>(QApplication::activeModalWidget())) {
             p->repaint();
             shown = ms(t);
+            // A form may close its tables with the preview: what it printed is counted here.
+            if (whileShown)
+                whileShown();
             p->reject();
         } else {
             QTimer::singleShot(1, *poll);
@@ -416,8 +426,9 @@ void benchOne(Context& ctx, const Case& c)
         bareRows = bare();
     }
     std::vector<double> formMs, bareMs;
+    int formRows = 0;
     for (int i = 0; i < Runs; ++i) {
-        formMs.push_back(runForm(*form, c.workbook));
+        formMs.push_back(runForm(*form, c.workbook, [&] { formRows = rowsOf(*form, c.rowsTable); }));
         QElapsedTimer t;
         t.start();
         bareRows = bare();
@@ -425,7 +436,8 @@ void benchOne(Context& ctx, const Case& c)
     }
     const auto& pages = form->lastRun().pages;
     const double f = median(formMs), b = median(bareMs);
-    std::printf("%d %s (%s): %d rows (bare %d), %d pages\n", c.rid, qPrintable(layout), qPrintable(unit), rowsOf(*form, c.rowsTable), bareRows,
+    std::printf("%d %s (%s): %d rows (bare %d), %d pages\n", c.rid, qPrintable(layout), qPrintable(unit),
+                c.workbook ? rowsOf(*form, c.rowsTable) : formRows, bareRows,
                 pages ? pages->pageCount() : 0);
     std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5)\n", b,
                 c.workbook ? "workbook written" : "first preview page", f, f / b);
@@ -488,6 +500,10 @@ int main(int argc, char** argv)
         Context ctx{db, conn.get(), session, station};
         for (const Case& c : run) {
             benchOne(ctx, c);
+            // The asset book's box with the request's time, answered at once.
+            presenter.messages.removeIf([](const MessageRequest& m) {
+                return m.style == MessageStyle::PlainBox && m.text.endsWith(QLatin1String(" miliseconds"));
+            });
             if (!presenter.messages.isEmpty())
                 throw std::runtime_error(std::to_string(c.rid) + ": a message was shown: " +
                                          presenter.messages.last().text.toStdString());

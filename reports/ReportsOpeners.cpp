@@ -13,6 +13,8 @@
 #include "reports/DKTS03.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/SOTS1.h"
+#include "reports/SOTS2.h"
+#include "reports/SOTS21.h"
 #include "reports/SOTS3.h"
 
 #include <QLabel>
@@ -47,4 +49,6 @@ void registerReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TDKTS02FORM"), {.create = [] { return std::make_unique<TDKTS02FORM>(); }});
     forms.add(QStringLiteral("TDKTS03FORM"), {.create = [] { return std::make_unique<TDKTS03FORM>(); }});
     forms.add(QStringLiteral("TSOTS3FORM"), {.create = [] { return std::make_unique<TSOTS3FORM>(); }});
+    forms.add(QStringLiteral("TSOTS2FORM"), {.create = [] { return std::make_unique<TSOTS2FORM>(); }});
+    forms.add(QStringLiteral("TSOTS21FORM"), {.create = [] { return std::make_unique<TSOTS21FORM>(); }});
 }

@@ -2,6 +2,7 @@
 #include "ui_SOTS3.h"
 
 #include "core/TSDMD.h"
+#include "reports/BalanceBook.h"
 #include "reports/fma.h"
 #include "reports/run/ReportTexts.h"
 
@@ -171,19 +172,9 @@ ReportPlan TSOTS3FORM::plan()
     const BalanceBookVariant& v = variantOf(variant().loaiBc);
     const FilterValues filters = ui->fma->values();
     ReportPlan p;
-    SqlStatement& call = p.add(QStringLiteral("pdB1A"), 1, QStringLiteral(
-        "SELECT * FROM public.pv_du_ts_all2(:pma_dv2, :pngay2, :pphan_loai, :ploai_ts, :pma_pb, :pma_dvsd, :pma_ll,"
-        " :pma_dt1, :pma_dt2, :pma_lts, :pma_ts, :pten_ts, :pso_seri, :pso_khung, :pso_may, :pbien_kiem_soat,"
-        " :pthong_so_kt, :pbac, :ploc_tien, :ptien1, :ptien2, :ptinh_tong)")).statement;
-    call.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
-    call.set(QStringLiteral("pngay2"), QDate(TSDMDF->M_Nam, 12, 31));
-    call.set(QStringLiteral("pphan_loai"), classParam());
-    for (const char* unset : {"ploai_ts", "pma_ts", "pten_ts", "pso_seri", "pso_khung", "pso_may", "pbien_kiem_soat",
-                              "pthong_so_kt", "ploc_tien", "ptien1", "ptien2"})
-        call.set(QString::fromLatin1(unset), QVariant());
-    filters.bind(call);
-    call.set(QStringLiteral("pbac"), ui->spnBac->value());
-    call.set(QStringLiteral("ptinh_tong"), v.loaiBc == 8 ? 0 : 1);
+    p.add(QStringLiteral("pdB1A"), 1, {}).statement =
+        BalanceBook::call({BalanceBookArgs::Function::Balance, TSDMDF->M_MA_DV2, TSDMDF->M_Nam, classParam(), filters,
+                           ui->spnBac->value(), v.loaiBc != 8});
 
     p.add(QStringLiteral("qtmp_ts"), 0, v.rows, QStringLiteral("rDS"));
     if (v.detail != Detail::NotFetched) {

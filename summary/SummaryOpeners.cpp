@@ -8,6 +8,7 @@
 #include "summary/M5_TH.h"
 #include "summary/M7.h"
 #include "summary/M7_TH.h"
+#include "summary/SOTS1_TH.h"
 
 // The report forms of this folder are reached through the report menu; a form reached from
 // the main menu itself would add its opener here, under its key of core/OpenerKeys.h.
@@ -26,4 +27,5 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TM4_THFORM"), {.create = [] { return std::make_unique<TM4_THFORM>(); }});
     forms.add(QStringLiteral("TM5_THFORM"), {.create = [] { return std::make_unique<TM5_THFORM>(); }});
     forms.add(QStringLiteral("TM7_THFORM"), {.create = [] { return std::make_unique<TM7_THFORM>(); }});
+    forms.add(QStringLiteral("TSOTS1_THFORM"), {.create = [] { return std::make_unique<TSOTS1_THFORM>(); }});
 }

@@ -20,7 +20,13 @@
 --   tk_hm the wear account, 2142 when the type's account begins 213, else 2141;
 --   qlnn, hdsn_kd, hdsn_kkd, hdsn_chothue, hdsn_ldlk, hdkhac 1 for the state of use 1 to 6;
 --   nhan_hieu, chuc_danh_id, nguon_goc a vehicle's brand, user title and origin, nuoc_sx a
---   vehicle's or other asset's country of make (the card's); ten_ly_do the card reason's name.
+--   vehicle's or other asset's country of make (the card's); ten_ly_do the card reason's name;
+--   nguyen_gia_tl, gia_tri_con_lai_tl the cost and residual value of an asset disposed of in
+--   the year (as in nguyen_gia, gia_tri_con_lai), ten_ly_do_tl the disposal reason's name;
+--   NULL for the others.
+-- PYEAR_REGISTER: the year's register of PNGAY2's year instead of the balance: every asset held
+-- on 1 January or entering in the year, one disposed of in the year with its state at the
+-- disposal.
 -- tmp_b1a81: orv_group_rollup of tmp_b1a80 down to level PBAC (NULL: every level) when
 -- PTINH_TONG is 1; with the same columns and no row otherwise.
 --
@@ -37,7 +43,8 @@ CREATE OR REPLACE FUNCTION orv_balance_tables(punits varchar[], pngay2 date,
         pso_khung varchar DEFAULT NULL, pso_may varchar DEFAULT NULL, pbien_kiem_soat varchar DEFAULT NULL,
         pthong_so_kt varchar DEFAULT NULL, pbac integer DEFAULT NULL, ploc_tien integer DEFAULT NULL,
         ptien1 numeric DEFAULT NULL, ptien2 numeric DEFAULT NULL, ptinh_tong integer DEFAULT 1,
-        po_to integer DEFAULT NULL, ploai_ts_khac integer DEFAULT NULL) RETURNS bigint
+        po_to integer DEFAULT NULL, ploai_ts_khac integer DEFAULT NULL,
+        pyear_register boolean DEFAULT false) RETURNS bigint
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
     -- The cost parts in the order that settles a tie of the wear split.
@@ -81,8 +88,8 @@ BEGIN
                    coalesce(h.so_hm, 0) AS hm_year, coalesce(k.so_kh, 0) AS kh_year,
                    coalesce(h.tl_hm, r.tl_hm, l.tl_hm) AS rate, l.tk_kt,
                    o.nhan_hieu, coalesce(o.nuoc_sx, kc.nuoc_sx) AS nuoc_sx, o.chuc_danh_id, o.nguon_goc,
-                   d.ten_hieu AS ten_ly_do
-              FROM public.orv_asset_state($3, $4, true, NULL, $1, NULL, $1 * 12 + $2, $5) s
+                   d.ten_hieu AS ten_ly_do, dg.ten_hieu AS ten_ly_do_tl
+              FROM public.orv_asset_state($3, $4, true, NULL, $1, NULL, $1 * 12 + $2, $5, NULL, $25) s
               LEFT JOIN public.haomon h ON h.ma_dv2 = s.ma_dv2 AND h.id_ts = s.id_ts AND h.nam = $1
               -- A join, not a subquery in the list: the expressions below repeat their inputs.
               LEFT JOIN (SELECT k.ma_dv2, k.id_ts, sum(k.so_kh) AS so_kh FROM public.khauhao k
@@ -91,9 +98,12 @@ BEGIN
               LEFT JOIN public.ts_oto o ON s.loai_ts = 3 AND o.ma_dv2 = s.ma_dv2 AND o.id = s.id_ts
               LEFT JOIN public.ts_khac kc ON s.loai_ts = 4 AND kc.ma_dv2 = s.ma_dv2 AND kc.id = s.id_ts
               LEFT JOIN public.dmld d ON d.ma_hieu = s.ma_ly_do
+              LEFT JOIN public.dmld dg ON dg.ma_hieu = s.ly_do_giam
               LEFT JOIN public.dmlts l ON l.phan_loai = s.phan_loai AND l.ma_hieu = s.ma_loai_tai_san
               LEFT JOIN public.tlhm r ON r.nam = $1 AND r.phan_loai = s.phan_loai AND r.ma_hieu = s.ma_loai_tai_san
-             WHERE ($6 IS NULL OR s.phan_loai = $6)
+             -- The register drops what went in an earlier year (folded away for the balance).
+             WHERE (NOT $25 OR coalesce(s.ngay_giam, DATE 'infinity') >= make_date($1, 1, 1))
+               AND ($6 IS NULL OR s.phan_loai = $6)
                AND ($7 IS NULL OR s.ma_pb = $7)
                AND ($8 IS NULL OR s.ma_dvsd = $8)
                AND ($9 IS NULL OR s.ma_ll = $9)
@@ -161,13 +171,16 @@ BEGIN
                (v.hien_trang_su_dung IS NOT DISTINCT FROM 6)::integer::numeric AS hdkhac,
                v.ngay_giam, v.ly_do_giam,
                v.nhan_hieu::varchar AS nhan_hieu, v.nuoc_sx::varchar AS nuoc_sx, v.chuc_danh_id::varchar AS chuc_danh_id,
-               v.nguon_goc::varchar AS nguon_goc, v.ten_ly_do::varchar AS ten_ly_do
+               v.nguon_goc::varchar AS nguon_goc, v.ten_ly_do::varchar AS ten_ly_do,
+               (CASE WHEN v.ngay_giam IS NOT NULL THEN v.nguyen_gia END)::numeric AS nguyen_gia_tl,
+               (CASE WHEN v.ngay_giam IS NOT NULL THEN v.gia_tri_con_lai END)::numeric AS gia_tri_con_lai_tl,
+               (CASE WHEN v.ngay_giam IS NOT NULL THEN v.ten_ly_do_tl END)::varchar AS ten_ly_do_tl
           FROM v
          ORDER BY v.phan_loai, v.ma_loai_tai_san, v.ma_tai_san, v.id_ts
     $q$, parts_in, part_sum, part_max, shares, largest, splits, split_cols)
     USING yr, mon, punits, pngay2, ploai_ts, pphan_loai, pma_pb, pma_dvsd, pma_ll, pma_dt1, pma_dt2, pma_lts,
           pma_ts, pten_ts, pso_seri, pso_khung, pso_may, pbien_kiem_soat, pthong_so_kt, po_to,
-          ploc_tien, ptien1, ptien2, ploai_ts_khac;
+          ploc_tien, ptien1, ptien2, ploai_ts_khac, coalesce(pyear_register, false);
     GET DIAGNOSTICS n = ROW_COUNT;
 
     -- Without totals the class -1, which no asset has: the same columns, no row.
@@ -178,7 +191,7 @@ END $$;
 
 REVOKE ALL ON FUNCTION orv_balance_tables(varchar[], date, integer, integer, varchar, varchar, varchar, varchar, varchar,
         varchar, varchar, varchar, varchar, varchar, varchar, varchar, varchar, integer, integer, numeric, numeric,
-        integer, integer, integer) FROM PUBLIC, orvakez_app;
+        integer, integer, integer, boolean) FROM PUBLIC, orvakez_app;
 GRANT EXECUTE ON FUNCTION orv_balance_tables(varchar[], date, integer, integer, varchar, varchar, varchar, varchar, varchar,
         varchar, varchar, varchar, varchar, varchar, varchar, varchar, varchar, integer, integer, numeric, numeric,
-        integer, integer, integer) TO PUBLIC, orvakez_app;
+        integer, integer, integer, boolean) TO PUBLIC, orvakez_app;

@@ -261,6 +261,8 @@ QStringList Report::datasetNames() const
             band(d);
     };
     for (const Page& page : m_layout->pages) {
+        if (!page.visible)
+            continue;
         for (const BandPtr& b : {page.reportTitle, page.pageHeader, page.pageFooter, page.reportSummary})
             band(b);
         for (const Page::Body& body : page.body) {

@@ -58,8 +58,8 @@ public:
     /// Drops a detail link: the dataset's rows print whole under each master row.
     void unlinkDetail(const QString& detail);
 
-    /// The datasets the loaded layout names: those of its data bands and those its memos'
-    /// expressions read fields of ("[rDBF2.TEN_CQ2]"), upper-cased, each once.
+    /// The datasets the visible pages of the loaded layout name: those of their data bands and
+    /// those their memos' expressions read fields of ("[rDBF2.TEN_CQ2]"), upper-cased, each once.
     QStringList datasetNames() const;
     /// Whether rows are bound to the layout name `name` (without regard to case).
     bool isBound(const QString& name) const { return m_bindings.contains(name.toUpper()); }

@@ -3,6 +3,7 @@
 #include "framework/client/SqlStatement.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -28,6 +29,23 @@ struct ReportTable {
     std::optional<DetailLink> detail;
 };
 
+/// A dataset whose rows come from SQL run over rows the run fetched already (the tables of the
+/// plan, or virtual tables before it), in the in-process SQL engine: each source is a table of
+/// its name. Filled after the fetch, in the plan's order.
+struct VirtualTable {
+    QString name;
+    QString sql;
+    QStringList sources;
+    /// Fields (";"-separated) indexed in every source, for a statement that picks rows by them.
+    QString index;
+    /// The layout dataset its rows fill; empty binds nothing.
+    QString dataset;
+    /// A detail of the virtual table `master` before it: its parameters `masterFields`
+    /// (";"-separated) take the master's current row's fields of the same names, and the
+    /// layout dataset asks it again for each master row.
+    QString master, masterFields;
+};
+
 /// What one report run asks for: the statements, then every text it writes into the layout.
 /// A form's plan() builds it from its inputs after its checks; TBASERPForm hands it to
 /// ReportRun. An unset text is not written: the layout's memo keeps what it has.
@@ -42,6 +60,8 @@ struct ReportPlan {
     /// The wait window's text.
     QString waitText = QStringLiteral("Đang thực hiện .....");
     QVector<ReportTable> tables;
+    /// SQL over the fetched rows, after the fetch; their datasets join the result's tables.
+    QVector<VirtualTable> virtualTables;
 
     /// txtTITLE and txtTITLE2; the base form sets the title box's text upper-cased when the
     /// form leaves it unset.
@@ -72,6 +92,9 @@ struct ReportPlan {
     QVector<std::pair<QString, QString>> headerFields;
     /// False: fetch and write, but prepare no pages (a form that fills a workbook instead).
     bool preparePages = true;
+    /// Called once the fetch has returned, before anything is bound or written (a form that
+    /// reports the request's time); not called when the fetch fails.
+    std::function<void()> afterFetch;
 
     /// Of the two pages Page1 and Page2: Page2 shown and Page1 hidden when `second`, else the
     /// reverse (the lists grouped by managing unit or not).

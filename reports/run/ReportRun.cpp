@@ -1,7 +1,9 @@
 #include "reports/run/ReportRun.h"
 
+#include "platform/data/DataError.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/TextCase.h"
+#include "platform/data/VirtualQuery.h"
 #include "platform/report/DatasetDataSource.h"
 #include "platform/report/Report.h"
 #include "reports/run/ReportContext.h"
@@ -38,9 +40,12 @@ ReportResult ReportRun::run(const ReportPlan& plan)
 {
     ReportResult result;
     const auto tables = fetch(plan);
+    if (plan.afterFetch)
+        plan.afterFetch();
     for (int i = 0; i < plan.tables.size(); ++i)
         result.tables.push_back({plan.tables[i].name, tables[std::size_t(i)]});
     bind(plan, tables);
+    openVirtualTables(plan, result);
     if (plan.title)
         writeTitle(*plan.title);
     if (plan.period)
@@ -90,6 +95,53 @@ void ReportRun::bind(const ReportPlan& plan, const std::vector<std::shared_ptr<D
     }
 }
 
+void ReportRun::openVirtualTables(const ReportPlan& plan, ReportResult& result)
+{
+    using orv::data::VirtualQuery;
+    const auto tableOf = [&result](const QString& name) {
+        for (const auto& [n, t] : result.tables)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return t;
+        throw std::logic_error("a virtual table names a source the run has not: " + name.toStdString());
+    };
+    for (const VirtualTable& v : plan.virtualTables) {
+        std::vector<std::shared_ptr<Dataset>> sources;
+        for (const QString& name : v.sources)
+            sources.push_back(tableOf(name));
+        std::shared_ptr<Dataset> master = v.master.isEmpty() ? nullptr : tableOf(v.master);
+        // The query goes before its sources and master, which it reads until then.
+        std::shared_ptr<VirtualQuery> q(new VirtualQuery(v.name), [sources, master](VirtualQuery* p) {
+            p->clearMaster();
+            delete p;
+        });
+        for (int i = 0; i < v.sources.size(); ++i)
+            q->addSource(*sources[std::size_t(i)], v.sources[i], v.index);
+        q->setSql(v.sql);
+        const QStringList fields = v.masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (master)
+            q->setMaster(master.get(), v.masterFields, v.masterFields, orv::data::MasterLinkMode::Requery);
+        q->open();
+        result.tables.push_back({v.name, q});
+        if (v.dataset.isEmpty())
+            continue;
+        if (!master) {
+            m_report.bindDataset(v.dataset, std::make_shared<OwnedDatasetSource>(q));
+            continue;
+        }
+        // The report walks the master's rows itself: the detail's rows of each, the dataset
+        // left where it is.
+        m_report.setDetailQuery(v.dataset, [q, fields](const orv::report::ReportDataSource& m, int row) {
+            for (const QString& f : fields) {
+                const int i = m.fieldIndex(f);
+                if (i < 0)
+                    throw orv::data::DataError(q->objectName() + QStringLiteral(": the master has no field ") + f);
+                q->params().param(f).setValue(m.value(row, i));
+            }
+            return std::make_shared<orv::report::RowSetDataSource>(q->fetch());
+        });
+    }
+}
+
 void ReportRun::restyle()
 {
     struct Restyle {
@@ -126,6 +178,9 @@ void ReportRun::writeSignatures()
 {
     m_report.setMemoText(QStringLiteral("txtTEN_CQ1"), orv::data::text::upperCase(m_context.unitName1()));
     m_report.setMemoText(QStringLiteral("txtTEN_CQ2"), m_context.unitName2());
+    // The same names on a layout's second page.
+    m_report.setMemoText(QStringLiteral("txtTEN_CQ12"), orv::data::text::upperCase(m_context.unitName1()));
+    m_report.setMemoText(QStringLiteral("txtTEN_CQ22"), m_context.unitName2());
     struct Signature {
         const char* memo;
         const char* variable;  // null: the preparer's name

@@ -31,22 +31,26 @@ class ReportRun {
 public:
     ReportRun(ReportContext& context, orv::report::Report& report) : m_context(context), m_report(report) {}
 
-    /// Runs `plan` over the loaded layout. A failed fetch raises before anything is
-    /// written or bound; a layout that cannot be prepared raises ReportError.
+    /// Runs `plan` over the loaded layout. A failed fetch or virtual table raises before any
+    /// text is written; a layout that cannot be prepared raises ReportError.
     ReportResult run(const ReportPlan& plan);
 
     // --- the layout preparation -----------------------------------------------------------
     /// The named styles the run prints with: Times New Roman, the unit names 12 and 13
     /// points bold, the detail rows with a dotted bottom line.
     void restyle();
-    /// The unit names (TEN1 upper-cased, TEN2) and the signature block from the unit's
-    /// system variables and the preparer's name, both sets.
+    /// The unit names (TEN1 upper-cased, TEN2, also txtTEN_CQ12 and txtTEN_CQ22 of a second
+    /// page) and the signature block from the unit's system variables and the preparer's name,
+    /// both sets.
     void writeSignatures();
 
     // --- the steps of a run -----------------------------------------------------------------
     std::vector<std::shared_ptr<orv::data::Dataset>> fetch(const ReportPlan& plan);
     /// Binds the fetched tables to their layout datasets, with their detail links.
     void bind(const ReportPlan& plan, const std::vector<std::shared_ptr<orv::data::Dataset>>& tables);
+    /// Opens the plan's virtual tables over the result's tables, adds them to it and binds them
+    /// to their layout datasets. A statement that fails raises its DataError.
+    void openVirtualTables(const ReportPlan& plan, ReportResult& result);
     void writeTitle(const QString& title);
     void writePeriod(const QString& line, const QString& second);
     void writeDescription(const QString& lines);

@@ -264,6 +264,8 @@ private slots:
         QVERIFY(r.setPageVisible(QStringLiteral("page1"), false));
         QVERIFY(r.setPageVisible(QStringLiteral("PAGE2"), true));
         QVERIFY(!r.setPageVisible(QStringLiteral("Page3"), true));
+        // A hidden page prints nothing: its datasets need no rows.
+        QCOMPARE(r.datasetNames(), QStringList{QStringLiteral("RDS")});
 
         auto prepared = r.prepare();
         QVERIFY(prepared->pages[0].landscape);
@@ -272,6 +274,7 @@ private slots:
 
         r.setPageVisible(QStringLiteral("page1"), true);
         r.setPageVisible(QStringLiteral("page2"), false);
+        QVERIFY(r.datasetNames().contains(QStringLiteral("RBD")));
         prepared = r.prepare();
         const QStringList first = prepared->pageLines(0);
         QCOMPARE(first.at(1), QStringLiteral("  CƠ QUAN MẪU | Mẫu số 2A\\n(Ban hành kèm theo Thông tư | TIÊU ĐỀ MẪU | Năm [2024]"));

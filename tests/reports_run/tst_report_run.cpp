@@ -3,6 +3,7 @@
 // amount condition and the filter values every report form builds its plan from.
 #include "framework/client/AmountCondition.h"
 #include "framework/client/SqlStatement.h"
+#include "platform/data/DataError.h"
 #include "platform/data/MemTable.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
@@ -88,6 +89,15 @@ public:
     int fetches = 0;
 };
 
+/// The first of `lines` that contains `text`; -1 when none does.
+int lineOf(const QStringList& lines, const QString& text)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(text))
+            return i;
+    return -1;
+}
+
 ReportPlan groupsAndRows()
 {
     ReportPlan p;
@@ -165,12 +175,7 @@ private slots:
         QVERIFY2(!page.contains(QStringLiteral("mẫu")) && !page.contains(QStringLiteral("MẪU")), qPrintable(page));
         // The detail rows follow their group.
         const QStringList lines = result.pages->pageLines(0);
-        const auto at = [&](const QString& text) {
-            for (int i = 0; i < lines.size(); ++i)
-                if (lines[i].contains(text))
-                    return i;
-            return -1;
-        };
+        const auto at = [&](const QString& text) { return lineOf(lines, text); };
         QVERIFY(at(QStringLiteral("G1")) < at(QStringLiteral("Máy C")));
         QVERIFY(at(QStringLiteral("Máy C")) < at(QStringLiteral("G2")));
         QVERIFY(at(QStringLiteral("G2")) < at(QStringLiteral("Máy B")));
@@ -218,6 +223,46 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()), ctx.failure);
         }
         // Nothing was written before the fetch failed.
+        QCOMPARE(report.findMemo(QStringLiteral("txtTITLE"))->text, QStringLiteral("TIÊU ĐỀ MẪU"));
+    }
+
+    void virtualTablesOverTheFetchedRows()
+    {
+        // One fetched table; the groups and each group's rows are SQL over it, the rows
+        // following the group the report prints.
+        ReportPlan plan;
+        plan.add(QStringLiteral("rows"), 0, QStringLiteral("SELECT * FROM tmp_rows"));
+        plan.virtualTables = {
+            {QStringLiteral("qvG"), QStringLiteral("select MA, min(TEN) as TEN from rows group by MA order by MA desc"),
+             {QStringLiteral("rows")}, {}, QStringLiteral("rDS"), {}, {}},
+            {QStringLiteral("qvR0"), QStringLiteral("select * from rows where TEN <> 'Máy C'"), {QStringLiteral("rows")},
+             {}, {}, {}, {}},
+            {QStringLiteral("qvR"), QStringLiteral("select * from qvR0 where MA = :MA"), {QStringLiteral("qvR0")},
+             QStringLiteral("MA"), QStringLiteral("rBD"), QStringLiteral("qvG"), QStringLiteral("MA")},
+        };
+        const ReportResult result = runOnce(plan);
+        const QStringList lines = result.pages->pageLines(0);
+        const auto at = [&](const QString& text) { return lineOf(lines, text); };
+        QVERIFY(at(QStringLiteral("G2")) >= 0);
+        QVERIFY(at(QStringLiteral("G2")) < at(QStringLiteral("Máy B")));
+        QVERIFY(at(QStringLiteral("Máy B")) < at(QStringLiteral("G1")));
+        QVERIFY(at(QStringLiteral("G1")) < at(QStringLiteral("Máy A")));
+        QCOMPARE(at(QStringLiteral("Máy C")), -1);
+        // The detail dataset itself follows its master's current row.
+        orv::data::Dataset* groups = result.table(QStringLiteral("qvG"));
+        orv::data::Dataset* rows = result.table(QStringLiteral("qvR"));
+        QVERIFY(groups && rows);
+        QCOMPARE(rows->fieldByName(QStringLiteral("TEN")).asString(), QStringLiteral("Máy B"));
+        groups->next();
+        QCOMPARE(rows->recordCount(), 1);
+        QCOMPARE(rows->fieldByName(QStringLiteral("TEN")).asString(), QStringLiteral("Máy A"));
+
+        // A statement that fails ends the run before any text is written.
+        plan.title = QStringLiteral("BẢNG KÊ");
+        plan.virtualTables[1].sql = QStringLiteral("select * from no_such_rows");
+        report.loadXml(Layout, QStringLiteral("run"));
+        ReportRun run(ctx, report);
+        QVERIFY_THROWS_EXCEPTION(orv::data::DataError, run.run(plan));
         QCOMPARE(report.findMemo(QStringLiteral("txtTITLE"))->text, QStringLiteral("TIÊU ĐỀ MẪU"));
     }
 
