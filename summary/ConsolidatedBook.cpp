@@ -1,16 +1,21 @@
 #include "summary/ConsolidatedBook.h"
 
 #include "core/TSDMD.h"
+#include "framework/lookup/CodeRow.h"
 #include "summary/SubordinateUnitBox.h"
 
 #include <QLineEdit>
 
 void ConsolidatedBookForm::hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode,
-                                     QLineEdit* unitName)
+                                     QLineEdit* unitName, bool groupF5OnBlank)
 {
     addDataset(&qdDMLTS_ALL);
+    CodeRow::Options options;
+    options.f5OpensOnBlank = groupF5OnBlank;
+    auto* group = new CodeRow(groupCode, groupName, CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS_ALL),
+                              QStringLiteral("Chọn nhóm tài sản"), options, this);
     m_rows = {
-        filterRow(groupCode, groupName, "LuLTS", &qdDMLTS_ALL, "Chọn nhóm tài sản", "PMA_LTS", "Loại tài sản: "),
+        {group, QStringLiteral("PMA_LTS"), QStringLiteral("Loại tài sản: ")},
         {SubordinateUnitBox::reportRow(unitCode, unitName, this), QStringLiteral("PMA_DVCD"), QStringLiteral("Đơn vị: ")},
     };
 }

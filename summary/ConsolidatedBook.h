@@ -6,9 +6,10 @@
 
 class QLineEdit;
 
-/// What the consolidated asset books share beside the report base: the group box over every
-/// group of every class (the menu gives these reports no class; F5 opens the list also on a
-/// blank box), the subordinate-unit box (a blank box opens nothing), both rows' description
+/// What the consolidated asset books and report by account share beside the report base: the
+/// group box over every group of every class (the menu gives these reports no class; F5 opens
+/// the list also on a blank box unless the form turns it off), the subordinate-unit box (a
+/// blank box opens nothing), both rows' description
 /// lines "Loại tài sản: " and "Đơn vị: ", and the virtual queries that print each asset's row
 /// with its change rows under it.
 class ConsolidatedBookForm : public TBASERPForm {
@@ -23,8 +24,10 @@ public:
     CodeRow* unitRow() const { return m_rows.value(1).row; }
 
 protected:
-    /// Makes the two code rows, PMA_LTS and PMA_DVCD, in that order.
-    void hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode, QLineEdit* unitName);
+    /// Makes the two code rows, PMA_LTS and PMA_DVCD, in that order; F5 in the blank group box
+    /// opens its list when `groupF5OnBlank`.
+    void hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode, QLineEdit* unitName,
+                   bool groupF5OnBlank = true);
     /// The system variables read afresh, `catalogs` reopened for the working unit, the unit
     /// list of the subtree and the group list opened.
     void openBookForm(std::initializer_list<ClientQuery*> catalogs);

@@ -1,6 +1,7 @@
 #include "summary/SummaryOpeners.h"
 
 #include "reports/ReportFormRegistry.h"
+#include "summary/BCTG2_TH.h"
 #include "summary/M3.h"
 #include "summary/M4.h"
 #include "summary/M4_TH.h"
@@ -28,4 +29,5 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TM5_THFORM"), {.create = [] { return std::make_unique<TM5_THFORM>(); }});
     forms.add(QStringLiteral("TM7_THFORM"), {.create = [] { return std::make_unique<TM7_THFORM>(); }});
     forms.add(QStringLiteral("TSOTS1_THFORM"), {.create = [] { return std::make_unique<TSOTS1_THFORM>(); }});
+    forms.add(QStringLiteral("TBCTG2_THFORM"), {.create = [] { return std::make_unique<TBCTG2_THFORM>(); }});
 }
