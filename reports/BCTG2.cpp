@@ -75,7 +75,8 @@ void TBCTG2FORM::FormCreate()
 
 QString TBCTG2FORM::assetRows(const QString& lines, const QString& condition)
 {
-    return QStringLiteral("select tk_kt, tk_kt as ma_lts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts,") +
+    return QStringLiteral("select tk_kt, tk_kt as ma_lts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt,"
+                          " sohieu_ts,") +
            QString::fromLatin1(AssetSums) + QStringLiteral(" from ") + lines +
            (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
            QStringLiteral(" group by tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts"

@@ -513,7 +513,9 @@ private slots:
         // One asset by hand (millions): 500 card, raised by 200, wear 2: 700 cost, 2 wear, 698 left.
         orv::data::Dataset& rows = *form->lastRun().table(QStringLiteral("qCT"));
         QVERIFY(rows.locate(QStringLiteral("ma_tai_san"), QStringLiteral("KHAC-DV02")));
-        const auto m = [&rows](const char* field) { return units(rows, QString::fromLatin1(field)).toLongLong() / 1000000; };
+        const auto m = [&rows](const char* field) {
+            return units(rows, QString::fromLatin1(field)).toLongLong() / 1000000;
+        };
         QCOMPARE(QStringLiteral("%1 %2/%3 +%4 -%5 hm%6 = %7/%8/%9 n%10")
                      .arg(rows.fieldByName(QStringLiteral("tk_kt")).asString())
                      .arg(m("nguyen_gia0")).arg(m("hm_lk0")).arg(m("nguyen_gia_tang")).arg(m("nguyen_gia_giam"))
