@@ -27,10 +27,8 @@ const char* accountRows(qint16 loaiBc)
     return EveryAccount;
 }
 
-/// The asset rows (rBD): an asset's lines under one account and one set of descriptive
-/// columns as one row, its year-end figures from the opening and the movements.
-const char* const AssetRows =
-    "select tk_kt, tk_kt as ma_lts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts,"
+/// The sums of an asset's lines, its year-end figures from the opening and the movements.
+const char* const AssetSums =
     " sum(so_luong0) as so_luong0, sum(khoi_luong0) as khoi_luong0, sum(so_khoi_luong0) as so_khoi_luong0,"
     " sum(nguyen_gia0) as nguyen_gia0, sum(gia_tri_con_lai0) as gia_tri_con_lai0,"
     " sum(nguyen_gia0 - gia_tri_con_lai0) as hm_lk0,"
@@ -47,9 +45,7 @@ const char* const AssetRows =
     " sum(gia_tri_con_lai0 + gia_tri_con_lai_tang - gia_tri_con_lai_giam - hao_mon_ps) as gia_tri_con_lai2,"
     " sum(nguyen_gia0 + nguyen_gia_tang - nguyen_gia_giam - (gia_tri_con_lai0 + gia_tri_con_lai_tang"
     " - gia_tri_con_lai_giam) + hao_mon_ps) as hm_lk2,"
-    " sum(hao_mon_ps) as hao_mon_ps"
-    " from tmp_sots2 group by tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts"
-    " order by tk_kt, ma_tai_san";
+    " sum(hao_mon_ps) as hao_mon_ps";
 
 }  // namespace
 
@@ -77,6 +73,16 @@ void TBCTG2FORM::FormCreate()
     TSDMDF->qdDMLTS.open();
 }
 
+QString TBCTG2FORM::assetRows(const QString& lines, const QString& condition)
+{
+    return QStringLiteral("select tk_kt, tk_kt as ma_lts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt,"
+                          " sohieu_ts,") +
+           QString::fromLatin1(AssetSums) + QStringLiteral(" from ") + lines +
+           (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
+           QStringLiteral(" group by tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts"
+                          " order by tk_kt, ma_tai_san");
+}
+
 ReportPlan TBCTG2FORM::plan()
 {
     const int year = TSDMDF->M_Nam;
@@ -90,7 +96,7 @@ ReportPlan TBCTG2FORM::plan()
     call.statement.set(QStringLiteral("pphan_loai"), classParam());
     filters.bind(call.statement);
     p.add(QStringLiteral("qtmp_ts"), 0, QString::fromLatin1(accountRows(variant().loaiBc)), QStringLiteral("rDS"));
-    p.add(QStringLiteral("qtmp_bd"), 0, QString::fromLatin1(AssetRows), QStringLiteral("rBD")).detail =
+    p.add(QStringLiteral("qtmp_bd"), 0, assetRows(QStringLiteral("tmp_sots2")), QStringLiteral("rBD")).detail =
         ReportTable::DetailLink{QStringLiteral("rDS"), QStringLiteral("ma_lts"), QStringLiteral("ma_lts")};
     p.period = ReportTexts::yearLine(year);
     QString lines;

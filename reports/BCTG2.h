@@ -21,6 +21,11 @@ public:
     CodeRow* departmentRow() const { return m_filters[1].row; }
     CodeRow* usingUnitRow() const { return m_filters[2].row; }
 
+    /// The asset rows of the table `lines` (those meeting `condition`, all when empty): an
+    /// asset's lines under one account and one set of descriptive columns as one row, each
+    /// figure summed, its year-end figures from the opening and the movements.
+    static QString assetRows(const QString& lines, const QString& condition = {});
+
 protected:
     ReportPlan plan() override;
     void FormCreate() override;

@@ -1,6 +1,7 @@
 #include "summary/ConsolidatedYearBook.h"
 
 #include "core/TSDMD.h"
+#include "framework/lookup/CodeRow.h"
 #include "summary/SubordinateUnitBox.h"
 
 #include <QLineEdit>
@@ -9,13 +10,12 @@ void ConsolidatedYearBookForm::hostBoxes(QLineEdit* groupCode, QLineEdit* groupN
                                      QLineEdit* unitName, bool groupF5OnBlank)
 {
     addDataset(&qdDMLTS_ALL);
-    CodeRow::Options group;
-    group.f5OpensOnBlank = groupF5OnBlank;
-    const QString caption = QStringLiteral("Chọn nhóm tài sản");
+    CodeRow::Options options;
+    options.f5OpensOnBlank = groupF5OnBlank;
+    auto* group = new CodeRow(groupCode, groupName, CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS_ALL),
+                              QStringLiteral("Chọn nhóm tài sản"), options, this);
     m_rows = {
-        {new CodeRow(groupCode, groupName, CodeRow::catalogLookup(this, QStringLiteral("LuLTS"), &qdDMLTS_ALL), caption,
-                     group, this),
-         QStringLiteral("PMA_LTS"), QStringLiteral("Loại tài sản: ")},
+        {group, QStringLiteral("PMA_LTS"), QStringLiteral("Loại tài sản: ")},
         {SubordinateUnitBox::reportRow(unitCode, unitName, this), QStringLiteral("PMA_DVCD"), QStringLiteral("Đơn vị: ")},
     };
 }
@@ -26,15 +26,6 @@ void ConsolidatedYearBookForm::openBookForm(std::initializer_list<ClientQuery*> 
     SubordinateUnitBox::openList();
     if (!qdDMLTS_ALL.isActive())
         qdDMLTS_ALL.open();
-}
-
-void ConsolidatedYearBookForm::bindCall(SqlStatement& call) const
-{
-    call.set(QStringLiteral("PNAM"), TSDMDF->M_Nam);
-    call.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
-    for (const char* unset : {"PMA_PB", "PMA_DVSD", "PMA_CLK"})
-        call.set(QString::fromLatin1(unset), QVariant());
-    filters().bind(call);
 }
 
 QString ConsolidatedYearBookForm::description() const

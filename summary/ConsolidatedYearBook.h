@@ -6,8 +6,10 @@
 
 class QLineEdit;
 
-/// What the consolidated asset books share beside the report base: the group box over every
-/// group of every class (the menu gives these reports no class), the subordinate-unit box (a blank box opens nothing), both rows' description
+/// What the consolidated asset books and report by account share beside the report base: the
+/// group box over every group of every class (the menu gives these reports no class; F5 opens
+/// the list also on a blank box unless the form turns it off), the subordinate-unit box (a
+/// blank box opens nothing), both rows' description
 /// lines "Loại tài sản: " and "Đơn vị: ", and the virtual queries that print each asset's row
 /// with its change rows under it.
 class ConsolidatedYearBookForm : public TBASERPForm {
@@ -22,8 +24,8 @@ public:
     CodeRow* unitRow() const { return m_rows.value(1).row; }
 
 protected:
-    /// Makes the two code rows, PMA_LTS and PMA_DVCD, in that order; `groupF5OnBlank` off, F5
-    /// in a blank group box opens nothing either.
+    /// Makes the two code rows, PMA_LTS and PMA_DVCD, in that order; F5 in the blank group box
+    /// opens its list when `groupF5OnBlank`.
     void hostBoxes(QLineEdit* groupCode, QLineEdit* groupName, QLineEdit* unitCode, QLineEdit* unitName,
                    bool groupF5OnBlank = true);
     /// The system variables read afresh, `catalogs` reopened for the working unit, the unit
@@ -31,9 +33,6 @@ protected:
     void openBookForm(std::initializer_list<ClientQuery*> catalogs);
     /// The rows' parameters and lines.
     FilterValues filters() const { return valuesOf(m_rows); }
-    /// The parameters of the books' functions: PNAM and PMA_DV2 of the session, PMA_PB,
-    /// PMA_DVSD and PMA_CLK never set (NULL), then the boxes'.
-    void bindCall(SqlStatement& call) const;
     /// The lines of the filled boxes, joined by a carriage return; no class line.
     QString description() const;
     /// qvBD0, every column of `source`'s change rows (`changeRows`, an SQL condition), and qvBD,

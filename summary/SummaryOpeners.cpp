@@ -2,6 +2,7 @@
 
 #include "reports/ReportFormRegistry.h"
 #include "reports/fmath.h"
+#include "summary/BCTG2_TH.h"
 #include "summary/BCTG_TH.h"
 #include "summary/DKTS01_TH.h"
 #include "summary/DKTS02_TH.h"
@@ -66,4 +67,5 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TTHHMTK_THForm"), {.create = [] { return std::make_unique<TTHHMTK_THForm>(); }});
     forms.add(QStringLiteral("TSOTS1_THFORM"), {.create = [] { return std::make_unique<TSOTS1_THFORM>(); }});
     forms.add(QStringLiteral("TSOTS2_THFORM"), {.create = [] { return std::make_unique<TSOTS2_THFORM>(); }});
+    forms.add(QStringLiteral("TBCTG2_THFORM"), {.create = [] { return std::make_unique<TBCTG2_THFORM>(); }});
 }

@@ -7,6 +7,8 @@
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/ReportDispatch.h"
 #include "reports/fmath.h"
+#include "reports/BCTG2.h"
+#include "summary/BCTG2_TH.h"
 #include "summary/M4.h"
 #include "summary/M4_TH.h"
 #include "summary/M5.h"
@@ -85,6 +87,14 @@ const char* const Assets =
     "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm)"
     " SELECT u.dv, a.id, 2026, u.n * 1000000 FROM (VALUES ('DV01', 1), ('DV02', 2), ('DV05', 5), ('DV09', 9)) u(dv, n)"
     " CROSS JOIN LATERAL (VALUES (6000 + u.n), (7000 + u.n), (8000 + u.n)) a(id);";
+
+// For the report by account: DV05's old printer, booked to 2118 alone, with neither change nor
+// wear in 2026 (below the other-asset forms' 100 million).
+const char* const StillAccount =
+    "UPDATE dmlts SET tk_kt = '2118' WHERE phan_loai = 3 AND ma_hieu = '50104';"
+    "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san, ma_ts0,"
+    " thoi_gian_su_dung, nguyen_gia, nguyen_gia_ns, gia_tri_con_lai) VALUES (8105, 'DV05', 3, 2, DATE '2025-01-10',"
+    " '50104', 'CU-DV05', 'Máy in cũ của DV05', 2, DATE '2025-01-10', 30000000, 0, 30000000);";
 
 QString units(orv::data::Dataset& q, const QString& field)
 {
@@ -177,10 +187,50 @@ class TestConsolidatedSummaryForms : public QObject {
     }
     static QString page(const TBASERPForm& form) { return form.lastRun().pages->dump(); }
 
+    static std::unique_ptr<TBCTG2_THFORM> accountReport(int rid)
+    {
+        auto form = ReportDispatch::openForm(ReportMenuRow{rid, QStringLiteral("Báo cáo tăng, giảm theo tài khoản toàn ngành"),
+                                                           QStringLiteral("Báo cáo tăng, giảm tài sản"),
+                                                           QStringLiteral("BCTG.FR3")});
+        return std::unique_ptr<TBCTG2_THFORM>(dynamic_cast<TBCTG2_THFORM*>(form.release()));
+    }
+    /// One run through "&Chấp nhận" of a form without a period box.
+    bool runOnce(TBASERPForm& form)
+    {
+        WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
+        form.cmdChap_Nhan()->click();
+        return preview.seen() == 1 && s->presenter.messages.isEmpty();
+    }
+    static QStringList column(orv::data::Dataset& q, const char* field)
+    {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QString::fromLatin1(field)).asString();
+        return out;
+    }
+    /// The code cells printed in the band copies right under the account row of `account`.
+    static QStringList printedUnder(const TBASERPForm& form, const QString& account)
+    {
+        QStringList lines;
+        for (const QString& line : page(form).split(QLatin1Char('\n')))
+            lines << line.trimmed();
+        QStringList out;
+        int i = -1;
+        for (int k = 1; k < lines.size() && i < 0; ++k)
+            if (lines[k - 1] == QLatin1String("[MasterData1]") && lines[k].startsWith(account + QStringLiteral(" | ")))
+                i = k;
+        if (i < 0)
+            return out;
+        for (i += 1; i + 1 < lines.size() && lines[i] == QLatin1String("[DetailData1]"); i += 2)
+            out << lines[i + 1].section(QStringLiteral(" | "), 0, 0);
+        return out;
+    }
+
 private slots:
     void initTestCase()
     {
-        s = std::make_unique<ReportsSession>(QStringLiteral("consolidated_summary"), QString::fromUtf8(Assets));
+        s = std::make_unique<ReportsSession>(QStringLiteral("consolidated_summary"),
+                                             QString::fromUtf8(Assets) + QString::fromUtf8(StillAccount));
         registerSummaryReportForms(ReportFormRegistry::instance());
     }
     void cleanupTestCase() { s.reset(); }
@@ -427,6 +477,138 @@ private slots:
                      expected);
         QVERIFY(!text.contains(QStringLiteral("Xe đã bán")));
         saveTestPage(form->lastRun().pages->pages[0], QStringLiteral("summary_m5_subtree"));
+    }
+
+    void accountReportKeepsOrLeavesWhatDidNotMove_data()
+    {
+        QTest::addColumn<int>("rid");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QStringList>("assets");
+        QTest::addColumn<QStringList>("under2111");
+        // 2118 holds only DV05's old printer and NHA2-DV01 of class 2 neither changed nor wore.
+        QTest::newRow("40130 keeps them") << 40130 << QStringList{"211", "2111", "2112", "2113", "2118"}
+                                          << QStringList{"CU-DV05"}
+                                          << QStringList{"NHA-DV01", "NHA-DV02", "NHA-DV05", "NHA2-DV01", "NHABAN-DV02"};
+        QTest::newRow("40135 leaves them out") << 40135 << QStringList{"211", "2111", "2112", "2113"} << QStringList{}
+                                               << QStringList{"NHA-DV01", "NHA-DV02", "NHA-DV05", "NHABAN-DV02"};
+    }
+    void accountReportKeepsOrLeavesWhatDidNotMove()
+    {
+        QFETCH(int, rid);
+        QFETCH(QStringList, accounts);
+        QFETCH(QStringList, assets);
+        QFETCH(QStringList, under2111);
+        auto form = accountReport(rid);
+        QVERIFY(form);
+        QVERIFY(runOnce(*form));
+        QCOMPARE(column(*form->lastRun().table(QStringLiteral("qfTS")), "ma_lts"), accounts);
+        QCOMPARE(printedUnder(*form, QStringLiteral("2118")), assets);
+        QStringList houses = printedUnder(*form, QStringLiteral("2111"));
+        houses.sort();
+        QCOMPARE(houses, under2111);
+        QStringList cars = printedUnder(*form, QStringLiteral("2112"));
+        cars.sort();
+        QCOMPARE(cars, (QStringList{"OTO-DV01", "OTO-DV02", "OTO-DV05", "OTOBAN-DV02", "OTOBAN-DV05"}));
+        QVERIFY(printedUnder(*form, QStringLiteral("211")).isEmpty());  // no asset's own account
+        // One asset by hand (millions): 500 card, raised by 200, wear 2: 700 cost, 2 wear, 698 left.
+        orv::data::Dataset& rows = *form->lastRun().table(QStringLiteral("qCT"));
+        QVERIFY(rows.locate(QStringLiteral("ma_tai_san"), QStringLiteral("KHAC-DV02")));
+        const auto m = [&rows](const char* field) {
+            return units(rows, QString::fromLatin1(field)).toLongLong() / 1000000;
+        };
+        QCOMPARE(QStringLiteral("%1 %2/%3 +%4 -%5 hm%6 = %7/%8/%9 n%10")
+                     .arg(rows.fieldByName(QStringLiteral("tk_kt")).asString())
+                     .arg(m("nguyen_gia0")).arg(m("hm_lk0")).arg(m("nguyen_gia_tang")).arg(m("nguyen_gia_giam"))
+                     .arg(m("hao_mon_ps")).arg(m("nguyen_gia2")).arg(m("hm_lk2")).arg(m("gia_tri_con_lai2"))
+                     .arg(units(rows, QStringLiteral("so_luong2"))),
+                 QStringLiteral("2113 500/0 +200 -0 hm2 = 700/2/698 n1"));
+        // Neither DV09's assets nor a line of it.
+        QVERIFY(!column(rows, "ma_tai_san").join(QLatin1Char(',')).contains(QStringLiteral("DV09")));
+        QVERIFY(!page(*form).contains(QStringLiteral("DV09")));
+        QVERIFY(page(*form).contains(QStringLiteral("Năm 2026")));
+        if (rid == 40130)
+            saveTestPage(form->lastRun().pages->pages[0], QStringLiteral("summary_bctg2_th"));
+    }
+
+    void accountReportOfDV02EqualsItsOwnReport()
+    {
+        auto form = accountReport(40135);
+        form->txtMA_DVSD()->setText(QStringLiteral("DV02"));
+        QVERIFY(form->unitRow()->check());
+        QVERIFY(runOnce(*form));
+        QCOMPARE(form->rp.findMemo(QStringLiteral("txtDOITUONG"))->text, QStringLiteral("Đơn vị: DV02 - Phòng Một"));
+
+        const QString logged = s->dm->M_MA_DV2;
+        s->dm->M_MA_DV2 = QStringLiteral("DV02");
+        auto single = ReportDispatch::openForm(ReportMenuRow{10135, QStringLiteral("Báo cáo tăng, giảm theo tài khoản"),
+                                                             QStringLiteral("Báo cáo tăng, giảm tài sản"),
+                                                             QStringLiteral("BCTG.FR3")});
+        const bool ran = single && runOnce(*single);
+        s->dm->M_MA_DV2 = logged;
+        QVERIFY(ran);
+        // Every asset of DV02 moved: the same accounts, the same asset rows, the same figures.
+        const QStringList figures = {"ma_lts", "ten_lts", "bac", "so_khoi_luong0", "nguyen_gia0", "gia_tri_con_lai0",
+                                     "so_khoi_luong_tang", "nguyen_gia_tang", "gia_tri_con_lai_tang", "hm_tang",
+                                     "so_khoi_luong_giam", "nguyen_gia_giam", "gia_tri_con_lai_giam", "hm_giam",
+                                     "so_khoi_luong2", "nguyen_gia2", "gia_tri_con_lai2", "hao_mon_ps"};
+        const auto accountFigures = [&](orv::data::Dataset& q) {
+            QStringList out;
+            for (q.first(); !q.eof(); q.next()) {
+                QStringList cells;
+                for (const QString& f : figures)
+                    cells << f + QLatin1Char('=') + q.fieldByName(f).asString();
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList own = accountFigures(*single->lastRun().table(QStringLiteral("qtmp_ts")));
+        QCOMPARE(own.size(), 4);
+        QCOMPARE(accountFigures(*form->lastRun().table(QStringLiteral("qfTS"))), own);
+        const QStringList ownAssets = everyColumn(*single->lastRun().table(QStringLiteral("qtmp_bd")));
+        QCOMPARE(ownAssets.size(), 5);
+        QCOMPARE(everyColumn(*form->lastRun().table(QStringLiteral("qCT"))), ownAssets);
+        const auto totals = [](const TBASERPForm& f) {
+            const QString text = page(f);
+            const qsizetype at = text.indexOf(QStringLiteral("Tổng cộng"));
+            // The figures, up to the signature block (of the unit logged on).
+            return at < 0 ? QString() : text.mid(at, text.indexOf(QStringLiteral(" | Ngày"), at) - at);
+        };
+        QVERIFY(!totals(*single).isEmpty());
+        QCOMPARE(totals(*form), totals(*single));
+
+        // DV09, outside the subtree, typed past the list: nothing.
+        form->txtMA_DVSD()->setText(QStringLiteral("DV09"));
+        QVERIFY(runOnce(*form));
+        QCOMPARE(form->lastRun().table(QStringLiteral("PdBCTG_TS"))->recordCount(), 0);
+    }
+
+    void accountReportBoxesOpenNothingOnABlankF5()
+    {
+        auto form = accountReport(40130);
+        QString caption;
+        auto answer = answerLookup(QStringLiteral("50101"), &caption);
+        QVERIFY(form->groupRow()->check(true));
+        QVERIFY(form->unitRow()->check(true));
+        QCOMPARE(answer->seen(), 0);
+        // A code opens the list of every class's groups on F5.
+        form->txtMa_LTS()->setText(QStringLiteral("501"));
+        QVERIFY(form->groupRow()->check(true));
+        QCOMPARE(answer->seen(), 1);
+        QCOMPARE(caption, QStringLiteral("Chọn nhóm tài sản"));
+        QCOMPARE(form->txtMa_LTS()->text(), QStringLiteral("50101"));
+        QVERIFY(runOnce(*form));
+        QCOMPARE(column(*form->lastRun().table(QStringLiteral("qfTS")), "ma_lts"), (QStringList{"211", "2113"}));
+        QCOMPARE(form->rp.findMemo(QStringLiteral("txtDOITUONG"))->text,
+                 QStringLiteral("Loại tài sản: 50101 - ") + form->groupRow()->name());
+
+        s->presenter.clear();
+        const int year = s->dm->M_Nam;
+        s->dm->M_Nam = 0;  // no such date: the function's request fails
+        const bool ran = runOnce(*form);
+        s->dm->M_Nam = year;
+        QVERIFY(!ran);
+        QVERIFY2(s->shown().join(QLatin1Char('|')).contains(QStringLiteral("out of range")),
+                 qPrintable(s->shown().join(QLatin1Char('|'))));
     }
 };
 
