@@ -17,6 +17,8 @@ private slots:
         QTest::addColumn<QString>("moved");
         QTest::newRow("insert below") << "insert" << "SUM(H13:H15)+H20" << "SUM(H13:H25)+H30";
         QTest::newRow("insert: above stays") << "insert" << "A1+$B$13" << "A1+$B$13";
+        QTest::newRow("insert: above, a large constant") << "insert" << "H14*1000+SUM(A1:A14)" << "H14*1000+SUM(A1:A14)";
+        QTest::newRow("insert: range ending at the row grows") << "insert" << "SUM(H3:H15)" << "SUM(H3:H25)";
         QTest::newRow("insert moves absolute") << "insert" << "$H$15/H15" << "$H$25/H25";
         QTest::newRow("strings untouched") << "insert" << "\"H20 \"\"A15\"\"\"&H20" << "\"H20 \"\"A15\"\"\"&H30";
         QTest::newRow("functions are not refs") << "insert" << "LOG10(H20)+ATAN2(1,2)" << "LOG10(H30)+ATAN2(1,2)";
@@ -37,6 +39,19 @@ private slots:
         const RowShift shift = kind == QLatin1String("insert") ? RowShift::insert(15, 10)
                              : kind == QLatin1String("remove") ? RowShift::remove(14, 1) : RowShift::copy(3);
         QCOMPARE(shift.formula(formula, QStringLiteral("GR661TC")), moved);
+    }
+
+    // A formula read once and written at many offsets reads as the copy shift gives it.
+    void copiesReadOnceMatchTheShift()
+    {
+        const QString sheet = QStringLiteral("GR661TC");
+        for (const char* text : {"G13-J13+$G$13+G$13+$G13", "ROW()-12", "SUM(H13:H15)/$H$15", "\"G13 \"\"A1\"\"\"&G13",
+                                 "LOG10(H20)+ATAN2(1,2)", "GR661TC!$A$20+'GR661TC'!B20+Other!A20", "A1:B2 C3", ""}) {
+            const QString formula = QString::fromUtf8(text);
+            const FormulaCopies copies(formula, sheet);
+            for (int rows : {0, 1, 7, 94168})
+                QCOMPARE(copies.at(rows), RowShift::copy(rows).formula(formula, sheet));
+        }
     }
 
     void ranges()

@@ -47,7 +47,8 @@ void writeTemplate(const QString& path)
     worksheet_write_string(ws, 2, 2, "Thời điểm kiểm kê:", nullptr);
     worksheet_write_string(ws, 2, 6, "##dbf2##NGAY", date);
     worksheet_write_string(ws, 9, 2, "Tên tài sản cố định", nullptr);
-    // Row 13: the detail band.
+    // Row 13: the detail band, taller than the others.
+    worksheet_set_row(ws, 12, 30, nullptr);
     worksheet_write_formula(ws, 12, 1, "=ROW()-12", nullptr);
     worksheet_write_string(ws, 12, 2, "##qBD##TEN_TAI_SAN", nullptr);
     worksheet_write_string(ws, 12, 3, "##qBD##ma_tai_san", nullptr);
@@ -250,6 +251,28 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
         QVERIFY(!QFile::exists(out));
+    }
+
+    // Text with XML's special characters, a character beyond the BMP and a control character
+    // (which XML cannot hold) reads back whole; the band's row height goes to every copy.
+    void textIsWrittenSafelyAndRowsKeepTheirAttributes()
+    {
+        RowSet rs = assets(2);
+        rs.rows[1][0] = QString::fromUtf8("A & B <x> \"q\"\x01 \xF0\x9D\x84\x9E ô");
+        TemplateFiller filler;
+        filler.setDataset(QStringLiteral("dbf2"), std::make_shared<RowSetSheetSource>(header(QString())));
+        filler.setDataset(QStringLiteral("qbd"), std::make_shared<RowSetSheetSource>(rs));
+        const QString out = m_dir.filePath(QStringLiteral("text.xlsx"));
+        filler.fill(m_template, out);
+        const Filled f(out);
+        QVERIFY(!f.cells.isEmpty());  // the sheet parses as XML
+        QCOMPARE(f.value(QStringLiteral("C14")), QString::fromUtf8("A & B <x> \"q\" \xF0\x9D\x84\x9E ô"));
+        const QDomNodeList rows = f.sheet.elementsByTagName(QStringLiteral("row"));
+        int tall = 0;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).toElement().attribute(QStringLiteral("ht")) == QLatin1String("30"))
+                ++tall;
+        QCOMPARE(tall, 2);
     }
 
     void unknownFieldIsAnError()
