@@ -28,6 +28,15 @@ void ConsolidatedYearBookForm::openBookForm(std::initializer_list<ClientQuery*> 
         qdDMLTS_ALL.open();
 }
 
+void ConsolidatedYearBookForm::bindCall(SqlStatement& call) const
+{
+    call.set(QStringLiteral("PNAM"), TSDMDF->M_Nam);
+    call.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    for (const char* unset : {"PMA_PB", "PMA_DVSD", "PMA_CLK"})
+        call.set(QString::fromLatin1(unset), QVariant());
+    filters().bind(call);
+}
+
 QString ConsolidatedYearBookForm::description() const
 {
     QString lines;

@@ -33,6 +33,9 @@ protected:
     void openBookForm(std::initializer_list<ClientQuery*> catalogs);
     /// The rows' parameters and lines.
     FilterValues filters() const { return valuesOf(m_rows); }
+    /// The parameters of the books' functions: PNAM and PMA_DV2 of the session, PMA_PB,
+    /// PMA_DVSD and PMA_CLK never set (NULL), then the boxes'.
+    void bindCall(SqlStatement& call) const;
     /// The lines of the filled boxes, joined by a carriage return; no class line.
     QString description() const;
     /// qvBD0, every column of `source`'s change rows (`changeRows`, an SQL condition), and qvBD,
