@@ -1,7 +1,13 @@
 #include "core/server/PgConnection.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <iterator>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace orv::server {
 
@@ -29,6 +35,17 @@ const char* const SessionOptions =
 const char* const ClearSessionSql[] = {"RESET ALL", "RESET ROLE", "SELECT public.orv_clear_session()"};
 
 constexpr const char* UnknownPreparedStatement = "26000";
+constexpr const char* FeatureNotSupported = "0A000";
+
+// A statement past its limit is answered by the server's own time-out or, failing that, our
+// cancel; this is how long either may take before the connection is given up.
+constexpr int AnswerGraceMs = 2000;
+
+bool isCopy(ExecStatusType status)
+{
+    return status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
+}
+
 
 }  // namespace
 
@@ -39,6 +56,7 @@ PgConnection::PgConnection(const QString& conninfo, int statementTimeoutMs)
     QByteArray options = SessionOptions;
     if (statementTimeoutMs > 0)
         options += " -c statement_timeout=" + QByteArray::number(statementTimeoutMs);
+    m_statementTimeoutMs = m_statementLimitMs = qMax(0, statementTimeoutMs);
     const char* keywords[] = {"dbname", "client_encoding", "options", nullptr};
     const char* values[] = {info.constData(), "UTF8", options.constData(), nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
@@ -60,6 +78,7 @@ void PgConnection::reset()
 {
     m_prepared.clear();   // a new session knows none of them
     m_binding.clear();    // nor is it bound
+    m_abandoned = false;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
@@ -70,6 +89,81 @@ DbError PgConnection::connectionError() const
     return DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
 }
 
+void PgConnection::abandon()
+{
+    m_abandoned = true;
+    if (PQsocket(m_conn) >= 0)
+        ::shutdown(PQsocket(m_conn), SHUT_RDWR);
+    PQconsumeInput(m_conn);   // libpq sees the end of the connection
+}
+
+PGresult* PgConnection::nextResult()
+{
+    if (m_statementLimitMs > 0 && !m_abandoned) {
+        QDeadlineTimer deadline(qint64(m_statementLimitMs) + AnswerGraceMs);
+        bool cancelled = false;
+        while (PQisBusy(m_conn) && PQsocket(m_conn) >= 0) {
+            const qint64 left = deadline.remainingTime();
+            if (left == 0) {
+                if (cancelled) {
+                    abandon();
+                    throw DbError(QStringLiteral("The database did not answer within %1 ms; the connection was closed")
+                                      .arg(m_statementLimitMs + 2 * AnswerGraceMs),
+                                  "57014");
+                }
+                // Whatever stopped the server's own time-out (a client's SET), the statement ends now.
+                if (PGcancel* handle = PQgetCancel(m_conn)) {
+                    char error[256];
+                    PQcancel(handle, error, int(sizeof error));
+                    PQfreeCancel(handle);
+                }
+                cancelled = true;
+                deadline = QDeadlineTimer(AnswerGraceMs);
+                continue;
+            }
+            pollfd p{PQsocket(m_conn), POLLIN, 0};
+            const int n = ::poll(&p, 1, int(std::min<qint64>(left, INT_MAX)));
+            if (n < 0 && errno != EINTR)
+                break;
+            if (n > 0 && !PQconsumeInput(m_conn))
+                break;   // PQgetResult tells the failure
+        }
+    }
+    PGresult* r = PQgetResult(m_conn);
+    if (r && isCopy(PQresultStatus(r))) {
+        // The data of a COPY would have to come from or go to the client: the connection is
+        // given up, which ends it on the server and leaves nothing behind.
+        PQclear(r);
+        abandon();
+        throw DbError(QStringLiteral("COPY is not served by the query service"), FeatureNotSupported);
+    }
+    return r;
+}
+
+PGresult* PgConnection::lastResult()
+{
+    PGresult* kept = nullptr;
+    try {
+        const auto failed = [](PGresult* r) {
+            return PQresultStatus(r) == PGRES_FATAL_ERROR || PQresultStatus(r) == PGRES_BAD_RESPONSE;
+        };
+        while (PGresult* r = nextResult()) {
+            if (kept && failed(kept)) {
+                PQclear(r);
+                continue;
+            }
+            if (kept)
+                PQclear(kept);
+            kept = r;
+        }
+    } catch (...) {
+        if (kept)
+            PQclear(kept);
+        throw;
+    }
+    return kept;
+}
+
 PgResult PgConnection::check(PGresult* r)
 {
     PgResult result(r);
@@ -78,6 +172,10 @@ PgResult PgConnection::check(PGresult* r)
         return result;
     if (!r)
         throw connectionError();
+    if (status != PGRES_FATAL_ERROR && status != PGRES_NONFATAL_ERROR && status != PGRES_BAD_RESPONSE)
+        throw DbError(QStringLiteral("A result of kind %1 is not served by the query service")
+                          .arg(QString::fromLatin1(PQresStatus(status))),
+                      FeatureNotSupported);
     const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     const char* constraint = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
@@ -88,7 +186,11 @@ PgResult PgConnection::check(PGresult* r)
     throw DbError(message, state ? QByteArray(state) : QByteArray(), constraint ? QByteArray(constraint) : QByteArray());
 }
 
-PgResult PgConnection::exec(const char* sql) { return check(PQexec(m_conn, sql)); }
+PgResult PgConnection::exec(const char* sql)
+{
+    send(sql);
+    return check(lastResult());
+}
 
 void PgConnection::send(const char* sql)
 {
@@ -98,10 +200,15 @@ void PgConnection::send(const char* sql)
 
 PgResult PgConnection::takeResult()
 {
-    PGresult* r = PQgetResult(m_conn);
+    PGresult* r = nextResult();
     // One command gives one result; the null after it ends the command.
-    while (PGresult* after = PQgetResult(m_conn))
-        PQclear(after);
+    try {
+        while (PGresult* after = nextResult())
+            PQclear(after);
+    } catch (...) {
+        PQclear(r);
+        throw;
+    }
     return check(r);
 }
 
@@ -114,9 +221,10 @@ PgResult PgConnection::execParams(const QByteArray& sql, const BoundParams& para
         values[size_t(i)] = params.nulls[size_t(i)] ? nullptr : params.values[size_t(i)].constData();
         lengths[size_t(i)] = int(params.values[size_t(i)].size());
     }
-    return check(PQexecParams(m_conn, sql.constData(), n, n ? params.types.data() : nullptr,
-                              n ? values.data() : nullptr, n ? lengths.data() : nullptr,
-                              n ? params.formats.data() : nullptr, 0));
+    if (PQsendQueryParams(m_conn, sql.constData(), n, n ? params.types.data() : nullptr, n ? values.data() : nullptr,
+                          n ? lengths.data() : nullptr, n ? params.formats.data() : nullptr, 0) != 1)
+        throw connectionError();
+    return check(lastResult());
 }
 
 void PgConnection::clearSession()
@@ -136,9 +244,9 @@ void PgConnection::commitClientWork()
     send(sql.constData());
     // The commit's result comes first and decides; a clean-up that fails after it leaves the
     // connection to be cleared once more, or dropped, when it goes back to the pool.
-    PGresult* commit = PQgetResult(m_conn);
+    PGresult* commit = nextResult();
     size_t cleared = 0;
-    while (PGresult* r = PQgetResult(m_conn)) {
+    while (PGresult* r = nextResult()) {
         const auto status = PQresultStatus(r);
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             ++cleared;
@@ -252,17 +360,28 @@ std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bo
                                                     std::optional<DbError>& firstError)
 {
     using Kind = PipelineStep::Kind;
+    // A connection given up on (a COPY, no answer in time) was reached: nothing is sent again.
+    struct ReachedIfAbandoned {
+        const bool& abandoned;
+        bool& reached;
+        ~ReachedIfAbandoned() { reached = reached || abandoned; }
+    } reachedIfAbandoned{m_abandoned, reachedServer};
     std::vector<PgResult> results;
     std::vector<bool> prepared(pipeline.newlyPrepared.size(), false);
     bool clearingFailed = false;
     for (const PipelineStep& step : pipeline.steps) {
-        PGresult* r = PQgetResult(m_conn);
+        PGresult* r = nextResult();
         if (!r)
             throw connectionError();
         reachedServer = true;
         // Each query's results end with a null result.
-        while (PGresult* extra = PQgetResult(m_conn))
-            PQclear(extra);
+        try {
+            while (PGresult* extra = nextResult())
+                PQclear(extra);
+        } catch (...) {
+            PQclear(r);
+            throw;
+        }
         if (PQresultStatus(r) == PGRES_PIPELINE_ABORTED) {
             PQclear(r);
             continue;
@@ -288,7 +407,7 @@ std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bo
     for (size_t k = 0; k < pipeline.newlyPrepared.size(); ++k)
         if (!prepared[k])
             forgetPrepared(pipeline.newlyPrepared[k]);
-    PGresult* sync = PQgetResult(m_conn);
+    PGresult* sync = nextResult();
     if (!sync)
         throw connectionError();
     PQclear(sync);
@@ -355,7 +474,11 @@ void PgConnection::rollbackQuietly()
         return;
     if (transactionStatus() == PQTRANS_IDLE)
         return;
-    PQclear(PQexec(m_conn, "ROLLBACK"));
+    try {
+        send("ROLLBACK");
+        PQclear(lastResult());
+    } catch (const DbError&) {
+    }   // a connection that did not answer is dropped by the pool
 }
 
 }  // namespace orv::server

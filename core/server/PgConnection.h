@@ -80,7 +80,7 @@ public:
     PgConnection& operator=(const PgConnection&) = delete;
 
     PGconn* raw() const { return m_conn; }
-    bool isBroken() const { return PQstatus(m_conn) != CONNECTION_OK; }
+    bool isBroken() const { return m_abandoned || PQstatus(m_conn) != CONNECTION_OK; }
     PGTransactionStatusType transactionStatus() const { return PQtransactionStatus(m_conn); }
     /// The server process of this connection (what a session binding names).
     int backendPid() const { return PQbackendPID(m_conn); }
@@ -141,6 +141,14 @@ public:
     /// Reconnects with the same settings (after the server dropped the connection).
     void reset();
 
+    /// How long one statement may run here (0: no bound): the session's statement time-out,
+    /// or a longer one a caller set for its transaction. No wait for an answer lasts longer:
+    /// past it (and a short grace) the statement is cancelled, and a connection that still
+    /// does not answer is dropped.
+    int statementLimitMs() const { return m_statementLimitMs; }
+    void setStatementLimitMs(int ms) { m_statementLimitMs = qMax(0, ms); }
+    void resetStatementLimit() { m_statementLimitMs = m_statementTimeoutMs; }
+
 private:
     /// What each result of a pipeline answers.
     struct PipelineStep {
@@ -162,11 +170,23 @@ private:
                                           std::optional<DbError>& firstError);
     void forgetPrepared(const QByteArray& name);
     DbError connectionError() const;
+    /// The next result of what was sent, or null at the end of a command's results, waiting
+    /// no longer than the statement limit allows. A result the service does not serve (a
+    /// COPY's) throws after the connection has been dropped, as does a wait past the limit.
+    PGresult* nextResult();
+    /// Reads every result of what was sent up to the end of its commands (the null result):
+    /// the first failed one if any, else the last, as PQexec gives.
+    PGresult* lastResult();
+    /// Cuts the connection off (the server ends what it ran); the pool then drops it.
+    void abandon();
 
     PgResult check(PGresult* r);
     QHash<QByteArray, QByteArray> m_prepared;   // sql + types -> statement name
     quint64 m_preparedCount = 0;
     bool m_needsClearing = false;
+    int m_statementTimeoutMs = 0;
+    int m_statementLimitMs = 0;
+    bool m_abandoned = false;
     QByteArray m_binding;
     PGconn* m_conn = nullptr;
 };

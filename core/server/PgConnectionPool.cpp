@@ -162,6 +162,7 @@ PgLease PgConnectionPool::acquire(int waitMs, const QByteArray& binding)
 
 void PgConnectionPool::release(std::unique_ptr<PgConnection> c)
 {
+    c->resetStatementLimit();
     c->rollbackQuietly();
     bool healthy = !c->isBroken() && c->transactionStatus() == PQTRANS_IDLE;
     if (healthy && c->needsClearing()) {

@@ -110,8 +110,8 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
                       QStringLiteral("Người sử  dụng ") + ClientNames::shown(user, ClientNames::MaxUserName) + QStringLiteral(" không có"));
     orv::server::LogonCheck check(*m_context.ownerPool, m_context.catalog);
     orv::server::LogonCheck::Result r;
-    // Repeated failures slow down the guessing, by the account tried and by the address, and
-    // attempts at one account are checked one after the other.
+    // Repeated failures slow down the guessing, by the account tried and by the address; no
+    // more attempts at one account are checked at once than it has failures left free.
     const QString account = unit + QLatin1Char('\n') + user;
     orv::mw::LogonThrottle::Turn turn;
     // The wait is the server's, not a worker's: a held-back logon ties up no thread.
@@ -134,7 +134,12 @@ QVariant TZobSqlSv::logon(orv::mw::CallContext& context, const QVariantList& arg
     session.insert(QStringLiteral("unit"), unit);
     session.insert(QStringLiteral("user"), user);
     session.insert(QStringLiteral("userId"), r.userId);
-    const QByteArray token = context.sessions.open(session);
+    const QByteArray token = context.sessions.open(session, account);
+    if (token.isEmpty())
+        throw MwError(orv::mw::LogonServerBusy,
+                      QStringLiteral("Máy chủ đang bận: người sử dụng này đã có %1 phiên làm việc. "
+                                     "Xin đăng nhập lại sau giây lát.")
+                          .arg(context.sessions.maxSessionsPerAccount()));
     return QVariantList{token, orv::mw::encodeRowSet(r.userRow), orv::mw::encodeRowSet(r.unitRow)};
 }
 
@@ -172,6 +177,14 @@ QVariant TZobSqlSv::resolve(const orv::server::SessionUser& who, const QVariantL
             throw MwError(orv::mw::BadRequest, QStringLiteral("A change log is not in binary form"));
         try {
             deltas.append(orv::mw::decodeDelta(d.toByteArray(), m_maxElements, m_elements));
+        } catch (const orv::mw::WireLimitError&) {
+            // Values other requests hold now free soon: the client may send it again.
+            if (m_elements && m_elements->byOthers())
+                throw MwError(orv::mw::Busy, QStringLiteral("Máy chủ đang bận: đang giữ quá nhiều giá trị của các yêu cầu "
+                                                            "khác; xin thử lại sau giây lát"));
+            throw MwError(orv::mw::BadRequest, QStringLiteral("The change log holds more values than the service may "
+                                                              "hold at once (%1)")
+                                                   .arg(m_elements ? m_elements->room() : m_maxElements));
         } catch (const orv::mw::WireFormatError& e) {
             throw MwError(orv::mw::BadRequest, QStringLiteral("Invalid change log: %1").arg(QString::fromUtf8(e.what())));
         }
@@ -208,6 +221,7 @@ QVariant TZobSqlSv::storedProc(const orv::server::SessionUser& who, const QVaria
     conn.begin();
     // A procedure may run longer than a client statement, but not without end.
     conn->exec(QByteArray("SET LOCAL statement_timeout = " + QByteArray::number(m_context.procedureTimeoutMs)).constData());
+    conn->setStatementLimitMs(m_context.procedureTimeoutMs);
     orv::server::BoundParams kindParam;
     kindParam.add(spec->databaseName.toUtf8(), orv::server::oid::Text);
     const orv::server::PgResult kind = conn->execParams(

@@ -80,6 +80,10 @@ void TMainForm2::Start()
     options.maxWorkers = mw.maxWorkers;
     options.maxRequestsPerSession = mw.maxRequestsPerSession;
     options.maxConnectionsPerSession = mw.maxConnectionsPerSession;
+    options.maxSessionsPerAccount = mw.maxSessionsPerAccount;
+    options.maxRequestsPerAccount = mw.maxRequestsPerAccount;
+    options.maxConnectionsPerAccount = mw.maxConnectionsPerAccount;
+    options.maxFrameElementsPerAccount = mw.maxFrameElementsPerAccount;
     Svr.setOptions(options);
     m_context.logonThrottle.setOptions({mw.logonFreeFailures, std::chrono::milliseconds(mw.logonDelayMs),
                                         std::chrono::milliseconds(mw.logonDelayMaxMs),

@@ -5,6 +5,8 @@
 #include "platform/middleware/QueryProtocol.h"
 #include "platform/middleware/RowSetCodec.h"
 
+#include <QThread>
+
 #include <exception>
 #include <optional>
 
@@ -17,6 +19,22 @@ namespace {
 {
     throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1")
                                               .arg(QString::fromUtf8(e.what())));
+}
+
+/// Sends change logs to the resolver. A server busy with other requests refuses them before
+/// anything is written, so they are sent once more after a short wait; a second refusal is
+/// the user's to see.
+void resolveRetryingOnce(const QueryConnection& connection, const QVariantList& deltas)
+{
+    try {
+        connection.call(query::Resolve, {QVariant(deltas)});
+        return;
+    } catch (const MwError& e) {
+        if (e.code() != orv::mw::Busy)
+            throw;
+    }
+    QThread::msleep(ClientQuery::BusyRetryWaitMs);
+    connection.call(query::Resolve, {QVariant(deltas)});
 }
 
 orv::data::RowSet decodeRows(const QVariant& v)
@@ -139,7 +157,7 @@ qint64 ClientQuery::execSQL()
 
 void ClientQuery::doApplyUpdates(const orv::data::Delta& delta)
 {
-    connection.call(query::Resolve, {QVariant(QVariantList{orv::mw::encodeDelta(delta)})});
+    resolveRetryingOnce(connection, QVariantList{orv::mw::encodeDelta(delta)});
 }
 
 bool TransactionResolver::resolve(const QVector<ClientQuery*>& datasets)
@@ -156,7 +174,7 @@ bool TransactionResolver::resolve(const QVector<ClientQuery*>& datasets)
     }
     if (deltas.isEmpty())
         return false;
-    m_connection.call(query::Resolve, {QVariant(deltas)});
+    resolveRetryingOnce(m_connection, deltas);
     for (ClientQuery* ds : changed)
         ds->mergeChangeLog();
     return true;

@@ -56,8 +56,10 @@ public:
     qint64 execSQL();
     /// Sends the change log to the resolver: true when it was written (the log is then
     /// merged), false when there was nothing to send. A refusal throws with the server's
-    /// text and leaves the log as it was.
+    /// text and leaves the log as it was; a server too busy to take it is asked once more
+    /// after BusyRetryWaitMs (so is TransactionResolver's).
     bool resolve() { return applyUpdates(); }
+    static constexpr int BusyRetryWaitMs = 1000;
 
 protected:
     void doOpen() override { fetch(); }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <memory>
 
 namespace orv::mw {
 
@@ -39,27 +41,42 @@ private:
     std::atomic<qint64> m_available;
 };
 
-/// What one request takes from an ElementBudget while it is decoded and served; given back
-/// when the lease ends. One thread at a time.
+/// What one request takes from an ElementBudget while it is decoded and served, and from the
+/// share of its sender (its account) when it has one; given back when the lease ends. One
+/// thread at a time.
 class ElementLease {
 public:
-    explicit ElementLease(ElementBudget* budget) : m_budget(budget) {}
+    explicit ElementLease(ElementBudget* budget, std::shared_ptr<ElementBudget> share = nullptr)
+        : m_budget(budget), m_share(std::move(share)) {}
     ~ElementLease() { release(); }
     ElementLease(const ElementLease&) = delete;
     ElementLease& operator=(const ElementLease&) = delete;
 
-    /// Throws WireLimitError when the budget cannot give `n` more; `byOthers()` then tells
-    /// whether this request alone would have fitted.
+    /// Throws WireLimitError when the budget or the share cannot give `n` more; `byOthers()`
+    /// then tells whether this request alone would have fitted in both.
     void take(qint64 n)
     {
         if (!m_budget)
             return;
+        if (m_share && !m_share->take(n)) {
+            refused(n);
+            throw WireLimitError("more values than one sender may hold at once");
+        }
         if (!m_budget->take(n)) {
-            m_byOthers = m_taken + n <= m_budget->total();
+            if (m_share)
+                m_share->give(n);
+            refused(n);
             throw WireLimitError("more values than the service may hold at once");
         }
         m_taken += n;
         m_most = std::max(m_most, m_taken);
+    }
+    /// The most values the request could hold with nothing else taken.
+    qint64 room() const
+    {
+        if (!m_budget)
+            return std::numeric_limits<qint64>::max();
+        return m_share ? std::min(m_budget->total(), m_share->total()) : m_budget->total();
     }
     /// True after a refusal that values held by other requests caused.
     bool byOthers() const { return m_byOthers; }
@@ -68,13 +85,18 @@ public:
     qint64 most() const { return m_most; }
     void release()
     {
-        if (m_budget && m_taken > 0)
+        if (m_budget && m_taken > 0) {
             m_budget->give(m_taken);
+            if (m_share)
+                m_share->give(m_taken);
+        }
         m_taken = 0;
     }
 
 private:
+    void refused(qint64 n) { m_byOthers = m_taken + n <= room(); }
     ElementBudget* m_budget;
+    std::shared_ptr<ElementBudget> m_share;
     qint64 m_taken = 0, m_most = 0;
     bool m_byOthers = false;
 };

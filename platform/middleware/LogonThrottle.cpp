@@ -89,12 +89,17 @@ LogonThrottle::Ms LogonThrottle::countsWait(const QString& account, const QStrin
 LogonThrottle::Ms LogonThrottle::admit(const QString& account, const QString& address, Turn& turn, Clock::time_point now)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_checking.contains(account))
-        return TurnPoll;
     const Ms wait = countsWait(account, address, now);
     if (wait.count() > 0)
         return wait;
-    m_checking.insert(account);
+    const int checking = m_checking.value(account);
+    if (checking > 0) {
+        const auto it = m_accounts.constFind(account);
+        const int failures = it == m_accounts.constEnd() || now - it->last > m_options.forgetAfter ? 0 : it->failures;
+        if (failures + checking >= m_options.freeFailures)
+            return TurnPoll;
+    }
+    ++m_checking[account];
     lock.unlock();
     turn = Turn();
     turn.m_throttle = this;
@@ -136,7 +141,9 @@ void LogonThrottle::succeeded(const QString& account)
 void LogonThrottle::endTurn(const QString& account)
 {
     QMutexLocker lock(&m_mutex);
-    m_checking.remove(account);
+    const auto it = m_checking.find(account);
+    if (it != m_checking.end() && --*it <= 0)
+        m_checking.erase(it);
 }
 
 }  // namespace orv::mw

@@ -14,8 +14,10 @@ namespace orv::mw {
 /// waits until `firstDelay` after the key's last failure, doubled at each further failure up
 /// to `maxDelay`. A successful logon clears its own account's count only: the address goes on
 /// counting, so that logging on to one's own account between guesses at others gains
-/// nothing. Attempts at one account are checked one at a time, each after the one before it
-/// was counted, so parallel guesses wait their turn. A key without a failure for
+/// nothing. Attempts at one account checked at once count as failures to come: no more of
+/// them run together than the account has failures left free (one at a time once it has
+/// none), so parallel guesses gain nothing while logons that do not fail do not wait for
+/// each other. A key without a failure for
 /// `forgetAfter` starts afresh, so nobody is locked out for good. Thread-safe.
 class LogonThrottle {
 public:
@@ -28,7 +30,7 @@ public:
         Ms forgetAfter{15 * 60 * 1000};
     };
 
-    /// An admitted attempt: holds its account's turn until it is counted, or until it ends
+    /// An admitted attempt: holds one of its account's turns until it is counted, or until it ends
     /// without a verdict (a database failure), which counts nothing.
     class Turn {
     public:
@@ -46,7 +48,7 @@ public:
         QString m_account, m_address;
     };
 
-    /// How long a waiting attempt asks again while another attempt at its account is checked.
+    /// How long a waiting attempt asks again while other attempts at its account are checked.
     static constexpr Ms TurnPoll{20};
 
     void setOptions(const Options& options);
@@ -75,7 +77,7 @@ private:
     Options m_options;
     QHash<QString, Record> m_accounts;
     QHash<QString, Record> m_addresses;
-    QSet<QString> m_checking;   ///< accounts an attempt is being checked at
+    QHash<QString, int> m_checking;   ///< attempts being checked, by account
 };
 
 }  // namespace orv::mw

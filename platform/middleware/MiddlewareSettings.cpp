@@ -51,6 +51,11 @@ MiddlewareSettings MiddlewareSettings::load(const QString& settingsFile)
     m.maxWorkers = int(readNumber(s, "max_workers", m.maxWorkers, 1, 4096));
     m.maxRequestsPerSession = int(readNumber(s, "max_requests_per_session", m.maxRequestsPerSession, 1, 4096));
     m.maxConnectionsPerSession = int(readNumber(s, "max_connections_per_session", m.maxConnectionsPerSession, 1, 4096));
+    m.maxSessionsPerAccount = int(readNumber(s, "max_sessions_per_account", m.maxSessionsPerAccount, 1, 100000));
+    m.maxRequestsPerAccount = int(readNumber(s, "max_requests_per_account", m.maxRequestsPerAccount, 1, 4096));
+    m.maxConnectionsPerAccount = int(readNumber(s, "max_connections_per_account", m.maxConnectionsPerAccount, 1, 100000));
+    m.maxFrameElementsPerAccount =
+        readNumber(s, "max_frame_elements_per_account", m.maxFrameElementsPerAccount, 1024, 1ll << 31);
     m.statementTimeoutSeconds = int(readNumber(s, "statement_timeout_seconds", m.statementTimeoutSeconds, 1, 30 * 86400));
     m.procedureTimeoutSeconds = int(readNumber(s, "procedure_timeout_seconds", m.procedureTimeoutSeconds, 1, 30 * 86400));
     m.logonFreeFailures = int(readNumber(s, "logon_free_failures", m.logonFreeFailures, 0, 1000));

@@ -28,6 +28,12 @@ struct MiddlewareSettings {
     /// session may use.
     int maxRequestsPerSession = 4;
     int maxConnectionsPerSession = 8;
+    /// The same for all sessions of one user together, with the sessions one user may hold
+    /// and the values the user's requests may hold decoded at once.
+    int maxSessionsPerAccount = 64;
+    int maxRequestsPerAccount = 16;
+    int maxConnectionsPerAccount = 128;
+    qint64 maxFrameElementsPerAccount = query::DefaultMaxFrameElements / 2;
     /// How long a client statement may run on the database.
     int statementTimeoutSeconds = 600;
     /// How long a published procedure may run, and a client waits for one.
@@ -46,7 +52,8 @@ struct MiddlewareSettings {
     /// Reads the keys passphrase, listen_address, port, connect_timeout_seconds,
     /// request_timeout_seconds, max_frame_bytes, max_frame_elements,
     /// idle_before_logon_seconds, idle_seconds, max_connections_before_logon, max_workers,
-    /// max_requests_per_session, max_connections_per_session,
+    /// max_requests_per_session, max_connections_per_session, max_sessions_per_account,
+    /// max_requests_per_account, max_connections_per_account, max_frame_elements_per_account,
     /// statement_timeout_seconds, procedure_timeout_seconds, logon_free_failures,
     /// logon_delay_ms, logon_delay_max_ms, session_idle_seconds, trace, trace_file; a missing
     /// key keeps its default, a value out of range throws std::runtime_error naming the key.

@@ -87,8 +87,9 @@ struct Server::Connection : Server::Peer, std::enable_shared_from_this<Server::C
     std::optional<Request> heldBack;
     std::chrono::milliseconds waited{0};
     Clock::time_point resumeAt{};
-    /// The session whose connection count it is under (SessionLoad::bind).
+    /// The session whose connection count it is under (SessionLoad::bind), and its account.
     QByteArray boundToken;
+    QString boundAccount;
     /// A message of a session that ran its most requests already: served, with the slot
     /// passed to it, once one of them ends.
     QByteArray pending, pendingToken;
@@ -177,6 +178,7 @@ struct Server::Private {
             --beforeLogon;
         load.unbind(it->second->boundToken);
         it->second->boundToken.clear();
+        it->second->boundAccount.clear();
         --connections;
         open.erase(it);   // the descriptor closes with the last reference
     }
@@ -273,7 +275,9 @@ void Server::activate()
     d->workersStop = false;
     d->acceptPaused = false;
     d->load.clear();
-    d->load.setLimits(m_options.maxRequestsPerSession, m_options.maxConnectionsPerSession);
+    d->load.setLimits({m_options.maxRequestsPerSession, m_options.maxConnectionsPerSession, m_options.maxRequestsPerAccount,
+                       m_options.maxConnectionsPerAccount, m_options.maxFrameElementsPerAccount});
+    m_sessions.setMaxSessionsPerAccount(m_options.maxSessionsPerAccount);
     d->elements.reset(m_options.maxFrameElements);
     const int workers = std::max(1, m_options.maxWorkers);
     d->workerSlots.clear();
@@ -692,18 +696,28 @@ Server::Admission Server::admit(Connection& c, QByteArray& message, std::optiona
     } catch (const WireFormatError&) {
         return Admission::Serve;   // decode refuses it
     }
-    if (token.isEmpty() || !m_sessions.find(token))
+    const std::optional<QString> account = token.isEmpty() ? std::nullopt : m_sessions.accountOf(token);
+    if (!account)
         return Admission::Serve;   // only a logon or a refusal: no session to count it under
     if (c.boundToken != token) {
-        if (!d->load.bind(token, c.boundToken)) {
+        switch (d->load.bind(token, *account, c.boundToken)) {
+        case SessionLoad::Bind::Bound:
+            break;
+        case SessionLoad::Bind::SessionFull:
             refuse(c.peer, QStringLiteral("a session on more connections than allowed"));
-            refusal = Reply::failure(Busy, QStringLiteral("The session has %1 connections open already")
+            refusal = Reply::failure(Busy, QStringLiteral("Máy chủ đang bận: phiên làm việc đã mở đủ %1 kết nối")
                                                .arg(d->load.maxConnections()));
+            return Admission::Refuse;
+        case SessionLoad::Bind::AccountFull:
+            refuse(c.peer, QStringLiteral("an account on more connections than allowed"));
+            refusal = Reply::failure(Busy, QStringLiteral("Máy chủ đang bận: người sử dụng này đã mở đủ %1 kết nối")
+                                               .arg(d->load.limits().connectionsPerAccount));
             return Admission::Refuse;
         }
         c.boundToken = token;
+        c.boundAccount = *account;
     }
-    if (!d->load.start(token, c.weak_from_this())) {
+    if (!d->load.start(token, c.boundAccount, c.weak_from_this())) {
         c.pending = std::move(message);
         c.pendingToken = token;
         return Admission::Wait;
@@ -760,7 +774,8 @@ bool Server::serveTurn(Connection& c)
                 return false;
             }
         }
-        ElementLease lease(&d->elements);
+        // A request of a session draws on its account's share of the values too.
+        ElementLease lease(&d->elements, c.slotToken.isEmpty() ? nullptr : d->load.valueShare(c.boundAccount));
         // What a large request took goes back to the system once it is answered or refused.
         const auto trim = qScopeGuard([&] {
             lease.release();
@@ -819,10 +834,11 @@ std::optional<Request> Server::decode(Peer& c, QByteArray&& message, std::option
         lease.release();
         if (lease.byOthers()) {
             refuse(c.peer, QStringLiteral("request above the values left to decode"));
-            refusal = Reply::failure(Busy, QStringLiteral("The server holds too many values of other requests; try again later"));
+            refusal = Reply::failure(Busy, QStringLiteral("Máy chủ đang bận: đang giữ quá nhiều giá trị của các yêu cầu khác; "
+                                                          "xin thử lại sau giây lát"));
         } else {
             refuse(c.peer, QStringLiteral("request above the value limit"));
-            refusal = Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values").arg(m_options.maxFrameElements));
+            refusal = Reply::failure(BadRequest, QStringLiteral("The request holds more than %1 values").arg(lease.room()));
         }
         return std::nullopt;
     } catch (const WireTextError&) {

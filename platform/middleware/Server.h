@@ -47,6 +47,13 @@ struct ServerOptions {
     /// and the connections one session may carry its requests on.
     int maxRequestsPerSession = 4;
     int maxConnectionsPerSession = 8;
+    /// The same for all sessions of one account together (the account a logon named, see
+    /// SessionStore::open), and the sessions it may hold and the values its requests may
+    /// hold decoded at once (0: no share apart from maxFrameElements).
+    int maxSessionsPerAccount = 64;
+    int maxRequestsPerAccount = 16;
+    int maxConnectionsPerAccount = 128;
+    qint64 maxFrameElementsPerAccount = query::DefaultMaxFrameElements / 2;
     /// How long deactivate() lets running requests finish before cutting their connections.
     int shutdownWaitMs = 60000;
 };
@@ -65,9 +72,13 @@ struct ServerOptions {
 /// One session runs at most ServerOptions::maxRequestsPerSession requests at once: a further
 /// one waits, its message kept and no worker held, until one of them ends. It carries its
 /// requests on at most maxConnectionsPerSession connections: a request showing it on one
-/// more is refused (Busy) and that connection closed. The values decoded from requests are
-/// drawn from one budget for the whole server (maxFrameElements): a request that would
-/// exceed it is refused, BadRequest when it is too large alone, else Busy.
+/// more is refused (Busy) and that connection closed. All sessions of one account together
+/// are bounded the same way (maxRequestsPerAccount, maxConnectionsPerAccount), so that many
+/// logons to one account hold no more of the workers, the database connections behind them
+/// and the descriptors than one account's share. The values decoded from requests are drawn
+/// from one budget for the whole server (maxFrameElements) and from the share of the
+/// request's account (maxFrameElementsPerAccount): a request that would exceed either is
+/// refused, BadRequest when it is too large alone, else Busy.
 ///
 /// A connection whose handshake or frame does not open, that sends an oversized or
 /// malformed frame, is logged (reason only, never content) and closed; a request for an

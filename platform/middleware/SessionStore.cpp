@@ -2,9 +2,11 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace orv::mw {
 
-QByteArray SessionStore::open(const QVariantMap& attributes)
+QByteArray SessionStore::open(const QVariantMap& attributes, const QString& account)
 {
     QByteArray token(32, Qt::Uninitialized);
     if (sodium_init() < 0)
@@ -13,7 +15,13 @@ QByteArray SessionStore::open(const QVariantMap& attributes)
     QMutexLocker lock(&m_mutex);
     const Clock::time_point now = Clock::now();
     dropExpired(now);  // logons are rare: a fair moment to sweep
-    Entry e{attributes, now};
+    if (m_maxPerAccount > 0 && !account.isEmpty()) {
+        const auto held = std::count_if(m_sessions.cbegin(), m_sessions.cend(),
+                                        [&](const Entry& e) { return e.account == account; });
+        if (held >= m_maxPerAccount)
+            return {};
+    }
+    Entry e{attributes, now, account};
     e.attributes.insert(QStringLiteral("session"), ++m_serial);
     m_sessions.insert(token, std::move(e));
     return token;
@@ -30,21 +38,48 @@ void SessionStore::dropExpired(Clock::time_point now)
         it = expired(*it, now) ? m_sessions.erase(it) : std::next(it);
 }
 
-std::optional<QVariantMap> SessionStore::find(const QByteArray& token)
+SessionStore::Entry* SessionStore::live(const QByteArray& token)
 {
     if (token.isEmpty())
-        return std::nullopt;
-    QMutexLocker lock(&m_mutex);
+        return nullptr;
     const auto it = m_sessions.find(token);
     if (it == m_sessions.end())
-        return std::nullopt;
+        return nullptr;
     const Clock::time_point now = Clock::now();
     if (expired(*it, now)) {
         m_sessions.erase(it);
-        return std::nullopt;
+        return nullptr;
     }
     it->lastUsed = now;
-    return it->attributes;
+    return &*it;
+}
+
+std::optional<QVariantMap> SessionStore::find(const QByteArray& token)
+{
+    QMutexLocker lock(&m_mutex);
+    if (const Entry* e = live(token))
+        return e->attributes;
+    return std::nullopt;
+}
+
+std::optional<QString> SessionStore::accountOf(const QByteArray& token)
+{
+    QMutexLocker lock(&m_mutex);
+    if (const Entry* e = live(token))
+        return e->account;
+    return std::nullopt;
+}
+
+void SessionStore::setMaxSessionsPerAccount(int sessions)
+{
+    QMutexLocker lock(&m_mutex);
+    m_maxPerAccount = sessions;
+}
+
+int SessionStore::maxSessionsPerAccount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maxPerAccount;
 }
 
 void SessionStore::close(const QByteArray& token)
