@@ -93,6 +93,7 @@ private slots:
     void throttleDelays_data();
     void throttleDelays();
     void throttleWaitsFromTheLastFailureAndTakesTurns();
+    void attemptsAtOneAccountRunTogetherWhileFailuresAreFree();
     void tenthWrongPasswordWaitsWithoutLockingOut();
     void ownLogonBetweenGuessesAtOtherNamesGainsNothing();
     void parallelGuessesAtOneAccountWaitTheirTurn();
@@ -179,6 +180,29 @@ void TestLogonGuard::throttleWaitsFromTheLastFailureAndTakesTurns()
     QCOMPARE(t.admit("B", "10.0.0.2", second, start).count(), qint64(0));
     second.succeeded();
     QCOMPARE(t.admit("A", "10.0.0.2", second, start + milliseconds(100)).count(), qint64(0));
+}
+
+void TestLogonGuard::attemptsAtOneAccountRunTogetherWhileFailuresAreFree()
+{
+    using std::chrono::milliseconds;
+    LogonThrottle t;
+    t.setOptions({3, milliseconds(100), milliseconds(100), std::chrono::minutes(15)});
+    const auto now = LogonThrottle::Clock::now();
+    // As many attempts at once as the account has failures free: each may be a guess.
+    std::vector<LogonThrottle::Turn> turns(4);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(t.admit("A", "10.0.0.1", turns[size_t(i)], now).count(), qint64(0));
+    QCOMPARE(t.admit("A", "10.0.0.2", turns[3], now), LogonThrottle::TurnPoll);
+    // Logons that succeed leave the free ones free.
+    turns[0].succeeded();
+    turns[1].succeeded();
+    QCOMPARE(t.admit("A", "10.0.0.2", turns[0], now).count(), qint64(0));
+    QCOMPARE(t.admit("A", "10.0.0.2", turns[1], now).count(), qint64(0));
+    // A failure takes one of them away.
+    turns[2].failed(now);
+    QCOMPARE(t.admit("A", "10.0.0.3", turns[2], now), LogonThrottle::TurnPoll);
+    turns[0].succeeded();
+    QCOMPARE(t.admit("A", "10.0.0.3", turns[2], now).count(), qint64(0));
 }
 
 void TestLogonGuard::tenthWrongPasswordWaitsWithoutLockingOut()

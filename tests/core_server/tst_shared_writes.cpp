@@ -2,8 +2,10 @@
 // service: the unit tree only below his own unit, a shared catalog only with the right of its
 // menu item (or as an administrator); and values the service could not carry back or the
 // database would not store as sent (decimals beyond the wire's range, texts with a NUL or
-// invalid UTF-8) are refused, never stored.
+// invalid UTF-8) are refused, never stored; a save that finds the service holding other users'
+// values is sent again and stored.
 #include "core/server/SvMain.h"
+#include "framework/client/ClientQuery.h"
 
 #include "platform/data/Currency.h"
 #include "platform/data/Delta.h"
@@ -19,8 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace orv::mw;
 using orv::data::Delta;
@@ -108,6 +113,7 @@ private slots:
     void decimalsTheServiceCannotCarryAreRefused();
     void textsTheDatabaseWouldCutAreRefused_data();
     void textsTheDatabaseWouldCutAreRefused();
+    void aSaveThatFindsTheValuesTakenIsSentAgain();
 
 private:
     std::unique_ptr<testsupport::TestDatabase> m_db;
@@ -333,6 +339,46 @@ void TestSharedWrites::textsTheDatabaseWouldCutAreRefused()
     }
     QVERIFY2(said.contains(refusal), qPrintable(said));
     QCOMPARE(m_db->scalar(name).toString(), QString("Kế toán"));
+}
+
+void TestSharedWrites::aSaveThatFindsTheValuesTakenIsSentAgain()
+{
+    // A service that holds 20000 values at once, 10000 of them for one user: two others'
+    // large requests leave less than a save of 200 rows needs while they run.
+    QTemporaryDir dir;
+    TMainForm2 server(m_db->writeSettingsFile(dir.filePath("small.conf"),
+                                              "max_frame_elements=20000\nmax_frame_elements_per_account=10000\n"));
+    server.Start();
+    Workstation first(server.port(), "DV0102", "THUKHO"), second(server.port(), "DV0102", "QUANTRI");
+    Workstation saver(server.port(), "DV010201", "KETOAN");
+    QueryConnection connection;
+    connection.client = &saver.client;
+    ClientQuery q;
+    q.connection = connection;
+    q.setSql("SELECT ma_dv2, ma_hieu, ten_hieu FROM dmpb WHERE ma_dv2 = 'DV010201'");
+    q.updateTableName = "DMPB";
+    q.keyFields = "MA_DV2;MA_HIEU";
+    q.open();
+    for (int i = 1; i <= 200; ++i)
+        q.appendValues({"DV010201", QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Phòng %1").arg(i)});
+
+    QVariantList held;
+    for (int i = 0; i < 9800; ++i)
+        held.append(i);
+    std::vector<std::thread> hogs;
+    for (Workstation* w : {&first, &second})
+        hogs.emplace_back([w, &held] { w->call(query::Execute, {"select pg_sleep(0.7)", QVariant(), QVariant(held)}); });
+    QTRY_VERIFY_WITH_TIMEOUT(server.server().elementsAvailable() < 1000, 5000);
+    QElapsedTimer t;
+    t.start();
+    const QString said = Workstation::refusal([&] { q.applyUpdates(); });
+    const qint64 took = t.elapsed();
+    for (std::thread& h : hogs)
+        h.join();
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    QVERIFY2(took >= 900, qPrintable(QStringLiteral("stored after %1 ms: never refused").arg(took)));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM dmpb WHERE ma_dv2 = 'DV010201' AND ma_hieu LIKE 'Q%'").toInt(), 200);
+    m_db->exec("DELETE FROM dmpb WHERE ma_dv2 = 'DV010201' AND ma_hieu LIKE 'Q%'");
 }
 
 QTEST_MAIN(TestSharedWrites)

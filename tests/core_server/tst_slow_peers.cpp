@@ -1,6 +1,7 @@
 // Peers that send slowly or hold on, through the real query service: greetings and frames
-// that never complete, one session on many connections, one session's long statements. None
-// of them may keep another session's request waiting.
+// that never complete, one session on many connections, one session's long statements, one
+// account's many logons, statements whose data the service cannot carry. None of them may
+// keep another session's request waiting.
 
 #include "platform/middleware/ClientConnectionPool.h"
 #include "platform/middleware/FrameChannel.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -51,10 +53,10 @@ struct Client {
         pool = std::make_unique<ClientConnectionPool>(o);
         client.setPool(pool.get());
     }
-    /// A session of its own, of the same user as the test's client.
-    QByteArray logon()
+    /// A session of its own, of the same user as the test's client unless another is named.
+    QByteArray logon(const QString& user = "ADMIN", const QString& password = "pw")
     {
-        const QVariant back = client.request(query::ServiceName, query::ServiceVersion, query::Logon, {"X01", "ADMIN", "pw"});
+        const QVariant back = client.request(query::ServiceName, query::ServiceVersion, query::Logon, {"X01", user, password});
         client.setSessionToken(back.toList().value(0).toByteArray());
         return client.sessionToken();
     }
@@ -62,17 +64,32 @@ struct Client {
     SimpleClient client;
 };
 
+/// The CPU time this process (the service's threads among them) has used so far, in ms.
+qint64 processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 }  // namespace
 
 class TestSlowPeers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { svc = std::make_unique<testsupport::QueryService>(); }
+    void initTestCase()
+    {
+        svc = std::make_unique<testsupport::QueryService>(
+            "INSERT INTO users(userid, ma_dv2, username, ho_ten, userpass) VALUES (2, 'X01', 'KETOAN', 'K', 'kt');");
+    }
     void cleanupTestCase() { svc.reset(); }
 
     void greetingsThatNeverCompleteHoldNoWorker();
     void aSessionSendingSlowlyOnManyConnections();
     void longStatementsOfOneSessionLeaveAnotherServed();
+    void oneAccountOnManyLogonsLeavesOtherUsersServed();
+    void copyIsAnsweredAtOnceAndHoldsNoWorker_data();
+    void copyIsAnsweredAtOnceAndHoldsNoWorker();
 
 private:
     quint16 port() const { return svc->server->port(); }
@@ -169,6 +186,79 @@ void TestSlowPeers::longStatementsOfOneSessionLeaveAnotherServed()
     QCOMPARE(int(finished.size()), SessionConnections);
     const auto firstRound = std::count_if(finished.begin(), finished.end(), [](qint64 ms) { return ms < 2500; });
     QCOMPARE(int(firstRound), SessionRequests);
+}
+
+void TestSlowPeers::oneAccountOnManyLogonsLeavesOtherUsersServed()
+{
+    // One user logged on 20 times, each logon running four long statements at once: more
+    // than the service's workers, which the account may not all take.
+    constexpr int Logons = 20;
+    std::vector<std::unique_ptr<Client>> logons;
+    for (int i = 0; i < Logons; ++i) {
+        logons.push_back(std::make_unique<Client>(port()));
+        logons.back()->logon("KETOAN", "kt");
+    }
+    std::atomic<int> ran{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (const auto& c : logons)
+        for (int k = 0; k < SessionRequests; ++k)
+            threads.emplace_back([&, client = &c->client] {
+                if (run(*client, "select pg_sleep(1.5)") == 0)
+                    ++ran;
+                else
+                    ++failed;
+            });
+    QTest::qWait(300);   // the statements run
+    othersAnswerWithinASecond();
+    for (std::thread& th : threads)
+        th.join();
+    // The account's statements all ran in the end, a share of the workers at a time.
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(ran.load(), Logons * SessionRequests);
+}
+
+void TestSlowPeers::copyIsAnsweredAtOnceAndHoldsNoWorker_data()
+{
+    QTest::addColumn<QString>("path");   // "execute", "open" or "multi"
+    QTest::addColumn<QString>("sql");
+    const QStringList statements = {"copy dmdv from stdin", "copy (select 1) to stdout",
+                                    "/* a /* nested */ note */ -- and a line\n  COPY dmdv TO STDOUT"};
+    for (const char* path : {"execute", "open", "multi"})
+        for (const QString& sql : statements)
+            QTest::addRow("%s: %s", path, qPrintable(sql.left(26))) << QString(path) << sql;
+}
+
+void TestSlowPeers::copyIsAnsweredAtOnceAndHoldsNoWorker()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, sql);
+    Client c(port());
+    c.logon();
+    QElapsedTimer t;
+    t.start();
+    QString said;
+    try {
+        if (path == "execute")
+            c.client.request(query::ServiceName, query::ServiceVersion, query::Execute, {sql, QVariant()});
+        else if (path == "open")
+            c.client.request(query::ServiceName, query::ServiceVersion, query::Open, {sql, QVariant()});
+        else
+            c.client.request(query::ServiceName, query::ServiceVersion, query::MultiQuery,
+                             {QVariant(QVariantList{"select 1", sql}), QVariant(QVariantList{QVariant(), QVariant()}),
+                              QVariant(QVariantList{0, 0})});
+    } catch (const MwError& e) {
+        said = e.message();
+    }
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(t.elapsed())));
+    QVERIFY2(said.contains("is not served by the query service"), qPrintable(said));
+    // Nothing of it runs on: the process rests, and the same session goes on at once.
+    const qint64 cpuBefore = processCpuMs();
+    QTest::qWait(500);
+    QVERIFY2(processCpuMs() - cpuBefore < 250, qPrintable(QStringLiteral("%1 ms of CPU in 500 ms at rest").arg(processCpuMs() - cpuBefore)));
+    t.restart();
+    QCOMPARE(run(c.client, "select 1"), 0);
+    QVERIFY(t.elapsed() < 1000);
+    othersAnswerWithinASecond();
 }
 
 QTEST_GUILESS_MAIN(TestSlowPeers)
