@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <iterator>
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,6 +34,21 @@ const char* const SessionOptions =
 // Run after a session's work, outside its transaction: the settings and the role back to the
 // session's start values, then what else the work may have left (orv_clear_session).
 const char* const ClearSessionSql[] = {"RESET ALL", "RESET ROLE", "SELECT public.orv_clear_session()"};
+// What statements that only read and write rows can leave (a setting or the role set by a
+// function, an advisory lock, sequence values, a table made by SELECT INTO) is cleared more
+// cheaply: only a statement of another kind declares a cursor, listens or prepares.
+const char* const ClearDataSessionSql[] = {"RESET ALL", "RESET ROLE", "SELECT pg_catalog.pg_advisory_unlock_all()",
+                                           "DISCARD TEMP", "DISCARD SEQUENCES"};
+
+bool isDataStatement(const QByteArray& sql)
+{
+    const QByteArray head = sql.left(16).trimmed().toLower();
+    static const char* const kinds[] = {"select", "with", "insert", "update", "delete", "values"};
+    for (const char* k : kinds)
+        if (head.startsWith(k))
+            return true;
+    return false;
+}
 
 constexpr const char* UnknownPreparedStatement = "26000";
 constexpr const char* FeatureNotSupported = "0A000";
@@ -79,6 +95,7 @@ void PgConnection::reset()
     m_prepared.clear();   // a new session knows none of them
     m_binding.clear();    // nor is it bound
     m_abandoned = false;
+    m_clean = true;   // a new session
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
@@ -194,6 +211,7 @@ PgResult PgConnection::exec(const char* sql)
 
 void PgConnection::send(const char* sql)
 {
+    m_clean = false;
     if (!PQsendQuery(m_conn, sql))
         throw connectionError();
 }
@@ -221,6 +239,7 @@ PgResult PgConnection::execParams(const QByteArray& sql, const BoundParams& para
         values[size_t(i)] = params.nulls[size_t(i)] ? nullptr : params.values[size_t(i)].constData();
         lengths[size_t(i)] = int(params.values[size_t(i)].size());
     }
+    m_clean = false;
     if (PQsendQueryParams(m_conn, sql.constData(), n, n ? params.types.data() : nullptr, n ? values.data() : nullptr,
                           n ? lengths.data() : nullptr, n ? params.formats.data() : nullptr, 0) != 1)
         throw connectionError();
@@ -234,6 +253,7 @@ void PgConnection::clearSession()
         sql += QByteArray(step) + ';';
     exec(sql.constData());
     m_needsClearing = false;
+    m_clean = true;
 }
 
 void PgConnection::commitClientWork()
@@ -253,8 +273,10 @@ void PgConnection::commitClientWork()
         PQclear(r);
     }
     check(commit);
-    if (cleared == std::size(ClearSessionSql))
+    if (cleared == std::size(ClearSessionSql)) {
         m_needsClearing = false;
+        m_clean = true;
+    }
 }
 
 QByteArray PgConnection::preparedName(const Statement& s, bool& prepare)
@@ -263,12 +285,7 @@ QByteArray PgConnection::preparedName(const Statement& s, bool& prepare)
     // other statements (DDL, DO blocks) run unnamed.
     constexpr int MaxPrepared = 256;
     prepare = false;
-    const QByteArray head = s.sql.left(16).trimmed().toLower();
-    static const char* const kinds[] = {"select", "with", "insert", "update", "delete", "values"};
-    bool dataStatement = false;
-    for (const char* k : kinds)
-        if (head.startsWith(k)) dataStatement = true;
-    if (!dataStatement)
+    if (!isDataStatement(s.sql))
         return {};
     QByteArray key = s.sql;
     key.append('\0');
@@ -311,6 +328,8 @@ PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& 
 {
     using Kind = PipelineStep::Kind;
     static const QByteArray Begin("BEGIN"), Commit("COMMIT");
+    const bool cameClean = m_clean;
+    m_clean = false;
     Pipeline pipeline;
     if (ownTransaction) {
         sendQuery(Begin, nullptr);
@@ -346,10 +365,19 @@ PgConnection::Pipeline PgConnection::sendPipeline(const std::vector<Statement>& 
     if (ownTransaction) {
         sendQuery(Commit, nullptr);
         pipeline.steps.push_back({Kind::Control});
-        for (const char* step : ClearSessionSql) {
-            sendQuery(QByteArray(step), nullptr);
-            pipeline.steps.push_back({Kind::Clearing});
-        }
+        // The connection came clean to this request: what its statements can leave is cleared.
+        const bool dataOnly = cameClean && std::all_of(statements.begin(), statements.end(),
+                                                            [](const Statement& st) { return isDataStatement(st.sql); });
+        const auto clearing = [&](const auto& steps) {
+            for (const char* step : steps) {
+                sendQuery(QByteArray::fromRawData(step, qsizetype(strlen(step))), nullptr);
+                pipeline.steps.push_back({Kind::Clearing});
+            }
+        };
+        if (dataOnly)
+            clearing(ClearDataSessionSql);
+        else
+            clearing(ClearSessionSql);
     }
     if (PQpipelineSync(m_conn) != 1)
         throw connectionError();
@@ -411,8 +439,10 @@ std::vector<PgResult> PgConnection::collectPipeline(const Pipeline& pipeline, bo
     if (!sync)
         throw connectionError();
     PQclear(sync);
-    if (!firstError && !clearingFailed && !pipeline.steps.empty() && pipeline.steps.back().kind == Kind::Clearing)
+    if (!firstError && !clearingFailed && !pipeline.steps.empty() && pipeline.steps.back().kind == Kind::Clearing) {
         m_needsClearing = false;
+        m_clean = true;
+    }
     return results;
 }
 

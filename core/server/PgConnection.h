@@ -187,6 +187,8 @@ private:
     int m_statementTimeoutMs = 0;
     int m_statementLimitMs = 0;
     bool m_abandoned = false;
+    /// Nothing has run since the last complete clean-up (or since the session began).
+    bool m_clean = true;
     QByteArray m_binding;
     PGconn* m_conn = nullptr;
 };

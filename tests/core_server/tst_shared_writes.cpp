@@ -371,7 +371,7 @@ void TestSharedWrites::aSaveThatFindsTheValuesTakenIsSentAgain()
     QTRY_VERIFY_WITH_TIMEOUT(server.server().elementsAvailable() < 1000, 5000);
     QElapsedTimer t;
     t.start();
-    const QString said = Workstation::refusal([&] { q.applyUpdates(); });
+    const QString said = testsupport::ServiceWorkstation::refusal([&] { q.applyUpdates(); });
     const qint64 took = t.elapsed();
     for (std::thread& h : hogs)
         h.join();
