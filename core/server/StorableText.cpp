@@ -21,10 +21,17 @@ void StorableText::require(QStringView text, const char* what, QStringView name)
 
 void StorableText::requireUtf8(QByteArrayView text, const char* what, QStringView name)
 {
-    if (text.contains('\0'))
-        refuse(what, name, "holds a NUL character, which the database cannot store");
-    if (!text.isValidUtf8())
-        refuse(what, name, "is not valid UTF-8");
+    // Bytes sent for a text are taken only as the text they spell; other bytes are said to
+    // be what they are, not a text with a fault.
+    const char* why = text.contains('\0') ? "a NUL byte" : !text.isValidUtf8() ? "bytes that are not UTF-8" : nullptr;
+    if (!why)
+        return;
+    const QString named = name.isEmpty() ? QString::fromLatin1(what) : QString::fromLatin1(what) + u' ' + name;
+    throw orv::mw::MwError(orv::mw::BadRequest, QStringLiteral("The value of %1 is a byte array of %2 bytes, not a text: "
+                                                               "it holds %3")
+                                                    .arg(named)
+                                                    .arg(text.size())
+                                                    .arg(QLatin1String(why)));
 }
 
 }  // namespace orv::server

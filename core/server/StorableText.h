@@ -14,7 +14,8 @@ struct StorableText {
     /// Throws orv::mw::MwError (BadRequest) when `text` holds a NUL; the message names the
     /// text as `what` ("parameter", "the statement") followed by `name`, if any.
     static void require(QStringView text, const char* what, QStringView name = {});
-    /// The same for bytes bound as a text: a NUL, or bytes that are not valid UTF-8.
+    /// The same for bytes bound as a text: a NUL, or bytes that are not valid UTF-8, are
+    /// refused as a byte array that is not a text.
     static void requireUtf8(QByteArrayView text, const char* what, QStringView name = {});
 };
 

@@ -304,11 +304,15 @@ void TestSharedWrites::textsTheDatabaseWouldCutAreRefused_data()
     QTest::newRow("a NUL in a parameter") << "param" << QVariant(nul)
                                           << "The text of parameter PTEN holds a NUL character";
     QTest::newRow("a NUL in bytes bound as a text") << "param" << QVariant(QByteArray("abc\0def", 7))
-                                                    << "The text of parameter PTEN holds a NUL character";
+                                                    << "The value of parameter PTEN is a byte array of 7 bytes, not a text: "
+                                                       "it holds a NUL byte";
     QTest::newRow("invalid UTF-8 bound as a text") << "param" << QVariant(QByteArray("ab\xC3\x28"))
-                                                   << "The text of parameter PTEN is not valid UTF-8";
+                                                   << "The value of parameter PTEN is a byte array of 4 bytes, not a text: "
+                                                      "it holds bytes that are not UTF-8";
     QTest::newRow("a NUL in a change log") << "log" << QVariant(nul)
                                            << "The text of column TEN_HIEU holds a NUL character";
+    QTest::newRow("bytes in a change log's text") << "log" << QVariant(QByteArray("\x89PNG\0\x01", 6))
+                                                  << "The value of column TEN_HIEU is a byte array of 6 bytes, not a text";
     QTest::newRow("invalid UTF-8 in a change log") << "log" << QVariant(QString("ab\x01\x02"))
                                                    << "Invalid change log: a text that is not valid UTF-8";
     QTest::newRow("a NUL in the statement") << "statement" << QVariant()
