@@ -40,6 +40,8 @@ private slots:
     void clientStatementHasATimeOut();
     void cancelRaisedBeforeTheStatementStopsIt_data();
     void cancelRaisedBeforeTheStatementStopsIt();
+    void aStatementThatLiftsItsTimeOutIsStillEnded();
+    void aCopyResultEndsItsConnection();
 
 private:
     qint64 probes(int n) { return svc->db.scalar(QStringLiteral("SELECT count(*) FROM sleep_probe WHERE n = %1").arg(n)).toLongLong(); }
@@ -153,6 +155,42 @@ void TestRequestCancel::cancelRaisedBeforeTheStatementStopsIt()
     orv::server::PgLease again = pool.acquire();
     again.begin();
     QCOMPARE(again->exec("SELECT 1").text(0, 0), QStringLiteral("1"));
+}
+
+void TestRequestCancel::aStatementThatLiftsItsTimeOutIsStillEnded()
+{
+    QElapsedTimer t;
+    t.start();
+    QString said;
+    try {
+        svc->client.request(query::ServiceName, query::ServiceVersion, query::MultiQuery,
+                            {QVariant(QVariantList{"set local statement_timeout = 0", "select pg_sleep(30)"}),
+                             QVariant(QVariantList{QVariant(), QVariant()}), QVariant(QVariantList{1, 0})});
+    } catch (const MwError& e) {
+        said = e.message();
+    }
+    // The service's own bound (2 s and its grace) ends it, not the 30 s asked for.
+    QVERIFY2(!said.isEmpty(), "the statement ran to its end");
+    QVERIFY2(t.elapsed() < 8000, qPrintable(QStringLiteral("answered after %1 ms").arg(t.elapsed())));
+    QCOMPARE(svc->client.request(query::ServiceName, query::ServiceVersion, query::Execute, {"select 1", QVariant()}).toInt(), 1);
+}
+
+void TestRequestCancel::aCopyResultEndsItsConnection()
+{
+    // Past the service's own refusal: a connection that meets a COPY's result gives up at once.
+    orv::server::PgConnection conn(svc->db.appConninfo(), 2000);
+    bool reached = false;
+    QElapsedTimer t;
+    t.start();
+    try {
+        conn.runTransaction({{"copy (select 1) to stdout", {}}}, reached);
+        QFAIL("the COPY ran");
+    } catch (const orv::server::DbError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("COPY is not served by the query service"));
+    }
+    QVERIFY(t.elapsed() < 1000);
+    QVERIFY(reached);
+    QVERIFY(conn.isBroken());
 }
 
 QTEST_GUILESS_MAIN(TestRequestCancel)
