@@ -189,7 +189,7 @@ void TestUnitIsolation::clientSqlCannotLeaveTheApplicationRole_data()
     QTest::newRow("create a function") << "CREATE FUNCTION public.orv_x() RETURNS int LANGUAGE sql AS 'SELECT 1'"
                                        << "permission denied for schema public";
     QTest::newRow("read a server file") << "SELECT pg_read_file('/etc/passwd')" << "permission denied";
-    QTest::newRow("run a program") << "COPY (SELECT 1) TO PROGRAM 'id'" << "must be superuser";
+    QTest::newRow("run a program") << "COPY (SELECT 1) TO PROGRAM 'id'" << "COPY is not served by the query service";
     QTest::newRow("two commands") << "SELECT 1; UPDATE dmpb SET ten_hieu = 'x'" << "multiple commands";
 }
 
