@@ -159,8 +159,9 @@ void TestSharedWrites::theUnitTreeChangesOnlyBelowTheWritersUnit_data()
                                                 << "DELETE FROM dmdv WHERE ma_dv2 = 'DV010202'";
     QTest::newRow("a unit below renamed") << "DV0102" << "KETOAN" << "UPDATE dmdv SET ten2 = 'Tổ một' WHERE ma_dv2 = 'DV010201'"
                                           << "" << "UPDATE dmdv SET ten2 = 'Tổ' WHERE ma_dv2 = 'DV010201'";
-    QTest::newRow("a unit below deleted") << "DV0102" << "KETOAN" << "DELETE FROM dmdv WHERE ma_dv2 = 'DV010201'" << ""
-                                          << "INSERT INTO dmdv (ma_dv2, ma_me, ten2) VALUES ('DV010201', 'DV0102', 'Tổ')";
+    QTest::newRow("a unit below deleted while its rows stay")
+        << "DV0102" << "KETOAN" << "DELETE FROM dmdv WHERE ma_dv2 = 'DV010201'"
+        << "Đơn vị DV010201 còn dữ liệu, không xóa hoặc đổi mã được" << "";
 }
 
 void TestSharedWrites::theUnitTreeChangesOnlyBelowTheWritersUnit()
