@@ -55,9 +55,9 @@ QString digitsOf(unsigned __int128 v)
 Currency Currency::fromDouble(double value)
 {
     const double scaled = value * Scale;
-    if (std::abs(scaled) < 9.2e18)
+    if (!std::isfinite(scaled) || std::abs(scaled) < 9.2e18)
         return fromScaled(static_cast<std::int64_t>(std::llround(scaled)));
-    if (!std::isfinite(scaled) || std::abs(scaled) >= 1.7e38)
+    if (std::abs(scaled) >= 1.7e38)
         throw std::overflow_error("currency overflow");
     return fromWideScaled(static_cast<Wide>(std::round(scaled)));
 }
