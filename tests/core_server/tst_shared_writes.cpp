@@ -317,10 +317,10 @@ void TestSharedWrites::aParentsSumsOverTheLargestAmountsComeThrough()
     const QVariantList state = parent.multi(
         {"SELECT pv_du_ts_all2_th('DV0102', DATE '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1)",
          "SELECT max(nguyen_gia) FROM tmp_b1a81", "SELECT -sum(nguyen_gia) * 2 FROM tmp_b1a80 WHERE id_ts > 900"});
-    QCOMPARE(cell(state.value(1)), exact);
+    QCOMPARE(cell(state.value(1)), m_db->scalar("SELECT sum(nguyen_gia)::text FROM ts_khac").toString());   // with asset 1
     QCOMPARE(cell(state.value(2)), QString("-5534023222112865.4842"));
     // And a value beyond what even a sum can reach is refused as before, not cut.
-    QVERIFY(ServiceWorkstation::refusal([&] { parent.scalar("SELECT 1e40::numeric"); }).contains("does not fit the decimal type"));
+    QVERIFY(testsupport::ServiceWorkstation::refusal([&] { parent.scalar("SELECT 1e40::numeric"); }).contains("does not fit the decimal type"));
 }
 
 void TestSharedWrites::textsTheDatabaseWouldCutAreRefused_data()
