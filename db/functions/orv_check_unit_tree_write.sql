@@ -1,5 +1,7 @@
+-- requires: orv_unit_code_in_use
 -- The unit tree: checked once the statement has written all its rows, against the tree as it
--- was before (the live table less the rows written plus the rows as they were) and as it is.
+-- was before (the live table less the rows written plus the rows as they were) and as it is,
+-- and against the rows that carry the codes removed or brought in.
 CREATE OR REPLACE FUNCTION orv_check_unit_tree_write() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
@@ -66,6 +68,18 @@ BEGIN
     IF offending IS NOT NULL THEN
         RAISE EXCEPTION 'Unit % lies outside unit % and would be moved below it', offending, own
             USING ERRCODE = '42501';
+    END IF;
+    -- A unit's code belongs to its rows: whoever took a freed code would take them along. So a
+    -- unit whose code rows still carry is neither removed nor given another code, and no unit
+    -- comes in (added or renamed) under a code that rows already carry.
+    offending := orv_unit_code_in_use(ARRAY(SELECT k FROM unnest(old_keys) k WHERE k <> ALL (new_keys)));
+    IF offending IS NOT NULL THEN
+        RAISE EXCEPTION 'Đơn vị % còn dữ liệu, không xóa hoặc đổi mã được', offending USING ERRCODE = '23503';
+    END IF;
+    offending := orv_unit_code_in_use(ARRAY(SELECT k FROM unnest(new_keys) k WHERE k <> ALL (old_keys)), new_keys);
+    IF offending IS NOT NULL THEN
+        RAISE EXCEPTION 'Mã đơn vị % còn dữ liệu của đơn vị trước, không dùng cho đơn vị mới được', offending
+            USING ERRCODE = '23503';
     END IF;
     RETURN NULL;
 END $$;

@@ -25,3 +25,18 @@ ALTER FUNCTION public.orv_unit_allowed_support(internal) OWNER TO orvakez_owner;
 REVOKE ALL ON FUNCTION public.orv_bound_units(), public.orv_binding_changed(), public.orv_unit_allowed(varchar),
        public.orv_unit_allowed_support(internal) FROM PUBLIC, orvakez_app;
 GRANT EXECUTE ON FUNCTION public.orv_bound_units(), public.orv_unit_allowed(varchar) TO orvakez_app;
+
+-- Besides the module, the one other thing only a superuser sets in a database: no session may
+-- make, read or pile up large objects (every session is the one application role, so a large
+-- object would be every unit's). The program uses none; the owner role needs none either.
+DO $$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN
+        SELECT p.oid::regprocedure FROM pg_proc p
+         WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname ~ '^(lo_.*|loread|lowrite)$'
+    LOOP
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
+    END LOOP;
+END $$;

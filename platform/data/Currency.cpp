@@ -7,26 +7,59 @@
 namespace orv::data {
 namespace {
 
+using Wide = Currency::Wide;
+
 // Rounds num/den half away from zero, in 128-bit to keep products exact.
-std::int64_t roundedQuotient(__int128 num, __int128 den)
+Wide roundedQuotient(Wide num, Wide den)
 {
     if (den == 0)
         throw std::domain_error("division by zero");
     if (den < 0) { num = -num; den = -den; }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (2 * (r < 0 ? -r : r) >= den)
+    Wide q = num / den;
+    Wide r = num % den;
+    if (r < 0) r = -r;
+    if (r >= den - r)
         q += (num < 0) ? -1 : 1;
-    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+    return q;
+}
+
+Wide checkedProduct(Wide a, Wide b)
+{
+    Wide p = 0;
+    if (__builtin_mul_overflow(a, b, &p))
         throw std::overflow_error("currency overflow");
-    return static_cast<std::int64_t>(q);
+    return p;
+}
+
+// The largest magnitude of whole units whose scaled value fits 128 bits, with room for the
+// four decimals.
+constexpr Wide MaxWholeUnits = (~(Wide(1) << 127)) / Currency::Scale - 1;
+
+// The decimal digits of a magnitude.
+QString digitsOf(unsigned __int128 v)
+{
+    char buf[48];
+    int n = 0;
+    do {
+        buf[n++] = char('0' + int(v % 10));
+        v /= 10;
+    } while (v);
+    QString s;
+    s.reserve(n);
+    while (n) s += QLatin1Char(buf[--n]);
+    return s;
 }
 
 }  // namespace
 
 Currency Currency::fromDouble(double value)
 {
-    return fromScaled(static_cast<std::int64_t>(std::llround(value * Scale)));
+    const double scaled = value * Scale;
+    if (!std::isfinite(scaled) || std::abs(scaled) < 9.2e18)
+        return fromScaled(static_cast<std::int64_t>(std::llround(scaled)));
+    if (std::abs(scaled) >= 1.7e38)
+        throw std::overflow_error("currency overflow");
+    return fromWideScaled(static_cast<Wide>(std::round(scaled)));
 }
 
 std::optional<Currency> Currency::parse(const QString& input)
@@ -40,8 +73,8 @@ std::optional<Currency> Currency::parse(const QString& input)
         negative = text[0] == '-';
         ++i;
     }
-    __int128 whole = 0;
-    __int128 frac = 0;
+    Wide whole = 0;
+    Wide frac = 0;
     int fracDigits = 0;
     int roundDigit = -1;
     bool seenMark = false, seenDigit = false;
@@ -52,7 +85,7 @@ std::optional<Currency> Currency::parse(const QString& input)
             const int d = ch.digitValue();
             if (!seenMark) {
                 whole = whole * 10 + d;
-                if (whole > __int128(std::numeric_limits<std::int64_t>::max() / Scale) + 1)
+                if (whole > MaxWholeUnits)
                     return std::nullopt;
             } else if (fracDigits < 4) {
                 frac = frac * 10 + d;
@@ -66,7 +99,7 @@ std::optional<Currency> Currency::parse(const QString& input)
             // Exponent form (a float column's text): go through double.
             bool ok = false;
             const double v = QString(text).replace(',', '.').toDouble(&ok);
-            if (!ok || std::abs(v) > 9.2e14)
+            if (!ok || !std::isfinite(v) || std::abs(v) > 1e30)
                 return std::nullopt;
             return fromDouble(v);
         } else {
@@ -76,20 +109,18 @@ std::optional<Currency> Currency::parse(const QString& input)
     if (!seenDigit)
         return std::nullopt;
     while (fracDigits < 4) { frac *= 10; ++fracDigits; }
-    __int128 scaled = whole * Scale + frac + (roundDigit >= 5 ? 1 : 0);
+    Wide scaled = whole * Scale + frac + (roundDigit >= 5 ? 1 : 0);
     if (negative) scaled = -scaled;
-    if (scaled > std::numeric_limits<std::int64_t>::max() || scaled < std::numeric_limits<std::int64_t>::min())
-        return std::nullopt;
-    return fromScaled(static_cast<std::int64_t>(scaled));
+    return fromWideScaled(scaled);
 }
 
 QString Currency::toString() const
 {
-    const bool negative = m_scaled < 0;
-    const unsigned long long abs = negative ? 0ULL - static_cast<unsigned long long>(m_scaled)
-                                            : static_cast<unsigned long long>(m_scaled);
-    QString s = QString::number(abs / Scale);
-    unsigned long long frac = abs % Scale;
+    const Wide v = wideScaled();
+    const bool negative = v < 0;
+    const unsigned __int128 abs = negative ? 0 - static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    QString s = digitsOf(abs / Scale);
+    const int frac = int(abs % Scale);
     if (frac) {
         QString f = QString::number(frac).rightJustified(4, '0');
         while (f.endsWith('0')) f.chop(1);
@@ -104,17 +135,17 @@ Currency Currency::rounded(int decimals) const
         return *this;
     std::int64_t step = 1;
     for (int i = decimals < 0 ? 0 : decimals; i < 4; ++i) step *= 10;
-    return fromScaled(roundedQuotient(m_scaled, step) * step);
+    return fromWideScaled(roundedQuotient(wideScaled(), step) * step);
 }
 
 Currency Currency::operator*(Currency o) const
 {
-    return fromScaled(roundedQuotient(__int128(m_scaled) * o.m_scaled, Scale));
+    return fromWideScaled(roundedQuotient(checkedProduct(wideScaled(), o.wideScaled()), Scale));
 }
 
 Currency Currency::operator/(Currency o) const
 {
-    return fromScaled(roundedQuotient(__int128(m_scaled) * Scale, o.m_scaled));
+    return fromWideScaled(roundedQuotient(checkedProduct(wideScaled(), Scale), o.wideScaled()));
 }
 
 }  // namespace orv::data

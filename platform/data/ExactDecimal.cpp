@@ -92,9 +92,7 @@ Currency ExactDecimal::roundTo(int digit) const
     } else {
         resultScaled = checkedMul(divideHalfEven(m_mantissa, powerOfTen(-shift)), powerOfTen(4 + digit));
     }
-    if (resultScaled > std::numeric_limits<std::int64_t>::max() || resultScaled < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("ExactDecimal: value out of range");
-    return Currency::fromScaled(std::int64_t(resultScaled));
+    return Currency::fromWideScaled(resultScaled);
 }
 
 Currency RoundTo(Currency x, int digit) { return ExactDecimal::fromCurrency(x).roundTo(digit); }

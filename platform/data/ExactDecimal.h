@@ -15,7 +15,7 @@ public:
     static constexpr int MaxDecimals = 18;
 
     constexpr ExactDecimal() = default;
-    static ExactDecimal fromCurrency(Currency c) { return ExactDecimal(c.scaled(), 4); }
+    static ExactDecimal fromCurrency(Currency c) { return ExactDecimal(c.wideScaled(), 4); }
     static ExactDecimal fromInteger(std::int64_t v) { return ExactDecimal(v, 0); }
 
     /// Exact product; throws std::overflow_error past 18 decimals or 128 bits.

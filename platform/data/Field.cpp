@@ -50,7 +50,7 @@ qint64 Field::asLargeInt() const
     const QVariant v = value();
     if (value::isNull(v)) return 0;
     if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().rounded(0).scaled() / Currency::Scale;
+        return qint64(v.value<Currency>().rounded(0).wideScaled() / Currency::Scale);
     if (v.metaType().id() == QMetaType::Double) return qRound64(v.toDouble());
     return value::convert(FieldType::LargeInt, v, displayLabel()).toLongLong();
 }

@@ -63,9 +63,11 @@ std::optional<Currency> toCurrency(const QVariant& v)
 std::optional<qint64> toInteger(const QVariant& v)
 {
     if (isCurrency(v)) {
-        const Currency c = v.value<Currency>();
-        if (c.scaled() % Currency::Scale != 0) return std::nullopt;
-        return c.scaled() / Currency::Scale;
+        const Currency::Wide c = v.value<Currency>().wideScaled();
+        const Currency::Wide units = c / Currency::Scale;
+        if (c % Currency::Scale != 0 || units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        return qint64(units);
     }
     if (isFloatVariant(v)) {
         const double d = v.toDouble();
@@ -74,7 +76,7 @@ std::optional<qint64> toInteger(const QVariant& v)
     }
     if (v.metaType().id() == QMetaType::QString) {
         const auto c = format::parseNumber(v.toString());
-        if (!c || c->scaled() % Currency::Scale != 0) {
+        if (!c || !c->fitsScaled() || c->scaled() % Currency::Scale != 0) {
             bool ok = false;  // beyond the currency range
             const qlonglong n = v.toString().trimmed().toLongLong(&ok);
             return ok ? std::optional<qint64>(n) : std::nullopt;
@@ -124,7 +126,7 @@ QVariant convert(FieldType type, const QVariant& input, const QString& fieldName
             if (t == u"false" || t == u"0" || t == u"f" || t == u"n") return false;
             refuse(fieldName, input);
         }
-        if (isNumberVariant(input)) return toCurrency(input).value_or(Currency()).scaled() != 0;
+        if (isNumberVariant(input)) return !toCurrency(input).value_or(Currency()).isZero();
         refuse(fieldName, input);
     }
     case FieldType::Float: {

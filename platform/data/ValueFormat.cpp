@@ -111,12 +111,12 @@ Digits digitsOf(Currency value, int maxDec)
 {
     const Currency r = value.rounded(std::min(maxDec, 4));
     Digits d;
-    d.negative = r.scaled() < 0;
+    d.negative = r.wideScaled() < 0;
     d.zero = r.isZero();
-    const unsigned long long abs = d.negative ? 0ULL - static_cast<unsigned long long>(r.scaled())
-                                              : static_cast<unsigned long long>(r.scaled());
-    d.intPart = QString::number(abs / Currency::Scale);
-    d.fracPart = QString::number(abs % Currency::Scale).rightJustified(4, u'0');
+    const QString plain = (d.negative ? -r : r).toString();
+    const qsizetype mark = plain.indexOf(u'.');
+    d.intPart = mark < 0 ? plain : plain.left(mark);
+    d.fracPart = (mark < 0 ? QString() : plain.mid(mark + 1)).leftJustified(4, u'0');
     return d;
 }
 
@@ -226,7 +226,7 @@ std::optional<Currency> parseNumber(const QString& input)
     if (comma >= 0) plain += u'.' + fracPart;
     auto v = Currency::parse(plain);
     if (v && negative) {
-        if (v->scaled() < 0) return std::nullopt;
+        if (v->wideScaled() < 0) return std::nullopt;
         *v = -*v;
     }
     return v;

@@ -53,8 +53,16 @@ void writeValueAt(ByteWriter& w, const QVariant& v, int depth, const Gather* gat
     }
     const int type = v.typeId();
     if (type == qMetaTypeId<orv::data::Currency>()) {
-        w.u8(tag::Currency);
-        w.svarint(v.value<orv::data::Currency>().scaled());
+        const orv::data::Currency c = v.value<orv::data::Currency>();
+        if (c.fitsScaled()) {
+            w.u8(tag::Currency);
+            w.svarint(c.scaled());
+        } else {
+            const orv::data::Currency::Wide s = c.wideScaled();
+            w.u8(tag::WideCurrency);
+            w.svarint(std::int64_t(s >> 64));
+            w.varint(std::uint64_t(s));
+        }
         return;
     }
     switch (type) {
@@ -194,6 +202,12 @@ QVariant readValueAt(ByteReader& r, int depth)
     case tag::Double: return QVariant(r.f64());
     case tag::Currency:
         return QVariant::fromValue(orv::data::Currency::fromScaled(r.svarint()));
+    case tag::WideCurrency: {
+        const std::int64_t high = r.svarint();
+        const std::uint64_t low = r.varint();
+        return QVariant::fromValue(orv::data::Currency::fromWideScaled(orv::data::Currency::Wide(high) * (orv::data::Currency::Wide(1) << 64)
+                                                                       + orv::data::Currency::Wide(low)));
+    }
     case tag::Date: {
         const QDate d = QDate::fromJulianDay(r.svarint());
         if (!d.isValid())
@@ -287,6 +301,7 @@ ValueView readValueView(ByteReader& r)
         v.data = r.bytesView(v.size);
         return v;
     case tag::List: throw WireFormatError("a list where a single value was expected");
+    case tag::WideCurrency: throw WireFormatError("a decimal beyond the range of a stored value");
     default: throw WireFormatError("unknown value tag");
     }
 }

@@ -67,6 +67,9 @@ enum : std::uint8_t {
     String = 10,
     Bytes = 11,
     List = 12,
+    /// A decimal beyond the 64-bit range of Currency (a sum): the high half of its scaled
+    /// value as a signed varint, then the low half as an unsigned one.
+    WideCurrency = 13,
 };
 /// How a date and time value names its zone.
 enum : std::uint8_t { SpecLocal = 0, SpecUtc = 1, SpecOffset = 2 };

@@ -62,15 +62,17 @@ DisplayFormat::DisplayFormat(const QString& pattern, bool hideZero)
     m_datePattern = toQtDatePattern(m_pattern);
 }
 
-QString DisplayFormat::formatScaled(qint64 scaled, int decimals, bool thousands, bool trimZeros)
+QString DisplayFormat::formatScaled(Currency::Wide scaled, int decimals, bool thousands, bool trimZeros)
 {
-    Currency c = Currency::fromScaled(scaled);
+    Currency c = Currency::fromWideScaled(scaled);
     if (decimals < 4)
         c = c.rounded(decimals);
-    const bool negative = c.scaled() < 0;
-    const quint64 mag = negative ? quint64(0) - quint64(c.scaled()) : quint64(c.scaled());
-    QString whole = QString::number(mag / Currency::Scale);
-    QString frac = QString::number(mag % Currency::Scale).rightJustified(4, '0');
+    const bool negative = c.wideScaled() < 0;
+    const QString digits = (negative ? -c : c).toString();   // whole units, then '.' and the decimals
+    const qsizetype mark = digits.indexOf('.');
+    const bool mag = !c.isZero();
+    QString whole = mark < 0 ? digits : digits.left(mark);
+    QString frac = (mark < 0 ? QString() : digits.mid(mark + 1)).leftJustified(4, '0');
     if (decimals <= 4)
         frac.truncate(decimals);
     else
@@ -84,7 +86,7 @@ QString DisplayFormat::formatScaled(qint64 scaled, int decimals, bool thousands,
     QString out = whole;
     if (!frac.isEmpty())
         out += ',' + frac;
-    if (negative && (mag != 0))
+    if (negative && mag)
         out.prepend('-');
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Currency.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -27,7 +29,7 @@ public:
     QString spreadsheetFormat() const;
 
     /// Exact text of a scaled value (units * 10^4) with `decimals` places.
-    static QString formatScaled(qint64 scaled, int decimals, bool thousands, bool trimZeros = false);
+    static QString formatScaled(orv::data::Currency::Wide scaled, int decimals, bool thousands, bool trimZeros = false);
 
 private:
     enum Kind { Plain, Number, Date } m_kind = Plain;

@@ -502,13 +502,13 @@ bool isTrue(const QVariant& value)
     return true;
 }
 
-std::optional<qint64> toScaled(const QVariant& value)
+std::optional<Currency::Wide> toScaled(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     if (!isNumber(value))
         return std::nullopt;
-    return toCurrency(value).scaled();
+    return toCurrency(value).wideScaled();
 }
 
 }  // namespace orv::report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Currency.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -62,6 +64,6 @@ int compareValues(const QVariant& a, const QVariant& b);
 /// The truth of an expression value: non-zero numbers, non-empty text, true.
 bool isTrue(const QVariant& value);
 /// A value as a Currency when it is a number (or numeric null as 0); nullopt otherwise.
-std::optional<qint64> toScaled(const QVariant& value);
+std::optional<orv::data::Currency::Wide> toScaled(const QVariant& value);
 
 }  // namespace orv::report

@@ -56,7 +56,7 @@ struct AggregateState {
             return;
         ++count;
         if (auto s = toScaled(v))
-            sum += Currency::fromScaled(*s);
+            sum += Currency::fromWideScaled(*s);
         if (!min.isValid() || compareValues(v, min) < 0) min = v;
         if (!max.isValid() || compareValues(v, max) > 0) max = v;
     }
@@ -77,7 +77,7 @@ struct AggregateState {
 QString keyText(const QVariant& v)
 {
     if (auto s = toScaled(v))
-        return QString::number(*s);
+        return Currency::fromWideScaled(*s).toString();
     return v.toString();
 }
 

@@ -122,10 +122,11 @@ void TestResultEncoding::encodedResultDecodesToTheConvertedValues()
 void TestResultEncoding::decimalBeyondTheCurrencyRangeIsRefused_data()
 {
     QTest::addColumn<QString>("query");
-    QTest::newRow("one row") << "SELECT 1 AS a, 123456789012345678901234.5::numeric AS too_big";
+    // A sum may go past 64 bits (it travels wide); past 128 bits nothing carries it.
+    QTest::newRow("one row") << "SELECT 1 AS a, 1234567890123456789012345678901234567890.5::numeric AS too_big";
     // A large result's blocks are encoded at once: a failure in a late one still fails it.
     QTest::newRow("in a late block")
-        << "SELECT g AS a, CASE WHEN g = 4000 THEN 123456789012345678901234.5 ELSE g END::numeric AS too_big"
+        << "SELECT g AS a, CASE WHEN g = 4000 THEN 1234567890123456789012345678901234567890.5 ELSE g END::numeric AS too_big"
            " FROM generate_series(1, 5000) g";
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/ServiceWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +112,7 @@ private slots:
     void changeLogsMeetTheSameRules();
     void decimalsTheServiceCannotCarryAreRefused_data();
     void decimalsTheServiceCannotCarryAreRefused();
+    void aParentsSumsOverTheLargestAmountsComeThrough();
     void textsTheDatabaseWouldCutAreRefused_data();
     void textsTheDatabaseWouldCutAreRefused();
     void aSaveThatFindsTheValuesTakenIsSentAgain();
@@ -165,8 +167,9 @@ void TestSharedWrites::theUnitTreeChangesOnlyBelowTheWritersUnit_data()
                                                 << "DELETE FROM dmdv WHERE ma_dv2 = 'DV010202'";
     QTest::newRow("a unit below renamed") << "DV0102" << "KETOAN" << "UPDATE dmdv SET ten2 = 'Tổ một' WHERE ma_dv2 = 'DV010201'"
                                           << "" << "UPDATE dmdv SET ten2 = 'Tổ' WHERE ma_dv2 = 'DV010201'";
-    QTest::newRow("a unit below deleted") << "DV0102" << "KETOAN" << "DELETE FROM dmdv WHERE ma_dv2 = 'DV010201'" << ""
-                                          << "INSERT INTO dmdv (ma_dv2, ma_me, ten2) VALUES ('DV010201', 'DV0102', 'Tổ')";
+    QTest::newRow("a unit below deleted while its rows stay")
+        << "DV0102" << "KETOAN" << "DELETE FROM dmdv WHERE ma_dv2 = 'DV010201'"
+        << "Đơn vị DV010201 còn dữ liệu, không xóa hoặc đổi mã được" << "";
 }
 
 void TestSharedWrites::theUnitTreeChangesOnlyBelowTheWritersUnit()
@@ -293,6 +296,37 @@ void TestSharedWrites::decimalsTheServiceCannotCarryAreRefused()
     QCOMPARE(rows.rows[0].value(0).value<orv::data::Currency>().scaled(),
              orv::data::Currency::parse(m_db->scalar(cost).toString())->scaled());
     m_db->exec("UPDATE ts_khac SET nguyen_gia = 1000000 WHERE id = 1");
+}
+
+void TestSharedWrites::aParentsSumsOverTheLargestAmountsComeThrough()
+{
+    // The leaf's clerk stores three assets at the largest amount the wire carries; its
+    // superior's sum, consolidated state and asset list still come back, to the last decimal.
+    Workstation child(m_server->port(), "DV010201", "KETOAN");
+    const auto cleanUp = qScopeGuard([&] { m_db->exec("DELETE FROM ts_khac WHERE id IN (901, 902, 903)"); });
+    QCOMPARE(child.refusal("INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts,"
+                           " nguyen_gia, ngay_ct) SELECT 900 + g, 'DV010201', 3, 2, '50101', '90' || g, 900 + g, 5,"
+                           " 922337203685477.5807, DATE '2024-01-01' FROM generate_series(1, 3) g"),
+             QString());
+    const QString exact = m_db->scalar("SELECT sum(nguyen_gia)::text FROM ts_khac WHERE id > 900").toString();
+    QCOMPARE(exact, QString("2767011611056432.7421"));
+
+    Workstation parent(m_server->port(), "DV0102", "QUANTRI");
+    const auto cell = [](const QVariant& rowSet, int row = 0) {
+        const orv::data::RowSet rows = decodeRowSet(rowSet.toByteArray());
+        return rows.rows.size() > size_t(row) ? rows.rows[size_t(row)].value(0).value<orv::data::Currency>().toString() : QString();
+    };
+    const QString sum = "SELECT sum(nguyen_gia) FROM ts_khac WHERE id > 900";
+    QCOMPARE(cell(parent.call(query::Open, {sum, QVariant()})), exact);
+    QCOMPARE(cell(parent.multi({sum}).value(0)), exact);
+    // The consolidated balance of the parent's subtree: its group rows sum the three.
+    const QVariantList state = parent.multi(
+        {"SELECT pv_du_ts_all2_th('DV0102', DATE '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1)",
+         "SELECT max(nguyen_gia) FROM tmp_b1a81", "SELECT -sum(nguyen_gia) * 2 FROM tmp_b1a80 WHERE id_ts > 900"});
+    QCOMPARE(cell(state.value(1)), m_db->scalar("SELECT sum(nguyen_gia)::text FROM ts_khac").toString());   // with asset 1
+    QCOMPARE(cell(state.value(2)), QString("-5534023222112865.4842"));
+    // And a value beyond what even a sum can reach is refused as before, not cut.
+    QVERIFY(testsupport::ServiceWorkstation::refusal([&] { parent.scalar("SELECT 1e40::numeric"); }).contains("does not fit the decimal type"));
 }
 
 void TestSharedWrites::textsTheDatabaseWouldCutAreRefused_data()

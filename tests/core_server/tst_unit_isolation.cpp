@@ -30,7 +30,8 @@ using orv::data::FieldType;
 
 namespace {
 
-// TINH above DV01 and DV02; DV0101 below DV01. One administrator and one clerk in DV01.
+// TINH above DV01 and DV02; DV0101 below DV01. One administrator and one clerk in DV01; each
+// user has a menu right of his own.
 const char* const Seed =
     "INSERT INTO dmdv (ma_dv2, ma_me, ten2) VALUES ('TINH', NULL, 'Tỉnh'), ('DV01', 'TINH', 'Sở Tài chính'),"
     " ('DV02', 'TINH', 'Sở Giáo dục'), ('DV0101', 'DV01', 'Trung tâm');"
@@ -41,7 +42,9 @@ const char* const Seed =
     " FROM unnest(ARRAY['TINH', 'DV01', 'DV02', 'DV0101']) u;"
     "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts)"
     " SELECT g, CASE WHEN g % 2 = 0 THEN 'DV0101' ELSE 'DV02' END, 3, 2, '50101', '34' || g, g, 1"
-    " FROM generate_series(1, 6) g;";
+    " FROM generate_series(1, 6) g;"
+    "INSERT INTO umenu (userid, id, enabled) SELECT u, 135, 1 FROM unnest(ARRAY[101, 102, 201, 301, 401]) u;";
+const QString Tree = "SELECT string_agg(ma_dv2 || '<' || coalesce(ma_me, ''), ',' ORDER BY ma_dv2) FROM dmdv";
 
 const QString Svc = orv::mw::query::ServiceName;
 const QString Ver = orv::mw::query::ServiceVersion;
@@ -99,6 +102,9 @@ private slots:
     void clientSqlCannotLeaveTheApplicationRole_data();
     void clientSqlCannotLeaveTheApplicationRole();
     void unitRemovalOnlyByAnAdministratorOfTheUnitOrAbove();
+    void menuRightsAreReadWithinTheUnit_data();
+    void menuRightsAreReadWithinTheUnit();
+    void aUnitsCodeStaysWithItsRows();
     void sequenceCannotBeMovedToItsEnd();
     void theNextUserOfAConnectionGetsItAsItWasLent_data();
     void theNextUserOfAConnectionGetsItAsItWasLent();
@@ -191,6 +197,9 @@ void TestUnitIsolation::clientSqlCannotLeaveTheApplicationRole_data()
     QTest::newRow("read a server file") << "SELECT pg_read_file('/etc/passwd')" << "permission denied";
     QTest::newRow("run a program") << "COPY (SELECT 1) TO PROGRAM 'id'" << "COPY is not served by the query service";
     QTest::newRow("two commands") << "SELECT 1; UPDATE dmpb SET ten_hieu = 'x'" << "multiple commands";
+    QTest::newRow("make a large object") << "SELECT lo_from_bytea(0, 'x')" << "permission denied for function lo_from_bytea";
+    QTest::newRow("make an empty large object") << "SELECT lo_create(0)" << "permission denied for function lo_create";
+    QTest::newRow("read a large object") << "SELECT lo_get(1)" << "permission denied for function lo_get";
 }
 
 void TestUnitIsolation::clientSqlCannotLeaveTheApplicationRole()
@@ -226,6 +235,95 @@ void TestUnitIsolation::unitRemovalOnlyByAnAdministratorOfTheUnitOrAbove()
     // The restore of a subordinate unit's backup starts here.
     QCOMPARE(remove(admin, "DV0101"), QString());
     QCOMPARE(m_db->scalar(assets).toString(), QString("DV02:3"));
+}
+
+void TestUnitIsolation::menuRightsAreReadWithinTheUnit_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("users");   // whose UMENU rows he reads
+    QTest::newRow("a clerk, his own unit only") << "DV01" << "KETOAN" << "101,102";
+    QTest::newRow("an administrator, the units below too") << "DV01" << "QUANTRI" << "101,102,301";
+    QTest::newRow("a sibling's administrator") << "DV02" << "QUANTRI" << "201";
+    QTest::newRow("a subordinate's administrator") << "DV0101" << "QUANTRI" << "301";
+    QTest::newRow("the top unit's administrator") << "TINH" << "QUANTRI" << "101,102,201,301,401";
+}
+
+void TestUnitIsolation::menuRightsAreReadWithinTheUnit()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, user);
+    QFETCH(QString, users);
+    Workstation w(m_server->port(), unit, user);
+    QCOMPARE(w.scalar("SELECT string_agg(userid::text, ',' ORDER BY userid) FROM umenu"), users);
+    QCOMPARE(w.multiScalar("SELECT string_agg(userid::text, ',' ORDER BY userid) FROM umenu"), users);
+    // A named user outside that reach has no rows either.
+    QCOMPARE(w.scalar("SELECT count(*) FROM umenu WHERE userid = 201"), QString(users.contains("201") ? "1" : "0"));
+}
+
+void TestUnitIsolation::aUnitsCodeStaysWithItsRows()
+{
+    // DV0102 below DV01 holds 30 assets; no unit holds the code DV0299 any more, though a
+    // department still carries it.
+    m_db->exec("INSERT INTO dmdv (ma_dv2, ma_me, ten2) VALUES ('DV0102', 'DV01', 'Kho');"
+               "INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0, loai_ts)"
+               " SELECT 500 + g, 'DV0102', 3, 2, '50101', '35' || g, 500 + g, 1 FROM generate_series(1, 30) g;"
+               "INSERT INTO dmpb (ma_dv2, ma_hieu, ten_hieu) VALUES ('DV0299', 'PB01', 'Phòng cũ');");
+    const auto cleanUp = qScopeGuard([&] {
+        m_db->exec("DELETE FROM ts_khac WHERE id > 500 AND id <= 530; DELETE FROM dmpb WHERE ma_dv2 IN ('DV0102', 'DV0299');"
+                   "DELETE FROM dmdv WHERE ma_dv2 LIKE 'DV0102%' OR ma_dv2 LIKE 'DV0103%' OR ma_dv2 = 'DV0299'");
+    });
+    const QString assets = "SELECT count(*) FROM ts_khac WHERE id > 500 AND id <= 530";
+    Workstation dv01(m_server->port(), "DV01", "QUANTRI");
+    Workstation dv02(m_server->port(), "DV02", "QUANTRI");
+    const QString held = "Đơn vị DV0102 còn dữ liệu, không xóa hoặc đổi mã được";
+    const QString carried = "Mã đơn vị DV0299 còn dữ liệu của đơn vị trước, không dùng cho đơn vị mới được";
+    Delta removal;
+    removal.tableName = "DMDV";
+    removal.fields = {{"MA_DV2", FieldType::WideString, true, false, true}};
+    DeltaRow row;
+    row.kind = DeltaRow::Kind::Delete;
+    row.originals = {"DV0102"};
+    removal.rows = {row};
+
+    const QString tree = m_db->scalar(Tree).toString();
+    const struct {
+        Workstation* w;
+        QString sql;
+        QString refusal;
+    } refused[] = {
+        {&dv01, "DELETE FROM dmdv WHERE ma_dv2 = 'DV0102'", held},
+        {&dv01, "UPDATE dmdv SET ma_dv2 = 'DV0103' WHERE ma_dv2 = 'DV0102'", held},
+        {&dv02, "INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('DV0299', 'DV02')", carried},
+    };
+    for (const auto& c : refused) {
+        const QString said = Workstation::refusal([&] { c.w->execute(c.sql); });
+        QVERIFY2(said.contains(c.refusal), qPrintable(c.sql + ": " + said));
+    }
+    const QString byLog = Workstation::refusal([&] { dv01.call(query::Resolve, {QVariant(QVariantList{encodeDelta(removal)})}); });
+    QVERIFY2(byLog.contains(held), qPrintable(byLog));
+    // Nor by a unit of his own renamed to the code.
+    dv02.execute("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('DV0201', 'DV02')");
+    QVERIFY(Workstation::refusal([&] { dv02.execute("UPDATE dmdv SET ma_dv2 = 'DV0299' WHERE ma_dv2 = 'DV0201'"); }).contains(carried));
+    dv02.execute("DELETE FROM dmdv WHERE ma_dv2 = 'DV0201'");   // a unit without rows goes
+    QCOMPARE(m_db->scalar(Tree).toString(), tree);
+    QCOMPARE(m_db->scalar(assets).toString(), QString("30"));
+    QCOMPARE(dv02.scalar(assets), QString("0"));
+    QCOMPARE(dv02.scalar("SELECT count(*) FROM dmpb WHERE ma_dv2 = 'DV0299'"), QString("0"));
+
+    // A unit and the unit below it come and go together; one alone would leave the other's
+    // superior code behind.
+    QCOMPARE(Workstation::refusal([&] { dv01.execute("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('DV0103', 'DV01'), ('DV010301', 'DV0103')"); }),
+             QString());
+    QVERIFY(Workstation::refusal([&] { dv01.execute("DELETE FROM dmdv WHERE ma_dv2 = 'DV0103'"); })
+                .contains("Đơn vị DV0103 còn dữ liệu"));
+    QCOMPARE(dv01.execute("DELETE FROM dmdv WHERE ma_dv2 LIKE 'DV0103%'"), qint64(2));
+
+    // Once its rows are removed, as a restore starts, the unit may go, and its code is free.
+    dv01.call(query::StoredProc, {"PDELLALLDV", block("PMA_DV2", FieldType::WideString, "DV0102")});
+    QCOMPARE(dv01.execute("DELETE FROM dmdv WHERE ma_dv2 = 'DV0102'"), qint64(1));
+    QCOMPARE(dv02.execute("INSERT INTO dmdv (ma_dv2, ma_me) VALUES ('DV0102', 'DV02')"), qint64(1));
+    QCOMPARE(dv02.scalar("SELECT count(*) FROM ts_khac WHERE ma_dv2 = 'DV0102'"), QString("0"));
 }
 
 void TestUnitIsolation::sequenceCannotBeMovedToItsEnd()

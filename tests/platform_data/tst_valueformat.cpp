@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <limits>
+#include <stdexcept>
+
 using namespace orv::data;
 
 class TestValueFormat : public QObject {
@@ -14,6 +17,7 @@ private slots:
     void parsing();
     void dates();
     void comparison();
+    void sumsPast64Bits();
 };
 
 void TestValueFormat::numbers_data()
@@ -101,3 +105,35 @@ void TestValueFormat::comparison()
 
 QTEST_GUILESS_MAIN(TestValueFormat)
 #include "tst_valueformat.moc"
+
+void TestValueFormat::sumsPast64Bits()
+{
+    // Three of the largest amounts a column holds, summed as a parent's total is.
+    const Currency largest = Currency::fromScaled(std::numeric_limits<qint64>::max());
+    Currency sum;
+    for (int i = 0; i < 3; ++i)
+        sum += largest;
+    QVERIFY(!sum.fitsScaled());
+    QCOMPARE(sum.toString(), QString("2767011611056432.7421"));
+    QCOMPARE(*Currency::parse(sum.toString()), sum);
+    QCOMPARE(format::number(",0;(,0)", sum), QString("2.767.011.611.056.433"));
+    QCOMPARE(format::number(",0.00;(,0.00)", -sum), QString("(2.767.011.611.056.432,74)"));
+    QCOMPARE(sum.rounded(0).toString(), QString("2767011611056433"));
+    QCOMPARE((sum - largest - largest).scaled(), largest.scaled());
+    QCOMPARE(sum / Currency::fromUnits(3), largest);
+    QCOMPARE((largest * Currency::fromUnits(2)).toString(), (largest + largest).toString());
+    // A stored form takes only what fits: never a cut value.
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, sum.scaled());
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, sum * sum * sum);
+    // Order across the halves and the sign.
+    const Currency smallest = Currency::fromScaled(std::numeric_limits<qint64>::min());
+    QVERIFY(-sum < smallest && smallest < Currency::fromScaled(-1) && Currency::fromScaled(-1) < Currency());
+    QVERIFY(Currency() < largest && largest < sum);
+    QVERIFY((smallest - Currency::fromScaled(1)) < smallest);
+    QCOMPARE((smallest - Currency::fromScaled(1) + Currency::fromScaled(1)).scaled(), smallest.scaled());
+    // A held value's whole units, text and order keep the whole value.
+    const QVariant held = QVariant::fromValue(sum.rounded(0));
+    QCOMPARE(value::convert(FieldType::LargeInt, held, "S").toLongLong(), qint64(2767011611056433));
+    QCOMPARE(value::toText(QVariant::fromValue(sum)), QString("2767011611056432,7421"));
+    QVERIFY(value::compare(QVariant::fromValue(sum), QVariant::fromValue(largest)) > 0);
+}

@@ -51,6 +51,9 @@ void TestWire::valueRoundTrip_data()
     QTest::newRow("int64 min") << QVariant(std::numeric_limits<qint64>::min());
     QTest::newRow("double") << QVariant(-1.25e-300);
     QTest::newRow("currency") << QVariant::fromValue(Currency::fromScaled(-123456789012345));
+    QTest::newRow("currency extremes") << QVariant::fromValue(Currency::fromScaled(std::numeric_limits<qint64>::min()));
+    QTest::newRow("a sum past 64 bits") << QVariant::fromValue(*Currency::parse("2767011611056432.7421"));
+    QTest::newRow("a negative sum past 64 bits") << QVariant::fromValue(*Currency::parse("-92233720368547758070000.0001"));
     QTest::newRow("date") << QVariant(QDate(1899, 12, 30));
     QTest::newRow("time") << QVariant(QTime(23, 59, 59, 999));
     QTest::newRow("local date time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30)));
@@ -90,6 +93,7 @@ void TestWire::rowSetRoundTrip()
                  {"NGUYEN_GIA", FieldType::Bcd, 0, false, "", ""}};
     rs.rows.push_back({qint64(1), QStringLiteral("Nhà A"), QVariant::fromValue(Currency::fromUnits(1000))});
     rs.rows.push_back({qint64(2), QVariant(), QVariant()});
+    rs.rows.push_back({qint64(3), QStringLiteral("Tổng"), QVariant::fromValue(*Currency::parse("-2767011611056432.7421"))});
     const orv::data::RowSet back = decodeRowSet(encodeRowSet(rs));
     QCOMPARE(back.fields.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -100,8 +104,9 @@ void TestWire::rowSetRoundTrip()
         QCOMPARE(back.fields[i].originTable, rs.fields[i].originTable);
         QCOMPARE(back.fields[i].originColumn, rs.fields[i].originColumn);
     }
-    QCOMPARE(back.rows.size(), size_t(2));
+    QCOMPARE(back.rows.size(), size_t(3));
     QCOMPARE(back.rows[0], rs.rows[0]);
+    QCOMPARE(back.rows[2], rs.rows[2]);
     QVERIFY(!back.rows[1][1].isValid());
 
     orv::data::RowSet bad = rs;

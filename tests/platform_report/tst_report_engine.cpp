@@ -461,6 +461,27 @@ private slots:
         QCOMPARE(bandTexts(*r, QStringLiteral("DetailData1")).size(), 10);  // two each for assets 1, 11, 16, 21, 26 (6 is in L2)
     }
 
+    void totalsOfTheLargestStoredAmountsPrintWhole()
+    {
+        // Three assets at the largest amount a column holds: the group, conditional and grand
+        // totals go past 64 bits and print every digit.
+        RowSet rows = assets(3);
+        const Currency largest = Currency::fromScaled(std::numeric_limits<qint64>::max());
+        for (auto& row : rows.rows) {
+            row[7] = QVariant::fromValue(largest);
+            row[8] = QVariant::fromValue(-largest);
+        }
+        Report report;
+        report.load(fixture(QString()), QStringLiteral("book.xml"));
+        report.bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(rows));
+        report.bindDataset(QStringLiteral("rBD"), std::make_shared<RowSetDataSource>(changes(0)));
+        const auto r = report.prepare();
+        const auto summary = bandTexts(*r, QStringLiteral("ReportSummary1"));
+        QCOMPARE(summary.size(), 1);
+        QVERIFY2(summary[0].second.startsWith(QStringLiteral("Tổng cộng | 2.767.011.611.056.433 | -2.767.011.611.056.433 | Cấp 1: 922.337.203.685.478;")),
+                 qPrintable(summary[0].second));
+    }
+
     void emptyDataPrintsHeadingsAndBlankTotals()
     {
         Report report;

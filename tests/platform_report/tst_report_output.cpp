@@ -29,11 +29,16 @@ using namespace reporttest;
 
 namespace {
 
-std::unique_ptr<Report> book(int rows = 300)
+/// The asset book over `rows` assets; with `largest`, each at the largest amount a column holds.
+std::unique_ptr<Report> book(int rows = 300, bool largest = false)
 {
+    RowSet data = assets(rows);
+    if (largest)
+        for (auto& row : data.rows)
+            row[7] = row[8] = QVariant::fromValue(Currency::fromScaled(std::numeric_limits<qint64>::max()));
     auto report = std::make_unique<Report>();
     report->load(fixture(QString()), QStringLiteral("book.xml"));
-    report->bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(assets(rows)));
+    report->bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(data));
     report->bindDataset(QStringLiteral("rBD"), std::make_shared<RowSetDataSource>(changes(rows)));
     report->linkDetail(QStringLiteral("rBD"), QStringLiteral("rDS"), QStringLiteral("ID_TS"), QStringLiteral("ID_TS"));
     report->setMemoText(QStringLiteral("txtTITLE"), QStringLiteral("SỔ TÀI SẢN CỐ ĐỊNH"));
@@ -125,6 +130,22 @@ private slots:
             const int x = int(10 * ppm), y = int((p == 0 ? 40 : 15) * ppm);
             QVERIFY(qGray(image.pixel(x, y)) < 160);
         }
+    }
+
+    void largestTotalsRenderWhole()
+    {
+        // Eight assets at the largest amount: the totals, past 64 bits, print every digit.
+        const auto prepared = book(8, true)->prepare();
+        const int last = prepared->pageCount() - 1;
+        QVERIFY(prepared->pageLines(last).join('\n').contains(QStringLiteral("7.378.697.629.483.821")));
+        const PreparedPage& page = prepared->pages[size_t(last)];
+        const double ppm = 150 / 25.4;
+        QImage image(int(page.width * ppm), int(page.height * ppm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PageRenderer::paint(painter, page, ppm);
+        painter.end();
+        QVERIFY(image.save(screensDir() + QStringLiteral("/report_book_largest.png")));
     }
 
     void xlsxKeepsNumbersAsNumbers()

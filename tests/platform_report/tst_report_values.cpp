@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("no double artefact") << "%2.2n" << false << money("0.07") << "0,07";
         QTest::newRow("largest currency") << "%2.4n" << false << QVariant::fromValue(Currency::fromScaled(std::numeric_limits<qint64>::max()))
                                           << "922.337.203.685.477,5807";
+        QTest::newRow("a sum past 64 bits") << "%2.0n" << false << money("2767011611056432.7421") << "2.767.011.611.056.433";
+        QTest::newRow("a negative sum past 64 bits, two decimals") << "%2.2n" << false << money("-2767011611056432.7421")
+                                                                   << "-2.767.011.611.056.432,74";
         QTest::newRow("small negative to zero") << "%2.0n" << false << money("-0.4") << "0";
         QTest::newRow("zero shown") << "%2.0n" << false << money("0") << "0";
         QTest::newRow("zero blank") << "%2.0n" << true << money("0") << "";
