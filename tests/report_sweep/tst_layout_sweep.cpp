@@ -1,9 +1,11 @@
 // Every layout the report menu reaches, run as the menu runs it over a unit whose figures are
-// a province's widest: costs of thirteen digits (totals beyond), areas and quantities with
-// decimals, ten-digit asset codes, twelve-character plates, long names. One run lists every
-// offender at once: a figure, date or code that needs more width than its box at its font,
-// and a text memo that may not grow whose text needs more height than its box (it would print
-// over the row below). The pages go to PNG under the screens folder for the eye.
+// a province's widest: costs of twelve digits (totals of thirteen and fourteen), areas and
+// quantities with decimals, ten-digit asset codes, twelve-character plates, long names. One
+// run lists every offender at once: a figure that would have to print below three quarters
+// of its size to fit its box (the engine prints a wider figure smaller), a date or code
+// wider than its box at its font, and a text memo of a table row that may not grow whose
+// text needs more height than its box (it would print over the row below). The pages go to
+// PNG under the screens folder for the eye.
 #include "tests/support/CoreSession.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/WhenModal.h"
@@ -121,6 +123,7 @@ void offendersOf(int rid, const QString& file, const orv::report::PreparedReport
     const QString what = QStringLiteral("%1 %2").arg(file).arg(rid);
     using namespace orv::report;
     constexpr double Slack = 0.05;  // mm: measuring and drawing round alike to a hundredth
+    constexpr double SmallestShrink = 0.75;
     for (const PreparedPage& page : pages.pages)
         for (const PreparedBand& band : page.bands)
         for (int i = band.firstItem; i < band.firstItem + band.itemCount; ++i) {
@@ -136,8 +139,11 @@ void offendersOf(int rid, const QString& file, const orv::report::PreparedReport
             const bool date = look.format.isDate() || isDateValue(item.value);
             const bool code = codes.contains(item.text.trimmed());
             if (number || date || code) {
+                // A figure may print smaller to fit (the engine shrinks it), down to three
+                // quarters of its size; a date or a code must fit at its size.
+                const double shrink = number && !date && !code ? SmallestShrink : 1.0;
                 const double needed = metrics.horizontalAdvance(item.text) / fonts::UnitsPerMm;
-                if (needed > inner + Slack) {
+                if (needed * shrink > inner + Slack) {
                     const QString key = file + QLatin1Char(' ') + look.objectName + QStringLiteral("/w");
                     if (!out.contains(key)) {
                         out[key] = QStringLiteral("%1 %2: \"%3\" needs %4 mm, has %5 mm")

@@ -14,6 +14,7 @@
 #include "reports/ReportDispatch.h"
 #include "reports/fma.h"
 #include "reports/fmath.h"
+#include "framework/lists/GridView.h"
 #include "tests/support/Screens.h"
 
 #include <QComboBox>
@@ -530,7 +531,8 @@ private slots:
         QCOMPARE(frame->txtMA_DVSD()->text(), QStringLiteral("SD02"));
         QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
         saveScreen(&form, QStringLiteral("report_base_form_frame"));
-        // A wrong case leaves the box through the lookup; cancelled, the cursor comes back.
+        // A wrong case leaves the box through the lookup; cancelled, the cursor comes back
+        // and the name goes.
         auto cancel = answerLookup(QString());
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -540,7 +542,8 @@ private slots:
         QTRY_COMPARE(cancel->seen(), 1);
         QTRY_COMPARE(form.focusWidget(), static_cast<QWidget*>(frame->txtMA_DVSD()));
         QCOMPARE(frame->txtMA_DVSD()->text(), QStringLiteral("sd01"));
-        QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
+        // SD02's name does not stay beside the typed code.
+        QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QString());
     }
 
     void runFetchesTheFunctionTableFirst()
