@@ -247,7 +247,7 @@ private slots:
             if (code.startsWith(QLatin1Char('1')))
                 land << code + QLatin1Char('=') + QString::number(wholeOf(*groups, "nguyen_gia_khac"));
         }
-        QCOMPARE(land.join(QLatin1Char(',')), QStringLiteral("101=700000000,10101=700000000"));
+        QCOMPARE(land.join(QLatin1Char(',')), QStringLiteral("101=700000000,10101=700000000,10102=0"));
     }
 
     void theInventoryBookGivesAGroupItsOtherSourcesAsItsAssets()
