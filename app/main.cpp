@@ -8,6 +8,7 @@
 #include "core/ProgramFormats.h"
 #include "core/SingleInstance.h"
 #include "core/TSDMD.h"
+#include "core/TerminationSignal.h"
 #include "core/main.h"
 
 #include "framework/catalogs/DmEditors.h"
@@ -67,6 +68,8 @@ int main(int argc, char* argv[])
     if (app.Terminated())  // a broken server file ends the program after its message
         return 1;
 
+    // After the data module, whose libraries set handlers of their own.
+    TerminationSignal termination;
     int result = 0;
     {
         TMainForm window;

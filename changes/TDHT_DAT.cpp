@@ -57,6 +57,7 @@ TTDHT_DATForm::TTDHT_DATForm(QWidget* owner) : TVoucherForm(AssetKind::Land, Cha
         catalog->open();
     }
     m_header = new TVoucherHeader(AssetKind::Land, clientArea());
+    m_header->joinBands(QStringLiteral("Chứng từ, thông tin chung"));
     // The plot's new address is the voucher's own box below; the header's stays hidden.
     m_header->txtDia_Chi()->setObjectName(QStringLiteral("txtDia_Chi_TS"));
     m_header->txtDia_Chi()->hide();

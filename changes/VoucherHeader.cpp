@@ -33,6 +33,12 @@ orv::data::DbEdit* TVoucherHeader::txtDIEN_GIAI() const { return ui->txtDIEN_GIA
 orv::data::DbEdit* TVoucherHeader::txtDia_Chi() const { return ui->txtDia_Chi; }
 void TVoucherHeader::setGroupLabel(const QString& text) { ui->lbMa_LTS->setText(text); }
 
+void TVoucherHeader::joinBands(const QString& caption)
+{
+    ui->lbChungTu->setText(caption);
+    ui->lbThongTin->hide();
+}
+
 QList<QPair<QLineEdit*, QString>> TVoucherHeader::assetBoxes() const
 {
     QList<QPair<QLineEdit*, QString>> boxes{{ui->txtMa_LTS, QStringLiteral("MA_LOAI_TAI_SAN")},

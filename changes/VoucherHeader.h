@@ -6,7 +6,7 @@
 namespace Ui { class TVoucherHeader; }
 namespace orv::data { class DataSource; class DbEdit; class DbDateEdit; }
 
-/// The two top sections of a change voucher: "Chứng từ" (number, date, description of the
+/// The two top sections of a change voucher (or one, joined): "Chứng từ" (number, date, description of the
 /// change row) and "Thông tin chung" (the asset's group, code, name, year and date put into
 /// use, read-only). Land shows the plot's address line instead of the year and date.
 class TVoucherHeader : public QWidget {
@@ -22,6 +22,8 @@ public:
     /// The read-only asset boxes and their fields.
     QList<QPair<class QLineEdit*, QString>> assetBoxes() const;
     void setGroupLabel(const QString& text);
+    /// One band over the voucher and the asset's boxes, headed `caption`, in place of the two.
+    void joinBands(const QString& caption);
 
 private:
     ChangeKinds::AssetKind m_kind;

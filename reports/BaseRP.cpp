@@ -1,4 +1,6 @@
 #include "reports/BaseRP.h"
+
+#include "reports/EveryGroupList.h"
 #include "ui_BaseRP.h"
 
 #include "core/TSDMD.h"
@@ -65,6 +67,7 @@ void TBASERPForm::addGroupCatalog(ClientQuery& qdDMLTS)
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
     TSDMDF->Attach(qdDMLTS);
+    captionGroupList(qdDMLTS);
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
     addDataset(&qdDMLTS);
 }

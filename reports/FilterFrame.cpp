@@ -1,5 +1,7 @@
 #include "reports/FilterFrame.h"
 
+#include "reports/EveryGroupList.h"
+
 #include "core/TSDMD.h"
 #include "framework/lookup/zkLookup.h"
 
@@ -17,6 +19,7 @@ FilterFrame::FilterFrame(QWidget* parent) : QFrame(parent)
 {
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
     qdDMLTS.keyFields = QStringLiteral("MA_HIEU");
+    captionGroupList(qdDMLTS);
     if (TSDMDF)
         TSDMDF->Attach(qdDMLTS);
 }

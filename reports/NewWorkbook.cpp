@@ -34,7 +34,7 @@ QVector<std::pair<QString, QString>> inventoryHeaderFields(const QString& title,
     for (const char* name : {"NLB", "TEN_NLB", "KTT", "TEN_KTT", "TTDV", "TEN_TTDV"})
         fields.append({QString::fromLatin1(name), TSDMDF->GetSysvar(QString::fromLatin1(name))});
     fields.append({QStringLiteral("TIEU_DE"), WideUpper(title)});
-    fields.append({QStringLiteral("TEN_PB"), department.code().isEmpty() ? QString()
+    fields.append({QStringLiteral("TEN_PB"), department.code().isEmpty() || department.name().isEmpty() ? QString()
                                                                          : QStringLiteral("Đơn vị quản lý: ") + department.code()
                                                                                + QStringLiteral(" - ") + department.name()});
     return fields;

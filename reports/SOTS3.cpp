@@ -1,4 +1,6 @@
 #include "reports/SOTS3.h"
+
+#include "reports/EveryGroupList.h"
 #include "ui_SOTS3.h"
 
 #include "core/TSDMD.h"
@@ -16,6 +18,7 @@ TSOTS3FORM::TSOTS3FORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TSOTS3FO
     hostUi(ui);
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai order by MA_HIEU"));
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
+    captionGroupList(qdDMLTS);
     TSDMDF->Attach(qdDMLTS);
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
     addCatalog(QStringLiteral("fma.qdDMLTS"), &ui->fma->qdDMLTS);

@@ -1,4 +1,6 @@
 #include "summary/M4.h"
+
+#include "reports/EveryGroupList.h"
 #include "ui_M4.h"
 
 #include "core/TSDMD.h"
@@ -11,6 +13,7 @@ TM4FORM::TM4FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM4FORM)
     ui->opDVT->hide();
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai and loai_ts=2 order by MA_HIEU"));
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
+    captionGroupList(qdDMLTS);
     TSDMDF->Attach(qdDMLTS);
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
     addDataset(&qdDMLTS);

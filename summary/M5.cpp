@@ -1,4 +1,6 @@
 #include "summary/M5.h"
+
+#include "reports/EveryGroupList.h"
 #include "ui_M5.h"
 
 #include "core/TSDMD.h"
@@ -12,6 +14,7 @@ TM5FORM::TM5FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM5FORM)
     ui->opDVT->hide();
     qdDMLTS.setSql(groupsOfOneType());
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
+    captionGroupList(qdDMLTS);
     TSDMDF->Attach(qdDMLTS);
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
     addDataset(&qdDMLTS);

@@ -77,7 +77,11 @@ bool CodeRow::check(bool f5)
     }
     m_checking = false;
     if (!ok) {
-        // The box keeps what was typed; the cursor goes back once the lookup has closed.
+        // The box keeps what was typed, and the name of the code that stood before goes:
+        // no run may take the typed code with another code's name. The cursor goes back
+        // once the lookup has closed.
+        if (m_name)
+            m_name->clear();
         QPointer<QLineEdit> box = m_code;
         QTimer::singleShot(0, box, [box] {
             if (box && box->isEnabled() && box->isVisible())

@@ -13,7 +13,7 @@ namespace orv::data { class Dataset; }
 /// a code found by an exact, case-sensitive match on MA_HIEU stands without a dialog; an
 /// unknown code, and any code on F5, opens the read-only lookup positioned on it. A code
 /// that stands or is picked goes back into the code box and its TEN_HIEU into the name box;
-/// a cancelled lookup keeps the typed text and the old name and puts the cursor back.
+/// a cancelled lookup keeps the typed text, clears the name box and puts the cursor back.
 /// A blank box clears the name box and ends the check, unless an option below says otherwise.
 class CodeRow : public QObject {
     Q_OBJECT

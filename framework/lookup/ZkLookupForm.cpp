@@ -110,9 +110,13 @@ void TZkDbLookupForm::fillSearchFields(const QString& searchField)
     ui->CboField->clear();
     Dataset* ds = SrcLookup();
     int selected = 0;
+    // The columns the grid shows, by their captions; a hidden search field still stands.
     for (int i = 0; ds && i < ds->fieldCount(); ++i) {
+        const bool isSearchField = ds->field(i)->name().compare(searchField, Qt::CaseInsensitive) == 0;
+        if (!ds->field(i)->visible && !isSearchField)
+            continue;
+        if (isSearchField) selected = ui->CboField->count();
         ui->CboField->addItem(ds->field(i)->displayLabel(), ds->field(i)->name());
-        if (ds->field(i)->name().compare(searchField, Qt::CaseInsensitive) == 0) selected = i;
     }
     if (ui->CboField->count() > 0) ui->CboField->setCurrentIndex(selected);
 }

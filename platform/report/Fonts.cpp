@@ -86,4 +86,18 @@ double textHeight(const QFontMetricsF& fm, const QFont& font, const QString& tex
     return r.height() / UnitsPerMm;
 }
 
+QFont shrunkToWidth(const QFont& font, const QFontMetricsF& metrics, const QString& text, double width)
+{
+    const double advance = metrics.horizontalAdvance(text);
+    if (advance <= width || advance <= 0 || width <= 0)
+        return font;
+    QFont smaller = font;
+    int size = std::max(1, int(std::floor(font.pixelSize() * width / advance)));
+    smaller.setPixelSize(size);
+    // Advances do not scale quite linearly with the size: step down until the line fits.
+    while (size > 1 && QFontMetricsF(smaller).horizontalAdvance(text) > width)
+        smaller.setPixelSize(--size);
+    return smaller;
+}
+
 }  // namespace orv::report::fonts

@@ -31,5 +31,9 @@ double textHeight(const QFont& font, const QString& text, double width, bool wra
 /// The same with metrics made once for the font (the fast path of printed rows).
 double textHeight(const QFontMetricsF& metrics, const QFont& font, const QString& text, double width, bool wrap, bool html);
 
+/// `font` made smaller, when needed, so that the single line `text` fits in `width` font
+/// units; `font` itself when it fits already.
+QFont shrunkToWidth(const QFont& font, const QFontMetricsF& metrics, const QString& text, double width);
+
 }  // namespace fonts
 }  // namespace orv::report

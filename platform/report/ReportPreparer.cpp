@@ -584,7 +584,8 @@ private:
             look->metrics.emplace_back(f);
         look->hAlign = memo.hAlign;
         look->vAlign = memo.vAlign;
-        look->wordWrap = memo.wordWrap;
+        look->shrinkToFit = memo.format.isNumber() && !memo.html && memo.rotation == 0;
+        look->wordWrap = memo.wordWrap && !look->shrinkToFit;
         look->html = memo.html;
         look->rotation = memo.rotation;
         look->padding = memo.padding;
@@ -646,7 +647,7 @@ private:
                 if (memo.stretch == Stretch::Actual && memo.rotation == 0) {
                     const double inner = std::max(0.0, memo.w - 2 * memo.padding);
                     const double needed = fonts::textHeight(look->metrics[item.fontVariant], look->fonts[item.fontVariant], item.text, inner,
-                                                            memo.wordWrap, memo.html) + 2 * memo.padding;
+                                                            look->wordWrap, memo.html) + 2 * memo.padding;
                     if (needed > item.rect.height())
                         item.rect.setHeight(needed);
                 } else if (memo.stretch == Stretch::Max) {

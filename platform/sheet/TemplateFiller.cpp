@@ -141,12 +141,48 @@ public:
         std::sort(marked.rbegin(), marked.rend());
         for (int r : marked)
             deleteRow(r);
+        for (SheetRow& row : m_xml.rows())
+            fitLines(row);
         m_xml.dropCachedFormulaValues();
         m_xml.updateDimension();
         m_book.setSheetXml(m_sheet, m_xml);
     }
 
 private:
+    /// A row whose cells hold several lines gets the height of its longest cell's lines: a
+    /// spreadsheet program keeps a row of the default height and shows only the first line.
+    /// A line is the row's own height when the template set one, else the default one's.
+    void fitLines(SheetRow& row) const
+    {
+        int lines = 1;
+        for (const SheetCell& c : row.cells) {
+            if (c.hasFormula)
+                continue;
+            QString text = SheetXml::cellText(c, m_book.sharedStrings());
+            while (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);  // a closing line break shows no line
+            lines = std::max(lines, int(text.count(QLatin1Char('\n'))) + 1);
+        }
+        if (lines == 1)
+            return;
+        constexpr double DefaultLinePt = 15;
+        double line = DefaultLinePt;
+        auto height = std::find_if(row.attributes.begin(), row.attributes.end(),
+                                   [](const auto& a) { return a.first == QLatin1String("ht"); });
+        if (height != row.attributes.end() && height->second.toDouble() > 0)
+            line = height->second.toDouble();
+        const QString wanted = QString::number(line * lines, 'f', 2);
+        if (height != row.attributes.end())
+            height->second = wanted;
+        else
+            row.attributes.emplace_back(QStringLiteral("ht"), wanted);
+        auto custom = std::find_if(row.attributes.begin(), row.attributes.end(),
+                                   [](const auto& a) { return a.first == QLatin1String("customHeight"); });
+        if (custom != row.attributes.end())
+            custom->second = QStringLiteral("1");
+        else
+            row.attributes.emplace_back(QStringLiteral("customHeight"), QStringLiteral("1"));
+    }
     static int moveLine(const RowShift& shift, int row, bool top)
     {
         const QString moved = shift.formula(QStringLiteral("A%1").arg(row));

@@ -8,7 +8,7 @@ FilterValues FilterValues::of(const QVector<FilterEntry>& rows)
     for (const FilterEntry& row : rows) {
         const QString code = row.code.trimmed();
         v.params.push_back({row.param, code.isEmpty() ? QVariant() : QVariant(code)});
-        if (!code.isEmpty())
+        if (!code.isEmpty() && !row.name.trimmed().isEmpty())
             v.lines << row.prefix + code + QStringLiteral(" - ") + row.name.trimmed();
     }
     return v;

@@ -23,7 +23,7 @@ struct FilterEntry {
 struct FilterValues {
     /// Every row's parameter: its code trimmed, NULL when blank (no filter).
     QVector<std::pair<QString, QVariant>> params;
-    /// One line per row with a code: prefix + code + " - " + name, both trimmed.
+    /// One line per row with a code and its name: prefix + code + " - " + name, both trimmed.
     QStringList lines;
 
     static FilterValues of(const QVector<FilterEntry>& rows);

@@ -37,8 +37,10 @@ QString classLine(int assetClass)
 
 void appendLine(QString& lines, const QString& prefix, const QString& code, const QString& name)
 {
+    // A code without its name (a lookup left cancelled) would head the report with a
+    // unit or group it does not hold: no line.
     const QString c = code.trimmed();
-    if (c.isEmpty())
+    if (c.isEmpty() || name.trimmed().isEmpty())
         return;
     if (!lines.isEmpty())
         lines += CR;

@@ -145,7 +145,8 @@ int main(int argc, char** argv)
     worksheet_print_area(ws, 0, 1, 23, 14);
     worksheet_set_landscape(ws);
     worksheet_set_paper(ws, 9);
-    worksheet_set_print_scale(ws, 85);
+    // One page wide, as many pages down as the assets take.
+    worksheet_fit_to_pages(ws, 1, 0);
     worksheet_set_margins(ws, 0.19, 0.18, 0.23, 0.43);
     worksheet_set_footer(ws, "&CTrang &P / &N");
     return workbook_close(wb) == LXW_NO_ERROR ? 0 : 1;

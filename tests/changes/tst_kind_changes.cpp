@@ -27,6 +27,7 @@
 #include "tests/support/Screens.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -350,6 +351,12 @@ void TestKindChanges::landVoucherBalancesItsMoves()
         choose(b, "D02");
         QCOMPARE(withVoucher<TTDHT_DATForm>(b, ChangeOfUse, nbInsert, [&](TTDHT_DATForm* v) {
                      QCOMPARE(v->windowTitle(), QStringLiteral("Thêm mới Thay đổi hiện trạng"));
+                     // One band holds the voucher and the plot's general boxes.
+                     QStringList bands;
+                     for (const char* name : {"lbChungTu", "lbThongTin"})
+                         if (auto* band = v->findChild<QLabel*>(QString::fromLatin1(name)); band && band->isVisible())
+                             bands << band->text();
+                     QCOMPARE(bands, QStringList{QStringLiteral("Chứng từ, thông tin chung")});
                      enterThenTab(v, "txtSo_Ct", QStringLiteral("HT01"));
                      enterThenTab(v, "txtNgay_Ct", QStringLiteral("01/03/2026"));
                      QCOMPARE(edit(v, "txtDien_Tich")->text(), QStringLiteral("1.000,00"));

@@ -275,6 +275,32 @@ private slots:
         QCOMPARE(tall, 2);
     }
 
+    // A cell of several lines makes its row as tall as its lines, a line being the row's own
+    // height (the band's 30) or the default one's; one-line rows keep theirs.
+    void rowsOfSeveralLinesGetTheirHeight()
+    {
+        RowSet rs = assets(2);
+        rs.rows[0][0] = QStringLiteral("Điều hòa\nCông suất 24000 BTU\nMặt lạnh treo tường");
+        TemplateFiller filler;
+        filler.setDataset(QStringLiteral("dbf2"), std::make_shared<RowSetSheetSource>(header(QStringLiteral("Đơn vị A\nPhòng B"))));
+        filler.setDataset(QStringLiteral("qbd"), std::make_shared<RowSetSheetSource>(rs));
+        const QString out = m_dir.filePath(QStringLiteral("lines.xlsx"));
+        filler.fill(m_template, out);
+        const Filled f(out);
+        QHash<int, QString> heights;
+        const QDomNodeList rows = f.sheet.elementsByTagName(QStringLiteral("row"));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QDomElement row = rows.at(i).toElement();
+            if (row.hasAttribute(QStringLiteral("ht")))
+                heights.insert(row.attribute(QStringLiteral("r")).toInt(),
+                               row.attribute(QStringLiteral("ht")) + QLatin1Char('/') + row.attribute(QStringLiteral("customHeight")));
+        }
+        QCOMPARE(heights.value(2), QStringLiteral("30.00/1"));
+        QCOMPARE(heights.value(13), QStringLiteral("90.00/1"));
+        QCOMPARE(heights.value(14).section(QLatin1Char('/'), 0, 0).toDouble(), 30.0);
+        QCOMPARE(heights.value(15), QString());  // the totals: no height of their own
+    }
+
     void unknownFieldIsAnError()
     {
         RowSet rs = assets(1);

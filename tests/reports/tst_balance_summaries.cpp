@@ -221,6 +221,35 @@ private slots:
                            "Tổng cộng | 610.000.000 | 350.000.000 | 100.000.000 | 100.000.000 |  |  |  |  |  | 30.000.000 | 30.000.000"});
     }
 
+    void aPlotsValueIsTheOtherPartOfItsGroups()
+    {
+        // A plot has no funding parts of its own: its value is its groups' "Khác", so that the
+        // parts of every row of the book by source add up to its cost.
+        s->db->exec("INSERT INTO ts_dat (id, ma_dv2, phan_loai, loai_sl, ngay_ct, ma_loai_tai_san, ma_tai_san, ten_tai_san,"
+                    " ma_ts0, dien_tich, gia_tri) VALUES (31, 'DV01', 3, 1, DATE '2024-01-01', '10101', 'D01', 'Đất trụ sở', 3,"
+                    " 1000.5, 700000000)");
+        const char* const costParts[] = {"nguyen_gia_ns", "nguyen_gia_nsdp", "nguyen_gia_vien_tro", "nguyen_gia_plp",
+                                         "nguyen_gia_qpl", "nguyen_gia_qptsn", "nguyen_gia_bhxh", "nguyen_gia_bhyt",
+                                         "nguyen_gia_sxkd", "nguyen_gia_khac"};
+        auto form = open(70092, QStringLiteral("B3ANGUON.FR3"));
+        auto pages = runOnce(*form);
+        s->db->exec("DELETE FROM ts_dat WHERE id = 31");
+        QVERIFY(pages);
+        orv::data::Dataset* groups = form->lastRun().table(QStringLiteral("qtmp_ts"));
+        QVERIFY(groups);
+        QStringList land;
+        for (groups->first(); !groups->eof(); groups->next()) {
+            qint64 parts = 0;
+            for (const char* part : costParts)
+                parts += wholeOf(*groups, part);
+            const QString code = groups->fieldByName(QStringLiteral("ma_lts")).asString();
+            QVERIFY2(parts == wholeOf(*groups, "nguyen_gia"), qPrintable(code));
+            if (code.startsWith(QLatin1Char('1')))
+                land << code + QLatin1Char('=') + QString::number(wholeOf(*groups, "nguyen_gia_khac"));
+        }
+        QCOMPARE(land.join(QLatin1Char(',')), QStringLiteral("101=700000000,10101=700000000,10102=0"));
+    }
+
     void theInventoryBookGivesAGroupItsOtherSourcesAsItsAssets()
     {
         // The house's cost less its budget part is 200.000.000 on its group rows as on its own,

@@ -323,6 +323,22 @@ private slots:
         QCOMPARE(f.value("C13"), QStringLiteral("Bỏ 01/01"));
         QCOMPARE(f.value("C15"), QStringLiteral("Máy chủ"));  // K1, the third row
         QCOMPARE(f.value("F15"), QStringLiteral("Core i5\nSố máy: SM9\nSố seri: SR1\n"));
+        // Its three lines stand in a row three lines tall; a one-line asset keeps the default.
+        QMap<int, QString> heights;
+        const QDomNodeList rows = f.sheet.elementsByTagName(QStringLiteral("row"));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QDomElement row = rows.at(i).toElement();
+            heights.insert(row.attribute(QStringLiteral("r")).toInt(), row.attribute(QStringLiteral("ht")));
+        }
+        QCOMPARE(heights.value(15), QStringLiteral("45.00"));
+        QCOMPARE(heights.value(13), QString());
+        // The record prints one page wide, landscape.
+        const QDomElement setup = f.sheet.elementsByTagName(QStringLiteral("pageSetup")).at(0).toElement();
+        QCOMPARE(setup.attribute(QStringLiteral("orientation")), QStringLiteral("landscape"));
+        QCOMPARE(setup.attribute(QStringLiteral("fitToWidth"), QStringLiteral("1")), QStringLiteral("1"));
+        QCOMPARE(setup.attribute(QStringLiteral("fitToHeight")), QStringLiteral("0"));
+        QCOMPARE(f.sheet.elementsByTagName(QStringLiteral("pageSetUpPr")).at(0).toElement().attribute(QStringLiteral("fitToPage")),
+                 QStringLiteral("1"));
         // The marker row is gone: the totals follow the last asset, each sum over exactly them.
         QCOMPARE(f.value("C18"), QStringLiteral("Cộng"));
         QVERIFY(!f.sheetXml.contains(QStringLiteral("...delete row...")));

@@ -14,9 +14,12 @@
 #include "reports/ReportDispatch.h"
 #include "reports/fma.h"
 #include "reports/fmath.h"
+#include "framework/lists/GridView.h"
 #include "tests/support/Screens.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -425,6 +428,41 @@ private slots:
         QCOMPARE(consolidated.values().lines, QStringList{QStringLiteral("Đơn vị: DV02 - ") + name});
     }
 
+    void lookupsShowCaptionsNotColumnNames()
+    {
+        // The group list of a frame and the subordinate-unit list: the grid's headers and the
+        // search's field list name the columns in words.
+        TSDMDF->qdDMDVCD.close();
+        TSDMDF->qdDMDVCD.params().param(QStringLiteral("PMA_DV2")).setValue(TSDMDF->M_MA_DV2);
+        TSDMDF->qdDMDVCD.open();
+        Tmathf consolidated;
+        consolidated.qdDMLTS.params().param(QStringLiteral("pphan_loai")).setValue(1);
+        consolidated.qdDMLTS.open();
+        const struct {
+            const char* box;
+            QStringList captions;
+        } cases[] = {{"txtMa_LTS", {"Mã loại TS", "Tên loại tài sản"}},
+                     {"txtMa_Dvcd", {"Mã đơn vị cấp dưới", "Tên đơn vị cấp dưới"}}};
+        for (const auto& c : cases) {
+            QStringList headers, searchFields;
+            WhenModal<TZkDbLookupForm> look([&](TZkDbLookupForm* w) {
+                QTRY_VERIFY(w->isVisible());
+                const auto* grid = w->GrdLookup();
+                for (int col = 0; col < grid->model()->columnCount(); ++col)
+                    if (!grid->isColumnHidden(col))
+                        headers << grid->model()->headerData(col, Qt::Horizontal).toString();
+                const auto* fields = w->findChild<QComboBox*>(QStringLiteral("CboField"));
+                for (int i = 0; i < fields->count(); ++i)
+                    searchFields << fields->itemText(i);
+                w->findChild<QPushButton*>(QStringLiteral("cxButton2"))->click();
+            });
+            QVERIFY(!consolidated.row(QString::fromLatin1(c.box))->check(true));
+            QCOMPARE(look.seen(), 1);
+            QCOMPARE(headers, c.captions);
+            QCOMPARE(searchFields, c.captions);
+        }
+    }
+
     void codeRowChecks_data()
     {
         QTest::addColumn<QString>("typed");
@@ -435,14 +473,14 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("accepted");
-        const QString old = QStringLiteral("Tên cũ");
         QTest::newRow("exact code stands") << " PB01 " << false << 0 << "" << 0 << "PB01" << "Phòng hành chính" << true;
         QTest::newRow("other case opens the lookup") << "pb01" << false << 0 << "PB01" << 1 << "PB01" << "Phòng hành chính" << true;
-        QTest::newRow("unknown, cancelled: text and name kept") << "PB9" << false << 0 << "" << 1 << "PB9" << old << false;
+        QTest::newRow("unknown, cancelled: text kept, old name gone") << "PB9" << false << 0 << "" << 1 << "PB9" << "" << false;
         QTest::newRow("another unit's code is unknown") << "PB0" << false << 0 << "PB02" << 1 << "PB02" << "Phòng kế toán" << true;
         QTest::newRow("valid code with F5 opens") << "PB01" << true << 0 << "PB02" << 1 << "PB02" << "Phòng kế toán" << true;
         QTest::newRow("blank clears the name") << "  " << false << 0 << "" << 0 << "  " << "" << true;
-        QTest::newRow("blank with F5 opens, cancelled") << "" << true << 0 << "" << 1 << "" << old << false;
+        QTest::newRow("blank with F5 opens, cancelled") << "" << true << 0 << "" << 1 << "" << "" << false;
+        QTest::newRow("known code with F5, cancelled") << "PB01" << true << 0 << "" << 1 << "PB01" << "" << false;
         QTest::newRow("option: blank ends even with F5") << "" << true << 1 << "" << 0 << "" << "" << true;
         QTest::newRow("option: blank exit opens the list") << "" << false << 2 << "PB01" << 1 << "PB01" << "Phòng hành chính" << true;
     }
@@ -474,6 +512,9 @@ private slots:
             QCOMPARE(caption, QStringLiteral("Chọn đơn vị quản lý"));
         QCOMPARE(box->text(), code);
         QCOMPARE(nameBox->text(), name);
+        // The report's heading names the code only beside its own name.
+        const QStringList lines = frame.values().lines;
+        QCOMPARE(lines, name.isEmpty() ? QStringList() : QStringList{QStringLiteral("Đơn vị quản lý: ") + code.trimmed() + QStringLiteral(" - ") + name});
     }
 
     void f5AndExitReachTheRowFromTheKeyboard()
@@ -490,7 +531,8 @@ private slots:
         QCOMPARE(frame->txtMA_DVSD()->text(), QStringLiteral("SD02"));
         QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
         saveScreen(&form, QStringLiteral("report_base_form_frame"));
-        // A wrong case leaves the box through the lookup; cancelled, the cursor comes back.
+        // A wrong case leaves the box through the lookup; cancelled, the cursor comes back
+        // and the name goes.
         auto cancel = answerLookup(QString());
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -500,7 +542,8 @@ private slots:
         QTRY_COMPARE(cancel->seen(), 1);
         QTRY_COMPARE(form.focusWidget(), static_cast<QWidget*>(frame->txtMA_DVSD()));
         QCOMPARE(frame->txtMA_DVSD()->text(), QStringLiteral("sd01"));
-        QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QStringLiteral("Bộ phận hai"));
+        // SD02's name does not stay beside the typed code.
+        QCOMPARE(frame->findChild<QLineEdit*>(QStringLiteral("txtTEN_DVSD"))->text(), QString());
     }
 
     void runFetchesTheFunctionTableFirst()

@@ -53,6 +53,8 @@ private slots:
         QString lines;
         ReportTexts::appendLine(lines, QStringLiteral("Nhóm tài sản: "), QStringLiteral(" 501 "), QStringLiteral("Máy "));
         ReportTexts::appendLine(lines, QStringLiteral("Đơn vị quản lý: "), QStringLiteral("   "), QStringLiteral("x"));
+        // A code whose name was cleared (its lookup cancelled) heads nothing.
+        ReportTexts::appendLine(lines, QStringLiteral("Đơn vị cấp dưới: "), QStringLiteral("DV02"), QStringLiteral("  "));
         ReportTexts::appendLine(lines, QStringLiteral("Lực lượng: "), QStringLiteral("LL1"), QStringLiteral("Một"));
         QCOMPARE(lines, QStringLiteral("Nhóm tài sản: 501 - Máy") + CR + QStringLiteral("Lực lượng: LL1 - Một"));
         QString afterClass = ReportTexts::classLine(1);
