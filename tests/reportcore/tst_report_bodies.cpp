@@ -1,8 +1,10 @@
-// The cost comparison of the consolidated books: the balance book (pv_du_ts_all2_th) and the
-// increase and decrease report (pv_tang_giam_th) share one comparison box, so each reading of
-// PLOC_TIEN and its bounds keeps the same assets in both, on the book fixture of DV01
-// (tests/support/BookFixture.h). At 31/12/2026 the balance holds A 100, B 30, C 230 and E 10
-// million; the increase and decrease report holds them and D, disposed of at 500 million.
+// The report bodies on the book fixture of DV01 (tests/support/BookFixture.h). The cost
+// comparison of the consolidated books: the balance book (pv_du_ts_all2_th) and the increase and
+// decrease report (pv_tang_giam_th) share one comparison box, so each reading of PLOC_TIEN and
+// its bounds keeps the same assets in both. At 31/12/2026 the balance holds A 100, B 30, C 230
+// and E 10 million; the increase and decrease report holds them and D, disposed of at 500
+// million. And each body reads the wear and the depreciation rows once a call, as the
+// transaction's own table statistics count the scans.
 #include "tests/support/BookFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -10,7 +12,7 @@
 
 using testsupport::TestDatabase;
 
-class TestCostComparison : public QObject {
+class TestReportBodies : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
 
@@ -25,7 +27,7 @@ class TestCostComparison : public QObject {
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>(QStringLiteral("cost_comparison"));
+        m_db = std::make_unique<TestDatabase>(QStringLiteral("report_bodies"));
         m_db->exec(QString::fromUtf8(testsupport::BookUnits) + QString::fromUtf8(testsupport::BookFixture));
     }
     void cleanupTestCase() { m_db.reset(); }
@@ -62,7 +64,33 @@ private slots:
                         "tmp_bctg8"),
                  movements);
     }
+
+    void eachBodyReadsTheWearAndDepreciationOnce_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("balance book") << "SELECT pv_du_ts_all2('DV01', DATE '2026-12-31', 3, NULL, NULL, NULL, NULL, NULL, NULL,"
+                                         " NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 2, NULL, NULL, NULL, 1)";
+        QTest::newRow("consolidated balance book")
+            << "SELECT pv_du_ts_all2_th('DV01', DATE '2026-12-31', 3, NULL, NULL, NULL, NULL, 2, NULL, NULL, NULL, 1)";
+        QTest::newRow("asset book of the year") << "SELECT pso_ts2(2026, NULL, NULL, 'DV01', NULL, 3)";
+        QTest::newRow("fixed-asset book") << "SELECT pv_tang_giam('DV01', DATE '2026-01-01', DATE '2026-12-31', 3, NULL, NULL,"
+                                             " NULL, NULL, NULL, NULL, NULL, 2, NULL, NULL, NULL, 1)";
+        QTest::newRow("consolidated increase and decrease report")
+            << "SELECT pv_tang_giam_th('DV01', DATE '2026-01-01', DATE '2026-12-31', 3, NULL, NULL, NULL, NULL, 2, NULL, NULL,"
+               " NULL, 1)";
+    }
+    void eachBodyReadsTheWearAndDepreciationOnce()
+    {
+        QFETCH(QString, call);
+        // A scan is a scan whatever its kind; a loop of index probes would count each probe, so
+        // the planner is kept from looping, and from splitting a scan among workers.
+        const QString counted = m_db->scalar(
+            QStringLiteral("SET LOCAL enable_nestloop = off; SET LOCAL max_parallel_workers_per_gather = 0; %1;"
+                           " SELECT string_agg(relname || ':' || (seq_scan + coalesce(idx_scan, 0)), ',' ORDER BY relname)"
+                           " FROM pg_stat_xact_user_tables WHERE relname IN ('haomon', 'khauhao')").arg(call)).toString();
+        QCOMPARE(counted, QStringLiteral("haomon:1,khauhao:1"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestCostComparison)
-#include "tst_cost_comparison.moc"
+QTEST_GUILESS_MAIN(TestReportBodies)
+#include "tst_report_bodies.moc"
