@@ -239,10 +239,10 @@ const char* const CheckMovements =
     "SELECT ma_dv2, id_ts, ma_tai_san, nguyen_gia0, nguyen_gia_tang, nguyen_gia_giam, nguyen_gia2, gia_tri_con_lai2, so_hm"
     " FROM tmp_bctg8";
 
-QList<Case> cases()
+/// `tree` DV01's units as an array literal (the plain query is given its units as a constant).
+QList<Case> cases(const QString& tree)
 {
-    const QString leaf = QStringLiteral("ARRAY['DV0101']::varchar[]");
-    const QString tree = QStringLiteral("orv_report_units('DV01')");
+    const QString leaf = QStringLiteral("'{DV0101}'::varchar[]");
     const QByteArray g = "SELECT tmp_b1a81.*, tmp_b1a81.nguyen_gia - tmp_b1a81.nguyen_gia_ns AS nguyen_gia_khac0 FROM tmp_b1a81";
     const QByteArray a = "SELECT * FROM tmp_b1a80";
     const QByteArray null11 = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
@@ -297,20 +297,24 @@ int main(int argc, char** argv)
     std::printf("load: scripts/demo-data --assets %d in %.1f s\n", assets, load.nsecsElapsed() / 1e9);
 
     Connection owner(db.ownerConninfo());
-    owner.run("ANALYZE");
+    owner.run("ANALYZE ts_dat, ts_nha, ts_oto, ts_khac, bd_dat, bd_nha, bd_oto, bd_khac, haomon, khauhao, dmdv, dmlts");
     const QByteArray userId = owner.scalar("SELECT min(userid) FROM users WHERE ma_dv2 = 'DV01'");
     Connection reader(db.appConninfo());
     owner.scalar(QStringLiteral("SELECT orv_bind_backend(%1, 'DV01', %2)::text")
                      .arg(reader.backendPid())
                      .arg(QString::fromLatin1(userId))
                      .toUtf8());
+    // The bodies keep their sums in memory (their own setting); the plain side gets the same.
+    reader.run("SET work_mem = '256MB'");
+    const QString tree = QLatin1Char('\'') + QString::fromUtf8(reader.scalar("SELECT orv_report_units('DV01')::text")) +
+                         QStringLiteral("'::varchar[]");
     std::printf("%s cards, %s change rows, %s wear rows, %s depreciation rows (jit %s, work_mem %s)\n",
                 owner.scalar("SELECT count(*) FROM ts_all").constData(), owner.scalar("SELECT count(*) FROM bd_all").constData(),
                 owner.scalar("SELECT count(*) FROM haomon").constData(), owner.scalar("SELECT count(*) FROM khauhao").constData(),
                 reader.scalar("SHOW jit").constData(), reader.scalar("SHOW work_mem").constData());
 
     int worst = 0;
-    for (const Case& c : cases()) {
+    for (const Case& c : cases(tree)) {
         if (!only.isEmpty() && !only.contains(c.name))
             continue;
         // The same rows first: the function's asset rows in its table's order, the plain query's.

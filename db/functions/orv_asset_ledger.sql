@@ -4,7 +4,9 @@
 -- SO_KH_NAM the depreciation of its months to PMONTH, TL_HM_NAM the year's wear rate (NULL
 -- when none), from the same reading of the wear and depreciation rows. Each table is read
 -- once: the change rows of every kind in one aggregate, the wear and the depreciation in one
--- each; a column that a caller does not read is left out of the plan.
+-- each; a column that a caller does not read is left out of the plan. PUNITS is compared as
+-- given, so that the planner sees a constant unit set (a caller with an expression evaluates
+-- it once first, as orv_asset_state does).
 CREATE OR REPLACE FUNCTION orv_asset_ledger(punits varchar[], pngay date, pinclusive boolean,
                                 pwear_from integer, pwear_to integer, pmonth_from integer, pmonth_to integer,
                                 ploai_ts integer DEFAULT NULL, pid_ts bigint DEFAULT NULL,
@@ -127,16 +129,16 @@ LANGUAGE sql STABLE AS $$
                     -- date joined in (one row an asset at most; nothing joined otherwise).
                     LEFT JOIN (SELECT z.ma_dv2, z.loai_ts, z.id_ts, min(z.ngay_bien_dong) AS ngay
                                  FROM public.bd_all z
-                                WHERE pkeep_disposed AND z.ma_dv2 = ANY ((SELECT punits)::varchar[])
+                                WHERE pkeep_disposed AND z.ma_dv2 = ANY (punits)
                                   AND z.loai_bien_dong = 5 AND z.ngay_bien_dong <= pngay
                                 GROUP BY z.ma_dv2, z.loai_ts, z.id_ts) z
                       ON z.ma_dv2 = x.ma_dv2 AND z.id_ts = x.id_ts AND z.loai_ts = x.loai_ts
-                   WHERE x.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND x.loai_bien_dong IN (2, 3, 4, 5, 7)
+                   WHERE x.ma_dv2 = ANY (punits) AND x.loai_bien_dong IN (2, 3, 4, 5, 7)
                      AND (ploai_ts IS NULL OR x.loai_ts = ploai_ts)
                      AND x.ngay_bien_dong <= CASE WHEN pinclusive THEN pngay ELSE pngay - 1 END
                      AND x.ngay_bien_dong <= coalesce(z.ngay, DATE 'infinity')
                      AND (pdisposed_from IS NULL OR x.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
-                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
+                     WHERE g.ma_dv2 = ANY (punits) AND g.loai_bien_dong = 5
                        AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))) b
            GROUP BY b.ma_dv2, b.loai_ts, b.id_ts) v
              ON v.ma_dv2 = t.ma_dv2 AND v.loai_ts = t.loai_ts AND v.id_ts = t.id_ts
@@ -144,25 +146,25 @@ LANGUAGE sql STABLE AS $$
                         sum(w.so_hm) FILTER (WHERE w.nam = pyear) AS so_hm_year,
                         max(w.tl_hm) FILTER (WHERE w.nam = pyear) AS tl_hm_year
                    FROM public.haomon w
-                  WHERE w.ma_dv2 = ANY ((SELECT punits)::varchar[])
+                  WHERE w.ma_dv2 = ANY (punits)
                     AND (pwear_from IS NULL OR w.nam >= pwear_from) AND (pwear_to IS NULL OR w.nam <= pwear_to)
                     AND (pdisposed_from IS NULL OR w.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
-                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
+                     WHERE g.ma_dv2 = ANY (punits) AND g.loai_bien_dong = 5
                        AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))
                   GROUP BY w.ma_dv2, w.id_ts) h
              ON h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts AND t.loai_ts > 1
       LEFT JOIN (SELECT d.ma_dv2, d.id_ts, sum(d.so_kh) AS so_kh,
                         sum(d.so_kh) FILTER (WHERE d.nam = pyear AND d.thang <= pmonth) AS so_kh_year
                    FROM public.khauhao d
-                  WHERE d.ma_dv2 = ANY ((SELECT punits)::varchar[])
+                  WHERE d.ma_dv2 = ANY (punits)
                     AND (pmonth_from IS NULL OR d.nam * 12 + d.thang >= pmonth_from)
                     AND (pmonth_to IS NULL OR d.nam * 12 + d.thang <= pmonth_to)
                     AND (pdisposed_from IS NULL OR d.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
-                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
+                     WHERE g.ma_dv2 = ANY (punits) AND g.loai_bien_dong = 5
                        AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))
                   GROUP BY d.ma_dv2, d.id_ts) k
              ON k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts AND t.loai_ts > 1
-     WHERE t.ma_dv2 = ANY ((SELECT punits)::varchar[])
+     WHERE t.ma_dv2 = ANY (punits)
        AND (ploai_ts IS NULL OR t.loai_ts = ploai_ts)
        AND CASE WHEN pid_ts IS NULL
                 THEN t.ngay_ct IS NULL OR t.ngay_ct <= CASE WHEN pinclusive THEN pngay ELSE pngay - 1 END

@@ -53,8 +53,10 @@ LANGUAGE sql STABLE AS $$
            s.kh_nguyen_gia_vien_tro, s.kh_nguyen_gia_plp, s.kh_nguyen_gia_qpl, s.kh_nguyen_gia_qptsn,
            s.kh_nguyen_gia_bhxh, s.kh_nguyen_gia_bhyt, s.kh_nguyen_gia_sxkd, s.kh_nguyen_gia_khac,
            s.gia_tri_con_lai, s.kh_gia_tri_con_lai, s.so_hm, s.so_kh, s.ngay_giam, s.ly_do_giam
-      FROM public.orv_asset_ledger(punits, pngay, pinclusive, pwear_from, pwear_to, pmonth_from, pmonth_to, ploai_ts,
-                                   pid_ts, pkeep_disposed, pdisposed_from) s
+      -- The unit set once, whatever expression the caller gives (the ledger compares it as is).
+      FROM (SELECT punits::varchar[] AS units OFFSET 0) u
+     CROSS JOIN LATERAL public.orv_asset_ledger(u.units, pngay, pinclusive, pwear_from, pwear_to, pmonth_from,
+                                                pmonth_to, ploai_ts, pid_ts, pkeep_disposed, pdisposed_from) s
 $$;
 
 REVOKE ALL ON FUNCTION orv_asset_state(varchar[], date, boolean, integer, integer, integer, integer, integer, bigint, boolean, date) FROM PUBLIC, orvakez_app;

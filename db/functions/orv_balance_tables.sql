@@ -45,9 +45,9 @@ CREATE OR REPLACE FUNCTION orv_balance_tables(punits varchar[], pngay2 date,
         ptien1 numeric DEFAULT NULL, ptien2 numeric DEFAULT NULL, ptinh_tong integer DEFAULT 1,
         po_to integer DEFAULT NULL, ploai_ts_khac integer DEFAULT NULL,
         pyear_register boolean DEFAULT false) RETURNS bigint
--- The per-asset sums and the ordered rows of a whole tree stay in memory (see
--- orv_increase_decrease).
-LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' AS $$
+-- The per-asset sums and the ordered rows of a whole tree stay in memory, and the joins are
+-- hashed whatever the estimates (see orv_increase_decrease).
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' SET enable_mergejoin = off AS $$
 DECLARE
     -- The cost parts in the order that settles a tie of the wear split.
     parts constant text[] := ARRAY['ns', 'nsdp', 'vien_tro', 'plp', 'qpl', 'qptsn', 'bhxh', 'bhyt', 'sxkd', 'khac'];

@@ -34,8 +34,11 @@ CREATE OR REPLACE FUNCTION orv_increase_decrease(punits varchar[], pngay1 date, 
                                                  ploc_tien integer, ptien1 bigint, ptien2 bigint, ptinh_tong integer)
 RETURNS integer
 -- The per-asset sums and the ordered rows of a whole tree stay in memory (at 500,000 assets
--- about 150 MB): written to disk they cost more than the rest of the call.
-LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' AS $$
+-- about 150 MB): written to disk they cost more than the rest of the call. The unit set is
+-- a constant here, but the sums per asset are estimated far off (a few hundred for tens of
+-- thousands), and a merge join on the unit alone then compares every card of a unit with
+-- every sum of it: the joins are hashed, which costs the same whatever the estimate.
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' SET enable_mergejoin = off AS $$
 DECLARE
     y1 integer := extract(year FROM pngay1)::integer;
     m1 integer := (extract(year FROM pngay1) * 12 + extract(month FROM pngay1))::integer;
