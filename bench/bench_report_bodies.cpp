@@ -244,7 +244,12 @@ QList<Case> cases(const QString& tree)
 {
     const QString leaf = QStringLiteral("'{DV0101}'::varchar[]");
     const QByteArray g = "SELECT tmp_b1a81.*, tmp_b1a81.nguyen_gia - tmp_b1a81.nguyen_gia_ns AS nguyen_gia_khac0 FROM tmp_b1a81";
-    const QByteArray a = "SELECT * FROM tmp_b1a80";
+    // The asset rows as the balance book reads them.
+    const QByteArray a =
+        "SELECT phan_loai, ma_loai_tai_san AS ma_lts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt2, thong_so_kt,"
+        " ma_tai_san AS sohieu_ts, tl_hm, so_luong, khoi_luong, nguyen_gia, nguyen_gia_ns, nguyen_gia - nguyen_gia_ns AS"
+        " nguyen_gia_khac0, nguyen_gia - nguyen_gia_ns AS nguyen_gia_khac, gia_tri_con_lai, so_hm AS hao_mon_ps, so_hm,"
+        " nguyen_gia - gia_tri_con_lai - so_hm AS hm_lk0, nguyen_gia - gia_tri_con_lai AS hm_lk FROM tmp_b1a80";
     const QByteArray null11 = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
     return {
         {QStringLiteral("pv_tang_giam"),

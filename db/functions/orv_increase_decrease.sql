@@ -37,8 +37,10 @@ RETURNS integer
 -- about 150 MB): written to disk they cost more than the rest of the call. The unit set is
 -- a constant here, but the sums per asset are estimated far off (a few hundred for tens of
 -- thousands), and a merge join on the unit alone then compares every card of a unit with
--- every sum of it: the joins are hashed, which costs the same whatever the estimate.
-LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' SET enable_mergejoin = off AS $$
+-- every sum of it, or a nested loop reads them again for every card: the joins are hashed,
+-- which costs the same whatever the estimate.
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' SET enable_mergejoin = off
+    SET enable_nestloop = off AS $$
 DECLARE
     y1 integer := extract(year FROM pngay1)::integer;
     m1 integer := (extract(year FROM pngay1) * 12 + extract(month FROM pngay1))::integer;
