@@ -1,8 +1,9 @@
 // The asset state as of a date over a unit's subtree (orv_asset_state) against its baseline, a
 // bare SELECT of the same columns from ts_all over the same units; both fetched whole through
 // libpq by an application session bound to DV01, median of five alternating runs after a
-// warm-up each. Also times the state of one asset (what a voucher asks) and the roll-up over
-// the group tree.
+// warm-up each, and against a plain single pass over the cards, the change rows, the wear and
+// the depreciation that returns the same assets. Also times the state of one asset (what a
+// voucher asks) and the roll-up over the group tree.
 //
 // Run: scripts/pg start && cmake --build build --target bench_report_core &&
 //      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_report_core [assets]
@@ -170,6 +171,36 @@ int main(int argc, char** argv)
     std::printf("bare SELECT from ts_all: %d rows in %.1f ms\n", bareRows, bareMs);
     std::printf("orv_asset_state at 31/12: %d rows in %.1f ms\n", coreRows, coreMs);
     std::printf("ratio core / bare: %.2f (aim <= 1.5)\n", coreMs / bareMs);
+
+    // The second bare side: the same cards with their cost, residual and wear from one plain
+    // pass over the change rows, the wear and the depreciation (each read once, summed per
+    // asset, the disposed dropped), the state's reading of the same tables without its rules.
+    const QByteArray pass = QByteArray("SELECT ") + CardColumns +
+                            ", coalesce(t.nguyen_gia + v.ng, t.nguyen_gia, v.ng, 0) AS cost,"
+                            " coalesce(t.gia_tri_con_lai, 0) + coalesce(v.ng, 0) - coalesce(h.hm, 0) - coalesce(k.kh, 0) AS residual,"
+                            " coalesce(h.hm, 0) AS so_hm, coalesce(k.kh, 0) AS so_kh"
+                            " FROM ts_all t"
+                            " LEFT JOIN (SELECT ma_dv2, loai_ts, id_ts,"
+                            "  sum(CASE WHEN loai_bien_dong = 2 THEN nguyen_gia ELSE -nguyen_gia END) FILTER (WHERE loai_bien_dong IN (2, 3)) AS ng,"
+                            "  min(ngay_bien_dong) FILTER (WHERE loai_bien_dong = 5) AS ngay_giam,"
+                            "  max(ARRAY[ngay_bien_dong::text, ma_pb]) FILTER (WHERE loai_bien_dong = 7) AS ma_pb"
+                            "  FROM bd_all WHERE ma_dv2 = ANY ($1::varchar[]) AND ngay_bien_dong <= DATE '2026-12-31' GROUP BY 1, 2, 3) v"
+                            "  ON v.ma_dv2 = t.ma_dv2 AND v.loai_ts = t.loai_ts AND v.id_ts = t.id_ts"
+                            " LEFT JOIN (SELECT ma_dv2, id_ts, sum(so_hm) AS hm FROM haomon WHERE ma_dv2 = ANY ($1::varchar[])"
+                            "  AND nam <= 2026 GROUP BY 1, 2) h ON t.loai_ts > 1 AND h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts"
+                            " LEFT JOIN (SELECT ma_dv2, id_ts, sum(so_kh) AS kh FROM khauhao WHERE ma_dv2 = ANY ($1::varchar[])"
+                            "  AND nam * 12 + thang <= 2026 * 12 + 12 GROUP BY 1, 2) k"
+                            "  ON t.loai_ts > 1 AND k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts"
+                            " WHERE t.ma_dv2 = ANY ($1::varchar[]) AND (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31')"
+                            " AND v.ngay_giam IS NULL";
+    int passRows = 0;
+    const auto [passMs, coreMs2] = alternatingMedianMs([&] { return reader.fetch(pass, {units}); },
+                                                       [&] { return reader.fetch(core, {"DV01"}); }, &passRows, &coreRows);
+    if (passRows != coreRows)
+        fail(QStringLiteral("the single pass gives %1 assets, the state %2").arg(passRows).arg(coreRows));
+    std::printf("single pass over cards, changes, wear and depreciation: %d rows in %.1f ms, the state %.1f ms\n",
+                passRows, passMs, coreMs2);
+    std::printf("ratio core / single pass: %.2f (aim <= 1.3) (load average %s)\n", coreMs2 / passMs, qPrintable(loadAverage()));
 
     // One asset, as a voucher asks for it, and the group roll-up of a book.
     const QByteArray one = owner.scalar("SELECT id_ts::text FROM ts_all WHERE ma_dv2 = 'DV01' AND loai_ts = 4 ORDER BY id_ts LIMIT 1");

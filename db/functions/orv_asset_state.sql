@@ -1,5 +1,6 @@
--- requires: bd_all ts_all
--- Every asset card of the units PUNITS as of PNGAY: the card with its value changes (kinds 2
+-- requires: orv_asset_ledger
+-- Every asset card of the units PUNITS as of PNGAY (orv_asset_ledger computes it, with one
+-- reading of each table): the card with its value changes (kinds 2
 -- and 3) dated within the cut, the latest department (kind 7) and the latest value of each
 -- change-of-data column (kind 4), of two rows of one date the one with the higher ID0; less the
 -- wear of the years PWEAR_FROM..PWEAR_TO and the depreciation of the months
@@ -41,154 +42,21 @@ RETURNS TABLE (
     gia_tri_con_lai numeric, kh_gia_tri_con_lai numeric, so_hm numeric, so_kh numeric,
     ngay_giam date, ly_do_giam varchar)
 LANGUAGE sql STABLE AS $$
-    SELECT t.ma_dv2, t.loai_ts, t.id_ts, t.phan_loai, t.loai_sl, t.so_ct,
-           t.ngay_ct, t.dien_giai, t.ma_loai_tai_san, t.ma_tai_san, t.ten_tai_san,
-           t.ma_ts0, t.ma_clk, t.ma_ly_do, t.nam_sx, t.thoi_gian_su_dung, t.o_to,
-           t.loai_ts_khac, coalesce(c.dia_chi[2], t.dia_chi), t.tinh_khau_hao, t.ngung_hm,
-           coalesce(c.ma_pb[2], t.ma_pb),
-           CASE WHEN c.ma_pb IS NULL THEN t.id_pb ELSE c.ma_pb[3]::bigint END,
-           coalesce(c.ma_dvsd[2], t.ma_dvsd),
-           coalesce(c.hien_trang_su_dung[2]::integer, t.hien_trang_su_dung),
-           coalesce(c.thong_so_kt[2], t.thong_so_kt),
-           coalesce(c.bien_kiem_soat[2], t.bien_kiem_soat), coalesce(c.so_khung[2], t.so_khung),
-           coalesce(c.so_may[2], t.so_may), coalesce(c.so_seri[2], t.so_seri),
-           coalesce(c.so_cho_ngoi[2]::numeric, t.so_cho_ngoi),
-           coalesce(c.dungtich_xilanh[2]::numeric, t.dungtich_xilanh),
-           coalesce(c.cong_suat[2], t.cong_suat), coalesce(c.vat_lieu_than_vo[2], t.vat_lieu_than_vo),
-           coalesce(c.ma_ll[2], t.ma_ll), coalesce(c.ma_dt1[2], t.ma_dt1), coalesce(c.ma_dt2[2], t.ma_dt2),
-           CASE WHEN t.loai_ts < 3 THEN coalesce(t.khoi_luong, 0) ELSE 0 END + coalesce(v.khoi_luong, 0),
-           coalesce(t.nguyen_gia + v.nguyen_gia, t.nguyen_gia, v.nguyen_gia, 0),
-           coalesce(t.nguyen_gia_ns + v.nguyen_gia_ns, t.nguyen_gia_ns, v.nguyen_gia_ns, 0),
-           coalesce(t.nguyen_gia_nsdp + v.nguyen_gia_nsdp, t.nguyen_gia_nsdp, v.nguyen_gia_nsdp, 0),
-           coalesce(t.nguyen_gia_vien_tro + v.nguyen_gia_vien_tro, t.nguyen_gia_vien_tro, v.nguyen_gia_vien_tro, 0),
-           coalesce(t.nguyen_gia_plp + v.nguyen_gia_plp, t.nguyen_gia_plp, v.nguyen_gia_plp, 0),
-           coalesce(t.nguyen_gia_qpl + v.nguyen_gia_qpl, t.nguyen_gia_qpl, v.nguyen_gia_qpl, 0),
-           coalesce(t.nguyen_gia_qptsn + v.nguyen_gia_qptsn, t.nguyen_gia_qptsn, v.nguyen_gia_qptsn, 0),
-           coalesce(t.nguyen_gia_bhxh + v.nguyen_gia_bhxh, t.nguyen_gia_bhxh, v.nguyen_gia_bhxh, 0),
-           coalesce(t.nguyen_gia_bhyt + v.nguyen_gia_bhyt, t.nguyen_gia_bhyt, v.nguyen_gia_bhyt, 0),
-           coalesce(t.nguyen_gia_sxkd + v.nguyen_gia_sxkd, t.nguyen_gia_sxkd, v.nguyen_gia_sxkd, 0),
-           coalesce(t.nguyen_gia_khac + v.nguyen_gia_khac, t.nguyen_gia_khac, v.nguyen_gia_khac, 0),
-           coalesce(t.kh_nguyen_gia + v.kh_nguyen_gia, t.kh_nguyen_gia, v.kh_nguyen_gia, 0),
-           coalesce(t.kh_nguyen_gia_ns + v.kh_nguyen_gia_ns, t.kh_nguyen_gia_ns, v.kh_nguyen_gia_ns, 0),
-           coalesce(t.kh_nguyen_gia_nsdp + v.kh_nguyen_gia_nsdp, t.kh_nguyen_gia_nsdp, v.kh_nguyen_gia_nsdp, 0),
-           coalesce(t.kh_nguyen_gia_vien_tro + v.kh_nguyen_gia_vien_tro, t.kh_nguyen_gia_vien_tro, v.kh_nguyen_gia_vien_tro, 0),
-           coalesce(t.kh_nguyen_gia_plp + v.kh_nguyen_gia_plp, t.kh_nguyen_gia_plp, v.kh_nguyen_gia_plp, 0),
-           coalesce(t.kh_nguyen_gia_qpl + v.kh_nguyen_gia_qpl, t.kh_nguyen_gia_qpl, v.kh_nguyen_gia_qpl, 0),
-           coalesce(t.kh_nguyen_gia_qptsn + v.kh_nguyen_gia_qptsn, t.kh_nguyen_gia_qptsn, v.kh_nguyen_gia_qptsn, 0),
-           coalesce(t.kh_nguyen_gia_bhxh + v.kh_nguyen_gia_bhxh, t.kh_nguyen_gia_bhxh, v.kh_nguyen_gia_bhxh, 0),
-           coalesce(t.kh_nguyen_gia_bhyt + v.kh_nguyen_gia_bhyt, t.kh_nguyen_gia_bhyt, v.kh_nguyen_gia_bhyt, 0),
-           coalesce(t.kh_nguyen_gia_sxkd + v.kh_nguyen_gia_sxkd, t.kh_nguyen_gia_sxkd, v.kh_nguyen_gia_sxkd, 0),
-           coalesce(t.kh_nguyen_gia_khac + v.kh_nguyen_gia_khac, t.kh_nguyen_gia_khac, v.kh_nguyen_gia_khac, 0),
-           coalesce(t.gia_tri_con_lai, 0) + coalesce(v.nguyen_gia, 0) - coalesce(h.so_hm, 0) - coalesce(k.so_kh, 0),
-           coalesce(t.kh_gia_tri_con_lai, 0) + coalesce(v.kh_nguyen_gia, 0) - coalesce(k.so_kh, 0),
-           coalesce(h.so_hm, 0), coalesce(k.so_kh, 0),
-           c.ngay_giam, c.ly_do_giam[2]
-      FROM public.ts_all t
-      LEFT JOIN (
-          -- The value changes, each summed with its sign.
-          SELECT b.ma_dv2, b.loai_ts, b.id_ts,
-                 sum(CASE WHEN b.increase THEN b.khoi_luong ELSE -b.khoi_luong END) AS khoi_luong,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia ELSE -b.nguyen_gia END) AS nguyen_gia,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_ns ELSE -b.nguyen_gia_ns END) AS nguyen_gia_ns,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_nsdp ELSE -b.nguyen_gia_nsdp END) AS nguyen_gia_nsdp,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_vien_tro ELSE -b.nguyen_gia_vien_tro END) AS nguyen_gia_vien_tro,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_plp ELSE -b.nguyen_gia_plp END) AS nguyen_gia_plp,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_qpl ELSE -b.nguyen_gia_qpl END) AS nguyen_gia_qpl,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_qptsn ELSE -b.nguyen_gia_qptsn END) AS nguyen_gia_qptsn,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_bhxh ELSE -b.nguyen_gia_bhxh END) AS nguyen_gia_bhxh,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_bhyt ELSE -b.nguyen_gia_bhyt END) AS nguyen_gia_bhyt,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_sxkd ELSE -b.nguyen_gia_sxkd END) AS nguyen_gia_sxkd,
-                 sum(CASE WHEN b.increase THEN b.nguyen_gia_khac ELSE -b.nguyen_gia_khac END) AS nguyen_gia_khac,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia ELSE -b.kh_nguyen_gia END) AS kh_nguyen_gia,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_ns ELSE -b.kh_nguyen_gia_ns END) AS kh_nguyen_gia_ns,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_nsdp ELSE -b.kh_nguyen_gia_nsdp END) AS kh_nguyen_gia_nsdp,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_vien_tro ELSE -b.kh_nguyen_gia_vien_tro END) AS kh_nguyen_gia_vien_tro,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_plp ELSE -b.kh_nguyen_gia_plp END) AS kh_nguyen_gia_plp,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_qpl ELSE -b.kh_nguyen_gia_qpl END) AS kh_nguyen_gia_qpl,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_qptsn ELSE -b.kh_nguyen_gia_qptsn END) AS kh_nguyen_gia_qptsn,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_bhxh ELSE -b.kh_nguyen_gia_bhxh END) AS kh_nguyen_gia_bhxh,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_bhyt ELSE -b.kh_nguyen_gia_bhyt END) AS kh_nguyen_gia_bhyt,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_sxkd ELSE -b.kh_nguyen_gia_sxkd END) AS kh_nguyen_gia_sxkd,
-                 sum(CASE WHEN b.increase THEN b.kh_nguyen_gia_khac ELSE -b.kh_nguyen_gia_khac END) AS kh_nguyen_gia_khac
-            FROM (SELECT x.*, x.loai_bien_dong = 2 AS increase
-                    FROM public.bd_all x
-                   WHERE x.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND x.loai_bien_dong IN (2, 3)
-                     AND (ploai_ts IS NULL OR x.loai_ts = ploai_ts)
-                     AND x.ngay_bien_dong <= CASE WHEN pinclusive THEN pngay ELSE pngay - 1 END
-                     AND (NOT pkeep_disposed OR NOT EXISTS (
-                             SELECT 1 FROM public.bd_all z
-                              WHERE z.ma_dv2 = x.ma_dv2 AND z.loai_ts = x.loai_ts AND z.id_ts = x.id_ts
-                                AND z.loai_bien_dong = 5 AND z.ngay_bien_dong < x.ngay_bien_dong))
-                     AND (pdisposed_from IS NULL OR x.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
-                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
-                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))) b
-           GROUP BY b.ma_dv2, b.loai_ts, b.id_ts) v
-             ON v.ma_dv2 = t.ma_dv2 AND v.loai_ts = t.loai_ts AND v.id_ts = t.id_ts
-      LEFT JOIN (
-          -- The latest value of a column as the largest [date and ID0, value, ...] array of the
-          -- rows that carry one; the disposal.
-          SELECT b.ma_dv2, b.loai_ts, b.id_ts,
-                 max(ARRAY[b.k, b.ma_pb, b.id_pb::text]) FILTER (WHERE b.loai_bien_dong = 7 AND btrim(b.ma_pb) <> '') AS ma_pb,
-                 max(ARRAY[b.k, b.ma_dvsd]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.ma_dvsd) <> '') AS ma_dvsd,
-                 max(ARRAY[b.k, b.hien_trang_su_dung::text]) FILTER (WHERE b.loai_bien_dong = 4 AND b.hien_trang_su_dung <> 0) AS hien_trang_su_dung,
-                 max(ARRAY[b.k, b.thong_so_kt]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.thong_so_kt) <> '') AS thong_so_kt,
-                 max(ARRAY[b.k, b.bien_kiem_soat]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.bien_kiem_soat) <> '') AS bien_kiem_soat,
-                 max(ARRAY[b.k, b.so_khung]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.so_khung) <> '') AS so_khung,
-                 max(ARRAY[b.k, b.so_may]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.so_may) <> '') AS so_may,
-                 max(ARRAY[b.k, b.so_seri]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.so_seri) <> '') AS so_seri,
-                 max(ARRAY[b.k, b.so_cho_ngoi::text]) FILTER (WHERE b.loai_bien_dong = 4 AND b.so_cho_ngoi IS NOT NULL) AS so_cho_ngoi,
-                 max(ARRAY[b.k, b.dungtich_xilanh::text]) FILTER (WHERE b.loai_bien_dong = 4 AND b.dungtich_xilanh IS NOT NULL) AS dungtich_xilanh,
-                 max(ARRAY[b.k, b.cong_suat]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.cong_suat) <> '') AS cong_suat,
-                 max(ARRAY[b.k, b.vat_lieu_than_vo]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.vat_lieu_than_vo) <> '') AS vat_lieu_than_vo,
-                 max(ARRAY[b.k, b.ma_ll]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.ma_ll) <> '') AS ma_ll,
-                 max(ARRAY[b.k, b.ma_dt1]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.ma_dt1) <> '') AS ma_dt1,
-                 max(ARRAY[b.k, b.ma_dt2]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.ma_dt2) <> '') AS ma_dt2,
-                 max(ARRAY[b.k, b.dia_chi]) FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.dia_chi) <> '') AS dia_chi,
-                 min(b.ngay_bien_dong) FILTER (WHERE b.loai_bien_dong = 5) AS ngay_giam,
-                 max(ARRAY[b.k, b.ma_ly_do]) FILTER (WHERE b.loai_bien_dong = 5) AS ly_do_giam
-            FROM (SELECT x.*, (to_char(x.ngay_bien_dong, 'YYYYMMDD') || lpad(x.id0::text, 20, '0')) COLLATE "C" AS k
-                    FROM public.bd_all x
-                   WHERE x.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND x.loai_bien_dong IN (4, 5, 7)
-                     AND (ploai_ts IS NULL OR x.loai_ts = ploai_ts)
-                     AND x.ngay_bien_dong <= CASE WHEN pinclusive THEN pngay ELSE pngay - 1 END
-                     AND (NOT pkeep_disposed OR NOT EXISTS (
-                             SELECT 1 FROM public.bd_all z
-                              WHERE z.ma_dv2 = x.ma_dv2 AND z.loai_ts = x.loai_ts AND z.id_ts = x.id_ts
-                                AND z.loai_bien_dong = 5 AND z.ngay_bien_dong < x.ngay_bien_dong))
-                     AND (pdisposed_from IS NULL OR x.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
-                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
-                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))) b
-           GROUP BY b.ma_dv2, b.loai_ts, b.id_ts) c
-             ON c.ma_dv2 = t.ma_dv2 AND c.loai_ts = t.loai_ts AND c.id_ts = t.id_ts
-      LEFT JOIN (SELECT w.ma_dv2, w.id_ts, sum(w.so_hm) AS so_hm FROM public.haomon w
-                  WHERE w.ma_dv2 = ANY ((SELECT punits)::varchar[])
-                    AND (pwear_from IS NULL OR w.nam >= pwear_from) AND (pwear_to IS NULL OR w.nam <= pwear_to)
-                    AND (pdisposed_from IS NULL OR w.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
-                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
-                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))
-                  GROUP BY w.ma_dv2, w.id_ts) h
-             ON h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts AND t.loai_ts > 1
-      LEFT JOIN (SELECT d.ma_dv2, d.id_ts, sum(d.so_kh) AS so_kh FROM public.khauhao d
-                  WHERE d.ma_dv2 = ANY ((SELECT punits)::varchar[])
-                    AND (pmonth_from IS NULL OR d.nam * 12 + d.thang >= pmonth_from)
-                    AND (pmonth_to IS NULL OR d.nam * 12 + d.thang <= pmonth_to)
-                    AND (pdisposed_from IS NULL OR d.id_ts = ANY (ARRAY(SELECT g.id_ts FROM public.bd_all g
-                     WHERE g.ma_dv2 = ANY ((SELECT punits)::varchar[]) AND g.loai_bien_dong = 5
-                       AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay)))
-                  GROUP BY d.ma_dv2, d.id_ts) k
-             ON k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts AND t.loai_ts > 1
-     WHERE t.ma_dv2 = ANY ((SELECT punits)::varchar[])
-       AND (ploai_ts IS NULL OR t.loai_ts = ploai_ts)
-       AND CASE WHEN pid_ts IS NULL
-                THEN t.ngay_ct IS NULL OR t.ngay_ct <= CASE WHEN pinclusive THEN pngay ELSE pngay - 1 END
-                ELSE t.id_ts = pid_ts END
-       -- Not disposed within the cut; written as a comparison, which the planner does not take
-       -- for a rare case the way it takes IS NULL on a computed column.
-       AND (pkeep_disposed OR coalesce(c.ngay_giam, DATE 'infinity') > pngay)
-       AND (pdisposed_from IS NULL OR EXISTS (
-               SELECT 1 FROM public.bd_all g
-                WHERE g.ma_dv2 = t.ma_dv2 AND g.loai_ts = t.loai_ts AND g.id_ts = t.id_ts AND g.loai_bien_dong = 5
-                  AND g.ngay_bien_dong BETWEEN pdisposed_from AND pngay))
+    SELECT s.ma_dv2, s.loai_ts, s.id_ts, s.phan_loai, s.loai_sl, s.so_ct, s.ngay_ct, s.dien_giai,
+           s.ma_loai_tai_san, s.ma_tai_san, s.ten_tai_san, s.ma_ts0, s.ma_clk, s.ma_ly_do, s.nam_sx,
+           s.thoi_gian_su_dung, s.o_to, s.loai_ts_khac, s.dia_chi, s.tinh_khau_hao, s.ngung_hm, s.ma_pb,
+           s.id_pb, s.ma_dvsd, s.hien_trang_su_dung, s.thong_so_kt, s.bien_kiem_soat, s.so_khung, s.so_may,
+           s.so_seri, s.so_cho_ngoi, s.dungtich_xilanh, s.cong_suat, s.vat_lieu_than_vo, s.ma_ll, s.ma_dt1,
+           s.ma_dt2, s.khoi_luong, s.nguyen_gia, s.nguyen_gia_ns, s.nguyen_gia_nsdp, s.nguyen_gia_vien_tro,
+           s.nguyen_gia_plp, s.nguyen_gia_qpl, s.nguyen_gia_qptsn, s.nguyen_gia_bhxh, s.nguyen_gia_bhyt,
+           s.nguyen_gia_sxkd, s.nguyen_gia_khac, s.kh_nguyen_gia, s.kh_nguyen_gia_ns, s.kh_nguyen_gia_nsdp,
+           s.kh_nguyen_gia_vien_tro, s.kh_nguyen_gia_plp, s.kh_nguyen_gia_qpl, s.kh_nguyen_gia_qptsn,
+           s.kh_nguyen_gia_bhxh, s.kh_nguyen_gia_bhyt, s.kh_nguyen_gia_sxkd, s.kh_nguyen_gia_khac,
+           s.gia_tri_con_lai, s.kh_gia_tri_con_lai, s.so_hm, s.so_kh, s.ngay_giam, s.ly_do_giam
+      -- The unit set once, whatever expression the caller gives (the ledger compares it as is).
+      FROM (SELECT punits::varchar[] AS units OFFSET 0) u
+     CROSS JOIN LATERAL public.orv_asset_ledger(u.units, pngay, pinclusive, pwear_from, pwear_to, pmonth_from,
+                                                pmonth_to, ploai_ts, pid_ts, pkeep_disposed, pdisposed_from) s
 $$;
 
 REVOKE ALL ON FUNCTION orv_asset_state(varchar[], date, boolean, integer, integer, integer, integer, integer, bigint, boolean, date) FROM PUBLIC, orvakez_app;

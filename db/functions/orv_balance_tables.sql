@@ -1,4 +1,4 @@
--- requires: orv_asset_state orv_group_rollup
+-- requires: orv_asset_ledger orv_cost_matches orv_group_rollup
 -- The balance of the assets of the units PUNITS on PNGAY2, for every report function that
 -- fills tmp_b1a80 and tmp_b1a81 (pv_du_ts_all2 and its siblings call it with their own unit
 -- set and filters). A pooled connection keeps its read-back statements prepared, so both
@@ -7,7 +7,7 @@
 --
 -- tmp_b1a80, one row per asset in the order class, type code, asset code (the readers of the
 -- table ask for no order; it is filled by one statement and never updated): the state of
--- orv_asset_state on or before PNGAY2 (the wear of the years to its year, the depreciation of
+-- orv_asset_state (orv_asset_ledger, with the year's figures) on or before PNGAY2 (the wear of the years to its year, the depreciation of
 -- the months to its month; disposed assets dropped) and
 --   so_luong 1; khoi_luong; so_khoi_luong the volume of land and houses, else the quantity;
 --   nam_sd the year put into use; thong_so_kt2 the technical data with the number plate,
@@ -31,7 +31,7 @@
 -- PTINH_TONG is 1; with the same columns and no row otherwise.
 --
 -- Filters on the as-of values, NULL meaning none: PMA_LTS is a prefix of the type code;
--- PLOC_TIEN compares the cost, 0 = PTIEN1, 1 >= PTIEN1, 2 <= PTIEN1, 3 and -1 between PTIEN1
+-- PLOC_TIEN compares the cost (orv_cost_matches), 0 = PTIEN1, 1 >= PTIEN1, 2 <= PTIEN1, 3 and -1 between PTIEN1
 -- and PTIEN2 (ends in), 4 or NULL none, a NULL bound open; PO_TO a vehicle's O_TO, PLOAI_TS_KHAC
 -- an other asset's type (ts_khac.loai_ts); every other filter is equality.
 -- Runs under the caller's rights; every value is bound. Returns the number of assets.
@@ -45,7 +45,9 @@ CREATE OR REPLACE FUNCTION orv_balance_tables(punits varchar[], pngay2 date,
         ptien1 numeric DEFAULT NULL, ptien2 numeric DEFAULT NULL, ptinh_tong integer DEFAULT 1,
         po_to integer DEFAULT NULL, ploai_ts_khac integer DEFAULT NULL,
         pyear_register boolean DEFAULT false) RETURNS bigint
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+-- The per-asset sums and the ordered rows of a whole tree stay in memory, and the joins are
+-- hashed whatever the estimates (see orv_increase_decrease).
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' SET enable_mergejoin = off AS $$
 DECLARE
     -- The cost parts in the order that settles a tie of the wear split.
     parts constant text[] := ARRAY['ns', 'nsdp', 'vien_tro', 'plp', 'qpl', 'qptsn', 'bhxh', 'bhyt', 'sxkd', 'khac'];
@@ -84,17 +86,14 @@ BEGIN
     EXECUTE format($q$
         CREATE TEMP TABLE tmp_b1a80 ON COMMIT DROP AS
         WITH s AS (
+            -- The year's wear, rate and depreciation come with the state, from its one reading
+            -- of the wear and depreciation rows.
             SELECT s.*,
-                   coalesce(h.so_hm, 0) AS hm_year, coalesce(k.so_kh, 0) AS kh_year,
-                   coalesce(h.tl_hm, r.tl_hm, l.tl_hm) AS rate, l.tk_kt,
+                   s.so_hm_nam AS hm_year, s.so_kh_nam AS kh_year,
+                   coalesce(s.tl_hm_nam, r.tl_hm, l.tl_hm) AS rate, l.tk_kt,
                    o.nhan_hieu, coalesce(o.nuoc_sx, kc.nuoc_sx) AS nuoc_sx, o.chuc_danh_id, o.nguon_goc,
                    d.ten_hieu AS ten_ly_do, dg.ten_hieu AS ten_ly_do_tl
-              FROM public.orv_asset_state($3, $4, true, NULL, $1, NULL, $1 * 12 + $2, $5, NULL, $25) s
-              LEFT JOIN public.haomon h ON h.ma_dv2 = s.ma_dv2 AND h.id_ts = s.id_ts AND h.nam = $1
-              -- A join, not a subquery in the list: the expressions below repeat their inputs.
-              LEFT JOIN (SELECT k.ma_dv2, k.id_ts, sum(k.so_kh) AS so_kh FROM public.khauhao k
-                          WHERE k.ma_dv2 = ANY ($3) AND k.nam = $1 AND k.thang <= $2
-                          GROUP BY k.ma_dv2, k.id_ts) k ON k.ma_dv2 = s.ma_dv2 AND k.id_ts = s.id_ts
+              FROM public.orv_asset_ledger($3, $4, true, NULL, $1, NULL, $1 * 12 + $2, $5, NULL, $25, NULL, $1, $2) s
               LEFT JOIN public.ts_oto o ON s.loai_ts = 3 AND o.ma_dv2 = s.ma_dv2 AND o.id = s.id_ts
               LEFT JOIN public.ts_khac kc ON s.loai_ts = 4 AND kc.ma_dv2 = s.ma_dv2 AND kc.id = s.id_ts
               LEFT JOIN public.dmld d ON d.ma_hieu = s.ma_ly_do
@@ -119,13 +118,7 @@ BEGIN
                AND ($19 IS NULL OR s.thong_so_kt = $19)
                AND ($20 IS NULL OR s.o_to = $20)
                AND ($24 IS NULL OR s.loai_ts_khac = $24)
-               AND CASE $21
-                       WHEN 0 THEN $22 IS NULL OR s.nguyen_gia = $22
-                       WHEN 1 THEN $22 IS NULL OR s.nguyen_gia >= $22
-                       WHEN 2 THEN $22 IS NULL OR s.nguyen_gia <= $22
-                       WHEN 3 THEN ($22 IS NULL OR s.nguyen_gia >= $22) AND ($23 IS NULL OR s.nguyen_gia <= $23)
-                       WHEN -1 THEN ($22 IS NULL OR s.nguyen_gia >= $22) AND ($23 IS NULL OR s.nguyen_gia <= $23)
-                       ELSE true END),
+               AND public.orv_cost_matches(s.nguyen_gia, $21, $22, $23)),
         v AS (
             -- The wear split, each level once a row (OFFSET 0): inlined, the levels above
             -- would repeat the expressions of those below many times over.

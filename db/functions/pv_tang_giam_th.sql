@@ -5,13 +5,10 @@
 -- each asset with its own unit's rows; filtered by class, type group, force, group (by
 -- prefix) and the cost comparison PLOC_TIEN. The bounds are whole đồng: a fraction is cut
 -- off. Returns the number of asset rows.
--- Over several units the planner takes the body's joins of the asset states for a handful of
--- rows and loops over them (5,000 assets of five units: 14.6 s, without nested loops 0.5 s),
--- so this call plans the body without them.
 CREATE OR REPLACE FUNCTION pv_tang_giam_th(pma_dv2 varchar, pngay1 date, pngay2 date, pphan_loai integer,
         ploai_ts integer, pma_dvcd varchar, pma_ll varchar, pma_lts varchar, pbac integer, ploc_tien integer,
         ptien1 numeric, ptien2 numeric, ptinh_tong integer) RETURNS integer
-LANGUAGE sql SET search_path = public, pg_temp SET enable_nestloop = off AS $$
+LANGUAGE sql SET search_path = public, pg_temp AS $$
     SELECT public.orv_increase_decrease(public.orv_report_units(pma_dv2, pma_dvcd), pngay1, pngay2, pphan_loai,
                                         ploai_ts, NULL, NULL, pma_ll, NULL, NULL, pma_lts, pbac, ploc_tien,
                                         trunc(ptien1)::bigint, trunc(ptien2)::bigint, ptinh_tong)
