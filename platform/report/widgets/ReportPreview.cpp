@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <cmath>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -63,11 +66,20 @@ private:
     int m_marked = -1;
 };
 
-ReportPreview::ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* parent)
+ReportPreview::ReportPreview(std::shared_ptr<ReportPreparer> preparer, QWidget* parent)
     : QDialog(parent), m_preparer(std::move(preparer))
 {
-    m_preparer->runUntilPages(1);
+    if (m_preparer->needsWholeRun())
+        m_preparer->runToEnd();
+    else
+        m_preparer->runUntilPages(1);
     m_report = m_preparer->result();
+    build();
+}
+
+ReportPreview::ReportPreview(const ReportPages& pages, QWidget* parent)
+    : QDialog(parent), m_preparer(pages.preparation()), m_report(pages.madeSoFar())
+{
     build();
 }
 
@@ -144,13 +156,44 @@ void ReportPreview::build()
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
 
-    resize(1100, 800);
+    fitToScreen();
     showPage(0);
     if (!isComplete())
         QTimer::singleShot(0, this, &ReportPreview::prepareMore);
 }
 
 ReportPreview::~ReportPreview() = default;
+
+ReportPreview::Opening ReportPreview::openingFor(const QRect& available, double dpi, double pageWidthMm)
+{
+    // Room for the window's frame and title bar, which the work area does not leave out.
+    constexpr int FrameWidth = 16, FrameHeight = 40;
+    // The page's width inside the scroll area: its frame and the vertical scroll bar beside.
+    constexpr int ScrollRoom = 24;
+    const double pagePixels = pageWidthMm * dpi / 25.4;
+    // 1100 wide, or wider for a wide page at 1.2 where the screen has room for it.
+    const int wanted = std::max(1100, int(std::ceil(pagePixels * 1.2)) + ScrollRoom);
+    Opening o;
+    o.size = QSize(std::min(wanted, available.width() - FrameWidth), std::min(800, available.height() - FrameHeight));
+    o.zoom = std::clamp((o.size.width() - ScrollRoom) / pagePixels, 0.25, 1.2);
+    return o;
+}
+
+void ReportPreview::fitToScreen()
+{
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1100, 800);
+        return;
+    }
+    const double width = pageCount() > 0 ? m_report->pages.front().width : 210;
+    const Opening o = openingFor(screen->availableGeometry(), logicalDpiX(), width);
+    resize(o.size);
+    m_zoom = o.zoom;
+    // Centred on the work area, so no edge lies beyond it.
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - o.size.width()) / 2, area.top() + (area.height() - o.size.height()) / 2);
+}
 
 QWidget* ReportPreview::pageView() const { return m_view; }
 
@@ -182,7 +225,8 @@ void ReportPreview::finishPreparation()
 {
     if (m_preparer)
         m_preparer->runToEnd();
-    updateControls();
+    // The page list may have moved: the view is pointed at its page again.
+    showPage(m_page);
 }
 
 void ReportPreview::updateControls()
