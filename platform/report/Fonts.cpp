@@ -60,4 +60,18 @@ QFont font(const FontSpec& spec, bool forceBold, bool forceItalic)
     return f;
 }
 
+QFont shrunkToWidth(const QFont& font, const QFontMetricsF& metrics, const QString& text, double width)
+{
+    const double advance = metrics.horizontalAdvance(text);
+    if (advance <= width || advance <= 0 || width <= 0)
+        return font;
+    QFont smaller = font;
+    int size = std::max(1, int(std::floor(font.pixelSize() * width / advance)));
+    smaller.setPixelSize(size);
+    // Advances do not scale quite linearly with the size: step down until the line fits.
+    while (size > 1 && QFontMetricsF(smaller).horizontalAdvance(text) > width)
+        smaller.setPixelSize(--size);
+    return smaller;
+}
+
 }  // namespace orv::report::fonts

@@ -27,5 +27,9 @@ QString substituteFamily(const QString& layoutFamily);
 /// A font of `spec` (with bold / italic forced on when asked) sized in hundredths of a mm.
 QFont font(const FontSpec& spec, bool forceBold = false, bool forceItalic = false);
 
+/// `font` made smaller, when needed, so that the single line `text` fits in `width` font
+/// units; `font` itself when it fits already.
+QFont shrunkToWidth(const QFont& font, const QFontMetricsF& metrics, const QString& text, double width);
+
 }  // namespace fonts
 }  // namespace orv::report

@@ -112,6 +112,8 @@ void drawText(QPainter& p, const PreparedItem& item)
                 const double rise = font.pixelSize() * 0.4;
                 p.save();
                 p.setClipRect(r.adjusted(0, -rise, 0, rise * 0.5));
+                if (look.shrinkToFit)
+                    p.setFont(fonts::shrunkToWidth(font, look.metrics[item.fontVariant], item.text, box.width()));
                 p.drawText(box, alignmentFlags(look), item.text);
                 p.restore();
             }

@@ -25,6 +25,9 @@ struct MemoLook {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
+    /// A number keeps to one line: printed smaller when it is wider than its box, never
+    /// broken at its thousands marks.
+    bool shrinkToFit = false;
     bool html = false;
     int rotation = 0;
     double padding = 0.5;

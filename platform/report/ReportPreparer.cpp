@@ -630,7 +630,8 @@ private:
             look->metrics.emplace_back(f);
         look->hAlign = memo.hAlign;
         look->vAlign = memo.vAlign;
-        look->wordWrap = memo.wordWrap;
+        look->shrinkToFit = memo.format.isNumber() && !memo.html && memo.rotation == 0;
+        look->wordWrap = memo.wordWrap && !look->shrinkToFit;
         look->html = memo.html;
         look->rotation = memo.rotation;
         look->padding = memo.padding;
@@ -692,7 +693,7 @@ private:
                 if (memo.stretch == Stretch::Actual && memo.rotation == 0) {
                     const double inner = std::max(0.0, memo.w - 2 * memo.padding);
                     const double needed = m_measure.height(look->fonts[item.fontVariant], look->metrics[item.fontVariant], item.text,
-                                                           inner, memo.wordWrap, memo.html) + 2 * memo.padding;
+                                                           inner, look->wordWrap, memo.html) + 2 * memo.padding;
                     if (needed > item.rect.height())
                         item.rect.setHeight(needed);
                 } else if (memo.stretch == Stretch::Max) {

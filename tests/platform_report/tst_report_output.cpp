@@ -145,6 +145,66 @@ private slots:
         }
     }
 
+    void numberWiderThanItsBoxStaysOnOneLineInside()
+    {
+        // A bold fifteen-digit total in a 20 mm column that may grow.
+        Report report;
+        report.loadXml(QStringLiteral(
+                           "<report><page name=\"P\" margins=\"10,10,10,10\">"
+                           "<masterData name=\"M\" dataset=\"rDS\" height=\"6\">"
+                           "<memo name=\"dTien\" x=\"0\" w=\"20\" h=\"6\" size=\"10\" bold=\"true\" align=\"right\" valign=\"center\""
+                           " stretch=\"actual\" format=\"%2.0n\">[rDS.NGUYEN_GIA * 100000]</memo>"
+                           "<memo name=\"dMa\" x=\"20\" w=\"30\" h=\"6\" stretch=\"actual\">[rDS.MA_TAI_SAN]</memo>"
+                           "</masterData></page></report>")
+                           .toUtf8(),
+                       QStringLiteral("inline"));
+        RowSet rows = assets(100);
+        rows.rows.erase(rows.rows.begin(), rows.rows.begin() + 80);  // one row of 1.4 billion, times 100000
+        rows.rows.resize(1);
+        report.bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(rows));
+        const auto prepared = report.prepare();
+        const PreparedPage& page = prepared->pages[0];
+        const PreparedBand& first = page.bands[0];
+        const PreparedItem& total = page.items[size_t(first.firstItem)];
+        QVERIFY2(total.text.size() >= 19, qPrintable(total.text));  // "143.xxx.xxx.xxx.xxx"
+        // The number does not make its row grow.
+        for (const PreparedBand& b : page.bands)
+            QVERIFY2(qAbs(b.height - 6) < 0.001, qPrintable(QString::number(b.height)));
+
+        const double ppm = 300 / 25.4;
+        QImage image(int(page.width * ppm), int(page.height * ppm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PageRenderer::paint(painter, page, ppm);
+        painter.end();
+        QVERIFY(image.save(screensDir() + QStringLiteral("/report_number_shrinks.png")));
+        // The row's ink lies inside its box and on one line: whole within the padding (a cut
+        // text would touch the box's edge), none below the box, across most of its width.
+        const QRectF box = total.rect;
+        int leftmost = image.width(), lowest = 0;
+        for (int y = int(box.top() * ppm) + 2; y < int((box.bottom() + 6) * ppm); ++y)
+            for (int x = int((box.left() - 6) * ppm); x < int(box.right() * ppm) - 3; ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    leftmost = std::min(leftmost, x);
+                    lowest = std::max(lowest, y);
+                }
+        QVERIFY2(leftmost >= int((box.left() + 0.3) * ppm), qPrintable(QString::number(leftmost / ppm - box.left())));
+        QVERIFY2(leftmost < int((box.left() + 4) * ppm), qPrintable(QString::number(leftmost / ppm - box.left())));
+        QVERIFY2(lowest < int(box.bottom() * ppm), qPrintable(QString::number(lowest / ppm - box.bottom())));
+        // Every character printed: as many separate marks across the line as the text has
+        // characters (a line broken in two shows only its first part inside the box).
+        int marks = 0;
+        bool inMark = false;
+        for (int x = int(box.left() * ppm); x < int(box.right() * ppm); ++x) {
+            bool ink = false;
+            for (int y = int(box.top() * ppm); y < int(box.bottom() * ppm) && !ink; ++y)
+                ink = qGray(image.pixel(x, y)) < 160;
+            marks += ink && !inMark;
+            inMark = ink;
+        }
+        QVERIFY2(marks >= total.text.size() - 2, qPrintable(QStringLiteral("%1 marks for %2").arg(marks).arg(total.text)));
+    }
+
     void xlsxKeepsNumbersAsNumbers()
     {
         QTemporaryDir dir;
