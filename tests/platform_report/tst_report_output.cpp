@@ -384,6 +384,7 @@ private slots:
         QVERIFY(preview.zoom() <= 1.2);
         auto* scroll = preview.findChild<QScrollArea*>();
         QVERIFY(preview.pageView()->width() <= scroll->viewport()->width());
+        testsupport::saveScreen(&preview, QStringLiteral("report_preview_opening"));
     }
 
     void previewOfUnboundDatasetRaisesBeforeShowing()

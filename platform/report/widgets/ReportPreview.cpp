@@ -34,17 +34,20 @@ constexpr int ZoomLevels[] = {50, 75, 100, 120, 150, 200, 300};
 constexpr int ListedZooms = int(std::size(ZoomLevels));
 }  // namespace
 
-/// Paints one prepared page at the preview's zoom.
+/// Paints one prepared page at the preview's zoom. It holds the report and the page's
+/// number, not the page: the page list grows (and moves) while the rest is prepared.
 class PageView : public QWidget {
 public:
     explicit PageView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("pageView")); }
-    void show(const PreparedPage* page, double zoom, int marked)
+    void show(const PreparedReport* report, int page, double zoom, int marked)
     {
-        m_page = page;
+        m_report = report;
+        m_index = page;
         m_zoom = zoom;
         m_marked = marked;
+        const PreparedPage* p = current();
         const double ppm = pixelsPerMm();
-        setFixedSize(page ? QSize(int(page->width * ppm) + 1, int(page->height * ppm) + 1) : QSize(10, 10));
+        setFixedSize(p ? QSize(int(p->width * ppm) + 1, int(p->height * ppm) + 1) : QSize(10, 10));
         update();
     }
     double pixelsPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
@@ -54,14 +57,20 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        if (m_page)
-            PageRenderer::paint(p, *m_page, pixelsPerMm(), m_marked);
+        if (const PreparedPage* page = current())
+            PageRenderer::paint(p, *page, pixelsPerMm(), m_marked);
         p.setPen(Qt::gray);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
 private:
-    const PreparedPage* m_page = nullptr;
+    const PreparedPage* current() const
+    {
+        return m_report && m_index >= 0 && m_index < int(m_report->pages.size()) ? &m_report->pages[size_t(m_index)] : nullptr;
+    }
+
+    const PreparedReport* m_report = nullptr;
+    int m_index = -1;
     double m_zoom = 1;
     int m_marked = -1;
 };
@@ -213,10 +222,13 @@ void ReportPreview::prepareMore()
         showError(e.message());
         reject();
         return;
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        reject();
+        return;
     }
-    // New pages may have moved the page list, so the view is pointed at its page again
-    // before it next paints; once complete, the "TotalPages" numbers are settled too.
-    showPage(m_page);
+    // The page shown stays as it is; the count says how far the preparation is.
+    updateControls();
     if (!isComplete())
         QTimer::singleShot(0, this, &ReportPreview::prepareMore);
 }
@@ -265,8 +277,7 @@ void ReportPreview::showPage(int page)
     m_page = std::clamp(page, 0, std::max(0, pageCount() - 1));
     if (m_page != previous)
         m_scroll->verticalScrollBar()->setValue(0);
-    const PreparedPage* p = pageCount() > 0 ? &m_report->pages[size_t(m_page)] : nullptr;
-    m_view->show(p, m_zoom, m_findPage == m_page ? m_findItem : -1);
+    m_view->show(m_report.get(), pageCount() > 0 ? m_page : -1, m_zoom, m_findPage == m_page ? m_findItem : -1);
     updateControls();
 }
 
@@ -323,6 +334,8 @@ void ReportPreview::print()
         printReport(*m_report, printer);
     } catch (const ReportError& e) {
         showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -337,6 +350,8 @@ void ReportPreview::exportPdfFile()
         m_status->setText(QStringLiteral("Đã xuất %1").arg(path));
     } catch (const ReportError& e) {
         showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -351,6 +366,8 @@ void ReportPreview::exportXlsxFile()
         m_status->setText(QStringLiteral("Đã xuất %1").arg(path));
     } catch (const ReportError& e) {
         showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
     }
 }
 
