@@ -21,10 +21,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
-
-#include <cmath>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace orv::report {
 
@@ -167,8 +167,13 @@ void ReportPreview::build()
 
     fitToScreen();
     showPage(0);
+    // The rest in slices from a timer, which takes its turn with painting and input rather
+    // than before them: the first page shows first, and the window stays live.
+    m_prepareTimer = new QTimer(this);
+    m_prepareTimer->setInterval(0);
+    connect(m_prepareTimer, &QTimer::timeout, this, &ReportPreview::prepareMore);
     if (!isComplete())
-        QTimer::singleShot(0, this, &ReportPreview::prepareMore);
+        m_prepareTimer->start();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -212,31 +217,40 @@ bool ReportPreview::isComplete() const { return !m_preparer || m_preparer->isCom
 
 void ReportPreview::prepareMore()
 {
-    if (isComplete())
+    if (isComplete()) {
+        m_prepareTimer->stop();
         return;
+    }
     QElapsedTimer slice;
     slice.start();
     try {
         while (slice.elapsed() < 40 && m_preparer->step()) {}
     } catch (const ReportError& e) {
+        m_prepareTimer->stop();
         showError(e.message());
         reject();
         return;
     } catch (const std::exception& e) {
+        m_prepareTimer->stop();
         showError(QString::fromUtf8(e.what()));
         reject();
         return;
     }
     // The page shown stays as it is; the count says how far the preparation is.
+    if (isComplete())
+        m_prepareTimer->stop();
     updateControls();
-    if (!isComplete())
-        QTimer::singleShot(0, this, &ReportPreview::prepareMore);
 }
 
 void ReportPreview::finishPreparation()
 {
-    if (m_preparer)
+    if (!isComplete()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
         m_preparer->runToEnd();
+    }
     // The page list may have moved: the view is pointed at its page again.
     showPage(m_page);
 }

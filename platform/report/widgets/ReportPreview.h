@@ -13,6 +13,7 @@ class QLineEdit;
 class QComboBox;
 class QScrollArea;
 class QSpinBox;
+class QTimer;
 
 namespace orv::report {
 
@@ -87,6 +88,7 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QLineEdit* m_findEdit = nullptr;
     QLabel* m_status = nullptr;
+    QTimer* m_prepareTimer = nullptr;
 };
 
 }  // namespace orv::report
