@@ -532,7 +532,7 @@ void benchOne(Context& ctx, const Case& c)
     std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5); peak %.0f MB\n", b,
                 c.workbook ? "workbook written" : "first preview page", f, f / b, peak);
     std::fflush(stdout);
-    if (!c.workbook) {
+    if (!c.workbook && qEnvironmentVariableIsEmpty("ORV_BENCH_NO_PDF")) {
         // One run to every page in a PDF, as "Xuất PDF" at once on the first page.
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));
@@ -540,6 +540,7 @@ void benchOne(Context& ctx, const Case& c)
         const auto all = form->lastRun().pages.madeSoFar();
         std::printf("  \"&Chấp nhận\" to the whole PDF %.1f ms (%d pages, %.1f MB); peak %.0f MB\n", whole,
                     all ? all->pageCount() : 0, QFileInfo(pdf).size() / 1048576.0, peakMb());
+        std::fflush(stdout);
     }
     if (c.extras)
         c.extras(ctx, *form);
