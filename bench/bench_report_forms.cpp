@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -419,16 +420,21 @@ std::vector<Case> cases()
     return all;
 }
 
-/// "&Chấp nhận" to the first page painted in the preview, which is then closed; for a
-/// workbook case, until the click returns with the workbook handed over.
-double runForm(TBASERPForm& form, bool workbook, const std::function<void()>& whileShown = {})
+/// "&Chấp nhận" to the first page painted in the preview, which is then closed; with `pdf`,
+/// to that page's "Xuất PDF" written into `pdf` (every page); for a workbook case, until the
+/// click returns with the workbook handed over.
+double runForm(TBASERPForm& form, bool workbook, const std::function<void()>& whileShown = {}, const QString& pdf = {})
 {
     QElapsedTimer t;
     double shown = -1;
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&shown, &t, &whileShown, poll] {
+    *poll = [&shown, &t, &whileShown, &pdf, poll] {
         if (auto* p = qobject_cast<orv::report::ReportPreview*>(QApplication::activeModalWidget())) {
             p->repaint();
+            if (!pdf.isEmpty()) {
+                p->setSaveChooser([&pdf](const QString&, const QString&) { return pdf; });
+                p->exportPdfFile();
+            }
             shown = ms(t);
             // A form may close its tables with the preview: what it printed is counted here.
             if (whileShown)
@@ -447,6 +453,26 @@ double runForm(TBASERPForm& form, bool workbook, const std::function<void()>& wh
     if (shown < 0)
         throw std::runtime_error("the run showed no preview");
     return shown;
+}
+
+/// The process's peak resident size in MB since the last reset (Linux: VmHWM).
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+/// Starts the peak resident size afresh from what the process holds now.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 /// The rows of the form's last run: those of `only`, or of every dataset but the layout's own.
@@ -490,6 +516,7 @@ void benchOne(Context& ctx, const Case& c)
     }
     std::vector<double> formMs, bareMs;
     int formRows = 0;
+    resetPeak();
     for (int i = 0; i < Runs; ++i) {
         formMs.push_back(runForm(*form, c.workbook, [&] { formRows = rowsOf(*form, c.rowsTable); }));
         QElapsedTimer t;
@@ -497,13 +524,24 @@ void benchOne(Context& ctx, const Case& c)
         bareRows = bare();
         bareMs.push_back(ms(t));
     }
-    const auto& pages = form->lastRun().pages;
+    const double peak = peakMb();
+    const auto made = form->lastRun().pages.madeSoFar();
     const double f = median(formMs), b = median(bareMs);
-    std::printf("%d %s (%s): %d rows (bare %d), %d pages\n", c.rid, qPrintable(layout), qPrintable(unit),
-                c.workbook ? rowsOf(*form, c.rowsTable) : formRows, bareRows,
-                pages ? pages->pageCount() : 0);
-    std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5)\n", b,
-                c.workbook ? "workbook written" : "first preview page", f, f / b);
+    std::printf("%d %s (%s): %d rows (bare %d), %d pages made for the first\n", c.rid, qPrintable(layout), qPrintable(unit),
+                c.workbook ? rowsOf(*form, c.rowsTable) : formRows, bareRows, made ? made->pageCount() : 0);
+    std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5); peak %.0f MB\n", b,
+                c.workbook ? "workbook written" : "first preview page", f, f / b, peak);
+    std::fflush(stdout);
+    if (!c.workbook && qEnvironmentVariableIsEmpty("ORV_BENCH_NO_PDF")) {
+        // One run to every page in a PDF, as "Xuất PDF" at once on the first page.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));
+        const double whole = runForm(*form, false, {}, pdf);
+        const auto all = form->lastRun().pages.madeSoFar();
+        std::printf("  \"&Chấp nhận\" to the whole PDF %.1f ms (%d pages, %.1f MB); peak %.0f MB\n", whole,
+                    all ? all->pageCount() : 0, QFileInfo(pdf).size() / 1048576.0, peakMb());
+        std::fflush(stdout);
+    }
     if (c.extras)
         c.extras(ctx, *form);
     std::fflush(stdout);

@@ -150,7 +150,7 @@ void TBASERPForm::preview(const ReportResult& result)
 {
     if (!result.pages)
         return;
-    orv::report::ReportPreview window(result.pages, this);
+    orv::report::ReportPreview window(result.pages, this);  // page 1 first, the rest while shown
     window.exec();
 }
 

@@ -126,6 +126,10 @@ protected:
     /// True while an exit's message is up, so the focus it moves starts no other exit.
     bool exitMessageShown() const { return m_exitMessage; }
 
+    /// For a form that closes the run's tables with its preview: the pages the preview did
+    /// not make are never made over them (lastRun() keeps those it made).
+    void stopPages() { m_last.pages.stop(); }
+
     bool FormKeyDown(QKeyEvent* key) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;

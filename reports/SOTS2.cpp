@@ -74,6 +74,8 @@ ReportPlan TSOTS2FORM::plan()
 void TSOTS2FORM::deliver(const ReportResult& result)
 {
     TBASERPForm::deliver(result);
+    // The tables go with the preview: pages it did not make are not made over them.
+    stopPages();
     for (const auto& [name, table] : result.tables)
         if (table)
             table->close();

@@ -63,6 +63,8 @@ ReportPlan TSOTS2_THFORM::plan()
 void TSOTS2_THFORM::deliver(const ReportResult& result)
 {
     TBASERPForm::deliver(result);
+    // The tables go with the preview: pages it did not make are not made over them.
+    stopPages();
     // The virtual queries before the tables they read.
     for (auto it = result.tables.rbegin(); it != result.tables.rend(); ++it)
         if (it->second)

@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
-#include <QTextDocument>
 
 #include <cmath>
 
@@ -59,31 +58,6 @@ QFont font(const FontSpec& spec, bool forceBold, bool forceItalic)
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
-}
-
-double textHeight(const QFont& font, const QString& text, double width, bool wrap, bool html)
-{
-    return textHeight(QFontMetricsF(font), font, text, width, wrap, html);
-}
-
-double textHeight(const QFontMetricsF& fm, const QFont& font, const QString& text, double width, bool wrap, bool html)
-{
-    if (text.isEmpty())
-        return 0;
-    if (html) {
-        QTextDocument doc;
-        doc.setDefaultFont(font);
-        doc.setDocumentMargin(0);
-        doc.setHtml(text);
-        doc.setTextWidth(wrap ? width * UnitsPerMm : -1);
-        return doc.size().height() / UnitsPerMm;
-    }
-    // One line that fits needs no layout.
-    if (!text.contains('\n') && (!wrap || fm.horizontalAdvance(text) <= width * UnitsPerMm))
-        return fm.height() / UnitsPerMm;
-    const int flags = wrap ? int(Qt::TextWordWrap) : 0;
-    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, width * UnitsPerMm), 1e9), flags, text);
-    return r.height() / UnitsPerMm;
 }
 
 QFont shrunkToWidth(const QFont& font, const QFontMetricsF& metrics, const QString& text, double width)

@@ -26,10 +26,6 @@ void ensureRegistered();
 QString substituteFamily(const QString& layoutFamily);
 /// A font of `spec` (with bold / italic forced on when asked) sized in hundredths of a mm.
 QFont font(const FontSpec& spec, bool forceBold = false, bool forceItalic = false);
-/// Height in mm that `text` takes in `width` mm with `font` (word-wrapped when `wrap`).
-double textHeight(const QFont& font, const QString& text, double width, bool wrap, bool html);
-/// The same with metrics made once for the font (the fast path of printed rows).
-double textHeight(const QFontMetricsF& metrics, const QFont& font, const QString& text, double width, bool wrap, bool html);
 
 /// `font` made smaller, when needed, so that the single line `text` fits in `width` font
 /// units; `font` itself when it fits already.

@@ -182,6 +182,9 @@ struct Variable {
 
 struct Layout {
     QString fileName;
+    /// No page is shown before the last is made (a total of the whole run on page 1); a
+    /// layout that prints TotalPages needs it too, which the preparer sees for itself.
+    bool wholeRun = false;
     std::vector<Style> styles;
     std::vector<Variable> variables;
     std::vector<Aggregate> aggregates;

@@ -23,7 +23,8 @@ public:
         layout.fileName = m_fileName;
         if (!nextElement() || m_xml.name() != QLatin1String("report"))
             fail(QStringLiteral("phần tử gốc phải là <report>"));
-        checkAttributes({});
+        checkAttributes({"wholeRun"});
+        layout.wholeRun = flag("wholeRun", false);
         while (nextChild()) {
             const auto n = m_xml.name();
             if (n == QLatin1String("style")) layout.styles.push_back(readStyle());

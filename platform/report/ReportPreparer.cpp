@@ -3,12 +3,15 @@
 #include "platform/data/Currency.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure.h"
 
 #include <QDate>
 #include <QTime>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <unordered_map>
 
 namespace orv::report {
@@ -74,6 +77,39 @@ struct AggregateState {
     }
 };
 
+// Whether a memo of a visible page prints TotalPages, known only once every page is made.
+bool printsPageCount(const Layout& layout)
+{
+    std::function<bool(const Band*)> band = [&](const Band* b) {
+        if (!b)
+            return false;
+        for (const ObjectPtr& o : b->objects)
+            if (o->kind() == ObjectBase::Kind::Memo)
+                for (const MemoObject::Part& part : static_cast<const MemoObject&>(*o).parts)
+                    if (part.expression && part.expression->usesTotalPages())
+                        return true;
+        for (const BandPtr& d : b->details)
+            if (band(d.get()))
+                return true;
+        return false;
+    };
+    for (const Page& page : layout.pages) {
+        if (!page.visible)
+            continue;
+        for (const BandPtr& b : {page.reportTitle, page.pageHeader, page.pageFooter, page.reportSummary})
+            if (band(b.get()))
+                return true;
+        for (const Page::Body& body : page.body) {
+            if (band(body.master.get()))
+                return true;
+            for (auto g = body.group; g; g = g->inner)
+                if (band(g->header.get()) || band(g->footer.get()) || band(g->data.get()))
+                    return true;
+        }
+    }
+    return false;
+}
+
 QString keyText(const QVariant& v)
 {
     if (auto s = toScaled(v))
@@ -99,7 +135,10 @@ public:
             if (!a.resetGroup.isEmpty())
                 m_aggregatesByGroup[a.resetGroup.toUpper()].push_back(idx);
         }
+        m_wholeRun = m_layout->wholeRun || printsPageCount(*m_layout);
     }
+
+    bool needsWholeRun() const { return m_wholeRun; }
 
     // ---- EvalContext ----
     int datasetSlot(const QString& name) override
@@ -272,6 +311,11 @@ private:
         page.width = m_page->width();
         page.height = m_page->height();
         page.landscape = m_page->landscape;
+        // Pages of one layout hold about as much as the page before: room for that at once.
+        if (!m_result->pages.empty()) {
+            page.items.reserve(m_result->pages.back().items.size());
+            page.bands.reserve(m_result->pages.back().bands.size());
+        }
         m_result->pages.push_back(std::move(page));
         m_pageOpen = true;
         m_pageNumber = int(m_result->pages.size());
@@ -328,13 +372,15 @@ private:
         band.firstItem = int(page.items.size());
         band.itemCount = int(copy.items.size());
         const int pageIdx = int(m_result->pages.size()) - 1;
-        for (PreparedItem& item : copy.items) {
+        for (size_t i = 0; i < copy.items.size(); ++i) {
+            PreparedItem& item = copy.items[i];
             item.rect.translate(m_page->left, m_y);
             if (copy.hasTotalPages && item.text.contains(TotalPagesMark))
-                m_totalPagesItems.emplace_back(pageIdx, int(page.items.size()));
-            page.items.push_back(std::move(item));
+                m_totalPagesItems.emplace_back(pageIdx, band.firstItem + int(i));
         }
-        page.bands.push_back(band);
+        page.items.insert(page.items.end(), std::make_move_iterator(copy.items.begin()),
+                          std::make_move_iterator(copy.items.end()));
+        page.bands.push_back(std::move(band));
         for (auto& [agg, value] : copy.pageContributions)
             m_aggregates[size_t(agg)].add(value);
         m_y += copy.height;
@@ -646,8 +692,8 @@ private:
                     }
                 if (memo.stretch == Stretch::Actual && memo.rotation == 0) {
                     const double inner = std::max(0.0, memo.w - 2 * memo.padding);
-                    const double needed = fonts::textHeight(look->metrics[item.fontVariant], look->fonts[item.fontVariant], item.text, inner,
-                                                            look->wordWrap, memo.html) + 2 * memo.padding;
+                    const double needed = m_measure.height(look->fonts[item.fontVariant], look->metrics[item.fontVariant], item.text,
+                                                           inner, look->wordWrap, memo.html) + 2 * memo.padding;
                     if (needed > item.rect.height())
                         item.rect.setHeight(needed);
                 } else if (memo.stretch == Stretch::Max) {
@@ -719,6 +765,7 @@ private:
     std::unordered_map<const void*, const GraphicLook*> m_graphics;
     std::unordered_map<const Band*, int> m_lines;
     std::vector<std::pair<int, int>> m_totalPagesItems;
+    fonts::TextMeasure m_measure;
 
     Phase m_phase = Phase::StartSection;
     int m_pageIndex = 0;
@@ -740,6 +787,7 @@ private:
     int m_line = 0;
     int m_variableDepth = 0;
     bool m_sawTotalPages = false;
+    bool m_wholeRun = false;
 };
 
 ReportPreparer::ReportPreparer(std::shared_ptr<const Layout> layout, DatasetBindings bindings)
@@ -767,5 +815,32 @@ bool ReportPreparer::isComplete() const { return d->complete(); }
 std::shared_ptr<PreparedReport> ReportPreparer::result() const { return d->result(); }
 
 int ReportPreparer::finishedPages() const { return d->finished(); }
+
+bool ReportPreparer::needsWholeRun() const { return d->needsWholeRun(); }
+
+ReportPages::ReportPages(std::shared_ptr<ReportPreparer> preparation)
+    : m_preparation(std::move(preparation)), m_pages(m_preparation->result())
+{
+    if (m_preparation->needsWholeRun())
+        m_preparation->runToEnd();
+    else
+        m_preparation->runUntilPages(1);
+    if (m_preparation->isComplete())
+        m_preparation.reset();
+}
+
+ReportPages::ReportPages(std::shared_ptr<PreparedReport> pages) : m_pages(std::move(pages)) {}
+
+std::shared_ptr<PreparedReport> ReportPages::whole() const
+{
+    if (m_preparation)
+        m_preparation->runToEnd();
+    return m_pages;
+}
+
+std::shared_ptr<ReportPreparer> ReportPages::preparation() const
+{
+    return m_preparation && !m_preparation->isComplete() ? m_preparation : nullptr;
+}
 
 }  // namespace orv::report

@@ -44,10 +44,42 @@ public:
     std::shared_ptr<PreparedReport> result() const;
     /// Finished pages so far.
     int finishedPages() const;
+    /// Whether no page may be shown before the last is made: the layout says so, or a memo
+    /// prints the page count ("Trang 1/N"), which only the whole run settles.
+    bool needsWholeRun() const;
 
 private:
     class Impl;
     std::unique_ptr<Impl> d;
+};
+
+/// The pages of one run, made as they are asked for: a preview takes the preparation and
+/// shows page 1 while it makes the rest; whoever reads the pages through `*` or `->`
+/// (printing, exports, tests) gets every page, made first where they are not yet.
+class ReportPages {
+public:
+    ReportPages() = default;
+    /// Over a started preparation: makes its first page now (the whole run when the layout
+    /// needs it), so that a layout that cannot be prepared raises here (ReportError).
+    explicit ReportPages(std::shared_ptr<ReportPreparer> preparation);
+    /// Over pages made already.
+    explicit ReportPages(std::shared_ptr<PreparedReport> pages);
+
+    explicit operator bool() const { return bool(m_pages); }
+    /// Every page, prepared to the end first.
+    const PreparedReport& operator*() const { return *whole(); }
+    const PreparedReport* operator->() const { return whole().get(); }
+    std::shared_ptr<PreparedReport> whole() const;
+    /// The pages made so far, without making more.
+    std::shared_ptr<PreparedReport> madeSoFar() const { return m_pages; }
+    /// The preparation while pages are left to make; null once whole or stopped.
+    std::shared_ptr<ReportPreparer> preparation() const;
+    /// Makes no further page (the rows it reads are going away): what was made stays.
+    void stop() { m_preparation.reset(); }
+
+private:
+    std::shared_ptr<ReportPreparer> m_preparation;
+    std::shared_ptr<PreparedReport> m_pages;
 };
 
 }  // namespace orv::report

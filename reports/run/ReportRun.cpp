@@ -66,7 +66,7 @@ ReportResult ReportRun::run(const ReportPlan& plan)
     if (!plan.pageShown.isEmpty())
         showPage(plan.pageShown, plan.pageHidden);
     if (plan.preparePages)
-        result.pages = m_report.prepare();
+        result.pages = orv::report::ReportPages(m_report.startPreparation());
     return result;
 }
 

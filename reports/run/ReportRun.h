@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/ReportPreparer.h"
 #include "reports/run/ReportPlan.h"
 
 #include <QString>
@@ -12,10 +13,11 @@ class ReportContext;
 namespace orv::data { class Dataset; class MemTable; }
 namespace orv::report { class Report; class PreparedReport; }
 
-/// What one run produced: the prepared pages (null when the plan prepares none) and the
-/// tables it fetched, by their names, with the header row table as "dbf2".
+/// What one run produced: its pages (none when the plan prepares none; the first made, the
+/// rest made when the preview or a reader asks) and the tables it fetched, by their names,
+/// with the header row table as "dbf2", which the pages read as they are made.
 struct ReportResult {
-    std::shared_ptr<orv::report::PreparedReport> pages;
+    orv::report::ReportPages pages;
     std::vector<std::pair<QString, std::shared_ptr<orv::data::Dataset>>> tables;
 
     /// The table `name` (matched without case); null when the run had none of that name.
@@ -25,7 +27,7 @@ struct ReportResult {
 /// The steps of a report run after the layout is loaded, in their order: fetch the plan's
 /// statements and bind their rows to the layout's datasets, write the title, period,
 /// description, legal-form and money-unit texts and the header row, show the page variant,
-/// prepare every page. Also the layout steps of the preparation (restyle, signatures). A
+/// prepare the first page. Also the layout steps of the preparation (restyle, signatures). A
 /// memo, style, variable or page the layout lacks is skipped. Main thread; no widgets.
 class ReportRun {
 public:

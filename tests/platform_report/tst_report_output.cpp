@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QComboBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace orv::report;
@@ -43,6 +45,22 @@ std::unique_ptr<Report> book(int rows = 300, bool largest = false)
     report->linkDetail(QStringLiteral("rBD"), QStringLiteral("rDS"), QStringLiteral("ID_TS"), QStringLiteral("ID_TS"));
     report->setMemoText(QStringLiteral("txtTITLE"), QStringLiteral("SỔ TÀI SẢN CỐ ĐỊNH"));
     report->setMemoText(QStringLiteral("txtThongTu"), QStringLiteral("<b><i>Mẫu số 2A</i></b>\n<i>(Ban hành kèm theo Thông tư</i>\nsố 237/2020/TT-KEZ ngày 16/10/2020)</i>"));
+    return report;
+}
+
+/// A long list without a page count: a page header with the page number, four rows a page.
+std::unique_ptr<Report> longList(const RowSet& rows, const QString& reportAttrs = {})
+{
+    auto report = std::make_unique<Report>();
+    report->loadXml(QStringLiteral(
+        "<report %1><page name=\"P\" margins=\"10,10,10,10\">"
+        "<pageHeader height=\"10\"><memo x=\"0\" y=\"0\" w=\"60\" h=\"6\">Trang [Page]</memo></pageHeader>"
+        "<masterData name=\"M\" dataset=\"rDS\" height=\"60\">"
+        "<memo x=\"0\" y=\"0\" w=\"30\" h=\"6\">[rDS.MA_TAI_SAN]</memo>"
+        "<memo x=\"30\" y=\"0\" w=\"80\" h=\"6\" stretch=\"actual\">[rDS.TEN_TAI_SAN]</memo>"
+        "<memo x=\"110\" y=\"0\" w=\"40\" h=\"6\" format=\"%2.0n\" align=\"right\">[rDS.NGUYEN_GIA]</memo>"
+        "</masterData></page></report>").arg(reportAttrs).toUtf8(), QStringLiteral("long.xml"));
+    report->bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(rows));
     return report;
 }
 
@@ -230,7 +248,8 @@ private slots:
     {
         auto report = book();
         ReportPreview preview(report->startPreparation());
-        QCOMPARE(preview.zoom(), 1.2);
+        QCOMPARE(preview.zoom(), ReportPreview::openingFor(preview.screen()->availableGeometry(), preview.logicalDpiX(), 210).zoom);
+        preview.setZoom(1.2);
         QCOMPARE(preview.currentPage(), 0);
         QVERIFY(preview.pageCount() >= 1);
         preview.show();
@@ -293,6 +312,100 @@ private slots:
         preview.setSaveChooser([](const QString&, const QString&) { return QString(); });  // cancelled: nothing written
         preview.findChild<QAction*>(QStringLiteral("actPdf"))->trigger();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void previewShowsPageOneBeforeTheLastIsMade()
+    {
+        const RowSet rows = assets(8000);  // four a page: 2,000 pages
+        const QString today = longList(rows)->prepare()->dump();
+        QCOMPARE(today.count(QStringLiteral("=== Page ")), 2000);
+
+        auto report = longList(rows);
+        ReportPreview preview(report->startPreparation());
+        QVERIFY(!preview.isComplete());
+        QVERIFY(preview.pageCount() >= 1 && preview.pageCount() < 2000);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.pageView()->repaint();
+        QCOMPARE(preview.currentPage(), 0);
+        QVERIFY(preview.report()->pageLines(0).join('\n').contains(QStringLiteral("Trang 1")));
+        // The window stays live while the rest is made; the count fills in when known.
+        QTRY_VERIFY_WITH_TIMEOUT(preview.pageCount() > 1, 5000);
+        preview.findChild<QAction*>(QStringLiteral("actLast"))->trigger();
+        QVERIFY(preview.isComplete());
+        QCOMPARE(preview.currentPage(), 1999);
+        QCOMPARE(preview.report()->dump(), today);
+
+        // What printing and the exports read: every page, the same as made at once.
+        ReportPages pages(longList(rows)->startPreparation());
+        QVERIFY(pages.madeSoFar()->pageCount() < 2000);
+        QCOMPARE(pages->dump(), today);
+        QVERIFY(pages->complete && !pages.preparation());
+    }
+
+    void layoutNeedingTheWholeRunOpensComplete_data()
+    {
+        QTest::addColumn<bool>("pageCount");
+        QTest::newRow("a memo prints the page count") << true;
+        QTest::newRow("the layout says so") << false;
+    }
+    void layoutNeedingTheWholeRunOpensComplete()
+    {
+        QFETCH(bool, pageCount);
+        const RowSet rows = assets(300);
+        auto report = pageCount ? book() : longList(rows, QStringLiteral("wholeRun=\"true\""));
+        const QString today = report->prepare()->dump();
+        ReportPreview preview(report->startPreparation());
+        QVERIFY(preview.isComplete());
+        QCOMPARE(preview.report()->dump(), today);
+        if (pageCount)
+            QVERIFY(today.contains(QStringLiteral("Trang 1/%1").arg(preview.pageCount())));
+        ReportPages pages(report->startPreparation());
+        QVERIFY(!pages.preparation());
+        QCOMPARE(pages.madeSoFar()->dump(), today);
+    }
+
+    void previewFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<double>("pageWidth");
+        QTest::newRow("1024x768 portrait") << QRect(0, 0, 1024, 740) << 210.0;
+        QTest::newRow("1024x768 landscape") << QRect(0, 0, 1024, 740) << 297.0;
+        QTest::newRow("1366x768 landscape") << QRect(0, 0, 1366, 728) << 297.0;
+        QTest::newRow("1366x768 A3 landscape") << QRect(0, 0, 1366, 728) << 420.0;
+        QTest::newRow("1920x1080 landscape") << QRect(0, 0, 1920, 1040) << 297.0;
+    }
+    void previewFitsTheScreen()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(double, pageWidth);
+        const double dpi = 96;
+        const auto o = ReportPreview::openingFor(screen, dpi, pageWidth);
+        QVERIFY2(o.size.width() < screen.width() && o.size.height() < screen.height(), qPrintable(QStringLiteral("%1x%2").arg(o.size.width()).arg(o.size.height())));
+        QVERIFY(o.size.height() <= 800);
+        QVERIFY(o.zoom <= 1.2);
+        // The page's width inside the window, beside the scroll bar.
+        const double pagePixels = pageWidth * dpi / 25.4 * o.zoom;
+        QVERIFY2(pagePixels + 20 <= o.size.width(), qPrintable(QString::number(pagePixels)));
+        // Not smaller than it needs: at 1.2, or the window as wide as the screen lets it be.
+        QVERIFY(o.zoom == 1.2 || o.size.width() >= screen.width() - 20);
+    }
+
+    void previewOpensInsideItsScreen()
+    {
+        auto report = book(20);
+        report->setPageVisible(QStringLiteral("Page1"), false);
+        report->setPageVisible(QStringLiteral("Page2"), true);  // landscape
+        ReportPreview preview(report->startPreparation());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const QRect area = preview.screen()->availableGeometry();
+        QVERIFY2(area.contains(preview.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6").arg(preview.frameGeometry().x()).arg(preview.frameGeometry().y())
+                                                                       .arg(preview.frameGeometry().width()).arg(preview.frameGeometry().height()).arg(area.width()).arg(area.height())));
+        QVERIFY(preview.zoom() <= 1.2);
+        auto* scroll = preview.findChild<QScrollArea*>();
+        QVERIFY(preview.pageView()->width() <= scroll->viewport()->width());
+        testsupport::saveScreen(&preview, QStringLiteral("report_preview_opening"));
     }
 
     void previewOfUnboundDatasetRaisesBeforeShowing()

@@ -61,7 +61,7 @@ class TestAccountReportForm : public QObject {
         form.cmdChap_Nhan()->click();
         if (previews)
             *previews = preview.seen();
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
 
 private slots:

@@ -75,7 +75,7 @@ class TestBalanceBooks : public QObject {
         form.cmdChap_Nhan()->click();
         [&] { QCOMPARE(preview.seen(), 1); }();
         [&] { QVERIFY2(s->presenter.messages.isEmpty(), qPrintable(s->shown().join(QLatin1Char('|')))); }();
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
     static QString pageText(const orv::report::PreparedReport& pages)
     {

@@ -101,7 +101,7 @@ class TestBalanceSummaries : public QObject {
         form.cmdChap_Nhan()->click();
         [&] { QVERIFY2(s->presenter.messages.isEmpty(), qPrintable(what + QLatin1String(": ") + s->shown().join(QLatin1Char('|')))); }();
         [&] { QVERIFY2(preview.seen() == 1, qPrintable(what)); }();
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
     /// The text of the pages of `rid` with `layout`, empty when the run failed.
     QString textOf(int rid, const QString& layout, const char* screen = nullptr)

@@ -61,7 +61,7 @@ class TestBookForms : public QObject {
         form.cmdChap_Nhan()->click();
         if (previews)
             *previews = preview.seen();
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
     static void setCode(Tmaf* frame, QLineEdit* box, const QString& code)
     {

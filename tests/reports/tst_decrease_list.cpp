@@ -117,7 +117,7 @@ class TestDecreaseList : public QObject {
     {
         WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
         form.cmdChap_Nhan()->click();
-        return preview.seen() == 1 ? form.lastRun().pages : nullptr;
+        return preview.seen() == 1 ? form.lastRun().pages.whole() : nullptr;
     }
     static orv::data::Dataset& qdTS(const TBKGIAMFORM& form) { return *form.lastRun().table(QStringLiteral("qdTS")); }
     static void setCode(CodeRow* row, const char* code)

@@ -58,7 +58,7 @@ class TestIncreaseList : public QObject {
         form.cmdChap_Nhan()->click();
         if (previews)
             *previews = preview.seen();
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
 
     static orv::data::Dataset& qdTS(const TBKTANGFORM& form) { return *form.lastRun().table(QStringLiteral("qdTS")); }

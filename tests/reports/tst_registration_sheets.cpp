@@ -106,7 +106,7 @@ class TestRegistrationSheets : public QObject {
         form.findChild<QRadioButton*>(thousands ? QStringLiteral("opDVT_0") : QStringLiteral("opDVT_1"))->setChecked(true);
         WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
         form.cmdChap_Nhan()->click();
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
     static void pick(TDKTS01FORM& form, const QString& plot)
     {

@@ -200,6 +200,24 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("TIÊU ĐỀ MẪU")));  // no title in the plan: the layout's
     }
 
+    void theRunMakesItsFirstPageAndTheRestWhenRead()
+    {
+        QVector<std::pair<QString, QString>> groups;
+        for (int i = 0; i < 3000; ++i)
+            groups.push_back({QStringLiteral("G%1").arg(i), QStringLiteral("Nhóm %1").arg(i)});
+        ctx.rows = {{QStringLiteral("groups"), groups}, {QStringLiteral("rows"), {}}};
+        const ReportResult result = runOnce(groupsAndRows());
+        const int made = result.pages.madeSoFar()->pageCount();
+        QVERIFY(made >= 1 && made <= 2);
+        QVERIFY(result.pages.preparation());
+        // Read whole, the pages are those the layout gives at once over the same rows.
+        const QString whole = result.pages->dump();
+        QVERIFY(!result.pages.preparation());
+        QCOMPARE(whole, report.prepare()->dump());
+        QVERIFY(result.pages->pageCount() > 40);
+        QVERIFY(whole.contains(QStringLiteral("G2999")));
+    }
+
     void workbookPlansPrepareNoPages()
     {
         ReportPlan plan = groupsAndRows();

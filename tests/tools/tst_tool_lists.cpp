@@ -33,7 +33,7 @@ class TestToolLists : public QObject {
         form.cmdChap_Nhan()->click();
         if (previews)
             *previews = preview.seen();
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
     static QStringList numbers(orv::data::Dataset& q)
     {

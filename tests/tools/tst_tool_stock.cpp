@@ -105,7 +105,7 @@ class TestToolStock : public QObject {
         const int shown = click(form);
         if (previews)
             *previews = shown;
-        return form.lastRun().pages;
+        return form.lastRun().pages.whole();
     }
 
 private slots:

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace orv::report {
 
 namespace {
@@ -31,17 +34,20 @@ constexpr int ZoomLevels[] = {50, 75, 100, 120, 150, 200, 300};
 constexpr int ListedZooms = int(std::size(ZoomLevels));
 }  // namespace
 
-/// Paints one prepared page at the preview's zoom.
+/// Paints one prepared page at the preview's zoom. It holds the report and the page's
+/// number, not the page: the page list grows (and moves) while the rest is prepared.
 class PageView : public QWidget {
 public:
     explicit PageView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("pageView")); }
-    void show(const PreparedPage* page, double zoom, int marked)
+    void show(const PreparedReport* report, int page, double zoom, int marked)
     {
-        m_page = page;
+        m_report = report;
+        m_index = page;
         m_zoom = zoom;
         m_marked = marked;
+        const PreparedPage* p = current();
         const double ppm = pixelsPerMm();
-        setFixedSize(page ? QSize(int(page->width * ppm) + 1, int(page->height * ppm) + 1) : QSize(10, 10));
+        setFixedSize(p ? QSize(int(p->width * ppm) + 1, int(p->height * ppm) + 1) : QSize(10, 10));
         update();
     }
     double pixelsPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
@@ -51,23 +57,38 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        if (m_page)
-            PageRenderer::paint(p, *m_page, pixelsPerMm(), m_marked);
+        if (const PreparedPage* page = current())
+            PageRenderer::paint(p, *page, pixelsPerMm(), m_marked);
         p.setPen(Qt::gray);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
 private:
-    const PreparedPage* m_page = nullptr;
+    const PreparedPage* current() const
+    {
+        return m_report && m_index >= 0 && m_index < int(m_report->pages.size()) ? &m_report->pages[size_t(m_index)] : nullptr;
+    }
+
+    const PreparedReport* m_report = nullptr;
+    int m_index = -1;
     double m_zoom = 1;
     int m_marked = -1;
 };
 
-ReportPreview::ReportPreview(std::unique_ptr<ReportPreparer> preparer, QWidget* parent)
+ReportPreview::ReportPreview(std::shared_ptr<ReportPreparer> preparer, QWidget* parent)
     : QDialog(parent), m_preparer(std::move(preparer))
 {
-    m_preparer->runUntilPages(1);
+    if (m_preparer->needsWholeRun())
+        m_preparer->runToEnd();
+    else
+        m_preparer->runUntilPages(1);
     m_report = m_preparer->result();
+    build();
+}
+
+ReportPreview::ReportPreview(const ReportPages& pages, QWidget* parent)
+    : QDialog(parent), m_preparer(pages.preparation()), m_report(pages.madeSoFar())
+{
     build();
 }
 
@@ -144,13 +165,49 @@ void ReportPreview::build()
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
 
-    resize(1100, 800);
+    fitToScreen();
     showPage(0);
+    // The rest in slices from a timer, which takes its turn with painting and input rather
+    // than before them: the first page shows first, and the window stays live.
+    m_prepareTimer = new QTimer(this);
+    m_prepareTimer->setInterval(0);
+    connect(m_prepareTimer, &QTimer::timeout, this, &ReportPreview::prepareMore);
     if (!isComplete())
-        QTimer::singleShot(0, this, &ReportPreview::prepareMore);
+        m_prepareTimer->start();
 }
 
 ReportPreview::~ReportPreview() = default;
+
+ReportPreview::Opening ReportPreview::openingFor(const QRect& available, double dpi, double pageWidthMm)
+{
+    // Room for the window's frame and title bar, which the work area does not leave out.
+    constexpr int FrameWidth = 16, FrameHeight = 40;
+    // The page's width inside the scroll area: its frame and the vertical scroll bar beside.
+    constexpr int ScrollRoom = 24;
+    const double pagePixels = pageWidthMm * dpi / 25.4;
+    // 1100 wide, or wider for a wide page at 1.2 where the screen has room for it.
+    const int wanted = std::max(1100, int(std::ceil(pagePixels * 1.2)) + ScrollRoom);
+    Opening o;
+    o.size = QSize(std::min(wanted, available.width() - FrameWidth), std::min(800, available.height() - FrameHeight));
+    o.zoom = std::clamp((o.size.width() - ScrollRoom) / pagePixels, 0.25, 1.2);
+    return o;
+}
+
+void ReportPreview::fitToScreen()
+{
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1100, 800);
+        return;
+    }
+    const double width = pageCount() > 0 ? m_report->pages.front().width : 210;
+    const Opening o = openingFor(screen->availableGeometry(), logicalDpiX(), width);
+    resize(o.size);
+    m_zoom = o.zoom;
+    // Centred on the work area, so no edge lies beyond it.
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - o.size.width()) / 2, area.top() + (area.height() - o.size.height()) / 2);
+}
 
 QWidget* ReportPreview::pageView() const { return m_view; }
 
@@ -160,29 +217,42 @@ bool ReportPreview::isComplete() const { return !m_preparer || m_preparer->isCom
 
 void ReportPreview::prepareMore()
 {
-    if (isComplete())
+    if (isComplete()) {
+        m_prepareTimer->stop();
         return;
+    }
     QElapsedTimer slice;
     slice.start();
     try {
         while (slice.elapsed() < 40 && m_preparer->step()) {}
     } catch (const ReportError& e) {
+        m_prepareTimer->stop();
         showError(e.message());
         reject();
         return;
+    } catch (const std::exception& e) {
+        m_prepareTimer->stop();
+        showError(QString::fromUtf8(e.what()));
+        reject();
+        return;
     }
-    // New pages may have moved the page list, so the view is pointed at its page again
-    // before it next paints; once complete, the "TotalPages" numbers are settled too.
-    showPage(m_page);
-    if (!isComplete())
-        QTimer::singleShot(0, this, &ReportPreview::prepareMore);
+    // The page shown stays as it is; the count says how far the preparation is.
+    if (isComplete())
+        m_prepareTimer->stop();
+    updateControls();
 }
 
 void ReportPreview::finishPreparation()
 {
-    if (m_preparer)
+    if (!isComplete()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
         m_preparer->runToEnd();
-    updateControls();
+    }
+    // The page list may have moved: the view is pointed at its page again.
+    showPage(m_page);
 }
 
 void ReportPreview::updateControls()
@@ -221,8 +291,7 @@ void ReportPreview::showPage(int page)
     m_page = std::clamp(page, 0, std::max(0, pageCount() - 1));
     if (m_page != previous)
         m_scroll->verticalScrollBar()->setValue(0);
-    const PreparedPage* p = pageCount() > 0 ? &m_report->pages[size_t(m_page)] : nullptr;
-    m_view->show(p, m_zoom, m_findPage == m_page ? m_findItem : -1);
+    m_view->show(m_report.get(), pageCount() > 0 ? m_page : -1, m_zoom, m_findPage == m_page ? m_findItem : -1);
     updateControls();
 }
 
@@ -279,6 +348,8 @@ void ReportPreview::print()
         printReport(*m_report, printer);
     } catch (const ReportError& e) {
         showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -293,6 +364,8 @@ void ReportPreview::exportPdfFile()
         m_status->setText(QStringLiteral("Đã xuất %1").arg(path));
     } catch (const ReportError& e) {
         showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -307,6 +380,8 @@ void ReportPreview::exportXlsxFile()
         m_status->setText(QStringLiteral("Đã xuất %1").arg(path));
     } catch (const ReportError& e) {
         showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
     }
 }
 
