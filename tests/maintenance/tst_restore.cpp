@@ -56,6 +56,31 @@ INSERT INTO dmclk (ma_dv2, ma_hieu, ten_hieu) SELECT 'DV01', lpad(n::text, 3, '0
 INSERT INTO dmclk (ma_dv2, ma_hieu, ten_hieu) VALUES ('DV0101', '001', 'Chương của đơn vị khác');
 INSERT INTO sysvar (ma_dv2, varname, varvalue) VALUES ('DV01', 'TEN_KT', 'Trần Thị Kế'), ('DV01', 'NAM_TC', '2026')
   ON CONFLICT DO NOTHING;
+-- Every change kind on the copied land, houses and vehicles: a decrease, a change of use and
+-- a transfer on the first, a disposal on the last.
+INSERT INTO bd_dat (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, gia_tri, ma_pb, id_pb)
+  SELECT a.ma_dv2, a.id, k.kind, k.day, k.value, CASE WHEN k.kind = 7 THEN p.ma_hieu END, CASE WHEN k.kind = 7 THEN p.id END
+    FROM (SELECT * FROM ts_dat WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id LIMIT 1) a
+    JOIN dmpb p ON p.ma_dv2 = 'DV01' AND p.ma_hieu = 'PB02'
+   CROSS JOIN (VALUES (3, DATE '2026-04-01', 1000000), (4, DATE '2026-05-01', 0), (7, DATE '2026-06-01', 0)) k(kind, day, value);
+INSERT INTO bd_nha (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns, hien_trang_su_dung, ma_pb, id_pb)
+  SELECT a.ma_dv2, a.id, k.kind, k.day, k.value, k.value, CASE WHEN k.kind = 4 THEN 2 END,
+         CASE WHEN k.kind = 7 THEN p.ma_hieu END, CASE WHEN k.kind = 7 THEN p.id END
+    FROM (SELECT * FROM ts_nha WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id LIMIT 1) a
+    JOIN dmpb p ON p.ma_dv2 = 'DV01' AND p.ma_hieu = 'PB02'
+   CROSS JOIN (VALUES (3, DATE '2026-04-01', 2000000.25), (4, DATE '2026-05-01', 0), (7, DATE '2026-06-01', 0)) k(kind, day, value);
+INSERT INTO bd_oto (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns, hien_trang_su_dung, ma_pb, id_pb)
+  SELECT a.ma_dv2, a.id, k.kind, k.day, k.value, k.value, CASE WHEN k.kind = 4 THEN 2 END,
+         CASE WHEN k.kind = 7 THEN p.ma_hieu END, CASE WHEN k.kind = 7 THEN p.id END
+    FROM (SELECT * FROM ts_oto WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id LIMIT 1) a
+    JOIN dmpb p ON p.ma_dv2 = 'DV01' AND p.ma_hieu = 'PB02'
+   CROSS JOIN (VALUES (3, DATE '2026-04-01', 3000000), (4, DATE '2026-05-01', 0), (7, DATE '2026-06-01', 0)) k(kind, day, value);
+INSERT INTO bd_dat (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong)
+  SELECT ma_dv2, id, 5, DATE '2026-11-30' FROM ts_dat WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id DESC LIMIT 1;
+INSERT INTO bd_nha (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong)
+  SELECT ma_dv2, id, 5, DATE '2026-11-30' FROM ts_nha WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id DESC LIMIT 1;
+INSERT INTO bd_oto (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong)
+  SELECT ma_dv2, id, 5, DATE '2026-11-30' FROM ts_oto WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id DESC LIMIT 1;
 -- Batch vouchers of both kinds for vehicles and other assets, each with two lines over assets
 -- without a disposal; the lines write their change rows.
 CREATE TEMP TABLE free_asset AS
@@ -363,7 +388,7 @@ QString TestRestore::archiveWith(const QString& name, const QList<QPair<QString,
 void TestRestore::roundTripKeepsEveryAssetWithItsChanges()
 {
     // Every kind of row the unit can hold is there to lose.
-    QCOMPARE(s->db->scalar(QString::fromUtf8(FixtureCoverage)).toString(), QStringLiteral("3,5,5,5,2,true,2,2,1,1,true,true"));
+    QCOMPARE(s->db->scalar(QString::fromUtf8(FixtureCoverage)).toString(), QStringLiteral("5,5,5,5,2,true,2,2,1,1,true,true"));
     s->db->exec("DROP TABLE IF EXISTS snap_before; CREATE TABLE snap_before AS " + normalisedRowsSql("DV01"));
     const qint64 assets = s->db->scalar("SELECT count(*) FROM ts_all WHERE ma_dv2 = 'DV01'").toLongLong();
     s->db->exec("DROP TABLE IF EXISTS ids_before; CREATE TABLE ids_before AS SELECT id_ts FROM ts_all WHERE ma_dv2 = 'DV01'");
@@ -578,7 +603,11 @@ void TestRestore::sequenceOnlyMovesForward()
     QCOMPARE(restoreFrom(folder, mrYes, &log).last(), QStringLiteral("Ðã phục hồi dữ liệu xong!"));
     const qint64 renumbered = s->db->scalar("SELECT (SELECT count(*) FROM ts_all WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM bd_all "
                                             "WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM haomon WHERE ma_dv2 = 'DV01') + (SELECT "
-                                            "count(*) FROM dmpb WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM sysvar WHERE ma_dv2 = 'DV01')")
+                                            "count(*) FROM dmpb WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM sysvar WHERE ma_dv2 = 'DV01') + (SELECT "
+                                            "count(*) FROM khauhao WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM tl_lo_khac) + (SELECT "
+                                            "count(*) FROM tl_lo_khac_d) + (SELECT count(*) FROM tl_lo_oto) + (SELECT count(*) FROM "
+                                            "tl_lo_oto_d) + (SELECT count(*) FROM dc_lo_khac) + (SELECT count(*) FROM dc_lo_khac_d) + "
+                                            "(SELECT count(*) FROM dc_lo_oto) + (SELECT count(*) FROM dc_lo_oto_d)")
                                   .toLongLong();
     const qint64 after = s->db->scalar("SELECT last_value FROM g_id").toLongLong();
     const QString idLine = log.value(log.indexOf("Đang lấy ID...") + 1);

@@ -265,7 +265,12 @@ void TestStructureCheck::syncOfTemplateVariants()
 {
     const QString dest = m_dir.filePath("variant.fdb");
     makeVariant(templatePath(), dest,
-                {"DROP TRIGGER TS_KHAC_ID_HAOMON", "DROP VIEW BD_ALL", "DROP TABLE BD_KHAC",  // a table missing
+                {"DROP TRIGGER TS_KHAC_ID_HAOMON", "DROP TRIGGER TL_LO_KHAC_ID_BD", "DROP TRIGGER TL_LO_KHAC_D_ID_BD",
+                 "DROP TRIGGER DC_LO_KHAC_ID_BD", "DROP TRIGGER DC_LO_KHAC_D_ID_BD",
+                 "DROP VIEW BD_ALL", "DROP TABLE BD_KHAC",                                    // a table missing
+                 // a file older than the depreciation table: its triggers as they were then
+                 "DROP TRIGGER TS_DAT_ID_HAOMON", "DROP TRIGGER TS_NHA_ID_HAOMON", "DROP TRIGGER TS_OTO_ID_HAOMON",
+                 "DROP TABLE KHAUHAO",
                  "ALTER TABLE TS_DAT DROP DIA_CHI",                                           // a column missing
                  "DROP INDEX HAOMON_ID_TS",                                                   // an index missing
                  "ALTER TABLE DMPB DROP TEN_HIEU", "ALTER TABLE DMPB ADD TEN_HIEU VARCHAR(30)",   // narrower
@@ -282,6 +287,7 @@ void TestStructureCheck::syncOfTemplateVariants()
     const QString script = QString::fromUtf8([&] { QFile f(in.differenceScript); f.open(QIODevice::ReadOnly); return f.readAll(); }());
     QVERIFY(script.contains("DROP TRIGGER \"TS_DAT_OLD\""));
     QVERIFY(script.contains("CREATE TABLE \"BD_KHAC\""));
+    QVERIFY(script.contains("CREATE TABLE \"KHAUHAO\""));
     // Triggers go before anything else is changed.
     QVERIFY(script.indexOf("DROP TRIGGER") < script.indexOf("CREATE TABLE"));
 
