@@ -57,28 +57,28 @@ QString stagingTable(const QString& table)
 const QVector<RestoreTable>& restoreTables()
 {
     static const QVector<RestoreTable> tables = [] {
-    QVector<RestoreTable> t = {
-        {QStringLiteral("DMCLK"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMCLK")},
-        {QStringLiteral("DMDVTS"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMDVTS")},
-        // A department row is found by its catalog key: its ID may be empty in the file.
-        {QStringLiteral("DMPB"), QStringLiteral("MA_DV2;MA_HIEU"), QStringLiteral("ID"), unitRows("DMPB")},
-        {QStringLiteral("SYSVAR"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("SYSVAR")},
-        {QStringLiteral("TS_DAT"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_DAT")},
-        {QStringLiteral("TS_NHA"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_NHA")},
-        {QStringLiteral("TS_OTO"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_OTO")},
-        {QStringLiteral("TS_KHAC"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_KHAC")},
-    };
-    // The batch vouchers come before the changes: their new identifiers reach the change
-    // rows they own in the file before those rows are sent.
-    for (const QString& name : batchVoucherTables())
-        t.append(batchTable(name));
-    t += QVector<RestoreTable>{
-        {QStringLiteral("BD_DAT"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("DAT")},
-        {QStringLiteral("BD_NHA"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("NHA")},
-        {QStringLiteral("BD_OTO"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("OTO")},
-        {QStringLiteral("BD_KHAC"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("KHAC")},
-    };
-    return t;
+        QVector<RestoreTable> t = {
+            {QStringLiteral("DMCLK"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMCLK")},
+            {QStringLiteral("DMDVTS"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMDVTS")},
+            // A department row is found by its catalog key: its ID may be empty in the file.
+            {QStringLiteral("DMPB"), QStringLiteral("MA_DV2;MA_HIEU"), QStringLiteral("ID"), unitRows("DMPB")},
+            {QStringLiteral("SYSVAR"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("SYSVAR")},
+            {QStringLiteral("TS_DAT"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_DAT")},
+            {QStringLiteral("TS_NHA"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_NHA")},
+            {QStringLiteral("TS_OTO"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_OTO")},
+            {QStringLiteral("TS_KHAC"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_KHAC")},
+        };
+        // The batch vouchers come before the changes: their new identifiers reach the change
+        // rows they own in the file before those rows are sent.
+        for (const QString& name : batchVoucherTables())
+            t.append(batchTable(name));
+        t += QVector<RestoreTable>{
+            {QStringLiteral("BD_DAT"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("DAT")},
+            {QStringLiteral("BD_NHA"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("NHA")},
+            {QStringLiteral("BD_OTO"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("OTO")},
+            {QStringLiteral("BD_KHAC"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("KHAC")},
+        };
+        return t;
     }();
     return tables;
 }
