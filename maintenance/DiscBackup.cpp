@@ -29,6 +29,13 @@ QString changesOf(const QString& kind)
 
 }  // namespace
 
+const QStringList& batchVoucherTables()
+{
+    static const QStringList tables{"TL_LO_KHAC", "TL_LO_KHAC_D", "TL_LO_OTO", "TL_LO_OTO_D",
+                                    "DC_LO_KHAC", "DC_LO_KHAC_D", "DC_LO_OTO", "DC_LO_OTO_D"};
+    return tables;
+}
+
 const QVector<DiscBackupTable>& discBackupTables()
 {
     static const QVector<DiscBackupTable> tables = [] {
@@ -43,6 +50,13 @@ const QVector<DiscBackupTable>& discBackupTables()
         t.append({QStringLiteral("HAOMON"), true,
                   QStringLiteral("SELECT * FROM HAOMON WHERE EXISTS (SELECT 1 FROM TS_ALL WHERE TS_ALL.ID_TS=HAOMON.ID_TS AND "
                                  "TS_ALL.MA_DV2=:PMA_DV2)")});
+        // Whatever the restore's removal of the unit empties comes along: the monthly
+        // depreciation, and the batch vouchers with their lines (headers before lines).
+        t.append({QStringLiteral("KHAUHAO"), true,
+                  QStringLiteral("SELECT * FROM KHAUHAO WHERE EXISTS (SELECT 1 FROM TS_ALL WHERE TS_ALL.ID_TS=KHAUHAO.ID_TS AND "
+                                 "TS_ALL.MA_DV2=:PMA_DV2)")});
+        for (const QString& name : batchVoucherTables())
+            t.append({name, true, {}});
         return t;
     }();
     return tables;

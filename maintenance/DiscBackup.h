@@ -5,6 +5,7 @@
 #include "platform/firebird/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -18,6 +19,9 @@ struct DiscBackupTable {
     QString query;
 };
 
+/// The batch disposal and transfer tables of other assets and vehicles, each header before
+/// its lines.
+const QStringList& batchVoucherTables();
 /// The tables copied before the local SYSVAR is emptied, in their order (SYSVAR follows).
 const QVector<DiscBackupTable>& discBackupTables();
 /// The server query of a table: `text` when not blank, else all its rows or its rows of the

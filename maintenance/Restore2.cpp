@@ -130,8 +130,12 @@ void TRestore2Form::btChapNhanClick()
         return;
     }
     restore.raiseSequence();
-    auto failed = [&] {
-        const QString error = ErrorText(std::current_exception());
+    // Nothing of the unit changes on the server until every table is staged: a table that
+    // fails ends the restore, named in its message, and the unit stays as it was.
+    auto failed = [&](const QString& table) {
+        QString error = ErrorText(std::current_exception());
+        if (!table.isEmpty())
+            error = QStringLiteral("Bảng ") + table + QStringLiteral(": ") + error;
         addLog(error);
         ShowPlainMessage(error, QString(), MsgDlgType::Error);
         restore.discard();
@@ -140,14 +144,20 @@ void TRestore2Form::btChapNhanClick()
         try {
             restore.stageTable(t);
         } catch (...) {
-            failed();
+            failed(t.table);
             return;
         }
     }
     try {
         restore.stageWear();
     } catch (...) {
-        failed();
+        failed(restoreWearTable().table);
+        return;
+    }
+    try {
+        restore.stageTable(restoreDepreciationTable());
+    } catch (...) {
+        failed(restoreDepreciationTable().table);
         return;
     }
     try {
@@ -157,7 +167,7 @@ void TRestore2Form::btChapNhanClick()
         restore.discard();
         return;
     } catch (...) {
-        failed();
+        failed(QString());  // the server names the table whose rows it could not take
         return;
     }
     cnnBK.detach();

@@ -1,5 +1,7 @@
 #include "maintenance/UnitRestore.h"
 
+#include "maintenance/DiscBackup.h"
+
 #include "core/TSDMD.h"
 #include "framework/client/ClientQuery.h"
 #include "framework/messages/ErrorText.h"
@@ -30,6 +32,21 @@ QString changesOfUnitAssets(const char* kind)
         .arg(QLatin1String(kind));
 }
 
+/// A batch table's rows of the unit: a line only under a header of the unit and, when it
+/// names one, an asset of the unit.
+RestoreTable batchTable(const QString& table)
+{
+    const bool line = table.endsWith(QLatin1String("_D"));
+    if (!line)
+        return {table, QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("SELECT * FROM %1 WHERE MA_DV2 = ?").arg(table)};
+    const QString header = table.chopped(2);
+    const QString assets = table.endsWith(QLatin1String("_OTO_D")) ? QStringLiteral("TS_OTO") : QStringLiteral("TS_KHAC");
+    return {table, QStringLiteral("ID0"), QStringLiteral("ID0"),
+            QStringLiteral("SELECT * FROM %1 WHERE MA_DV2 = ? AND ID IN (SELECT ID FROM %2 WHERE MA_DV2 = ?)"
+                           " AND (ID_TS IS NULL OR ID_TS IN (SELECT ID FROM %3 WHERE MA_DV2 = ?))")
+                .arg(table, header, assets)};
+}
+
 QString stagingTable(const QString& table)
 {
     return QStringLiteral("rst_") + table.toLower();
@@ -39,22 +56,39 @@ QString stagingTable(const QString& table)
 
 const QVector<RestoreTable>& restoreTables()
 {
-    static const QVector<RestoreTable> tables = {
-        {QStringLiteral("DMCLK"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMCLK")},
-        {QStringLiteral("DMDVTS"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMDVTS")},
-        // A department row is found by its catalog key: its ID may be empty in the file.
-        {QStringLiteral("DMPB"), QStringLiteral("MA_DV2;MA_HIEU"), QStringLiteral("ID"), unitRows("DMPB")},
-        {QStringLiteral("SYSVAR"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("SYSVAR")},
-        {QStringLiteral("TS_DAT"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_DAT")},
-        {QStringLiteral("TS_NHA"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_NHA")},
-        {QStringLiteral("TS_OTO"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_OTO")},
-        {QStringLiteral("TS_KHAC"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_KHAC")},
-        {QStringLiteral("BD_DAT"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("DAT")},
-        {QStringLiteral("BD_NHA"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("NHA")},
-        {QStringLiteral("BD_OTO"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("OTO")},
-        {QStringLiteral("BD_KHAC"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("KHAC")},
-    };
+    static const QVector<RestoreTable> tables = [] {
+        QVector<RestoreTable> t = {
+            {QStringLiteral("DMCLK"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMCLK")},
+            {QStringLiteral("DMDVTS"), QStringLiteral("MA_DV2;MA_HIEU"), {}, unitRows("DMDVTS")},
+            // A department row is found by its catalog key: its ID may be empty in the file.
+            {QStringLiteral("DMPB"), QStringLiteral("MA_DV2;MA_HIEU"), QStringLiteral("ID"), unitRows("DMPB")},
+            {QStringLiteral("SYSVAR"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("SYSVAR")},
+            {QStringLiteral("TS_DAT"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_DAT")},
+            {QStringLiteral("TS_NHA"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_NHA")},
+            {QStringLiteral("TS_OTO"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_OTO")},
+            {QStringLiteral("TS_KHAC"), QStringLiteral("ID"), QStringLiteral("ID"), unitRows("TS_KHAC")},
+        };
+        // The batch vouchers come before the changes: their new identifiers reach the change
+        // rows they own in the file before those rows are sent.
+        for (const QString& name : batchVoucherTables())
+            t.append(batchTable(name));
+        t += QVector<RestoreTable>{
+            {QStringLiteral("BD_DAT"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("DAT")},
+            {QStringLiteral("BD_NHA"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("NHA")},
+            {QStringLiteral("BD_OTO"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("OTO")},
+            {QStringLiteral("BD_KHAC"), QStringLiteral("ID0"), QStringLiteral("ID0"), changesOfUnitAssets("KHAC")},
+        };
+        return t;
+    }();
     return tables;
+}
+
+const RestoreTable& restoreDepreciationTable()
+{
+    static const RestoreTable depreciation{
+        QStringLiteral("KHAUHAO"), QStringLiteral("ID0"), QStringLiteral("ID0"),
+        QStringLiteral("SELECT * FROM KHAUHAO WHERE MA_DV2 = ? AND ID_TS IN (SELECT ID_TS FROM TS_ALL WHERE MA_DV2 = ?)")};
+    return depreciation;
 }
 
 const RestoreTable& restoreWearTable()
@@ -122,7 +156,7 @@ QVector<QPair<QString, qint64>> UnitRestore::rowsLeftOut() const
         return rows.rows.empty() ? qint64(0) : rows.rows.at(0).at(0).toLongLong();
     };
     QVector<RestoreTable> tables = restoreTables();
-    tables << restoreWearTable();
+    tables << restoreWearTable() << restoreDepreciationTable();
     for (const RestoreTable& t : tables) {
         const qint64 all = count(QStringLiteral("SELECT COUNT(*) FROM ") + t.table, 0);
         const qint64 read = count(QStringLiteral("SELECT COUNT(*) FROM (") + t.localQuery + QStringLiteral(")"),
@@ -140,7 +174,12 @@ void UnitRestore::raiseSequence()
         const auto local = m_local.query(QStringLiteral(
             "SELECT MAX(MAXID) FROM (SELECT GEN_ID(G_ID, 0) AS MAXID FROM RDB$DATABASE"
             " UNION ALL SELECT MAX(ID_TS) FROM TS_ALL UNION ALL SELECT MAX(ID0) FROM BD_ALL"
-            " UNION ALL SELECT MAX(ID0) FROM HAOMON UNION ALL SELECT MAX(ID) FROM DMPB)"));
+            " UNION ALL SELECT MAX(ID0) FROM HAOMON UNION ALL SELECT MAX(ID) FROM DMPB"
+            " UNION ALL SELECT MAX(ID0) FROM KHAUHAO UNION ALL SELECT MAX(ID) FROM TL_LO_KHAC"
+            " UNION ALL SELECT MAX(ID0) FROM TL_LO_KHAC_D UNION ALL SELECT MAX(ID) FROM TL_LO_OTO"
+            " UNION ALL SELECT MAX(ID0) FROM TL_LO_OTO_D UNION ALL SELECT MAX(ID) FROM DC_LO_KHAC"
+            " UNION ALL SELECT MAX(ID0) FROM DC_LO_KHAC_D UNION ALL SELECT MAX(ID) FROM DC_LO_OTO"
+            " UNION ALL SELECT MAX(ID0) FROM DC_LO_OTO_D)"));
         const QVariant raw = local.rows.empty() ? QVariant() : local.rows.at(0).at(0);
         const std::optional<qint64> localMax = LargestIdOf(raw);
         if (!localMax) {

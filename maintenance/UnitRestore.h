@@ -24,9 +24,12 @@ struct RestoreTable {
     QString localQuery;
 };
 
-/// Tables 1 to 12 of the restore in their order; HAOMON, restored last, apart.
+/// The tables of the restore before the wear rows, in their order: the catalogs, the
+/// parameters, the assets, the batch vouchers with their lines, the changes. The wear rows
+/// (HAOMON) follow apart, then the monthly depreciation (KHAUHAO).
 const QVector<RestoreTable>& restoreTables();
 const RestoreTable& restoreWearTable();
+const RestoreTable& restoreDepreciationTable();
 
 /// The file's largest identifier as a number the sequence can take: integers of any width,
 /// and whole decimal or text values within the 64-bit range; anything else gives nullopt.

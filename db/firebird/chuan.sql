@@ -6,9 +6,11 @@
 -- text), money and quantities as NUMERIC(18,4). Only key columns are NOT NULL: the file is
 -- a copy, the server keeps its own rules when rows come back.
 --
--- A renumbered asset (TS_x.ID) takes its changes along through the cascading foreign keys
--- of BD_x, and its wear rows through the triggers at the end, since HAOMON.ID_TS points
--- into all four asset tables.
+-- A renumbered asset (TS_x.ID) takes its changes and batch lines along through the
+-- cascading foreign keys of BD_x and the line tables, and its wear and depreciation rows
+-- through the triggers at the end, since HAOMON.ID_TS and KHAUHAO.ID_TS point into all four
+-- asset tables. A renumbered batch header takes its lines along by their foreign key; a
+-- renumbered header or line takes the change rows it owns by the triggers at the end.
 
 CREATE SEQUENCE G_ID;
 
@@ -820,12 +822,156 @@ CREATE TABLE HAOMON (
     CONSTRAINT PK_HAOMON PRIMARY KEY (ID0)
 );
 
+-- Monthly depreciation of a house, vehicle or other asset.
+CREATE TABLE KHAUHAO (
+    ID0                          BIGINT NOT NULL,
+    MA_DV2                       VARCHAR(20),
+    ID_TS                        BIGINT,
+    NAM                          INTEGER,
+    THANG                        INTEGER,
+    SO_KH                        NUMERIC(18,4) DEFAULT 0,
+    CONSTRAINT PK_KHAUHAO PRIMARY KEY (ID0)
+);
+
+-- Batch disposals (TL_LO_x) and batch transfers (DC_LO_x) of other assets and vehicles: a
+-- header keyed by ID, its lines keyed by ID0 and joined to it by ID; each line owns one
+-- change row of its asset (BD_x.ID_TL_LO_H/_D, ID_DC_LO_H/_D).
+CREATE TABLE TL_LO_KHAC (
+    MA_DV2                       VARCHAR(20),
+    ID                           BIGINT NOT NULL,
+    SO_CT                        VARCHAR(20),
+    NGAY_BIEN_DONG               DATE,
+    DIEN_GIAI                    VARCHAR(360),
+    MA_LY_DO                     VARCHAR(20),
+    MA_PB                        VARCHAR(20),
+    TIEN_BAN                     NUMERIC(18,4) DEFAULT 0,
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    CONSTRAINT PK_TL_LO_KHAC PRIMARY KEY (ID)
+);
+
+CREATE TABLE TL_LO_OTO (
+    MA_DV2                       VARCHAR(20),
+    ID                           BIGINT NOT NULL,
+    SO_CT                        VARCHAR(20),
+    NGAY_BIEN_DONG               DATE,
+    DIEN_GIAI                    VARCHAR(360),
+    MA_LY_DO                     VARCHAR(20),
+    MA_PB                        VARCHAR(20),
+    TIEN_BAN                     NUMERIC(18,4) DEFAULT 0,
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    O_TO                         INTEGER,
+    CONSTRAINT PK_TL_LO_OTO PRIMARY KEY (ID)
+);
+
+CREATE TABLE DC_LO_KHAC (
+    MA_DV2                       VARCHAR(20),
+    ID                           BIGINT NOT NULL,
+    SO_CT                        VARCHAR(20),
+    NGAY_BIEN_DONG               DATE,
+    DIEN_GIAI                    VARCHAR(360),
+    MA_PB                        VARCHAR(20),
+    MA_LY_DO                     VARCHAR(20),
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    CONSTRAINT PK_DC_LO_KHAC PRIMARY KEY (ID)
+);
+
+CREATE TABLE DC_LO_OTO (
+    MA_DV2                       VARCHAR(20),
+    ID                           BIGINT NOT NULL,
+    SO_CT                        VARCHAR(20),
+    NGAY_BIEN_DONG               DATE,
+    DIEN_GIAI                    VARCHAR(360),
+    MA_PB                        VARCHAR(20),
+    MA_LY_DO                     VARCHAR(20),
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    TIEN_BAN                     NUMERIC(18,4),
+    O_TO                         INTEGER,
+    CONSTRAINT PK_DC_LO_OTO PRIMARY KEY (ID)
+);
+
+CREATE TABLE TL_LO_KHAC_D (
+    ID0                          BIGINT NOT NULL,
+    ID                           BIGINT,
+    MA_DV2                       VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    MA_TAI_SAN                   VARCHAR(50),
+    TEN_TAI_SAN                  VARCHAR(360),
+    ID_TS                        BIGINT,
+    NGUYEN_GIA                   NUMERIC(18,4) DEFAULT 0,
+    GIA_TRI_CON_LAI              NUMERIC(18,4) DEFAULT 0,
+    NAM_SD                       INTEGER,
+    CONSTRAINT PK_TL_LO_KHAC_D PRIMARY KEY (ID0)
+);
+
+CREATE TABLE TL_LO_OTO_D (
+    ID0                          BIGINT NOT NULL,
+    ID                           BIGINT,
+    MA_DV2                       VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    MA_TAI_SAN                   VARCHAR(50),
+    TEN_TAI_SAN                  VARCHAR(360),
+    ID_TS                        BIGINT,
+    NGUYEN_GIA                   NUMERIC(18,4) DEFAULT 0,
+    GIA_TRI_CON_LAI              NUMERIC(18,4) DEFAULT 0,
+    NAM_SD                       INTEGER,
+    CONSTRAINT PK_TL_LO_OTO_D PRIMARY KEY (ID0)
+);
+
+CREATE TABLE DC_LO_KHAC_D (
+    ID0                          BIGINT NOT NULL,
+    ID                           BIGINT,
+    MA_DV2                       VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    MA_TAI_SAN                   VARCHAR(50),
+    TEN_TAI_SAN                  VARCHAR(360),
+    ID_TS                        BIGINT,
+    CONSTRAINT PK_DC_LO_KHAC_D PRIMARY KEY (ID0)
+);
+
+CREATE TABLE DC_LO_OTO_D (
+    ID0                          BIGINT NOT NULL,
+    ID                           BIGINT,
+    MA_DV2                       VARCHAR(20),
+    PHAN_LOAI                    INTEGER,
+    MA_LOAI_TAI_SAN              VARCHAR(20),
+    MA_TAI_SAN                   VARCHAR(50),
+    TEN_TAI_SAN                  VARCHAR(360),
+    ID_TS                        BIGINT,
+    CONSTRAINT PK_DC_LO_OTO_D PRIMARY KEY (ID0)
+);
+
 ALTER TABLE BD_DAT ADD CONSTRAINT FK_BD_DAT_TS FOREIGN KEY (ID_TS) REFERENCES TS_DAT (ID) ON UPDATE CASCADE;
 ALTER TABLE BD_NHA ADD CONSTRAINT FK_BD_NHA_TS FOREIGN KEY (ID_TS) REFERENCES TS_NHA (ID) ON UPDATE CASCADE;
 ALTER TABLE BD_OTO ADD CONSTRAINT FK_BD_OTO_TS FOREIGN KEY (ID_TS) REFERENCES TS_OTO (ID) ON UPDATE CASCADE;
 ALTER TABLE BD_KHAC ADD CONSTRAINT FK_BD_KHAC_TS FOREIGN KEY (ID_TS) REFERENCES TS_KHAC (ID) ON UPDATE CASCADE;
 
+-- A batch line follows its header and its asset.
+ALTER TABLE TL_LO_KHAC_D ADD CONSTRAINT FK_TL_LO_KHAC_D_H FOREIGN KEY (ID) REFERENCES TL_LO_KHAC (ID) ON UPDATE CASCADE;
+ALTER TABLE TL_LO_OTO_D ADD CONSTRAINT FK_TL_LO_OTO_D_H FOREIGN KEY (ID) REFERENCES TL_LO_OTO (ID) ON UPDATE CASCADE;
+ALTER TABLE DC_LO_KHAC_D ADD CONSTRAINT FK_DC_LO_KHAC_D_H FOREIGN KEY (ID) REFERENCES DC_LO_KHAC (ID) ON UPDATE CASCADE;
+ALTER TABLE DC_LO_OTO_D ADD CONSTRAINT FK_DC_LO_OTO_D_H FOREIGN KEY (ID) REFERENCES DC_LO_OTO (ID) ON UPDATE CASCADE;
+ALTER TABLE TL_LO_KHAC_D ADD CONSTRAINT FK_TL_LO_KHAC_D_TS FOREIGN KEY (ID_TS) REFERENCES TS_KHAC (ID) ON UPDATE CASCADE;
+ALTER TABLE TL_LO_OTO_D ADD CONSTRAINT FK_TL_LO_OTO_D_TS FOREIGN KEY (ID_TS) REFERENCES TS_OTO (ID) ON UPDATE CASCADE;
+ALTER TABLE DC_LO_KHAC_D ADD CONSTRAINT FK_DC_LO_KHAC_D_TS FOREIGN KEY (ID_TS) REFERENCES TS_KHAC (ID) ON UPDATE CASCADE;
+ALTER TABLE DC_LO_OTO_D ADD CONSTRAINT FK_DC_LO_OTO_D_TS FOREIGN KEY (ID_TS) REFERENCES TS_OTO (ID) ON UPDATE CASCADE;
+
 CREATE INDEX HAOMON_ID_TS ON HAOMON (ID_TS, NAM);
+CREATE INDEX KHAUHAO_ID_TS ON KHAUHAO (ID_TS);
+CREATE INDEX BD_KHAC_ID_TL_LO_H ON BD_KHAC (ID_TL_LO_H);
+CREATE INDEX BD_KHAC_ID_TL_LO_D ON BD_KHAC (ID_TL_LO_D);
+CREATE INDEX BD_KHAC_ID_DC_LO_H ON BD_KHAC (ID_DC_LO_H);
+CREATE INDEX BD_KHAC_ID_DC_LO_D ON BD_KHAC (ID_DC_LO_D);
+CREATE INDEX BD_OTO_ID_TL_LO_H ON BD_OTO (ID_TL_LO_H);
+CREATE INDEX BD_OTO_ID_TL_LO_D ON BD_OTO (ID_TL_LO_D);
+CREATE INDEX BD_OTO_ID_DC_LO_H ON BD_OTO (ID_DC_LO_H);
+CREATE INDEX BD_OTO_ID_DC_LO_D ON BD_OTO (ID_DC_LO_D);
 
 -- Every asset of every kind (LOAI_TS 1 land, 2 house, 3 vehicle, 4 other asset).
 CREATE VIEW TS_ALL (MA_DV2, ID_TS, ID, LOAI_TS) AS
@@ -846,25 +992,85 @@ SET TERM ^ ;
 CREATE TRIGGER TS_DAT_ID_HAOMON FOR TS_DAT ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+  BEGIN
     UPDATE HAOMON SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+    UPDATE KHAUHAO SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+  END
 END^
 
 CREATE TRIGGER TS_NHA_ID_HAOMON FOR TS_NHA ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+  BEGIN
     UPDATE HAOMON SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+    UPDATE KHAUHAO SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+  END
 END^
 
 CREATE TRIGGER TS_OTO_ID_HAOMON FOR TS_OTO ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+  BEGIN
     UPDATE HAOMON SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+    UPDATE KHAUHAO SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+  END
 END^
 
 CREATE TRIGGER TS_KHAC_ID_HAOMON FOR TS_KHAC ACTIVE AFTER UPDATE POSITION 0 AS
 BEGIN
   IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+  BEGIN
     UPDATE HAOMON SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+    UPDATE KHAUHAO SET ID_TS = NEW.ID WHERE ID_TS = OLD.ID;
+  END
+END^
+
+CREATE TRIGGER TL_LO_KHAC_ID_BD FOR TL_LO_KHAC ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+    UPDATE BD_KHAC SET ID_TL_LO_H = NEW.ID WHERE ID_TL_LO_H = OLD.ID;
+END^
+
+CREATE TRIGGER TL_LO_KHAC_D_ID_BD FOR TL_LO_KHAC_D ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID0 IS DISTINCT FROM OLD.ID0) THEN
+    UPDATE BD_KHAC SET ID_TL_LO_D = NEW.ID0 WHERE ID_TL_LO_D = OLD.ID0;
+END^
+
+CREATE TRIGGER DC_LO_KHAC_ID_BD FOR DC_LO_KHAC ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+    UPDATE BD_KHAC SET ID_DC_LO_H = NEW.ID WHERE ID_DC_LO_H = OLD.ID;
+END^
+
+CREATE TRIGGER DC_LO_KHAC_D_ID_BD FOR DC_LO_KHAC_D ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID0 IS DISTINCT FROM OLD.ID0) THEN
+    UPDATE BD_KHAC SET ID_DC_LO_D = NEW.ID0 WHERE ID_DC_LO_D = OLD.ID0;
+END^
+
+CREATE TRIGGER TL_LO_OTO_ID_BD FOR TL_LO_OTO ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+    UPDATE BD_OTO SET ID_TL_LO_H = NEW.ID WHERE ID_TL_LO_H = OLD.ID;
+END^
+
+CREATE TRIGGER TL_LO_OTO_D_ID_BD FOR TL_LO_OTO_D ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID0 IS DISTINCT FROM OLD.ID0) THEN
+    UPDATE BD_OTO SET ID_TL_LO_D = NEW.ID0 WHERE ID_TL_LO_D = OLD.ID0;
+END^
+
+CREATE TRIGGER DC_LO_OTO_ID_BD FOR DC_LO_OTO ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+    UPDATE BD_OTO SET ID_DC_LO_H = NEW.ID WHERE ID_DC_LO_H = OLD.ID;
+END^
+
+CREATE TRIGGER DC_LO_OTO_D_ID_BD FOR DC_LO_OTO_D ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID0 IS DISTINCT FROM OLD.ID0) THEN
+    UPDATE BD_OTO SET ID_DC_LO_D = NEW.ID0 WHERE ID_DC_LO_D = OLD.ID0;
 END^
 
 SET TERM ; ^

@@ -9,6 +9,10 @@ DECLARE
     refused text;
     limit_date date;
 BEGIN
+    -- A restore brings the change rows the lines own from the backup, after the lines.
+    IF orv_restoring() THEN
+        RETURN NULL;
+    END IF;
     PERFORM pg_advisory_xact_lock(hashtext('bd_' || kind || ':' || u.ma_dv2))
        FROM (SELECT DISTINCT n.ma_dv2 FROM new_lines n ORDER BY 1) u;
     -- An asset disposed already, or twice among the lines.

@@ -7,6 +7,10 @@ DECLARE
     kind text := TG_ARGV[0];
     refused record;
 BEGIN
+    -- A restore brings the change rows the lines own from the backup, after the lines.
+    IF orv_restoring() THEN
+        RETURN NULL;
+    END IF;
     -- A transfer dated on or after the asset's disposal; a department the catalog no longer
     -- holds.
     IF NOT orv_restoring() THEN

@@ -1,8 +1,9 @@
 -- requires: orv_discard_restore orv_mark_unit_restore orv_restore_tables pdellalldv
 -- Replaces the rows of unit pma_dv2 by the rows staged under prun. Refuses the run, changing
--- nothing, when a staged row belongs to another unit, a change or wear row points to no
--- staged asset, or a row breaks a rule of its table. A failure of the removal itself is
--- raised with SQL state OR901 and the removal's text. Returns the number of rows moved in.
+-- nothing, when a staged row belongs to another unit, a change, wear or depreciation row
+-- points to no staged asset, or a row breaks a rule of its table (the message names the
+-- table). A failure of the removal itself is raised with SQL state OR901 and the removal's
+-- text. Returns the number of rows moved in.
 CREATE OR REPLACE FUNCTION prestoredv(prun varchar, pma_dv2 varchar) RETURNS integer
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
@@ -30,15 +31,18 @@ BEGIN
             RAISE EXCEPTION 'Bảng BD_%: % bản ghi không thuộc tài sản nào được phục hồi', upper(kind), n;
         END IF;
     END LOOP;
-    SELECT count(*) INTO n FROM rst_haomon h
-     WHERE h.rst_run = prun
-       AND NOT EXISTS (SELECT 1 FROM rst_ts_dat a WHERE a.rst_run = prun AND a.id = h.id_ts)
-       AND NOT EXISTS (SELECT 1 FROM rst_ts_nha a WHERE a.rst_run = prun AND a.id = h.id_ts)
-       AND NOT EXISTS (SELECT 1 FROM rst_ts_oto a WHERE a.rst_run = prun AND a.id = h.id_ts)
-       AND NOT EXISTS (SELECT 1 FROM rst_ts_khac a WHERE a.rst_run = prun AND a.id = h.id_ts);
-    IF n > 0 THEN
-        RAISE EXCEPTION 'Bảng HAOMON: % bản ghi không thuộc tài sản nào được phục hồi', n;
-    END IF;
+    FOREACH t IN ARRAY ARRAY['haomon', 'khauhao'] LOOP
+        EXECUTE format('SELECT count(*) FROM %I h WHERE h.rst_run = $1'
+                       '   AND NOT EXISTS (SELECT 1 FROM rst_ts_dat a WHERE a.rst_run = $1 AND a.id = h.id_ts)'
+                       '   AND NOT EXISTS (SELECT 1 FROM rst_ts_nha a WHERE a.rst_run = $1 AND a.id = h.id_ts)'
+                       '   AND NOT EXISTS (SELECT 1 FROM rst_ts_oto a WHERE a.rst_run = $1 AND a.id = h.id_ts)'
+                       '   AND NOT EXISTS (SELECT 1 FROM rst_ts_khac a WHERE a.rst_run = $1 AND a.id = h.id_ts)',
+                       'rst_' || t)
+            INTO n USING prun;
+        IF n > 0 THEN
+            RAISE EXCEPTION 'Bảng %: % bản ghi không thuộc tài sản nào được phục hồi', upper(t), n;
+        END IF;
+    END LOOP;
 
     BEGIN
         PERFORM pdellalldv(pma_dv2);
@@ -52,9 +56,14 @@ BEGIN
         SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols
           FROM pg_attribute a
          WHERE a.attrelid = format('%I', t)::regclass AND a.attnum > 0 AND NOT a.attisdropped;
-        EXECUTE format('INSERT INTO %I (%s) SELECT %s FROM %I WHERE rst_run = $1', t, cols, cols, 'rst_' || t)
-            USING prun;
-        GET DIAGNOSTICS n = ROW_COUNT;
+        -- A table that cannot take its rows undoes the whole run, the removal with it.
+        BEGIN
+            EXECUTE format('INSERT INTO %I (%s) SELECT %s FROM %I WHERE rst_run = $1', t, cols, cols, 'rst_' || t)
+                USING prun;
+            GET DIAGNOSTICS n = ROW_COUNT;
+        EXCEPTION WHEN OTHERS THEN
+            RAISE EXCEPTION USING ERRCODE = SQLSTATE, MESSAGE = format('Bảng %s: %s', upper(t), SQLERRM);
+        END;
         moved := moved + n;
     END LOOP;
     PERFORM orv_discard_restore(prun, pma_dv2);

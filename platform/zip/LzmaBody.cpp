@@ -42,11 +42,15 @@ struct LzmaPacker::State {
     }
 };
 
-LzmaPacker::LzmaPacker(int preset) : m_state(std::make_unique<State>())
+LzmaPacker::LzmaPacker(LzmaLevel level) : m_state(std::make_unique<State>())
 {
     State& st = *m_state;
-    if (lzma_lzma_preset(&st.options, std::uint32_t(preset)))
-        throw ZipError(QStringLiteral("Mức nén LZMA %1 không hợp lệ").arg(preset));
+    if (level.preset < 0 || lzma_lzma_preset(&st.options, std::uint32_t(level.preset)))
+        throw ZipError(QStringLiteral("Mức nén LZMA %1 không hợp lệ").arg(level.preset));
+    if (level.depth != 0)
+        st.options.depth = level.depth;
+    if (level.niceLength != 0)
+        st.options.nice_len = level.niceLength;
     st.filters = {{{LZMA_FILTER_LZMA1, &st.options}, {LZMA_VLI_UNKNOWN, nullptr}}};
     st.header = {9, 20, 5, 0, 0, 0, 0, 0, 0};
     if (lzma_properties_encode(st.filters.data(), st.header.data() + 4) != LZMA_OK)

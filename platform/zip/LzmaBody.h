@@ -5,12 +5,26 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace orv::zip {
 
 /// The preset the program packs with: fast, and still far smaller than the text it packs.
 constexpr int DefaultLzmaPreset = 1;
+
+/// How hard the encoder looks for matches: a liblzma preset, with the match finder's search
+/// depth (1: the first candidate only) and the length of a match taken at once in place of
+/// the preset's where they are not 0.
+struct LzmaLevel {
+    LzmaLevel(int preset = DefaultLzmaPreset, std::uint32_t depth = 0, std::uint32_t niceLength = 0)
+        : preset(preset), depth(depth), niceLength(niceLength)
+    {
+    }
+    int preset;
+    std::uint32_t depth;
+    std::uint32_t niceLength;
+};
 
 /// Compresses bodies of method-14 entries one after another: the entry's LZMA header (SDK
 /// version 9.20, properties size 5, the five property bytes of the encoder), then a raw LZMA1
@@ -21,7 +35,7 @@ constexpr int DefaultLzmaPreset = 1;
 class LzmaPacker {
 public:
     /// Throws ZipError for a preset liblzma does not know.
-    explicit LzmaPacker(int preset = DefaultLzmaPreset);
+    explicit LzmaPacker(LzmaLevel level = {});
     ~LzmaPacker();
     LzmaPacker(const LzmaPacker&) = delete;
     LzmaPacker& operator=(const LzmaPacker&) = delete;

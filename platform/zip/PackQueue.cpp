@@ -46,7 +46,7 @@ struct PackQueue::Feed {
     std::shared_future<PackedBody> future = result.get_future().share();
 };
 
-PackQueue::PackQueue(const QString& workFolder, int preset) : m_folder(workFolder), m_preset(preset) {}
+PackQueue::PackQueue(const QString& workFolder, LzmaLevel level) : m_folder(workFolder), m_level(level) {}
 
 PackQueue::~PackQueue()
 {
@@ -127,7 +127,7 @@ void PackQueue::work()
         }
         try {
             if (!packer)
-                packer.emplace(m_preset);
+                packer.emplace(m_level);
             packer->begin(feed->body);
             for (;;) {
                 QByteArray piece;

@@ -39,7 +39,7 @@ public:
 
     class Entry;
 
-    explicit PackQueue(const QString& workFolder, int preset = DefaultLzmaPreset);
+    explicit PackQueue(const QString& workFolder, LzmaLevel level = {});
     /// Waits for the packing still running and drops what has not started (errors too).
     ~PackQueue();
     PackQueue(const PackQueue&) = delete;
@@ -63,7 +63,7 @@ private:
     void close(const std::shared_ptr<Feed>& feed, bool keep);
 
     QString m_folder;
-    int m_preset;
+    LzmaLevel m_level;
     int m_serial = 0;
     std::map<QString, std::shared_future<PackedBody>> m_jobs;   // the committed entries
     mutable std::mutex m_mutex;

@@ -56,10 +56,97 @@ INSERT INTO dmclk (ma_dv2, ma_hieu, ten_hieu) SELECT 'DV01', lpad(n::text, 3, '0
 INSERT INTO dmclk (ma_dv2, ma_hieu, ten_hieu) VALUES ('DV0101', '001', 'Chương của đơn vị khác');
 INSERT INTO sysvar (ma_dv2, varname, varvalue) VALUES ('DV01', 'TEN_KT', 'Trần Thị Kế'), ('DV01', 'NAM_TC', '2026')
   ON CONFLICT DO NOTHING;
+-- Every change kind on the copied land, houses and vehicles: a decrease, a change of use and
+-- a transfer on the first, a disposal on the last.
+INSERT INTO bd_dat (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, gia_tri, ma_pb, id_pb)
+  SELECT a.ma_dv2, a.id, k.kind, k.day, k.value, CASE WHEN k.kind = 7 THEN p.ma_hieu END, CASE WHEN k.kind = 7 THEN p.id END
+    FROM (SELECT * FROM ts_dat WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id LIMIT 1) a
+    JOIN dmpb p ON p.ma_dv2 = 'DV01' AND p.ma_hieu = 'PB02'
+   CROSS JOIN (VALUES (3, DATE '2026-04-01', 1000000), (4, DATE '2026-05-01', 0), (7, DATE '2026-06-01', 0)) k(kind, day, value);
+INSERT INTO bd_nha (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns, hien_trang_su_dung, ma_pb, id_pb)
+  SELECT a.ma_dv2, a.id, k.kind, k.day, k.value, k.value, CASE WHEN k.kind = 4 THEN 2 END,
+         CASE WHEN k.kind = 7 THEN p.ma_hieu END, CASE WHEN k.kind = 7 THEN p.id END
+    FROM (SELECT * FROM ts_nha WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id LIMIT 1) a
+    JOIN dmpb p ON p.ma_dv2 = 'DV01' AND p.ma_hieu = 'PB02'
+   CROSS JOIN (VALUES (3, DATE '2026-04-01', 2000000.25), (4, DATE '2026-05-01', 0), (7, DATE '2026-06-01', 0)) k(kind, day, value);
+INSERT INTO bd_oto (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong, nguyen_gia, nguyen_gia_ns, hien_trang_su_dung, ma_pb, id_pb)
+  SELECT a.ma_dv2, a.id, k.kind, k.day, k.value, k.value, CASE WHEN k.kind = 4 THEN 2 END,
+         CASE WHEN k.kind = 7 THEN p.ma_hieu END, CASE WHEN k.kind = 7 THEN p.id END
+    FROM (SELECT * FROM ts_oto WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id LIMIT 1) a
+    JOIN dmpb p ON p.ma_dv2 = 'DV01' AND p.ma_hieu = 'PB02'
+   CROSS JOIN (VALUES (3, DATE '2026-04-01', 3000000), (4, DATE '2026-05-01', 0), (7, DATE '2026-06-01', 0)) k(kind, day, value);
+INSERT INTO bd_dat (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong)
+  SELECT ma_dv2, id, 5, DATE '2026-11-30' FROM ts_dat WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id DESC LIMIT 1;
+INSERT INTO bd_nha (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong)
+  SELECT ma_dv2, id, 5, DATE '2026-11-30' FROM ts_nha WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id DESC LIMIT 1;
+INSERT INTO bd_oto (ma_dv2, id_ts, loai_bien_dong, ngay_bien_dong)
+  SELECT ma_dv2, id, 5, DATE '2026-11-30' FROM ts_oto WHERE ma_dv2 = 'DV01' AND id > 50000000 ORDER BY id DESC LIMIT 1;
+-- Batch vouchers of both kinds for vehicles and other assets, each with two lines over assets
+-- without a disposal; the lines write their change rows.
+CREATE TEMP TABLE free_asset AS
+  SELECT k, id, ma_tai_san, ten_tai_san, phan_loai, row_number() OVER (PARTITION BY k ORDER BY id) AS n FROM (
+    SELECT 'khac' AS k, a.* FROM (SELECT id, ma_tai_san, ten_tai_san, phan_loai, ma_dv2 FROM ts_khac) a
+    UNION ALL SELECT 'oto', a.* FROM (SELECT id, ma_tai_san, ten_tai_san, phan_loai, ma_dv2 FROM ts_oto) a) f
+   WHERE ma_dv2 = 'DV01'
+     AND NOT EXISTS (SELECT 1 FROM bd_khac b WHERE b.id_ts = f.id AND b.loai_bien_dong = 5)
+     AND NOT EXISTS (SELECT 1 FROM bd_oto b WHERE b.id_ts = f.id AND b.loai_bien_dong = 5);
+INSERT INTO tl_lo_khac (ma_dv2, id, so_ct, ngay_bien_dong, dien_giai, ma_ly_do, tien_ban, phan_loai)
+  VALUES ('DV01', 61000001, 'TLL01', DATE '2026-12-28', 'Thanh lý theo lô', '036', 1500000, 3);
+INSERT INTO tl_lo_khac_d (ma_dv2, id, id0, id_ts, ma_tai_san, ten_tai_san, phan_loai, nguyen_gia, gia_tri_con_lai, nam_sd)
+  SELECT 'DV01', 61000001, 61000010 + n, id, ma_tai_san, ten_tai_san, phan_loai, 1000 * n, 10 * n, 5 FROM free_asset
+   WHERE k = 'khac' AND n IN (1, 2);
+INSERT INTO dc_lo_khac (ma_dv2, id, so_ct, ngay_bien_dong, dien_giai, ma_pb, phan_loai)
+  VALUES ('DV01', 61000002, 'DCL01', DATE '2026-12-27', 'Điều chuyển theo lô', 'PB02', 3);
+INSERT INTO dc_lo_khac_d (ma_dv2, id, id0, id_ts, ma_tai_san, ten_tai_san, phan_loai)
+  SELECT 'DV01', 61000002, 61000020 + n, id, ma_tai_san, ten_tai_san, phan_loai FROM free_asset WHERE k = 'khac' AND n IN (3, 4);
+INSERT INTO tl_lo_oto (ma_dv2, id, so_ct, ngay_bien_dong, dien_giai, ma_ly_do, tien_ban, phan_loai, o_to)
+  VALUES ('DV01', 61000003, 'TLO01', DATE '2026-12-29', 'Thanh lý xe theo lô', '036', 250000000, 3, 1);
+INSERT INTO tl_lo_oto_d (ma_dv2, id, id0, id_ts, ma_tai_san, ten_tai_san, phan_loai, nguyen_gia)
+  SELECT 'DV01', 61000003, 61000030 + n, id, ma_tai_san, ten_tai_san, phan_loai, 777 FROM free_asset WHERE k = 'oto' AND n = 1;
+INSERT INTO dc_lo_oto (ma_dv2, id, so_ct, ngay_bien_dong, dien_giai, ma_pb, phan_loai, o_to)
+  VALUES ('DV01', 61000004, 'DCO01', DATE '2026-12-26', 'Điều chuyển xe theo lô', 'PB03', 3, 1);
+INSERT INTO dc_lo_oto_d (ma_dv2, id, id0, id_ts, ma_tai_san, ten_tai_san, phan_loai)
+  SELECT 'DV01', 61000004, 61000040 + n, id, ma_tai_san, ten_tai_san, phan_loai FROM free_asset WHERE k = 'oto' AND n = 2;
+)SQL";
+
+/// The change kinds every asset kind of DV01 must show, with the wear and depreciation years.
+const char* FixtureCoverage = R"SQL(
+SELECT (SELECT count(DISTINCT loai_bien_dong) FROM bd_dat WHERE ma_dv2 = 'DV01') || ',' ||
+       (SELECT count(DISTINCT loai_bien_dong) FROM bd_nha WHERE ma_dv2 = 'DV01') || ',' ||
+       (SELECT count(DISTINCT loai_bien_dong) FROM bd_oto WHERE ma_dv2 = 'DV01') || ',' ||
+       (SELECT count(DISTINCT loai_bien_dong) FROM bd_khac WHERE ma_dv2 = 'DV01') || ',' ||
+       (SELECT count(DISTINCT nam) FROM haomon WHERE ma_dv2 = 'DV01') || ',' ||
+       (SELECT count(DISTINCT nam * 12 + thang) > 12 FROM khauhao WHERE ma_dv2 = 'DV01') || ',' ||
+       (SELECT count(*) FROM bd_khac WHERE ma_dv2 = 'DV01' AND id_tl_lo_d IS NOT NULL) || ',' ||
+       (SELECT count(*) FROM bd_khac WHERE ma_dv2 = 'DV01' AND id_dc_lo_d IS NOT NULL) || ',' ||
+       (SELECT count(*) FROM bd_oto WHERE ma_dv2 = 'DV01' AND id_tl_lo_d IS NOT NULL) || ',' ||
+       (SELECT count(*) FROM bd_oto WHERE ma_dv2 = 'DV01' AND id_dc_lo_d IS NOT NULL) || ',' ||
+       (SELECT count(*) > 0 FROM dmdvcd WHERE ma_dv2 = 'DV01') || ',' ||
+       (SELECT count(*) > 0 FROM dmdvts WHERE ma_dv2 = 'DV01')
 )SQL";
 
 const QStringList UnitTables{"dmclk", "dmdvts", "dmpb", "sysvar", "ts_dat", "ts_nha", "ts_oto", "ts_khac",
-                             "bd_dat", "bd_nha", "bd_oto", "bd_khac", "haomon", "khauhao"};
+                             "tl_lo_khac", "tl_lo_khac_d", "tl_lo_oto", "tl_lo_oto_d", "dc_lo_khac", "dc_lo_khac_d",
+                             "dc_lo_oto", "dc_lo_oto_d", "bd_dat", "bd_nha", "bd_oto", "bd_khac", "haomon", "khauhao"};
+
+/// The code of the asset of any kind whose identifier is `id`.
+QString assetCodeOf(const QString& id)
+{
+    return "(SELECT string_agg(m, '') FROM (SELECT 'dat' || ma_tai_san m FROM ts_dat a WHERE a.id = " + id
+           + " UNION ALL SELECT 'nha' || ma_tai_san FROM ts_nha a WHERE a.id = " + id
+           + " UNION ALL SELECT 'oto' || ma_tai_san FROM ts_oto a WHERE a.id = " + id
+           + " UNION ALL SELECT 'khac' || ma_tai_san FROM ts_khac a WHERE a.id = " + id + ") s)";
+}
+
+/// A change row's batch line as its voucher's number and its asset's code, when the line and
+/// the header it names are there.
+QString batchLinkOf(const QString& kind, const char* batch)
+{
+    const QString b = QString::fromLatin1(batch);
+    return QString("(SELECT h.so_ct || '/' || d.ma_tai_san FROM %1_lo_%2_d d JOIN %1_lo_%2 h ON h.ma_dv2 = d.ma_dv2 AND h.id = d.id"
+                   " WHERE d.ma_dv2 = x.ma_dv2 AND d.id0 = x.id_%1_lo_d AND h.id = x.id_%1_lo_h)")
+        .arg(b, kind);
+}
 
 /// The unit's rows without their identifiers: references become the code they point at.
 QString normalisedRowsSql(const QString& unit)
@@ -70,18 +157,32 @@ QString normalisedRowsSql(const QString& unit)
     for (const char* kind : {"dat", "nha", "oto", "khac"}) {
         const QString k = QString::fromLatin1(kind);
         parts << QString("SELECT 'ts_%1', to_jsonb(x) - 'id' - 'id_pb' || %2 FROM ts_%1 x WHERE ma_dv2 = %3").arg(k, dept, u);
-        parts << QString("SELECT 'bd_%1', to_jsonb(x) - 'id0' - 'id_ts' - 'id_pb' || %2 || jsonb_build_object('ts', "
-                         "(SELECT ma_tai_san FROM ts_%1 a WHERE a.id = x.id_ts)) FROM bd_%1 x WHERE ma_dv2 = %3")
-                     .arg(k, dept, u);
+        const QString links = k == "oto" || k == "khac"
+                                  ? QString(" || jsonb_build_object('tl', %1, 'dc', %2)").arg(batchLinkOf(k, "tl"), batchLinkOf(k, "dc"))
+                                  : QString();
+        parts << QString("SELECT 'bd_%1', to_jsonb(x) - 'id0' - 'id_ts' - 'id_pb' - 'id_tl_lo_h' - 'id_tl_lo_d' - 'id_dc_lo_h'"
+                         " - 'id_dc_lo_d' || %2 || jsonb_build_object('ts', (SELECT ma_tai_san FROM ts_%1 a WHERE a.id = x.id_ts))%4"
+                         " FROM bd_%1 x WHERE ma_dv2 = %3")
+                     .arg(k, dept, u, links);
     }
-    parts << "SELECT 'haomon', to_jsonb(x) - 'id0' - 'id_ts' || jsonb_build_object('ts', (SELECT string_agg(m, '') FROM ("
-             "SELECT 'dat' || ma_tai_san m FROM ts_dat a WHERE a.id = x.id_ts UNION ALL SELECT 'nha' || ma_tai_san FROM ts_nha a"
-             " WHERE a.id = x.id_ts UNION ALL SELECT 'oto' || ma_tai_san FROM ts_oto a WHERE a.id = x.id_ts UNION ALL SELECT "
-             "'khac' || ma_tai_san FROM ts_khac a WHERE a.id = x.id_ts) s)) FROM haomon x WHERE ma_dv2 = " + u;
+    for (const char* kind : {"oto", "khac"})
+        for (const char* batch : {"tl", "dc"}) {
+            const QString t = QString("%1_lo_%2").arg(QLatin1String(batch), QLatin1String(kind));
+            parts << QString("SELECT '%1', to_jsonb(x) - 'id' FROM %1 x WHERE ma_dv2 = %2").arg(t, u);
+            parts << QString("SELECT '%1_d', to_jsonb(x) - 'id0' - 'id' - 'id_ts' || jsonb_build_object('h', (SELECT so_ct FROM "
+                             "%1 h WHERE h.ma_dv2 = x.ma_dv2 AND h.id = x.id), 'ts', %3) FROM %1_d x WHERE ma_dv2 = %2")
+                         .arg(t, u, assetCodeOf("x.id_ts"));
+        }
+    for (const char* wear : {"haomon", "khauhao"})
+        parts << QString("SELECT '%1', to_jsonb(x) - 'id0' - 'id_ts' || jsonb_build_object('ts', %2) FROM %1 x WHERE ma_dv2 = %3")
+                     .arg(QLatin1String(wear), assetCodeOf("x.id_ts"), u);
     parts << "SELECT 'dmpb', to_jsonb(x) - 'id' FROM dmpb x WHERE ma_dv2 = " + u;
     parts << "SELECT 'sysvar', to_jsonb(x) - 'id' FROM sysvar x WHERE ma_dv2 = " + u;
-    parts << "SELECT 'dmclk', to_jsonb(x) FROM dmclk x WHERE ma_dv2 = " + u;
-    parts << "SELECT 'dmdvts', to_jsonb(x) FROM dmdvts x WHERE ma_dv2 = " + u;
+    for (const char* t : {"dmclk", "dmdvts", "dmdvcd", "dmdv"})
+        parts << QString("SELECT '%1', to_jsonb(x) FROM %1 x WHERE ma_dv2 = %2").arg(QLatin1String(t), u);
+    // Every asset as of the year's end, wear and depreciation of every year and month taken.
+    parts << "SELECT 'state', to_jsonb(x) - 'id_ts' - 'id_pb' FROM orv_asset_state(ARRAY[" + u
+                 + "]::varchar[], DATE '2026-12-31', true, NULL, NULL, NULL, NULL, NULL, NULL, true) x";
     // Blank texts come back as NULL (the copy's text rule): both count as absent.
     return "SELECT t, (SELECT coalesce(jsonb_object_agg(key, value), '{}') FROM jsonb_each(j) WHERE value NOT IN "
            "('null'::jsonb, '\"\"'::jsonb)) AS j FROM (" + parts.join(" UNION ALL ") + ") r(t, j)";
@@ -106,6 +207,8 @@ private slots:
     void hostileArchivesLeaveTheServerAsItWas();
     void rowOfAnotherUnitRefusesTheFile_data();
     void rowOfAnotherUnitRefusesTheFile();
+    void lastTableFailingLeavesTheServerAsItWas_data();
+    void lastTableFailingLeavesTheServerAsItWas();
     void answeringNoChangesNothing();
     void sequenceOnlyMovesForward_data();
     void sequenceOnlyMovesForward();
@@ -127,6 +230,7 @@ private:
     QTemporaryDir m_dir;
     QString m_goodFolder;  ///< holds the disc's archive
     QString m_goodDatabase;
+    QStringList m_backupLog;
 };
 
 void TestRestore::initTestCase()
@@ -156,6 +260,7 @@ void TestRestore::initTestCase()
         form.btChapNhan()->click();
         QTRY_VERIFY_WITH_TIMEOUT(form.btChapNhan()->isEnabled(), 180000);
         QCOMPARE(s->shown(), QStringList({"Ðã sao lưu dữ liệu xong!", "Đã thực hiện xong"}));
+        m_backupLog = form.mLog()->toPlainText().split('\n');
     }
     m_goodFolder = m_dir.filePath("disc");
     QDir().mkpath(m_goodFolder);
@@ -230,7 +335,7 @@ QString TestRestore::serverState() const
 qint64 TestRestore::stagedRows() const
 {
     QStringList parts;
-    for (const QString& t : UnitTables.mid(0, 13))
+    for (const QString& t : UnitTables)
         parts << "SELECT count(*) FROM rst_" + t;
     return s->db->scalar("SELECT sum(n) FROM (" + parts.join(" UNION ALL ") + ") s(n)").toLongLong();
 }
@@ -282,6 +387,8 @@ QString TestRestore::archiveWith(const QString& name, const QList<QPair<QString,
 
 void TestRestore::roundTripKeepsEveryAssetWithItsChanges()
 {
+    // Every kind of row the unit can hold is there to lose.
+    QCOMPARE(s->db->scalar(QString::fromUtf8(FixtureCoverage)).toString(), QStringLiteral("5,5,5,5,2,true,2,2,1,1,true,true"));
     s->db->exec("DROP TABLE IF EXISTS snap_before; CREATE TABLE snap_before AS " + normalisedRowsSql("DV01"));
     const qint64 assets = s->db->scalar("SELECT count(*) FROM ts_all WHERE ma_dv2 = 'DV01'").toLongLong();
     s->db->exec("DROP TABLE IF EXISTS ids_before; CREATE TABLE ids_before AS SELECT id_ts FROM ts_all WHERE ma_dv2 = 'DV01'");
@@ -296,6 +403,9 @@ void TestRestore::roundTripKeepsEveryAssetWithItsChanges()
                                 + ") a) UNION ALL (SELECT * FROM (" + normalisedRowsSql("DV01") + ") b EXCEPT ALL SELECT * FROM snap_before)) d";
     QCOMPARE(s->db->scalar(differences).toLongLong(), 0);
     QVERIFY(s->db->scalar("SELECT count(*) FROM snap_before WHERE t = 'haomon'").toInt() > 0);
+    QVERIFY(s->db->scalar("SELECT count(*) FROM snap_before WHERE t = 'khauhao'").toInt() > 0);
+    QCOMPARE(s->db->scalar("SELECT count(*) FROM snap_before WHERE t = 'state'").toLongLong(), assets);
+    QCOMPARE(s->db->scalar("SELECT count(*) FROM snap_before WHERE t IN ('bd_khac', 'bd_oto') AND (j ? 'tl' OR j ? 'dc')").toInt(), 6);
     QVERIFY(s->db->scalar("SELECT count(*) FROM snap_before WHERE t = 'bd_nha' AND j->>'ts' IS NOT NULL").toInt() >= 2);
     QVERIFY(s->db->scalar("SELECT count(*) FROM snap_before WHERE t LIKE 'ts_%' AND j->>'pb' IS NOT NULL").toInt() > 0);
     // Every asset, change and wear row under a new identifier.
@@ -311,6 +421,13 @@ void TestRestore::roundTripKeepsEveryAssetWithItsChanges()
     QVERIFY(log.indexOf("Đang thực hiện đồng bộ cấu trúc") < log.indexOf("Đang lấy ID..."));
     QVERIFY(log.indexOf("Đang lấy ID...") < at);
     QVERIFY(log.indexOf("Đang phục hồi bảng HAOMON...") > log.indexOf("Đang phục hồi bảng BD_KHAC..."));
+    // The batch vouchers go before the changes they own, the depreciation after the wear.
+    QVERIFY(log.indexOf("Đang phục hồi bảng TS_KHAC...") < log.indexOf("Đang phục hồi bảng TL_LO_KHAC..."));
+    QVERIFY(log.indexOf("Đang phục hồi bảng DC_LO_OTO_D...") < log.indexOf("Đang phục hồi bảng BD_DAT..."));
+    QVERIFY(log.indexOf("Đang phục hồi bảng KHAUHAO...") > log.indexOf("Đang phục hồi bảng HAOMON..."));
+    for (const QString& t : UnitTables)
+        QVERIFY2(log.contains("Đang phục hồi bảng " + t.toUpper() + "...") && m_backupLog.contains("Đang sao lưu bảng " + t.toUpper() + "..."),
+                 qPrintable(t));
     QCOMPARE(log.last(), QStringLiteral("Đã thực hiện xong!"));
 }
 
@@ -355,7 +472,7 @@ void TestRestore::hostileArchivesLeaveTheServerAsItWas()
         folder = archiveWith(kind, {{"TS10DV01.FDB", m_goodDatabase}, {"../evil.sh", m_goodDatabase}});
     } else if (kind == "other unit") {
         QStringList edits{"DELETE FROM DMDV", "INSERT INTO DMDV (MA_DV2, TEN2) VALUES ('DV02', 'Đơn vị khác')"};
-        for (const QString& t : UnitTables.mid(0, 13))
+        for (const QString& t : UnitTables)
             edits << "UPDATE " + t.toUpper() + " SET MA_DV2 = 'DV02'";
         folder = archiveWith(kind, {{"TS10DV01.FDB", variant("other", edits)}});
     } else if (kind == "broken row") {
@@ -417,6 +534,35 @@ void TestRestore::rowOfAnotherUnitRefusesTheFile()
     QVERIFY2(log.filter(" dòng không thuộc đơn vị DV01").size() == 1, qPrintable(log.join("\n")));
 }
 
+void TestRestore::lastTableFailingLeavesTheServerAsItWas_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("reason");  // in the message, after the table's name
+    // Refused while the rows are sent, before the unit's old rows are touched.
+    QTest::newRow("month out of range") << QStringList{"UPDATE KHAUHAO SET THANG = 13 WHERE ID0 = (SELECT MAX(ID0) FROM KHAUHAO)"}
+                                        << "khauhao_thang_check";
+    // Refused as the rows move in, after the removal of the old ones in the same transaction.
+    QTest::newRow("a month twice") << QStringList{"INSERT INTO KHAUHAO (ID0, MA_DV2, ID_TS, NAM, THANG, SO_KH) SELECT FIRST 1 "
+                                                  "(SELECT MAX(ID0) + 1 FROM KHAUHAO), MA_DV2, ID_TS, NAM, THANG, SO_KH FROM KHAUHAO ORDER BY ID0"}
+                                   << "khauhao_asset_month";
+}
+
+void TestRestore::lastTableFailingLeavesTheServerAsItWas()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, reason);
+    const QString folder = archiveWith(QTest::currentDataTag(), {{"TS10DV01.FDB", variant(QString::number(qHash(edits.join(""))), edits)}});
+    const QString before = serverState();
+    QStringList log;
+    const QStringList shown = restoreFrom(folder, mrYes, &log);
+    QCOMPARE(serverState(), before);
+    QCOMPARE(stagedRows(), 0);
+    QVERIFY(!shown.contains("Ðã phục hồi dữ liệu xong!"));
+    QVERIFY(log.contains("Đang phục hồi bảng KHAUHAO..."));
+    QVERIFY2(shown.last().startsWith("Bảng KHAUHAO: ") && shown.last().contains(reason), qPrintable(shown.last()));
+    QVERIFY(log.contains(shown.last()));
+}
+
 void TestRestore::answeringNoChangesNothing()
 {
     const QString before = serverState();
@@ -457,7 +603,11 @@ void TestRestore::sequenceOnlyMovesForward()
     QCOMPARE(restoreFrom(folder, mrYes, &log).last(), QStringLiteral("Ðã phục hồi dữ liệu xong!"));
     const qint64 renumbered = s->db->scalar("SELECT (SELECT count(*) FROM ts_all WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM bd_all "
                                             "WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM haomon WHERE ma_dv2 = 'DV01') + (SELECT "
-                                            "count(*) FROM dmpb WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM sysvar WHERE ma_dv2 = 'DV01')")
+                                            "count(*) FROM dmpb WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM sysvar WHERE ma_dv2 = 'DV01') + (SELECT "
+                                            "count(*) FROM khauhao WHERE ma_dv2 = 'DV01') + (SELECT count(*) FROM tl_lo_khac) + (SELECT "
+                                            "count(*) FROM tl_lo_khac_d) + (SELECT count(*) FROM tl_lo_oto) + (SELECT count(*) FROM "
+                                            "tl_lo_oto_d) + (SELECT count(*) FROM dc_lo_khac) + (SELECT count(*) FROM dc_lo_khac_d) + "
+                                            "(SELECT count(*) FROM dc_lo_oto) + (SELECT count(*) FROM dc_lo_oto_d)")
                                   .toLongLong();
     const qint64 after = s->db->scalar("SELECT last_value FROM g_id").toLongLong();
     const QString idLine = log.value(log.indexOf("Đang lấy ID...") + 1);

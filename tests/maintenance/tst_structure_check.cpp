@@ -77,6 +77,7 @@ private slots:
     void templatesMadeWhenMissing();
     void templateCoversTheServerColumns();
     void changedAssetIdMovesItsChangesAndWear();
+    void renumberedBatchVoucherMovesItsLinesAndRows();
     void inputsFollowServerFile();
     void syncOfTemplateVariants();
     void failingStatementLoggedAndTheRestRuns();
@@ -115,7 +116,9 @@ void TestStructureCheck::templatesMadeWhenMissing()
     const Metadata m = metadataOf(templatePath());
     const QStringList tables{"DMTINH", "DMHUYEN", "DMXA", "DMCDANH", "DMLD", "DMLTS", "DMTK", "DMNUOC",
                              "DMNHANXE", "DMDV", "DMPB", "DMDVTS", "DMCLK", "SYSVAR", "TS_DAT", "TS_NHA",
-                             "TS_OTO", "TS_KHAC", "BD_DAT", "BD_NHA", "BD_OTO", "BD_KHAC", "HAOMON"};
+                             "TS_OTO", "TS_KHAC", "BD_DAT", "BD_NHA", "BD_OTO", "BD_KHAC", "HAOMON",
+                             "KHAUHAO", "TL_LO_KHAC", "TL_LO_KHAC_D", "TL_LO_OTO", "TL_LO_OTO_D",
+                             "DC_LO_KHAC", "DC_LO_KHAC_D", "DC_LO_OTO", "DC_LO_OTO_D"};
     for (const QString& t : tables)
         QVERIFY2(m.table(t), qPrintable(t));
     QCOMPARE(m.generators, QStringList{"G_ID"});
@@ -189,6 +192,45 @@ void TestStructureCheck::changedAssetIdMovesItsChangesAndWear()
     QCOMPARE(c.query("SELECT MAX(ID_TS) FROM TS_ALL").rows.at(0).at(0).toLongLong(), 108);
 }
 
+void TestStructureCheck::renumberedBatchVoucherMovesItsLinesAndRows()
+{
+    // An other asset with monthly depreciation, in a batch disposal and a batch transfer;
+    // the vehicle's lines and rows are another voucher's and stay.
+    const QString path = m_dir.filePath("renumber-batch.fdb");
+    makeVariant(templatePath(), path,
+                {"INSERT INTO TS_KHAC (ID, MA_DV2, PHAN_LOAI, MA_TAI_SAN) VALUES (5, 'DV01', 3, '3400000001')",
+                 "INSERT INTO TS_OTO (ID, MA_DV2, PHAN_LOAI, MA_TAI_SAN) VALUES (6, 'DV01', 3, '3300000001')",
+                 "INSERT INTO KHAUHAO (ID0, MA_DV2, ID_TS, NAM, THANG, SO_KH) VALUES (7, 'DV01', 5, 2026, 1, 10)",
+                 "INSERT INTO TL_LO_KHAC (ID, MA_DV2, SO_CT) VALUES (10, 'DV01', 'TL1')",
+                 "INSERT INTO TL_LO_KHAC_D (ID0, ID, MA_DV2, ID_TS) VALUES (11, 10, 'DV01', 5)",
+                 "INSERT INTO DC_LO_KHAC (ID, MA_DV2, SO_CT) VALUES (20, 'DV01', 'DC1')",
+                 "INSERT INTO DC_LO_KHAC_D (ID0, ID, MA_DV2, ID_TS) VALUES (21, 20, 'DV01', 5)",
+                 "INSERT INTO BD_KHAC (ID0, MA_DV2, ID_TS, LOAI_BIEN_DONG, ID_TL_LO_H, ID_TL_LO_D) VALUES (12, 'DV01', 5, 5, 10, 11)",
+                 "INSERT INTO BD_KHAC (ID0, MA_DV2, ID_TS, LOAI_BIEN_DONG, ID_DC_LO_H, ID_DC_LO_D) VALUES (22, 'DV01', 5, 7, 20, 21)",
+                 "INSERT INTO TL_LO_OTO (ID, MA_DV2, SO_CT) VALUES (10000, 'DV01', 'TL2')",
+                 "INSERT INTO TL_LO_OTO_D (ID0, ID, MA_DV2, ID_TS) VALUES (11000, 10000, 'DV01', 6)",
+                 "INSERT INTO BD_OTO (ID0, MA_DV2, ID_TS, LOAI_BIEN_DONG, ID_TL_LO_H, ID_TL_LO_D) VALUES (12000, 'DV01', 6, 5, 10000, 11000)"});
+    Connection c;
+    c.attach(ConnectionParams::of(path));
+    auto value = [&c](const QString& sql) { return c.query(sql).rows.at(0).at(0).toLongLong(); };
+    c.execute("UPDATE TS_KHAC SET ID = 105 WHERE ID = 5");
+    QCOMPARE(value("SELECT ID_TS FROM KHAUHAO WHERE ID0 = 7"), 105);
+    QCOMPARE(value("SELECT ID_TS FROM TL_LO_KHAC_D WHERE ID0 = 11"), 105);
+    QCOMPARE(value("SELECT ID_TS FROM DC_LO_KHAC_D WHERE ID0 = 21"), 105);
+    c.execute("UPDATE TL_LO_KHAC SET ID = 110 WHERE ID = 10");
+    c.execute("UPDATE DC_LO_KHAC SET ID = 120 WHERE ID = 20");
+    QCOMPARE(value("SELECT ID FROM TL_LO_KHAC_D WHERE ID0 = 11"), 110);
+    QCOMPARE(value("SELECT ID FROM DC_LO_KHAC_D WHERE ID0 = 21"), 120);
+    c.execute("UPDATE TL_LO_KHAC_D SET ID0 = 111 WHERE ID0 = 11");
+    c.execute("UPDATE DC_LO_KHAC_D SET ID0 = 121 WHERE ID0 = 21");
+    QCOMPARE(c.query("SELECT ID_TS, ID_TL_LO_H, ID_TL_LO_D FROM BD_KHAC WHERE ID0 = 12").rows.at(0),
+             QVariantList({qint64(105), qint64(110), qint64(111)}));
+    QCOMPARE(c.query("SELECT ID_TS, ID_DC_LO_H, ID_DC_LO_D FROM BD_KHAC WHERE ID0 = 22").rows.at(0),
+             QVariantList({qint64(105), qint64(120), qint64(121)}));
+    QCOMPARE(c.query("SELECT ID_TL_LO_H, ID_TL_LO_D FROM BD_OTO WHERE ID0 = 12000").rows.at(0),
+             QVariantList({qint64(10000), qint64(11000)}));
+}
+
 void TestStructureCheck::inputsFollowServerFile()
 {
     const QString app = m_dir.filePath("prog") + "/";
@@ -223,7 +265,12 @@ void TestStructureCheck::syncOfTemplateVariants()
 {
     const QString dest = m_dir.filePath("variant.fdb");
     makeVariant(templatePath(), dest,
-                {"DROP TRIGGER TS_KHAC_ID_HAOMON", "DROP VIEW BD_ALL", "DROP TABLE BD_KHAC",  // a table missing
+                {"DROP TRIGGER TS_KHAC_ID_HAOMON", "DROP TRIGGER TL_LO_KHAC_ID_BD", "DROP TRIGGER TL_LO_KHAC_D_ID_BD",
+                 "DROP TRIGGER DC_LO_KHAC_ID_BD", "DROP TRIGGER DC_LO_KHAC_D_ID_BD",
+                 "DROP VIEW BD_ALL", "DROP TABLE BD_KHAC",                                    // a table missing
+                 // a file older than the depreciation table: its triggers as they were then
+                 "DROP TRIGGER TS_DAT_ID_HAOMON", "DROP TRIGGER TS_NHA_ID_HAOMON", "DROP TRIGGER TS_OTO_ID_HAOMON",
+                 "DROP TABLE KHAUHAO",
                  "ALTER TABLE TS_DAT DROP DIA_CHI",                                           // a column missing
                  "DROP INDEX HAOMON_ID_TS",                                                   // an index missing
                  "ALTER TABLE DMPB DROP TEN_HIEU", "ALTER TABLE DMPB ADD TEN_HIEU VARCHAR(30)",   // narrower
@@ -240,6 +287,7 @@ void TestStructureCheck::syncOfTemplateVariants()
     const QString script = QString::fromUtf8([&] { QFile f(in.differenceScript); f.open(QIODevice::ReadOnly); return f.readAll(); }());
     QVERIFY(script.contains("DROP TRIGGER \"TS_DAT_OLD\""));
     QVERIFY(script.contains("CREATE TABLE \"BD_KHAC\""));
+    QVERIFY(script.contains("CREATE TABLE \"KHAUHAO\""));
     // Triggers go before anything else is changed.
     QVERIFY(script.indexOf("DROP TRIGGER") < script.indexOf("CREATE TABLE"));
 

@@ -60,6 +60,7 @@ class TestZip : public QObject {
 private slots:
     void pythonReadsWhatWeWrite_data();
     void pythonReadsWhatWeWrite();
+    void packQueueKeepsTheOrder_data();
     void packQueueKeepsTheOrder();
     void packQueuePassesOnPackingErrors();
     void packQueueTakesEntriesFromSeveralWriters();
@@ -144,14 +145,26 @@ QList<testsupport::ZipCheckEntry> packedListing(PackQueue& queue, const QString&
 
 }  // namespace
 
+void TestZip::packQueueKeepsTheOrder_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("niceLength");
+    QTest::newRow("default preset") << int(orv::zip::DefaultLzmaPreset) << 0 << 0;
+    QTest::newRow("first candidate, short matches") << 0 << 1 << 16;
+}
+
 void TestZip::packQueueKeepsTheOrder()
 {
+    QFETCH(int, preset);
+    QFETCH(int, depth);
+    QFETCH(int, niceLength);
     QTemporaryDir dir;
     auto files = sampleFiles();
     // More text than the queue holds at once: the writer must wait for the packers.
     files.append({"haomon.data", files[2].second.repeated(5)});
     QVERIFY(files.last().second.size() > PackQueue::MaxHeldBytes);
-    PackQueue queue(dir.path());
+    PackQueue queue(dir.path(), orv::zip::LzmaLevel(preset, std::uint32_t(depth), std::uint32_t(niceLength)));
     QStringList order;
     for (const auto& [name, data] : files) {
         streamEntry(queue, name, data);
