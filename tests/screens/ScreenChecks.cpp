@@ -196,6 +196,10 @@ private:
                 return;
             needed = b->sizeHint();
         } else if (auto* tool = qobject_cast<QToolButton*>(b)) {
+            // A navigator bar's button tells what it does by its caption, never by its glyph alone.
+            const bool onBar = b->parentWidget() && b->parentWidget()->inherits("TDBZKNavigator");
+            if (onBar && (text.isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+                add(b, QStringLiteral("navigator button shows no caption"));
             if (text.isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
                 return;
             needed = tool->sizeHint();

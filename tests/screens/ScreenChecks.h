@@ -2,7 +2,7 @@
 
 // What a user sees wrong on a window, found by walking its visible widgets: text cut off or
 // wider than its control, boxes lower than a line of their text, siblings on top of each
-// other, labels touching their boxes, widgets beyond the window, windows larger than a small
+// other, labels touching their boxes, navigator buttons without their caption, widgets beyond the window, windows larger than a small
 // screen allows, windows off the centre of their owner, and grid columns under a database
 // name instead of a caption.
 
