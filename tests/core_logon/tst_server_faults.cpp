@@ -13,7 +13,6 @@
 
 #include "tests/support/CoreSession.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <thread>
@@ -102,10 +101,15 @@ private slots:
                 ::close(fd);
         });
         // A port nobody listens on (taken and let go): refused.
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 refusedPort = closed.serverPort();
-        closed.close();
+        const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in free{};
+        free.sin_family = AF_INET;
+        free.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QVERIFY(::bind(taken, reinterpret_cast<sockaddr*>(&free), sizeof free) == 0);
+        length = sizeof free;
+        ::getsockname(taken, reinterpret_cast<sockaddr*>(&free), &length);
+        const quint16 refusedPort = ntohs(free.sin_port);
+        ::close(taken);
         const struct {
             quint16 port;
             const char* line;
