@@ -114,8 +114,11 @@ private slots:
         QProcess images;
         images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
         QVERIFY(images.waitForFinished(30000) && images.exitCode() == 0);
-        // Two heading lines, then one line a picture.
-        const int shown = QString::fromUtf8(images.readAllStandardOutput()).trimmed().split('\n').size() - 2;
+        // One line of type "image" a picture (their transparency masks are "smask").
+        int shown = 0;
+        for (const QString& line : QString::fromUtf8(images.readAllStandardOutput()).split('\n'))
+            if (line.simplified().split(' ').value(2) == QLatin1String("image"))
+                ++shown;
         QCOMPARE(shown, pictures.size());
     }
 };
