@@ -252,10 +252,10 @@ private:
             const QRect r = box->geometry();
             const bool sameLine = r.top() <= text.bottom() && text.top() <= r.bottom();
             const int gap = r.left() - text.right() - 1;
-            // The box right after the label's own room is the one it names: its text stands
-            // beside it, not across a wide column.
+            // Inside a row (a box before it), the box right after the label's own room is the
+            // one it names: its text stands beside it, not across a wide column.
             const int afterRoom = r.left() - (l->geometry().right() + 1);
-            if (sameLine && gap > kBesideGap && afterRoom >= 0 && afterRoom < kLabelGap + 10)
+            if (sameLine && gap > kBesideGap && afterRoom >= 0 && afterRoom < kLabelGap + 10 && hasBoxBefore(l))
                 add(l, QStringLiteral("\"%1\" stands %2 px from its box %3").arg(plain(l->text())).arg(gap).arg(nameOf(box)));
             if (!sameLine || gap < -text.width() / 2 || gap > kBesideGap)
                 continue;
@@ -266,6 +266,21 @@ private:
                 add(l, QStringLiteral("\"%1\" stands %2 px %3 %4").arg(plain(l->text())).arg(qAbs(off))
                            .arg(off < 0 ? QStringLiteral("above") : QStringLiteral("below"), nameOf(box)));
         }
+    }
+
+    /// True when a box stands before `l` on its line (the label is inside a row of boxes).
+    static bool hasBoxBefore(const QLabel* l)
+    {
+        const QRect mine = l->geometry();
+        for (QObject* o : l->parentWidget()->children()) {
+            auto* box = qobject_cast<QWidget*>(o);
+            if (!box || box == l || !box->isVisible() || !isEditor(box))
+                continue;
+            const QRect r = box->geometry();
+            if (r.right() < mine.left() && r.top() <= mine.bottom() && mine.top() <= r.bottom())
+                return true;
+        }
+        return false;
     }
 
     void checkEditorHeight(QWidget* w)
