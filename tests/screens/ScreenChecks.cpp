@@ -255,7 +255,8 @@ private:
             // Inside a row (a box before it), the box right after the label's own room is the
             // one it names: its text stands beside it, not across a wide column.
             const int afterRoom = r.left() - (l->geometry().right() + 1);
-            if (sameLine && gap > kBesideGap && afterRoom >= 0 && afterRoom < kLabelGap + 10 && hasBoxBefore(l))
+            if (sameLine && gap > kBesideGap && afterRoom >= 0 && afterRoom < kLabelGap + 10 && m_options.labelsBesideBoxes
+                && hasBoxBefore(l))
                 add(l, QStringLiteral("\"%1\" stands %2 px from its box %3").arg(plain(l->text())).arg(gap).arg(nameOf(box)));
             if (!sameLine || gap < -text.width() / 2 || gap > kBesideGap)
                 continue;
@@ -299,6 +300,7 @@ private:
             QStyleOptionViewItem item;
             item.initFrom(c->view());
             item.font = c->view()->font();
+            item.widget = c->view();  // the skin's rules for the list's rows reach it through its view
             const int high = c->view()->itemDelegate()->sizeHint(item, c->model()->index(0, c->modelColumn())).height();
             const int needed = rowNeeds(c->view()->font());
             if (high < needed)

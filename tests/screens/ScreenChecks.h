@@ -26,6 +26,9 @@ struct CheckOptions {
     int maxHeight = 740;
     /// Column headers a form's own rules keep under their database names.
     QSet<QString> rawColumnsAllowed;
+    /// A label inside a row of boxes stands beside the box after it (the report and search
+    /// dialogs; the cards and vouchers keep their designed columns of captions).
+    bool labelsBesideBoxes = false;
 };
 
 /// Every offence on `window` as it is laid out now (the caller shows it first).
