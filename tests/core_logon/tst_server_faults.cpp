@@ -36,7 +36,9 @@ class TestServerFaults : public QObject {
 private slots:
     void initTestCase()
     {
-        s = std::make_unique<testsupport::CoreSession>(QStringLiteral("server_faults"), QString::fromUtf8(kSeed));
+        // Statements of a second at most: the slow one below runs into the time-out.
+        s = std::make_unique<testsupport::CoreSession>(QStringLiteral("server_faults"), QString::fromUtf8(kSeed),
+                                                       QStringLiteral("statement_timeout_seconds=1\n"));
         s->logOn(QStringLiteral("DV01"), QStringLiteral("QUANTRI"), QStringLiteral("quantri2026"));
     }
     void cleanupTestCase() { s.reset(); }
@@ -50,7 +52,7 @@ private slots:
                                        << "relation \"dmdt2_gone\" does not exist";
         QTest::newRow("missing column") << "SELECT ten_gone FROM dmdv" << "Cơ sở dữ liệu thiếu bảng hoặc cột"
                                         << "column \"ten_gone\" does not exist";
-        QTest::newRow("statement time-out") << "SELECT orv_test_slow()" << "Máy chủ không trả lời trong thời gian chờ"
+        QTest::newRow("statement time-out") << "SELECT pg_sleep(3)" << "Máy chủ không trả lời trong thời gian chờ"
                                             << "canceling statement due to statement timeout";
         QTest::newRow("a rule's own refusal") << "SELECT orv_test_refuse()" << ""
                                               << "Tài sản 1400000025 đã tính hao mòn, không xóa được";
@@ -61,11 +63,9 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, line);
         QFETCH(QString, server);
-        s->db->exec("CREATE OR REPLACE FUNCTION orv_test_slow() RETURNS int LANGUAGE plpgsql"
-                    " SET statement_timeout = 50 AS $$ BEGIN PERFORM pg_sleep(2); RETURN 1; END $$;"
-                    "CREATE OR REPLACE FUNCTION orv_test_refuse() RETURNS int LANGUAGE plpgsql AS"
+        s->db->exec("CREATE OR REPLACE FUNCTION orv_test_refuse() RETURNS int LANGUAGE plpgsql AS"
                     " $$ BEGIN RAISE EXCEPTION 'Tài sản 1400000025 đã tính hao mòn, không xóa được'; END $$;"
-                    "GRANT EXECUTE ON FUNCTION orv_test_slow(), orv_test_refuse() TO PUBLIC");
+                    "GRANT EXECUTE ON FUNCTION orv_test_refuse() TO PUBLIC");
         const QStringList box = shownFor([&] {
             ClientQuery q(QStringLiteral("qFault"));
             TSDMDF->Attach(q);

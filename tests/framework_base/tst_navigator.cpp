@@ -167,6 +167,7 @@ void TestNavigator::layoutFitsTheCaptions()
     check(moved);
     // The menu names each moved button by its caption and runs it, enabled as the button is;
     // the keys reach a moved button as before.
+    bar.table.last();
     QMenu* menu = bar.nav->moreButton()->menu();
     emit menu->aboutToShow();
     QStringList entries;
@@ -177,7 +178,6 @@ void TestNavigator::layoutFitsTheCaptions()
         QCOMPARE(a->isEnabled(), button->isEnabled());
     }
     QVERIFY2(entries.contains(bar.nav->GetButtons(nbPrior)->text()), qPrintable(entries.join(',')));
-    bar.table.last();
     for (QAction* a : menu->actions())
         if (a->objectName() == "nbPrior")
             a->trigger();

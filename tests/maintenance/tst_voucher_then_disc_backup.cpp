@@ -9,6 +9,7 @@
 #include "maintenance/backupCD.h"
 
 #include "core/MenuTree.h"
+#include "core/OpenerKeys.h"
 #include "core/OpenerRegistry.h"
 #include "core/StartupFiles.h"
 #include "core/TSDMD.h"
@@ -76,7 +77,11 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(f->btChapNhan()->isEnabled(), 60000);
                 f->done(0);
             });
-            openFromMenu(11);
+            // The menu entry's action opens the disc backup through its opener.
+            QVERIFY(runGuarded([&] {
+                OpenerRegistry::instance().open(QString::fromLatin1(OpenerKey::DiscBackup),
+                                                MenuTree::mainMenu().find(11)->caption, {});
+            }));
             QCOMPARE(backup.seen(), 1);
         }
         QVERIFY2(s->shown().contains(QStringLiteral("Ðã sao lưu dữ liệu xong!")), qPrintable(s->shown().join('\n')));

@@ -79,11 +79,14 @@ private slots:
             const MenuItemDef* item = follow(text.split(QStringLiteral(" → ")), why);
             if (!item)
                 wrong << text + QStringLiteral(": ") + why;
-            else if (item->opener.isEmpty())
+            // A sub-menu, an action of the main window (the year, the wear run, the backups),
+            // or an entry whose form is registered.
+            else if (item->flags & MenuItemDef::SubMenu)
+                continue;
+            else if (item->opener.isEmpty() && item->action.isEmpty())
                 wrong << text + QStringLiteral(": the entry does nothing");
-            // The main window's own commands (the year, the wear run, logging off) are
-            // handled by the window; every other entry opens a registered form.
-            else if (!item->opener.startsWith(QLatin1String("main.")) && !OpenerRegistry::instance().contains(item->opener))
+            else if (!item->opener.isEmpty() && !item->opener.startsWith(QLatin1String("main."))
+                     && !OpenerRegistry::instance().contains(item->opener))
                 wrong << text + QStringLiteral(": no form is registered for ") + item->opener;
         }
         QVERIFY(paths >= 10);
