@@ -233,7 +233,10 @@ private slots:
 
         // An amount typed is grouped as the cards show theirs once the cursor leaves it; text
         // that is no amount stays as typed (and reads as none).
+        form->cboLocTien()->setFocus();
         form->cboLocTien()->setCurrentText(QStringLiteral("Trong khoảng"));
+        form->txtTitle()->setFocus();
+        QVERIFY(form->txtTien2()->isEnabled());
         const struct {
             const char* typed;
             const char* shown;
