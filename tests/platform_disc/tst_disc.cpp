@@ -108,6 +108,7 @@ void TestDisc::burnWritesTheFileAndVerifiesIt()
     QVERIFY(burner.isBusy());
     QVERIFY(done.wait(120000));
     QVERIFY(!burner.isBusy());
+    QVERIFY2(events.size() == 5, qPrintable(events.join(" | ")));
     QCOMPARE(events, QStringList({"burning TS10DV01.Z", "burnDone ", "verifyStarted", "verifying TS10DV01.Z", "verifyDone 0"}));
     QCOMPARE(lastPercent, 100.0);
     for (QThread* t : threads)
