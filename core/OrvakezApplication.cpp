@@ -4,6 +4,7 @@
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
 #include "framework/messages/ExceptionHandler.h"
+#include "framework/messages/ServerFaultText.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/messages/VietnameseQtTexts.h"
 
@@ -60,7 +61,7 @@ void ShowApplicationError(std::exception_ptr error)
         return;
     } catch (...) {
     }
-    ShowPlainMessage(QStringLiteral("ERROR: ") + ErrorText(error), QString(), MsgDlgType::Error,
+    ShowPlainMessage(WithServerFaultLine(error, QStringLiteral("ERROR: ") + ErrorText(error)), QString(), MsgDlgType::Error,
                      {MsgDlgBtn::Abort, MsgDlgBtn::Retry, MsgDlgBtn::Ignore});
 }
 

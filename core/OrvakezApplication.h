@@ -30,7 +30,8 @@ private:
 };
 
 /// Shows an uncaught error as "ERROR: " + its message in the error box with Abort, Retry and
-/// Ignore (the answer changes nothing); a silent abort is shown never.
+/// Ignore (the answer changes nothing), a fault of the server with its Vietnamese line above
+/// (ServerFaultLine); a silent abort is shown never.
 void ShowApplicationError(std::exception_ptr error);
 
 /// Asks the running application to end (see OrvakezApplication::Terminate); outside an

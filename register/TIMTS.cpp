@@ -31,6 +31,7 @@ TTimTSForm::TTimTSForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimTSPane
 
     SearchBoxes::setYear(ui->txtTu_Ngay, ui->txtDen_Ngay, TSDMDF->M_Nam);
     SearchBoxes::fillAmountModes(ui->cboLocTien);
+    SearchBoxes::amountBoxes({ui->txtTien1, ui->txtTien2});
     ui->txtTien1->setEnabled(false);
     ui->txtTien2->setEnabled(false);
     for (QLineEdit* code : {ui->txtMa_Pb, ui->txtMa_Lts})

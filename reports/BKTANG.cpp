@@ -2,6 +2,7 @@
 #include "ui_BKTANG.h"
 
 #include "core/TSDMD.h"
+#include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
 #include "platform/data/ValueFormat.h"
 #include "platform/data/widgets/DateBoxTyping.h"
@@ -13,6 +14,7 @@
 TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTANGFORM)
 {
     hostUi(ui);
+    SearchBoxes::amountBoxes({ui->txtTien1, ui->txtTien2});
     addGroupCatalog(qdDMLTS);
 
     // The description's order: group, managing unit, using unit.

@@ -75,6 +75,7 @@ AssetSearchDialog::AssetSearchDialog(Kind kind, QWidget* owner)
     for (QLineEdit* b : {ui->txtMa_LTS, ui->txtMa_Pb, ui->txtMA_DVSD, ui->txtMa_Ts, ui->txtTen_ts})
         SearchBoxes::upperCaseAsTyped(b);
     SearchBoxes::dateBoxes({ui->txtNgay1, ui->txtNgay2});
+    SearchBoxes::amountBoxes({ui->txtTien1, ui->txtTien2});
 
     qdDMLTS.setReadOnly(true);
     TSDMDF->Attach(qdDMLTS);

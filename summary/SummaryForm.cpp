@@ -2,6 +2,7 @@
 
 #include "core/TSDMD.h"
 #include "framework/client/ClientQuery.h"
+#include "framework/forms/SearchBoxes.h"
 #include "framework/forms/ExitEvent.h"
 #include "platform/data/widgets/DateBoxTyping.h"
 #include "reports/FilterFrame.h"
@@ -63,6 +64,8 @@ void SummaryForm::watchComparison(QComboBox* mode, QLineEdit* amount1, QLineEdit
     m_mode = mode;
     m_amount1 = amount1;
     m_amount2 = amount2;
+    if (amount1 && amount2)
+        SearchBoxes::amountBoxes({amount1, amount2});
     m_otherwise = otherwise;
 }
 

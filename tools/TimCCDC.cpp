@@ -39,6 +39,7 @@ TTimCCDCForm::TTimCCDCForm(QWidget* owner) : TBaseForm(owner), ui(new Ui::TTimCC
     layout->addWidget(panel);
     SearchBoxes::setYear(ui->txtTu_Ngay, ui->txtDen_Ngay, TSDMDF->M_Nam);
     SearchBoxes::fillAmountModes(ui->cboLocTien);
+    SearchBoxes::amountBoxes({ui->txtTien1, ui->txtTien2});
     for (QLineEdit* amount : {ui->txtTien1, ui->txtTien2}) {
         amount->setText(QStringLiteral("0"));
         amount->setEnabled(false);

@@ -2,6 +2,7 @@
 #include "ui_ToolReportForm.h"
 
 #include "core/TSDMD.h"
+#include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
 #include "platform/data/widgets/DateBoxTyping.h"
 
@@ -11,6 +12,7 @@
 ToolReportForm::ToolReportForm(QWidget* owner) : TBASERPForm(owner), ui(new Ui::ToolReportForm)
 {
     hostUi(ui);
+    SearchBoxes::amountBoxes({ui->txtTien1, ui->txtTien2});
     // The description's order.
     m_filters = {
         filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "luNCCDC", &TSDMDF->qdDmNccdc2, "Chọn nhóm CCDC", "pma_nhom",

@@ -1,5 +1,7 @@
 #include "framework/forms/SearchBoxes.h"
 
+#include "platform/data/ValueFormat.h"
+
 #include "platform/data/widgets/DateBoxTyping.h"
 
 #include <QComboBox>
@@ -54,6 +56,15 @@ std::optional<orv::data::Currency> amountIn(const QLineEdit* box)
     QString t = box->text().trimmed();
     t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     return orv::data::Currency::parse(t);
+}
+
+void amountBoxes(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes)
+        QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+            if (const auto value = amountIn(box))
+                box->setText(orv::data::format::number(QStringLiteral("#,##0.####"), *value));
+        });
 }
 
 void centreAcross(QWidget* dialog)

@@ -31,6 +31,9 @@ void fillAmountModes(QComboBox* modes);
 /// The amount `box` holds: '.' groups thousands, ',' is the decimal mark; none when the box
 /// is empty or unreadable.
 std::optional<orv::data::Currency> amountIn(const QLineEdit* box);
+/// Makes each of `boxes` an amount box: on leaving it, an amount it holds is shown grouped
+/// as the cards show theirs ("10.000.000", decimals after ','); other text stays as typed.
+void amountBoxes(std::initializer_list<QLineEdit*> boxes);
 /// Moves `dialog` to the middle of the primary screen across, keeping its height.
 void centreAcross(QWidget* dialog);
 

@@ -2,6 +2,7 @@
 
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
+#include "framework/messages/ServerFaultText.h"
 #include "framework/messages/SilentAbort.h"
 
 namespace {
@@ -21,7 +22,7 @@ void HandleException(std::exception_ptr error)
     if (g_handler)
         g_handler(error);
     else
-        ShowPlainMessage(ErrorText(error), QString(), MsgDlgType::Error, {MsgDlgBtn::OK});
+        ShowPlainMessage(WithServerFaultLine(error, ErrorText(error)), QString(), MsgDlgType::Error, {MsgDlgBtn::OK});
 }
 
 ExceptionHandlerFn setExceptionHandler(ExceptionHandlerFn handler)

@@ -2,6 +2,7 @@
 
 #include "framework/messages/DialogPresenter.h"
 #include "framework/messages/ErrorText.h"
+#include "framework/messages/ServerFaultText.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/messages/ZkWait1.h"
 #include "framework/messages/ZkWait2.h"
@@ -139,7 +140,7 @@ void TWait::Start1(std::function<void()> Process) &&
             failed = true;  // already shown by whoever raised it
         } catch (...) {
             failed = true;
-            const QString text = ErrorText(std::current_exception());
+            const QString text = WithServerFaultLine(std::current_exception(), ErrorText(std::current_exception()));
             QMetaObject::invokeMethod(&mainSide, [text] {
                 ShowPlainMessage(text, QString(), MsgDlgType::Error, {MsgDlgBtn::OK});
             }, Qt::BlockingQueuedConnection);

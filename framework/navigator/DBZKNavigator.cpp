@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QThread>
 
 using orv::data::Dataset;
@@ -22,6 +23,12 @@ namespace {
 
 constexpr int kMinButtonWidth = 20;
 constexpr int kMinButtonHeight = 18;
+
+/// The order in which buttons leave a bar too narrow for every caption: the least used first.
+constexpr TZKNavigateBtn kOverflowOrder[] = {
+    nbGotoBookMark, nbSetBookmark, nbExpXML, nbFirst, nbLast, nbRefresh, nbPrintPreview, nbBatch, nbCopyRecord,
+    nbTNKhac, nbGiamTru, nbPhuCap, nbSearch, nbList, nbPrint, nbCancel, nbNewItem, nbPrior, nbNext, nbClose,
+    nbDelete, nbEdit, nbPost, nbInsert};
 
 bool canTakeFocus(QWidget* w)
 {
@@ -47,10 +54,42 @@ TDBZKNavigator::TDBZKNavigator(QWidget* parent) : QFrame(parent), m_visible(defa
         connect(button, &QToolButton::clicked, this, [this, b] { runGuarded([&] { BtnClick(b); }); });
         m_buttons[b] = button;
     }
+    m_more = new QToolButton(this);
+    m_more->setObjectName(QStringLiteral("nbMore"));
+    m_more->setText(QStringLiteral("Khác"));
+    m_more->setStatusTip(QStringLiteral("Các nút khác của thanh"));
+    m_more->setFocusPolicy(Qt::StrongFocus);
+    m_more->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_more->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_more);
+    menu->setObjectName(QStringLiteral("nbMoreMenu"));
+    connect(menu, &QMenu::aboutToShow, this, [this] { fillMoreMenu(); });
+    m_more->setMenu(menu);
+    m_more->hide();
     applyHints();
     applyCaptions();
     layoutButtons();
     openCloseRule();
+}
+
+void TDBZKNavigator::fillMoreMenu()
+{
+    QMenu* menu = m_more->menu();
+    menu->clear();
+    for (TZKNavButton* b : m_buttons) {
+        if (!m_overflow.contains(b->index()))
+            continue;
+        QAction* action = menu->addAction(b->icon(), b->text());
+        action->setObjectName(b->objectName());
+        action->setStatusTip(b->statusTip());
+        action->setEnabled(b->isEnabled());
+        const TZKNavigateBtn index = b->index();
+        // After the menu has closed: the action may close and free the form that holds the bar.
+        connect(action, &QAction::triggered, this, [this, index] {
+            QMetaObject::invokeMethod(this, [this, index] { runGuarded([&] { BtnClick(index); }); }, Qt::QueuedConnection);
+        });
+    }
 }
 
 TDBZKNavigator::~TDBZKNavigator()
@@ -207,7 +246,7 @@ void TDBZKNavigator::layoutButtons()
     // Never smaller than its glyphs (n buttons of 20 by 18 px at the least); a larger minimum
     // set by the form stays.
     setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
-    QList<TZKNavButton*> shown;
+    QList<QToolButton*> shown;
     for (TZKNavButton* b : m_buttons) {
         if (m_visible.contains(b->index()))
             shown.append(b);
@@ -216,27 +255,63 @@ void TDBZKNavigator::layoutButtons()
                                       : QRect(0, height() + 1, width(), b->height()));
     }
     if (!horizontal) {
+        m_overflow = {};
+        m_more->hide();
+        for (QToolButton* b : shown)
+            b->show();
         placeButtons(shown, QList<int>(shown.size(), 0), height(), false);
         return;
     }
-    // Each button as wide as its glyph and caption; a bar too narrow for every caption shows
-    // the glyphs alone, each caption then a tooltip.
-    const QList<int> natural = naturalWidths(shown, m_captionStyle);
+    // Each button as wide as its glyph and caption. A bar too narrow for every caption moves
+    // its least-used buttons into the menu of "Khác", so that each caption stays whole.
+    QList<int> natural = naturalWidths(shown, m_captionStyle);
     int sum = 0;
     for (int w : natural)
         sum += w;
-    const bool captions = sum <= width();
-    for (TZKNavButton* b : shown) {
-        b->setToolButtonStyle(captions ? m_captionStyle : Qt::ToolButtonIconOnly);
-        b->setToolTip(captions ? QString() : b->text().remove(QLatin1Char('&')));
+    TButtonSet overflow;
+    if (sum > width() && m_showCaption) {
+        m_more->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        const int more = qMax(kMinButtonWidth, m_more->sizeHint().width());
+        for (TZKNavigateBtn b : kOverflowOrder) {
+            if (sum + more <= width() || shown.size() <= 1)
+                break;
+            const int at = shown.indexOf(m_buttons[b]);
+            if (at < 0)
+                continue;
+            sum -= natural[at];
+            shown.removeAt(at);
+            natural.removeAt(at);
+            overflow.insert(b);
+        }
+        shown.append(m_more);
+        natural.append(more);
+        sum += more;
     }
-    placeButtons(shown, captions ? natural : QList<int>(shown.size(), 0), width(), true);
+    m_overflow = overflow;
+    for (TZKNavButton* b : m_buttons)
+        if (m_visible.contains(b->index()))
+            b->setVisible(!overflow.contains(b->index()));
+    m_more->setVisible(overflow.bits() != 0);
+    if (overflow.bits() == 0 && shown.contains(m_more)) {
+        shown.removeAll(m_more);
+        natural.removeLast();
+        sum = 0;
+        for (int w : natural)
+            sum += w;
+    }
+    for (QToolButton* b : shown) {
+        if (b != m_more)
+            b->setToolButtonStyle(m_captionStyle);
+        b->setToolTip(QString());
+    }
+    // Still too narrow (a bar of one or two buttons): the room is shared out evenly.
+    placeButtons(shown, sum <= width() ? natural : QList<int>(shown.size(), 0), width(), true);
 }
 
-QList<int> TDBZKNavigator::naturalWidths(const QList<TZKNavButton*>& buttons, Qt::ToolButtonStyle style)
+QList<int> TDBZKNavigator::naturalWidths(const QList<QToolButton*>& buttons, Qt::ToolButtonStyle style)
 {
     QList<int> widths;
-    for (TZKNavButton* b : buttons) {
+    for (QToolButton* b : buttons) {
         const Qt::ToolButtonStyle shown = b->toolButtonStyle();
         b->setToolButtonStyle(style);
         widths.append(qMax(kMinButtonWidth, b->sizeHint().width()));
@@ -245,7 +320,7 @@ QList<int> TDBZKNavigator::naturalWidths(const QList<TZKNavButton*>& buttons, Qt
     return widths;
 }
 
-void TDBZKNavigator::placeButtons(const QList<TZKNavButton*>& buttons, const QList<int>& base, int length,
+void TDBZKNavigator::placeButtons(const QList<QToolButton*>& buttons, const QList<int>& base, int length,
                                   bool horizontal)
 {
     const int n = qMax(1, int(buttons.size()));
@@ -272,7 +347,7 @@ void TDBZKNavigator::placeButtons(const QList<TZKNavButton*>& buttons, const QLi
 
 QSize TDBZKNavigator::sizeHint() const
 {
-    QList<TZKNavButton*> shown;
+    QList<QToolButton*> shown;
     for (TZKNavButton* b : m_buttons)
         if (m_visible.contains(b->index()))
             shown.append(b);
@@ -603,7 +678,7 @@ void TDBZKNavigator::moveFocusBy(int step)
         i += step;
         if (i < 0 || i >= kNavButtonCount)
             return;
-        if (m_visible.contains(TZKNavigateBtn(i))) {
+        if (m_visible.contains(TZKNavigateBtn(i)) && !m_overflow.contains(TZKNavigateBtn(i))) {
             m_focused = TZKNavigateBtn(i);
             m_buttons[i]->setFocus(Qt::OtherFocusReason);
             return;

@@ -104,8 +104,13 @@ public:
 
     /// As wide as every visible button's glyph and caption.
     QSize sizeHint() const override;
-    /// As wide as the glyphs alone: a bar given less than its size hint shows no captions.
+    /// As wide as the glyphs alone. A bar given less than its size hint keeps every caption:
+    /// the least-used buttons move into the menu of a last button "Khác".
     QSize minimumSizeHint() const override;
+    /// The buttons shown in the "Khác" menu for want of room, and that button (hidden while
+    /// every button has room on the bar).
+    TButtonSet overflowButtons() const { return m_overflow; }
+    QToolButton* moreButton() const { return m_more; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -130,10 +135,12 @@ private:
     void applyGlyphLayout();
     void layoutButtons();
     /// The width each button needs for its glyph and caption in `style`.
-    static QList<int> naturalWidths(const QList<TZKNavButton*>& buttons, Qt::ToolButtonStyle style);
+    static QList<int> naturalWidths(const QList<QToolButton*>& buttons, Qt::ToolButtonStyle style);
     /// Places `buttons` one after the other over `length`, each `base` long plus a share of
     /// what is left.
-    void placeButtons(const QList<TZKNavButton*>& buttons, const QList<int>& base, int length, bool horizontal);
+    void placeButtons(const QList<QToolButton*>& buttons, const QList<int>& base, int length, bool horizontal);
+    /// The "Khác" menu: the overflowing buttons with their captions and enabled states.
+    void fillMoreMenu();
     void moveFocusBy(int step);
 
     QPointer<orv::data::DataSource> m_source;
@@ -153,4 +160,6 @@ private:
     orv::data::Bookmark m_bookmark = 0;
     TZKNavigateBtn m_focused = nbFirst;
     std::array<TZKNavButton*, kNavButtonCount> m_buttons{};
+    QToolButton* m_more = nullptr;
+    TButtonSet m_overflow;
 };

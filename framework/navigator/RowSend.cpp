@@ -12,7 +12,9 @@ void deleteAndApply(orv::data::Dataset& ds)
     try {
         ds.applyUpdates();
     } catch (...) {
-        ds.revertRow(row);
+        // The refused row comes back, and the form stands on it again, not on its neighbour.
+        if (ds.revertRow(row))
+            ds.gotoBookmark(row);
         throw;
     }
 }

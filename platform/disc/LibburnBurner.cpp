@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace orv::disc {
 
@@ -126,10 +127,17 @@ bool LibburnBurner::activate()
 bool LibburnBurner::getDevices()
 {
     m_devices.clear();
+    bool scannedAll = true;
     if (m_scanSystem) {
         burn_drive_info* infos = nullptr;
         unsigned int count = 0;
-        if (burn_drive_scan(&infos, &count) == 1) {
+        // The scan runs on a thread of libburn that writes its result through these two
+        // pointers when it ends: it is asked again until it says so (0: still scanning).
+        // Asked once, a scan still under way wrote into this frame after it had returned.
+        int scanned = 0;
+        while ((scanned = burn_drive_scan(&infos, &count)) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (scanned > 0) {
             for (unsigned int i = 0; i < count; ++i) {
                 char adr[BURN_DRIVE_ADR_LEN] = {0};
                 burn_drive_d_get_adr(infos[i].drive, adr);
@@ -141,11 +149,13 @@ bool LibburnBurner::getDevices()
                                   QFileInfo(address).fileName(), writes});
             }
             burn_drive_info_free(infos);
+        } else {
+            scannedAll = fail(3, burnMessage(QStringLiteral("Không dò được các ổ đĩa của máy")));
         }
     }
     for (const QString& address : m_pseudoDrives)
         m_devices.append({address, address, QFileInfo(address.mid(address.indexOf(QLatin1Char(':')) + 1)).fileName(), true});
-    return true;
+    return scannedAll;
 }
 
 bool LibburnBurner::deviceReady(int n)

@@ -147,14 +147,15 @@ QStringList migrationFiles()
 
 /// Runs scripts/<args[0]>; with `output`, its stdout and stderr land there instead of the log.
 /// `schemaDir` points the script at another schema folder than db/.
-int runScript(const QStringList& args, QString* output = nullptr, const QString& schemaDir = {})
+/// `env`, when given, is the script's whole environment.
+int runScript(const QStringList& args, QString* output = nullptr, const QString& schemaDir = {},
+              const QProcessEnvironment* env = nullptr)
 {
     QProcess p;
-    if (!schemaDir.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ORVAKEZ_DB_DIR", schemaDir);
-        p.setProcessEnvironment(env);
-    }
+    QProcessEnvironment scriptEnv = env ? *env : QProcessEnvironment::systemEnvironment();
+    if (!schemaDir.isEmpty())
+        scriptEnv.insert("ORVAKEZ_DB_DIR", schemaDir);
+    p.setProcessEnvironment(scriptEnv);
     p.setProcessChannelMode(output ? QProcess::MergedChannels : QProcess::ForwardedChannels);
     p.start(sourceDir() + "/scripts/" + args.first(), args.mid(1));
     if (!p.waitForFinished(240000))
@@ -386,6 +387,29 @@ private Q_SLOTS:
         QVERIFY2(output.contains("900_redefine.sql"), qPrintable(output));
         PgSession tmpl(templateConninfo());
         QCOMPARE(tmpl.scalar("SELECT count(*) FROM schema_version WHERE version = 900"), QString("0"));
+    }
+
+    void aRunningClusterKeepsItsPort()
+    {
+        const auto s = testsupport::PgSettings::load();
+        const auto startedAt = [&] {
+            PgSession db(conninfo(s, s.templateName, s.owner, s.ownerPassword));
+            return db.scalar("SELECT pg_postmaster_start_time()");
+        };
+        const QString before = startedAt();
+        QVERIFY(!before.isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Without a port of its own the script works on the cluster its settings name.
+        env.remove("ORVAKEZ_PG_PORT");
+        QString output;
+        QCOMPARE(runScript({"pg", "env"}, &output, {}, &env), 0);
+        QVERIFY2(output.contains(QStringLiteral("PGPORT=%1\n").arg(s.port)), qPrintable(output));
+        // Another port is refused while it runs: nothing restarted, the settings unchanged.
+        env.insert("ORVAKEZ_PG_PORT", QString::number(s.port + 1));
+        QVERIFY(runScript({"pg", "psql", "-c", "SELECT 1"}, &output, {}, &env) != 0);
+        QVERIFY2(output.contains("stop it first"), qPrintable(output));
+        QCOMPARE(startedAt(), before);
+        QCOMPARE(testsupport::PgSettings::load().port, s.port);
     }
 
     void applyingAgainChangesNothing()

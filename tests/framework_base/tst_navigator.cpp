@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -114,45 +115,79 @@ void TestNavigator::layoutFitsTheCaptions()
     Bar bar;
     bar.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar.form));
-    // Buttons side by side without a gap over the whole bar, each showing its caption whole
-    // (or, in a bar too narrow for them, its glyph alone with the caption as its tooltip).
-    auto check = [&](bool captions) {
+    // Buttons side by side without a gap over the whole bar, each showing its caption whole;
+    // in a bar too narrow for them, the buttons of `moved` stand in the menu of "Khác", last.
+    auto check = [&](TButtonSet moved) {
         int x = 0;
-        for (int i = 0; i < kNavButtonCount; ++i) {
-            TZKNavButton* b = bar.nav->GetButtons(TZKNavigateBtn(i));
-            if (!bar.nav->VisibleButtons().contains(TZKNavigateBtn(i)))
-                continue;
+        QList<QWidget*> onBar;
+        for (int i = 0; i < kNavButtonCount; ++i)
+            if (bar.nav->VisibleButtons().contains(TZKNavigateBtn(i)) && !moved.contains(TZKNavigateBtn(i)))
+                onBar << bar.nav->GetButtons(TZKNavigateBtn(i));
+        if (moved.bits())
+            onBar << bar.nav->moreButton();
+        QCOMPARE(bar.nav->overflowButtons(), moved);
+        QCOMPARE(bar.nav->moreButton()->isVisible(), moved.bits() != 0);
+        for (int i = 0; i < kNavButtonCount; ++i)
+            QCOMPARE(bar.nav->GetButtons(TZKNavigateBtn(i))->isVisible(), onBar.contains(bar.nav->GetButtons(TZKNavigateBtn(i))));
+        for (QWidget* w : onBar) {
+            auto* b = static_cast<QToolButton*>(w);
             QCOMPARE(b->x(), x);
             QCOMPARE(b->height(), 50);
             x += b->width();
             const QString caption = b->text().remove(QLatin1Char('&'));
-            if (captions) {
-                QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-                QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(caption) + 4, qPrintable(caption));
-                QVERIFY(b->toolTip().isEmpty());
-            } else {
-                QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
-                QCOMPARE(b->toolTip(), caption);
-            }
+            QVERIFY(!caption.isEmpty());
+            QVERIFY(b->toolButtonStyle() != Qt::ToolButtonIconOnly);
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(caption) + 4, qPrintable(caption));
         }
         QCOMPARE(x, bar.nav->width());
     };
-    check(true);
+    check({});
     // Hiding buttons lays the rest out again; the room they leave is shared out.
     TButtonSet fewer = bar.nav->VisibleButtons();
     fewer.remove(nbDelete).remove(nbLast);
     bar.nav->setVisibleButtons(fewer);
     QVERIFY(!bar.nav->GetButtons(nbDelete)->isVisible());
-    check(true);
+    check({});
     // The bar asks for what its captions need, and no more than its glyphs at the least.
     QVERIFY(bar.nav->sizeHint().width() <= 506);
     QVERIFY(bar.nav->minimumSizeHint().width() < bar.nav->sizeHint().width());
+    // One pixel short: the least used buttons go to the menu, First (Last is hidden) at the
+    // head of them, the ones most used staying.
     bar.nav->setFixedSize(bar.nav->sizeHint().width() - 1, 50);
     QCoreApplication::processEvents();
-    check(false);
+    const TButtonSet fewMoved = bar.nav->overflowButtons();
+    QVERIFY(fewMoved.contains(nbFirst) && !fewMoved.contains(nbInsert) && !fewMoved.contains(nbPost));
+    QVERIFY(fewMoved.count() <= 2);
+    check(fewMoved);
+    // Far too narrow: more of them, in their order of use, the most used staying.
+    bar.nav->setFixedSize(260, 50);
+    QCoreApplication::processEvents();
+    const TButtonSet moved = bar.nav->overflowButtons();
+    QVERIFY(moved.contains(nbFirst) && moved.contains(nbPrior) && !moved.contains(nbInsert));
+    check(moved);
+    // The menu names each moved button by its caption and runs it, enabled as the button is;
+    // the keys reach a moved button as before.
+    bar.table.last();
+    QMenu* menu = bar.nav->moreButton()->menu();
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction* a : menu->actions()) {
+        entries << a->text();
+        auto* button = bar.nav->findChild<TZKNavButton*>(a->objectName());
+        QVERIFY2(button && moved.contains(button->index()), qPrintable(a->objectName()));
+        QCOMPARE(a->isEnabled(), button->isEnabled());
+    }
+    QVERIFY2(entries.contains(bar.nav->GetButtons(nbPrior)->text()), qPrintable(entries.join(',')));
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "nbPrior")
+            a->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(bar.table.recNo(), 2);
+    QVERIFY(bar.nav->ClickIfAvailable(nbPrior));
+    QCOMPARE(bar.table.recNo(), 1);
     bar.nav->setFixedSize(506, 50);
     QCoreApplication::processEvents();
-    check(true);
+    check({});
 }
 
 void TestNavigator::enablingOnClosedDataset()
@@ -390,9 +425,12 @@ void TestNavigator::refusedDeleteBringsTheRowBack()
 {
     Bar bar;
     bar.table.refuseWith = "ERROR: update or delete violates foreign key constraint";
+    bar.table.setRecNo(2);
+    const QString refused = bar.name();
     script.answer({mrYes});
     QVERIFY_THROWS_EXCEPTION(orv::data::DataError, bar.nav->BtnClick(nbDelete));
     QCOMPARE(bar.table.recordCount(), 3);
+    QCOMPARE(bar.name(), refused);  // still on the refused row, not its neighbour
     QVERIFY(!bar.table.hasChanges());
 }
 

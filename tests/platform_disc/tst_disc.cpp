@@ -21,6 +21,7 @@ class TestDisc : public QObject {
     Q_OBJECT
 private slots:
     void pseudoDrivesAreListedAndReady();
+    void systemScanEndsBeforeTheListIsRead();
     void burnWritesTheFileAndVerifiesIt();
     void projectRefusesFoldersAndMissingFiles_data();
     void projectRefusesFoldersAndMissingFiles();
@@ -43,6 +44,25 @@ void TestDisc::pseudoDrivesAreListedAndReady()
     QCOMPARE(burner.burningDeviceCount(), 1);
     QVERIFY(burner.deviceReady(1));
     QVERIFY(!burner.deviceReady(2));
+}
+
+void TestDisc::systemScanEndsBeforeTheListIsRead()
+{
+    // The machine's own drives (none, on most test machines) before the pseudo-drive. The
+    // scan has ended when the list is read: the drive table is free again for the next scan,
+    // which finds the same drives.
+    const QString image = m_dir.filePath("scan.iso");
+    LibburnBurner burner({"stdio:" + image}, true);
+    QVERIFY2(burner.activate(), qPrintable(burner.lastErrorText()));
+    QVERIFY2(burner.getDevices(), qPrintable(burner.lastErrorText()));
+    const int found = burner.deviceCount();
+    QVERIFY(found >= 1);
+    QCOMPARE(burner.devicesEntry(found), "stdio:" + image);
+    for (int again = 0; again < 3; ++again) {
+        QVERIFY2(burner.getDevices(), qPrintable(burner.lastErrorText()));
+        QCOMPARE(burner.deviceCount(), found);
+    }
+    QVERIFY(burner.deviceReady(found));
 }
 
 void TestDisc::burnWritesTheFileAndVerifiesIt()
@@ -88,6 +108,7 @@ void TestDisc::burnWritesTheFileAndVerifiesIt()
     QVERIFY(burner.isBusy());
     QVERIFY(done.wait(120000));
     QVERIFY(!burner.isBusy());
+    QVERIFY2(events.size() == 5, qPrintable(events.join(" | ")));
     QCOMPARE(events, QStringList({"burning TS10DV01.Z", "burnDone ", "verifyStarted", "verifying TS10DV01.Z", "verifyDone 0"}));
     QCOMPARE(lastPercent, 100.0);
     for (QThread* t : threads)

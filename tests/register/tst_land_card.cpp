@@ -399,6 +399,8 @@ void TestLandCard::plotWithChangesIsNotDeleted()
             QCOMPARE(s->shown().size(), 2);
             QVERIFY2(s->shown().last().contains(QString::fromLatin1(code)), qPrintable(s->shown().last()));
             QCOMPARE(card->qdTS_DAT.recordCount(), 3);   // the plot stays on the card
+            // ... and the card still shows it, not the plot after it
+            QCOMPARE(card->qdTS_DAT.fieldByName(QStringLiteral("MA_TAI_SAN")).asString(), QString::fromLatin1(code));
         }
         QVERIFY(card->qdTS_DAT.locate(QStringLiteral("MA_TAI_SAN"), QStringLiteral("1100000023")));
         s->presenter.answer({mrYes});

@@ -230,6 +230,24 @@ private slots:
             QTRY_COMPARE(form->focusWidget(), c.first ? static_cast<QWidget*>(form->txtTien1())
                                                       : static_cast<QWidget*>(form->groupRow()->codeBox()));
         }
+
+        // An amount typed is grouped as the cards show theirs once the cursor leaves it; text
+        // that is no amount stays as typed (and reads as none).
+        form->cboLocTien()->setFocus();
+        form->cboLocTien()->setCurrentText(QStringLiteral("Trong khoảng"));
+        form->txtTitle()->setFocus();
+        QVERIFY(form->txtTien2()->isEnabled());
+        const struct {
+            const char* typed;
+            const char* shown;
+        } amounts[] = {{"10000000", "10.000.000"}, {"2500000,5", "2.500.000,5"}, {"1.234", "1.234"}, {"abc", "abc"}};
+        for (const auto& a : amounts) {
+            form->txtTien2()->setFocus();
+            form->txtTien2()->clear();
+            QTest::keyClicks(form->txtTien2(), QString::fromUtf8(a.typed));
+            form->txtTitle()->setFocus();
+            QCOMPARE(form->txtTien2()->text(), QString::fromUtf8(a.shown));
+        }
     }
 };
 

@@ -196,6 +196,10 @@ private:
                 return;
             needed = b->sizeHint();
         } else if (auto* tool = qobject_cast<QToolButton*>(b)) {
+            // A navigator bar's button tells what it does by its caption, never by its glyph alone.
+            const bool onBar = b->parentWidget() && b->parentWidget()->inherits("TDBZKNavigator");
+            if (onBar && (text.isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+                add(b, QStringLiteral("navigator button shows no caption"));
             if (text.isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
                 return;
             needed = tool->sizeHint();
@@ -248,6 +252,12 @@ private:
             const QRect r = box->geometry();
             const bool sameLine = r.top() <= text.bottom() && text.top() <= r.bottom();
             const int gap = r.left() - text.right() - 1;
+            // Inside a row (a box before it), the box right after the label's own room is the
+            // one it names: its text stands beside it, not across a wide column.
+            const int afterRoom = r.left() - (l->geometry().right() + 1);
+            if (sameLine && gap > kBesideGap && afterRoom >= 0 && afterRoom < kLabelGap + 10 && m_options.labelsBesideBoxes
+                && hasBoxBefore(l))
+                add(l, QStringLiteral("\"%1\" stands %2 px from its box %3").arg(plain(l->text())).arg(gap).arg(nameOf(box)));
             if (!sameLine || gap < -text.width() / 2 || gap > kBesideGap)
                 continue;
             if (gap < kLabelGap)
@@ -257,6 +267,21 @@ private:
                 add(l, QStringLiteral("\"%1\" stands %2 px %3 %4").arg(plain(l->text())).arg(qAbs(off))
                            .arg(off < 0 ? QStringLiteral("above") : QStringLiteral("below"), nameOf(box)));
         }
+    }
+
+    /// True when a box stands before `l` on its line (the label is inside a row of boxes).
+    static bool hasBoxBefore(const QLabel* l)
+    {
+        const QRect mine = l->geometry();
+        for (QObject* o : l->parentWidget()->children()) {
+            auto* box = qobject_cast<QWidget*>(o);
+            if (!box || box == l || !box->isVisible() || !isEditor(box))
+                continue;
+            const QRect r = box->geometry();
+            if (r.right() < mine.left() && r.top() <= mine.bottom() && mine.top() <= r.bottom())
+                return true;
+        }
+        return false;
     }
 
     void checkEditorHeight(QWidget* w)
@@ -270,6 +295,17 @@ private:
 
     void checkComboText(QComboBox* c)
     {
+        // The rows of its list, as the drop-down will show them.
+        if (c->count() > 0 && c->view()) {
+            QStyleOptionViewItem item;
+            item.initFrom(c->view());
+            item.font = c->view()->font();
+            item.widget = c->view();  // the skin's rules for the list's rows reach it through its view
+            const int high = c->view()->itemDelegate()->sizeHint(item, c->model()->index(0, c->modelColumn())).height();
+            const int needed = rowNeeds(c->view()->font());
+            if (high < needed)
+                add(c, QStringLiteral("drop-down rows %1 px high, a line of their text needs %2").arg(high).arg(needed));
+        }
         if (c->currentText().isEmpty() || c->isEditable())
             return;
         QStyleOptionComboBox option;
@@ -317,14 +353,18 @@ private:
             add(view, QStringLiteral("header %1 px high, its captions need %2").arg(header->height()).arg(tallest));
     }
 
-    /// Rows lower than a line of their text cut the marks above and below Vietnamese letters.
+    /// A row holds a line of its text and a little room, so that the marks above and below
+    /// Vietnamese letters of neighbouring rows do not touch.
+    static int rowNeeds(const QFont& font) { return QFontMetrics(font).height() + 2; }
+
+    /// Rows lower than that cut or crowd those marks.
     void checkRowHeight(QAbstractItemView* view)
     {
         if (!view->model() || view->model()->rowCount() == 0 || view->model()->columnCount() == 0)
             return;
         const QModelIndex first = view->model()->index(0, 0);
         const int high = view->visualRect(first).height();
-        const int needed = QFontMetrics(view->font()).height();
+        const int needed = rowNeeds(view->font());
         if (high > 0 && high < needed)
             add(view, QStringLiteral("rows %1 px high, a line of their text needs %2").arg(high).arg(needed));
     }

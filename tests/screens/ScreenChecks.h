@@ -2,7 +2,7 @@
 
 // What a user sees wrong on a window, found by walking its visible widgets: text cut off or
 // wider than its control, boxes lower than a line of their text, siblings on top of each
-// other, labels touching their boxes, widgets beyond the window, windows larger than a small
+// other, labels touching their boxes, navigator buttons without their caption, widgets beyond the window, windows larger than a small
 // screen allows, windows off the centre of their owner, and grid columns under a database
 // name instead of a caption.
 
@@ -26,6 +26,9 @@ struct CheckOptions {
     int maxHeight = 740;
     /// Column headers a form's own rules keep under their database names.
     QSet<QString> rawColumnsAllowed;
+    /// A label inside a row of boxes stands beside the box after it (the report and search
+    /// dialogs; the cards and vouchers keep their designed columns of captions).
+    bool labelsBesideBoxes = false;
 };
 
 /// Every offence on `window` as it is laid out now (the caller shows it first).

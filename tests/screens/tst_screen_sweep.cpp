@@ -189,6 +189,7 @@ void TestScreenSweep::sweepMenu()
         seen.insert(key);
         const QString name = argsText(args).isEmpty() ? item.opener : item.opener + QLatin1Char('-') + argsText(args);
         CheckOptions options;
+        options.labelsBesideBoxes = item.opener.endsWith(QLatin1String("Search"));
         screens::ModalSweep::Then then;
         if (isCard(item.opener)) {
             if (item.opener == QLatin1String("houseCard") || item.opener == QLatin1String("vehicleCard"))
@@ -255,7 +256,9 @@ void TestScreenSweep::sweepReportForms()
             openedNothing << name + QStringLiteral(" (") + s->presenter.last().text + QLatin1Char(')');
             continue;
         }
-        sweep.sweep(name, [&] { form->exec(); });
+        CheckOptions dialog;
+        dialog.labelsBesideBoxes = true;
+        sweep.sweep(name, [&] { form->exec(); }, dialog);
         opened << name;
     }
 }
