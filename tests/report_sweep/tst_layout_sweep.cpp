@@ -16,6 +16,7 @@
 #include "platform/data/Currency.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/TextMeasure.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/BaseRP.h"
@@ -161,7 +162,8 @@ void offendersOf(int rid, const QString& file, const orv::report::PreparedReport
             const MemoObject* memo = layout.findMemo(look.objectName);
             if (!tableRow || !memo || memo->stretch != Stretch::None || !look.wordWrap)
                 continue;
-            const double needed = fonts::textHeight(metrics, look.fonts[item.fontVariant], item.text, inner, true, look.html)
+            static fonts::TextMeasure measure;
+            const double needed = measure.height(look.fonts[item.fontVariant], metrics, item.text, inner, true, look.html)
                 + 2 * look.padding;
             // A line's leading may pass the box by a hair; a whole line more may not.
             if (needed > item.rect.height() + metrics.height() / fonts::UnitsPerMm * 0.5) {
