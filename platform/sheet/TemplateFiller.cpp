@@ -8,10 +8,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 
 namespace orv::sheet {
 
@@ -70,38 +73,47 @@ public:
 
     void fillBand(BandRange& band, std::vector<BandRange>& all)
     {
-        std::vector<SheetRow>& rows = m_xml.rows();
-        const SheetDataPtr& data = m_data.value(band.dataset);
+        const SheetDataPtr data = m_data.value(band.dataset);
         const int n = data->rowCount();
-        const auto [begin, end] = m_xml.span(band.first, band.last);
         if (n == 1) {
+            holdRunsAcross(band.first, band.last);
+            std::vector<SheetRow>& rows = m_xml.rows();
+            const auto [begin, end] = m_xml.span(band.first, band.last);
             for (size_t i = begin; i < end; ++i)
                 replaceTags(rows[i], band.dataset, 0);
+            for (RowRun& run : m_xml.runs())
+                if (run.first() >= band.first && run.last() <= band.last)
+                    run.edits.push_back([this, dataset = band.dataset](SheetRow& row) { replaceTags(row, dataset, 0); });
             return;
         }
         for (const BandRange& other : all)
             if (&other != &band && other.sheet == band.sheet && other.first >= band.first && other.last <= band.last
                 && !(other.first == band.first && other.last == band.last))
                 throw SheetError(QStringLiteral("Vùng %1 lặp theo nhiều dòng nhưng chứa vùng %2").arg(band.name, other.name));
+        m_xml.holdRuns(band.first, band.last);
+        std::vector<SheetRow>& rows = m_xml.rows();
+        const auto [begin, end] = m_xml.span(band.first, band.last);
         const int h = band.last - band.first + 1;
         const int delta = (n - 1) * h;
         const RowShift outside = delta >= 0 ? RowShift::insert(band.last + 1, delta) : RowShift::remove(band.first, h);
-        // Copies of the band, each moved down k band heights, filled with row k.
-        std::vector<SheetRow> copies;
-        if (n > 0) {
-            std::vector<BandRow> bandRows;
-            for (size_t i = begin; i < end; ++i)
-                bandRows.push_back(readBandRow(rows[i], outside, delta > 0, band.dataset, *data));
-            copies.reserve(size_t(n) * bandRows.size());
-            for (int k = 0; k < n; ++k)
-                for (const BandRow& original : bandRows) {
-                    SheetRow& row = copies.emplace_back(original.row);
-                    row.number += k * h;
-                    for (const auto& [cell, formula] : original.formulas)
-                        row.cells[cell].formula = formula.at(k * h);
-                    for (const TaggedCell& tagged : original.tags)
-                        fillTagged(row.cells[tagged.cell], tagged, *data, k);
-                }
+        // Copies of the band, each moved down k band heights and filled with row k, are made
+        // as the sheet is written.
+        RowRun copies;
+        if (n > 0 && begin < end) {
+            auto bandRows = std::make_shared<std::vector<BandRow>>();
+            for (size_t i = begin; i < end; ++i) {
+                bandRows->push_back(readBandRow(rows[i], outside, delta > 0, band.dataset, *data));
+                copies.rows.push_back(bandRows->back().row);
+            }
+            copies.copies = n;
+            copies.height = h;
+            copies.fill = [this, bandRows, data, h](int k, size_t i, SheetRow& row) {
+                const BandRow& original = (*bandRows)[i];
+                for (const auto& [cell, formula] : original.formulas)
+                    row.cells[cell].formula = formula.at(k * h);
+                for (const TaggedCell& tagged : original.tags)
+                    fillTagged(row.cells[tagged.cell], tagged, *data, k);
+            };
         }
         // Rows below move; formulas elsewhere follow.
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -111,8 +123,16 @@ public:
                 rows[i].number += delta;
             SheetXml::transformFormulas(rows[i], [&](const QString& f) { return outside.formula(f, m_name); });
         }
+        for (RowRun& run : m_xml.runs()) {
+            if (run.first() > band.last)
+                run.shift += delta;
+            run.edits.push_back([this, outside](SheetRow& row) {
+                SheetXml::transformFormulas(row, [&](const QString& f) { return outside.formula(f, m_name); });
+            });
+        }
         rows.erase(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end));
-        rows.insert(rows.begin() + qsizetype(begin), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+        if (!copies.rows.empty())
+            m_xml.addRun(std::move(copies));
         m_xml.moveMerges(band.first, band.last, n, outside, m_name);
         m_xml.moveRanges(outside, m_name);
         m_book.moveDefinedNames(outside, m_name);
@@ -125,27 +145,38 @@ public:
         band.last = band.first + n * h - 1;
     }
 
-    void finish()
+    /// Finishes the sheet and writes its XML to the new file `path`.
+    void finish(const QString& path)
     {
         // Tags outside the bands take the first row of their dataset.
-        for (SheetRow& row : m_xml.rows())
-            replaceTags(row, QString(), 0);
+        m_xml.editRows([this](SheetRow& row) { replaceTags(row, QString(), 0); });
         // Marked rows go, bottom first.
         std::vector<int> marked;
-        for (const SheetRow& row : m_xml.rows())
+        auto markIfMarked = [&](const SheetRow& row) {
             for (const SheetCell& c : row.cells)
                 if (SheetXml::cellText(c, m_book.sharedStrings()).trimmed() == DeleteRowMark) {
                     marked.push_back(row.number);
                     break;
                 }
+        };
+        for (const SheetRow& row : m_xml.rows())
+            markIfMarked(row);
+        for (const RowRun& run : m_xml.runs())
+            run.produce(markIfMarked);
         std::sort(marked.rbegin(), marked.rend());
         for (int r : marked)
             deleteRow(r);
-        for (SheetRow& row : m_xml.rows())
-            fitLines(row);
+        m_xml.editRows([this](SheetRow& row) { fitLines(row); });
         m_xml.dropCachedFormulaValues();
         m_xml.updateDimension();
-        m_book.setSheetXml(m_sheet, m_xml);
+        QFile file(path);
+        if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            throw SheetError(QStringLiteral("Không tạo được tệp tạm %1").arg(path));
+        m_xml.writeTo(file);
+        if (!file.flush())
+            throw SheetError(QStringLiteral("Không ghi được tệp tạm %1").arg(path));
+        file.close();
+        m_book.setSheetFile(m_sheet, path);
     }
 
 private:
@@ -183,6 +214,15 @@ private:
         else
             row.attributes.emplace_back(QStringLiteral("customHeight"), QStringLiteral("1"));
     }
+    // Runs that reach into first..last without lying wholly inside become held rows.
+    void holdRunsAcross(int first, int last)
+    {
+        for (const RowRun& run : m_xml.runs())
+            if (run.last() >= first && run.first() <= last && !(run.first() >= first && run.last() <= last)) {
+                m_xml.holdRuns(run.first(), run.last());
+                return holdRunsAcross(first, last);
+            }
+    }
     static int moveLine(const RowShift& shift, int row, bool top)
     {
         const QString moved = shift.formula(QStringLiteral("A%1").arg(row));
@@ -193,14 +233,19 @@ private:
     void deleteRow(int r)
     {
         const RowShift shift = RowShift::remove(r, 1);
+        m_xml.holdRuns(r, r);
         std::vector<SheetRow>& rows = m_xml.rows();
         const auto [begin, end] = m_xml.span(r, r);
         rows.erase(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end));
-        for (SheetRow& row : rows) {
+        for (SheetRow& row : rows)
             if (row.number > r)
                 row.number -= 1;
+        for (RowRun& run : m_xml.runs())
+            if (run.first() > r)
+                run.shift -= 1;
+        m_xml.editRows([this, shift](SheetRow& row) {
             SheetXml::transformFormulas(row, [&](const QString& f) { return shift.formula(f, m_name); });
-        }
+        });
         m_xml.moveMerges(r, r, 0, shift, m_name);
         m_xml.moveRanges(shift, m_name);
         m_book.moveDefinedNames(shift, m_name);
@@ -378,13 +423,18 @@ void TemplateFiller::fill(const QString& templatePath, const QString& outputPath
     }
     std::stable_sort(bands.begin(), bands.end(),
                      [](const BandRange& a, const BandRange& b) { return a.last - a.first < b.last - b.first; });
+    // The sheets are written to files here as they are finished, so that a band's copies
+    // are never all in memory at once.
+    const QTemporaryDir work;
+    if (!work.isValid())
+        throw SheetError(QStringLiteral("Không tạo được thư mục tạm: %1").arg(work.errorString()));
     for (int sheet = 0; sheet < book.sheetCount(); ++sheet) {
         SheetFiller filler(book, sheet, m_data);
         // Bands in order of size, so inner bands are filled before the bands around them.
         for (BandRange& band : bands)
             if (band.sheet == sheet)
                 filler.fillBand(band, bands);
-        filler.finish();
+        filler.finish(work.filePath(QStringLiteral("sheet%1.xml").arg(sheet)));
     }
     book.prepareForRecalculation();
     book.archive().writeNew(outputPath);

@@ -2,11 +2,13 @@
 
 #include "platform/sheet/SheetError.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
 
 #include <map>
 
@@ -272,17 +274,89 @@ SheetXml::SheetXml(const QByteArray& xml, const QString& source)
 
 QByteArray SheetXml::toByteArray() const
 {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeTo(buffer);
+    return buffer.data();
+}
+
+void SheetXml::writeTo(QIODevice& device) const
+{
     const QByteArray doc = m_doc.toByteArray(-1);
     const QByteArray placeholder = RowsPlaceholder.toUtf8();
     const qsizetype at = doc.indexOf(placeholder);
     Q_ASSERT(at >= 0);  // sheetData always holds it
+    constexpr qsizetype Chunk = 1 << 20;
     QByteArray out;
-    out.reserve(doc.size() + qsizetype(m_rows.size()) * 1024);
+    out.reserve(Chunk + 64 * 1024);
+    auto flush = [&](bool always) {
+        if (!always && out.size() < Chunk)
+            return;
+        if (device.write(out) != out.size())
+            throw SheetError(QStringLiteral("Không ghi được trang tính: %1").arg(device.errorString()));
+        out.clear();
+    };
     out.append(doc.constData(), at);
-    for (const SheetRow& row : m_rows)
+    auto run = m_runs.begin();
+    auto writeRunsBefore = [&](int number) {
+        for (; run != m_runs.end() && run->first() < number; ++run)
+            run->produce([&](SheetRow& row) {
+                appendRow(out, row);
+                flush(false);
+            });
+    };
+    for (const SheetRow& row : m_rows) {
+        writeRunsBefore(row.number);
         appendRow(out, row);
+        flush(false);
+    }
+    writeRunsBefore(std::numeric_limits<int>::max());
     out.append(doc.constData() + at + placeholder.size(), doc.size() - at - placeholder.size());
-    return out;
+    flush(true);
+}
+
+void RowRun::produce(const std::function<void(SheetRow&)>& fn) const
+{
+    for (int k = 0; k < copies; ++k)
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SheetRow row = rows[i];
+            row.number += k * height + shift;
+            fill(k, i, row);
+            for (const auto& edit : edits)
+                edit(row);
+            fn(row);
+        }
+}
+
+void SheetXml::addRun(RowRun run)
+{
+    const auto at = std::lower_bound(m_runs.begin(), m_runs.end(), run.first(),
+                                     [](const RowRun& r, int n) { return r.first() < n; });
+    m_runs.insert(at, std::move(run));
+}
+
+void SheetXml::holdRuns(int first, int last)
+{
+    for (auto it = m_runs.begin(); it != m_runs.end();) {
+        if (it->last() < first || it->first() > last) {
+            ++it;
+            continue;
+        }
+        std::vector<SheetRow> made;
+        it->produce([&](SheetRow& row) { made.push_back(std::move(row)); });
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), made.front().number,
+                                         [](const SheetRow& r, int n) { return r.number < n; });
+        m_rows.insert(at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+        it = m_runs.erase(it);
+    }
+}
+
+void SheetXml::editRows(const std::function<void(SheetRow&)>& edit)
+{
+    for (SheetRow& row : m_rows)
+        edit(row);
+    for (RowRun& run : m_runs)
+        run.edits.push_back(edit);
 }
 
 std::pair<size_t, size_t> SheetXml::span(int first, int last) const
@@ -426,13 +500,14 @@ void SheetXml::moveRanges(const RowShift& shift, const QString& sheetName)
 
 void SheetXml::dropCachedFormulaValues()
 {
-    for (SheetRow& row : m_rows)
+    editRows([](SheetRow& row) {
         for (SheetCell& c : row.cells)
             if (c.hasFormula) {
                 c.hasValue = false;
                 c.value.clear();
                 c.type.clear();
             }
+    });
 }
 
 void SheetXml::updateDimension()
@@ -441,13 +516,22 @@ void SheetXml::updateDimension()
     if (dim.isNull())
         return;
     int maxRow = 1, maxCol = 1, minRow = 0, minCol = 0;
-    for (const SheetRow& row : m_rows)
+    auto take = [&](const SheetRow& row, int number) {
         for (const SheetCell& c : row.cells) {
             const int col = columnNumber(c.column);
-            maxRow = std::max(maxRow, row.number);
+            maxRow = std::max(maxRow, number);
             maxCol = std::max(maxCol, col);
-            minRow = minRow == 0 ? row.number : std::min(minRow, row.number);
+            minRow = minRow == 0 ? number : std::min(minRow, number);
             minCol = minCol == 0 ? col : std::min(minCol, col);
+        }
+    };
+    for (const SheetRow& row : m_rows)
+        take(row, row.number);
+    // Edits never add or remove cells: a run's first and last copies bound it.
+    for (const RowRun& run : m_runs)
+        for (const SheetRow& row : run.rows) {
+            take(row, row.number + run.shift);
+            take(row, row.number + (run.copies - 1) * run.height + run.shift);
         }
     dim.setAttribute(QStringLiteral("ref"), QStringLiteral("%1%2:%3%4")
                                                 .arg(CellRef::columnName(std::max(1, minCol))).arg(std::max(1, minRow))
@@ -537,6 +621,8 @@ SheetXml WorkbookXml::sheetXml(int sheet) const
 }
 
 void WorkbookXml::setSheetXml(int sheet, const SheetXml& xml) { m_zip.set(m_sheets[size_t(sheet)].path, xml.toByteArray()); }
+
+void WorkbookXml::setSheetFile(int sheet, const QString& path) { m_zip.setFile(m_sheets[size_t(sheet)].path, path); }
 
 std::vector<WorkbookXml::Name> WorkbookXml::definedNames() const
 {

@@ -4,6 +4,7 @@
 #include "platform/sheet/ZipArchive.h"
 
 #include <QDomDocument>
+#include <QIODevice>
 #include <QSet>
 #include <QString>
 
@@ -43,6 +44,22 @@ struct SheetRow {
     QString otherXml;  ///< children that are not cells
 };
 
+/// A band's copies, made one at a time whenever they are read or written rather than
+/// held, so that a band repeated over hundreds of thousands of rows costs no memory per row.
+/// Copy k of row i is `rows[i]` moved k band heights (and `shift`) down, filled by `fill`,
+/// then changed by each of `edits` in turn: the edits made since to every row of the sheet.
+struct RowRun {
+    std::vector<SheetRow> rows;  ///< the band's rows as every copy starts; never empty
+    int copies = 0, height = 0, shift = 0;
+    std::function<void(int copy, size_t row, SheetRow&)> fill;
+    std::vector<std::function<void(SheetRow&)>> edits;
+
+    int first() const { return rows.front().number + shift; }
+    int last() const { return rows.back().number + (copies - 1) * height + shift; }
+    /// Calls `fn` with each copy's rows in order, each made afresh.
+    void produce(const std::function<void(SheetRow&)>& fn) const;
+};
+
 /// One worksheet's XML: its rows and cells as `SheetRow`s, edited in place, and the rest of
 /// the sheet (columns, merges, conditions, page setup ...) as a document that passes through
 /// untouched but for the ranges that point at rows.
@@ -50,10 +67,19 @@ class SheetXml {
 public:
     explicit SheetXml(const QByteArray& xml, const QString& source);
     QByteArray toByteArray() const;
+    /// Writes the sheet in one pass, the runs' rows made as they are written.
+    void writeTo(QIODevice& out) const;
 
-    /// The rows in the order of their numbers.
+    /// The rows held, in the order of their numbers; the rows of the runs are not among them.
     std::vector<SheetRow>& rows() { return m_rows; }
     const std::vector<SheetRow>& rows() const { return m_rows; }
+    /// The runs, in the order of their rows, each over rows that no held row has.
+    std::vector<RowRun>& runs() { return m_runs; }
+    void addRun(RowRun run);
+    /// Turns the runs with a row in first..last into held rows.
+    void holdRuns(int first, int last);
+    /// Applies `edit` to every row, held or made.
+    void editRows(const std::function<void(SheetRow&)>& edit);
     /// The indexes [begin, end) of the rows numbered first..last.
     std::pair<size_t, size_t> span(int first, int last) const;
     /// Applies `fn` to the text of every formula in `row`.
@@ -79,6 +105,7 @@ private:
     QDomDocument m_doc;
     QDomElement m_sheetData;
     std::vector<SheetRow> m_rows;
+    std::vector<RowRun> m_runs;
 };
 
 /// The workbook around the sheets: its sheets and their files, defined names, shared
@@ -94,6 +121,8 @@ public:
     QString sheetName(int sheet) const { return m_sheets[size_t(sheet)].name; }
     SheetXml sheetXml(int sheet) const;
     void setSheetXml(int sheet, const SheetXml& xml);
+    /// The sheet's XML is the file `path` from now on, read when the workbook is written.
+    void setSheetFile(int sheet, const QString& path);
     std::vector<Name> definedNames() const;
     /// Moves the references of every defined name on `sheetName` (print area, bands).
     void moveDefinedNames(const RowShift& shift, const QString& sheetName);

@@ -7,6 +7,8 @@
 
 #include <zip.h>
 
+#include <ctime>
+
 namespace orv::sheet {
 
 ZipArchive ZipArchive::read(const QString& path)
@@ -33,7 +35,7 @@ ZipArchive ZipArchive::read(const QString& path)
             zip_close(zip);
             throw SheetError(QStringLiteral("Tệp mẫu %1 hỏng").arg(path));
         }
-        archive.m_entries.emplace_back(QString::fromUtf8(st.name), std::move(data));
+        archive.m_entries.push_back({QString::fromUtf8(st.name), std::move(data), {}});
     }
     zip_discard(zip);
     return archive;
@@ -48,12 +50,20 @@ void ZipArchive::writeNew(const QString& path) const
     if (!zip)
         throw SheetError(error == ZIP_ER_EXISTS ? QStringLiteral("Tệp %1 đã có, không ghi đè").arg(path)
                                                 : QStringLiteral("Không tạo được tệp %1").arg(path));
-    for (const auto& [name, data] : m_entries) {
-        zip_source_t* src = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t index = src ? zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+    for (const Entry& e : m_entries) {
+        zip_source_t* src = nullptr;
+        if (e.file.isEmpty()) {
+            src = zip_source_buffer(zip, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        } else {
+            const QFileInfo info(e.file);
+            if (info.isFile())
+                src = zip_source_file(zip, QFile::encodeName(e.file).constData(), 0, zip_int64_t(info.size()));
+        }
+        const zip_int64_t index = src ? zip_file_add(zip, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
         // A filled workbook is opened once, straight away: the fastest deflate level serves it
-        // better than the smallest file.
-        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
+        // better than the smallest file. An entry from a file is dated now, as one from memory is.
+        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0
+            || (!e.file.isEmpty() && zip_file_set_mtime(zip, zip_uint64_t(index), time(nullptr), 0) < 0)) {
             if (src && index < 0)
                 zip_source_free(src);
             zip_discard(zip);
@@ -71,39 +81,58 @@ QStringList ZipArchive::names() const
 {
     QStringList out;
     for (const auto& e : m_entries)
-        out << e.first;
+        out << e.name;
     return out;
 }
 
 bool ZipArchive::contains(const QString& name) const
 {
     for (const auto& e : m_entries)
-        if (e.first == name)
+        if (e.name == name)
             return true;
     return false;
 }
 
 QByteArray ZipArchive::data(const QString& name) const
 {
-    for (const auto& e : m_entries)
-        if (e.first == name)
-            return e.second;
+    for (const auto& e : m_entries) {
+        if (e.name != name)
+            continue;
+        if (e.file.isEmpty())
+            return e.data;
+        QFile f(e.file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw SheetError(QStringLiteral("Không đọc được tệp tạm %1").arg(e.file));
+        return f.readAll();
+    }
     return {};
 }
 
 void ZipArchive::set(const QString& name, const QByteArray& data)
 {
     for (auto& e : m_entries)
-        if (e.first == name) {
-            e.second = data;
+        if (e.name == name) {
+            e.data = data;
+            e.file.clear();
             return;
         }
-    m_entries.emplace_back(name, data);
+    m_entries.push_back({name, data, {}});
+}
+
+void ZipArchive::setFile(const QString& name, const QString& path)
+{
+    for (auto& e : m_entries)
+        if (e.name == name) {
+            e.data.clear();
+            e.file = path;
+            return;
+        }
+    m_entries.push_back({name, {}, path});
 }
 
 void ZipArchive::remove(const QString& name)
 {
-    std::erase_if(m_entries, [&](const auto& e) { return e.first == name; });
+    std::erase_if(m_entries, [&](const auto& e) { return e.name == name; });
 }
 
 }  // namespace orv::sheet

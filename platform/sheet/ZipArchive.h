@@ -22,10 +22,17 @@ public:
     bool contains(const QString& name) const;
     QByteArray data(const QString& name) const;
     void set(const QString& name, const QByteArray& data);
+    /// The entry's data is the file `path`, read only when the archive is written.
+    void setFile(const QString& name, const QString& path);
     void remove(const QString& name);
 
 private:
-    std::vector<std::pair<QString, QByteArray>> m_entries;
+    struct Entry {
+        QString name;
+        QByteArray data;
+        QString file;  ///< when set, the data is this file's
+    };
+    std::vector<Entry> m_entries;
 };
 
 }  // namespace orv::sheet

@@ -109,6 +109,38 @@ RowSet assets(int count)
     return rs;
 }
 
+// Assets made as they are read, so that only what the filler itself holds shows in memory.
+class MadeAssets : public SheetDataSource {
+public:
+    explicit MadeAssets(int count) : m_count(count) {}
+    int rowCount() const override { return m_count; }
+    int fieldIndex(const QString& name) const override { return m_fields.indexOf(name.toUpper()); }
+    QVariant value(int row, int field) const override
+    {
+        if (field == 2)
+            return 2000 + row % 25;
+        if (field >= 3)
+            return QVariant::fromValue(Currency::fromUnits(qint64(row) * 1000 + field));
+        return QStringLiteral("%1 tài sản %2").arg(m_fields[field]).arg(row);
+    }
+
+private:
+    int m_count;
+    QStringList m_fields{"TEN_TAI_SAN", "MA_TAI_SAN", "NAM_SD", "SO_KHOI_LUONG2", "NGUYEN_GIA2", "GIA_TRI_CON_LAI2"};
+};
+
+// The peak resident memory of this process so far, in kB.
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
 }  // namespace
 
 class TestTemplateFiller : public QObject {
@@ -194,6 +226,28 @@ private slots:
         QCOMPARE(cols(tmpl).size(), 15);
         QCOMPARE(cols(f.sheetXml), cols(tmpl));  // column widths as the template has them
         QVERIFY(f.workbook.toString().contains(QStringLiteral("fullCalcOnLoad=\"1\"")));
+    }
+
+    void memoryDoesNotGrowWithTheRows()
+    {
+        auto fillMade = [&](int rows) {
+            TemplateFiller filler;
+            filler.setDataset(QStringLiteral("dbf2"), std::make_shared<RowSetSheetSource>(header(QStringLiteral("P01"))));
+            filler.setDataset(QStringLiteral("qBD"), std::make_shared<MadeAssets>(rows));
+            const QString out = m_dir.filePath(QStringLiteral("made%1.xlsx").arg(rows));
+            filler.fill(m_template, out);
+            return out;
+        };
+        fillMade(2000);  // the filler's own working set, reached at any size
+        const qint64 before = peakMemoryKb();
+        QVERIFY(before > 0);
+        const QString big = fillMade(100000);
+        const qint64 growth = peakMemoryKb() - before;
+        // Held in memory, 100,000 filled rows take several hundred MB.
+        QVERIFY2(growth < 48 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(growth)));
+        const QString sheet = QString::fromUtf8(ZipArchive::read(big).data(QStringLiteral("xl/worksheets/sheet1.xml")));
+        QVERIFY(sheet.contains(QStringLiteral("TEN_TAI_SAN tài sản 99999</t>")));
+        QVERIFY(sheet.contains(QStringLiteral("<f>SUM(H13:H100012)</f>")));
     }
 
     void noRowsLeavesHeadingAndTotals()
