@@ -119,6 +119,11 @@ function(orv_precompile_headers)
   get_property(tests GLOBAL PROPERTY ORV_TEST_TARGETS)
   foreach(t IN LISTS tests)
     _orv_without_test_folders(${t})
+    # A test includes its own moc file, so the moc's compilation unit of a test is empty:
+    # read through the precompiled header it cost two seconds a test, without it nothing.
+    get_target_property(bindir ${t} BINARY_DIR)
+    set_source_files_properties("${bindir}/${t}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${t}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     _orv_links(${t} Qt6::Network with_network)
     if(with_network)
       target_precompile_headers(${t} REUSE_FROM orv_pch_network_tests)
