@@ -1,7 +1,7 @@
 # How the build is made: the linker of every build, and the build of a CI run.
 #
 # ORVAKEZ_CI_BUILD (./test sets it when ORVAKEZ_CI_BUILD=1 is in the environment, as .ci/run
-# does) builds what the tests need for a small machine: no debug information, no benchmarks,
+# does) builds what the tests need for a small machine: -O1, no debug information, no benchmarks,
 # and precompiled headers for the Qt and standard headers that most files include. A
 # developer's build keeps its debug information and compiles without precompiled headers: a
 # compiler run through ccache misses the cache for every file that uses one.
@@ -9,7 +9,7 @@
 # mold links every build where it is installed (scripts/deps installs it): linking the test
 # executables with the default linker took a third of a CI run.
 
-option(ORVAKEZ_CI_BUILD "Build for a CI run: no debug information, no benchmarks, precompiled headers" OFF)
+option(ORVAKEZ_CI_BUILD "Build for a CI run: -O1, no debug information, no benchmarks, precompiled headers" OFF)
 
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=mold" ORVAKEZ_HAVE_MOLD)
@@ -20,8 +20,9 @@ elseif(ORVAKEZ_CI_BUILD)
 endif()
 
 if(ORVAKEZ_CI_BUILD)
-  # After the build type's -g, so it wins.
-  add_compile_options(-g0)
+  # After the build type's -O2 and -g, so they win. -O1 compiles a fifth faster than -O2 and
+  # keeps the precompiled headers (made with optimisation) usable; the tests barely notice.
+  add_compile_options(-O1 -g0)
 endif()
 
 # The targets of orv_add_library and orv_add_tests, remembered for orv_precompile_headers.

@@ -15,12 +15,6 @@ namespace query = orv::mw::query;
 
 namespace {
 
-[[noreturn]] void invalidRows(const orv::mw::WireFormatError& e)
-{
-    throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1")
-                                              .arg(QString::fromUtf8(e.what())));
-}
-
 /// Sends change logs to the resolver. A server busy with other requests refuses them before
 /// anything is written, so they are sent once more after a short wait; a second refusal is
 /// the user's to see.
@@ -42,7 +36,7 @@ orv::data::RowSet decodeRows(const QVariant& v)
     try {
         return orv::mw::decodeRowSet(v.toByteArray());
     } catch (const orv::mw::WireFormatError& e) {
-        invalidRows(e);
+        throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
     }
 }
 
@@ -117,12 +111,12 @@ void ClientQuery::fetchParts(const std::function<void(orv::mw::RowSetBlocks&&)>&
         try {
             part.emplace(bytes);
         } catch (const orv::mw::WireFormatError& e) {
-            invalidRows(e);
+            throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
         }
         if (parts++ == 0)
             fields = part->fields();
         else if (!sameColumns(part->fields(), fields))
-            throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: its parts differ"));
+            throw MwError::invalidResultSet(QStringLiteral("its parts differ"));
         rows += part->rowCount();
         take(std::move(*part));
     };
@@ -146,8 +140,7 @@ void ClientQuery::fetchParts(const std::function<void(orv::mw::RowSetBlocks&&)>&
     if (parts == 0 && value.typeId() == QMetaType::QByteArray)
         hand(value.toByteArray());
     else if (parts == 0 || value.toLongLong() != rows)
-        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1 rows announced, %2 sent")
-                                                  .arg(value.toLongLong()).arg(rows));
+        throw MwError::invalidResultSet(QStringLiteral("%1 rows announced, %2 sent").arg(value.toLongLong()).arg(rows));
 }
 
 qint64 ClientQuery::execSQL()

@@ -56,13 +56,8 @@ QVariantList requestTogether(const QueryConnection& connection, const QStringLis
     const QVariant& reply = shared.value;
     QVariantList results = reply.toList();
     if (!orv::mw::isArray(reply) || results.size() != statements.size())
-        throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: one result per statement expected"));
+        throw MwError::invalidResultSet(QStringLiteral("one result per statement expected"));
     return results;
-}
-
-[[noreturn]] void invalidRows(const orv::mw::WireFormatError& e)
-{
-    throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1").arg(QString::fromUtf8(e.what())));
 }
 
 std::shared_ptr<JointReadAhead::Rows> decodeTogether(const QVariantList& results)
@@ -73,7 +68,7 @@ std::shared_ptr<JointReadAhead::Rows> decodeTogether(const QVariantList& results
         for (const QVariant& r : results)
             rows->sets.push_back(orv::mw::decodeRowSet(r.toByteArray()));
     } catch (const orv::mw::WireFormatError& e) {
-        invalidRows(e);
+        throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
     }
     return rows;
 }
@@ -118,7 +113,7 @@ QVariant firstValue(const QByteArray& encoded, const QString& field)
             if (blocks.fields()[c].name.compare(field, Qt::CaseInsensitive) == 0)
                 column = c;
         if (column < 0)
-            throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: no field %1").arg(field));
+            throw MwError::invalidResultSet(QStringLiteral("no field %1").arg(field));
         if (blocks.rowCount() == 0)
             return {};
         // The first row's values lead its first block: only the wanted one is made, since a
@@ -129,7 +124,7 @@ QVariant firstValue(const QByteArray& encoded, const QString& field)
             orv::mw::readValueView(r);
         return orv::mw::readValue(r);
     } catch (const orv::mw::WireFormatError& e) {
-        invalidRows(e);
+        throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
     }
 }
 

@@ -66,8 +66,7 @@ QVariant TZkMultiQueryClient::GetMultiQueryData(const QVector<TZkKbmMemTable*>& 
             try {
                 loaded[size_t(i)] = TransportStreamFormat->load(element.toByteArray());
             } catch (const orv::mw::WireFormatError& e) {
-                throw MwError(orv::mw::ProtocolError, QStringLiteral("Invalid result set from the server: %1")
-                                                          .arg(QString::fromUtf8(e.what())));
+                throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/zip/LzmaBody.h"
 
 #include "platform/zip/ZipError.h"
+#include "platform/zip/ZipFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +15,7 @@
 
 namespace orv::zip {
 
-namespace {
-
-constexpr qsizetype BlockSize = 1 << 20;
-
-}  // namespace
+using format::BlockSize;
 
 struct LzmaPacker::State {
     lzma_options_lzma options{};

@@ -9,6 +9,9 @@
 
 namespace orv::zip::format {
 
+/// The step of streaming a body through a compressor or decompressor.
+constexpr qsizetype BlockSize = 1 << 20;
+
 constexpr std::uint32_t LocalSignature = 0x04034b50;
 constexpr std::uint32_t CentralSignature = 0x02014b50;
 constexpr std::uint32_t EndSignature = 0x06054b50;

@@ -19,7 +19,6 @@ using namespace format;
 
 namespace {
 
-constexpr qsizetype BlockSize = 1 << 20;
 constexpr int EndRecordSize = 22;
 constexpr int CentralRecordSize = 46;
 constexpr int LocalRecordSize = 30;
