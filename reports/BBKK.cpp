@@ -38,8 +38,8 @@ void TBBKKFORM::FormCreate()
 InventoryRecordFilter TBBKKFORM::filter() const
 {
     InventoryRecordFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
-    f.year = TSDMDF->M_Nam;
+    f.unit = session().unit();
+    f.year = session().year();
     f.assetClass = variant().assetClass;
     f.codes = valuesOf(m_filters);
     return f;

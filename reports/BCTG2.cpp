@@ -85,14 +85,14 @@ QString TBCTG2FORM::assetRows(const QString& lines, const QString& condition)
 
 ReportPlan TBCTG2FORM::plan()
 {
-    const int year = TSDMDF->M_Nam;
+    const int year = session().year();
     const FilterValues filters = valuesOf(m_filters);
     ReportPlan p;
     // Opened like the reads: its one row (the asset count) is loaded and shown nowhere.
     ReportTable& call = p.add(QStringLiteral("PdBCTG_TS"), 0, QStringLiteral(
         "SELECT * FROM pbctg2x(:pnam, :pma_lts, :pma_pb, :pma_dv2, :pma_dvsd, :pphan_loai)"));
     call.statement.set(QStringLiteral("pnam"), year);
-    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.statement.set(QStringLiteral("pma_dv2"), session().unit());
     call.statement.set(QStringLiteral("pphan_loai"), classParam());
     filters.bind(call.statement);
     p.add(QStringLiteral("qtmp_ts"), 0, QString::fromLatin1(accountRows(variant().loaiBc)), QStringLiteral("rDS"));

@@ -43,7 +43,7 @@ bool TBKGIAMFORM::eventFilter(QObject* watched, QEvent* event)
 DecreaseListFilter TBKGIAMFORM::filter() const
 {
     DecreaseListFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
+    f.unit = session().unit();
     f.from = orv::data::typedDateIn(ui->txtNgay1);
     f.to = orv::data::typedDateIn(ui->txtNgay2);
     f.assetClass = variant().assetClass;

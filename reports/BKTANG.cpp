@@ -52,7 +52,7 @@ bool TBKTANGFORM::eventFilter(QObject* watched, QEvent* event)
 IncreaseListFilter TBKTANGFORM::filter() const
 {
     IncreaseListFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
+    f.unit = session().unit();
     f.from = orv::data::typedDateIn(ui->txtNgay1);
     f.to = orv::data::typedDateIn(ui->txtNgay2);
     f.assetClass = variant().assetClass;

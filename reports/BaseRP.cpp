@@ -89,6 +89,7 @@ QWidget* controlAt(QWidget* form, const QString& path)
 void TBASERPForm::setUp(const ReportVariant& variant)
 {
     m_variant = variant;
+    m_context.reset();
     setWindowTitle(variant.caption);
     if (QLineEdit* title = txtTitle())
         title->setText(variant.title);
@@ -110,30 +111,23 @@ void TBASERPForm::setUp(const ReportVariant& variant)
     }
 }
 
-ReportContext& TBASERPForm::context()
+ReportContext& TBASERPForm::context() const
 {
     if (!m_context)
         m_context = std::make_unique<DataModuleReportContext>(*TSDMDF, m_variant.subordinateUnit);
     return *m_context;
 }
 
-void TBASERPForm::LoadReportTmp(const QString& FileName)
-{
-    rp.load(TSDMDF->appPath + QStringLiteral("REPORTS"), FileName);
-}
-
-void TBASERPForm::CHANGESTYLE() { ReportRun(context(), rp).restyle(); }
-
-void TBASERPForm::SETCHUCDANH() { ReportRun(context(), rp).writeSignatures(); }
+const ReportContext& TBASERPForm::session() const { return context(); }
 
 void TBASERPForm::cmdChap_NhanClick()
 {
     checks();
     if (loadsLayout()) {
-        LoadReportTmp(m_variant.layout);
-        CHANGESTYLE();
-        SETCHUCDANH();
-        SETTIEUDE();
+        // A bare name under the program's "REPORTS" folder; a path or a missing file raises
+        // the engine's error.
+        rp.load(TSDMDF->appPath + QStringLiteral("REPORTS"), m_variant.layout);
+        ReportRun(context(), rp).prepareLayout();
     }
     ReportPlan p = plan();
     if (!p.title)

@@ -3,6 +3,7 @@
 #include "framework/forms/BASE00.h"
 #include "platform/report/Report.h"
 #include "reports/FilterFrame.h"
+#include "reports/run/ReportContext.h"
 #include "reports/run/ReportPlan.h"
 #include "reports/run/ReportRun.h"
 #include "reports/run/ReportVariant.h"
@@ -16,16 +17,17 @@ class ClientQuery;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class ReportContext;
 namespace orv::data { class Dataset; }
 namespace Ui { class TBASERPForm; }
 
-/// The base of every report form. A form is its .ui (hosted with hostUi), its input checks
-/// (checks(), calling refuse()) and its plan() (the statements and texts of one run). The
-/// base runs "&Chấp nhận" as one sequence: the checks, the layout (load, restyle, unit names
-/// and signatures), the plan, the run (ReportRun over the session's context), the preview of
-/// the prepared pages, which the form keeps (lastRun()). It also holds the keys, the closing
-/// of the form's datasets and the exits of the period and amount boxes the lists share.
+/// The base of every report form, which only runs the report. A form is its .ui (hosted with
+/// hostUi), its input checks (checks(), calling refuse()) and its plan() (the statements and
+/// texts of one run, read from its boxes, its box groups and session()). The base runs
+/// "&Chấp nhận" as one sequence: the checks, the layout (loaded and prepared by the run), the
+/// plan, the run (ReportRun over the session), deliver() (the preview of the prepared pages),
+/// which the form keeps (lastRun()). It also holds the keys and the closing of the form's
+/// datasets. Boxes some forms share (the period, the amounts, the as-of date) are groups the
+/// forms that show them own, not members of this base.
 class TBASERPForm : public TModalForm {
     Q_OBJECT
 public:
@@ -51,12 +53,10 @@ public:
     /// ("qdDMLTS", "fma.qdDMLTS"); null when the form has none of that name.
     ClientQuery* catalog(const QString& name) const;
 
-    /// Loads `FileName` (a bare name) from the program's "REPORTS" folder. A path or a missing
-    /// file raises the engine's error.
-    void LoadReportTmp(const QString& FileName);
-    virtual void CHANGESTYLE();
-    virtual void SETCHUCDANH();
-    virtual void SETTIEUDE() {}
+    /// The session the runs read: the logged-on unit, the working year, the chosen
+    /// subordinate unit (empty for none) and the unit's names. A plan reads them here, never
+    /// from the data module.
+    const ReportContext& session() const;
 
     /// One run of "&Chấp nhận": checks(), the layout, plan(), the run, deliver(). Errors
     /// reach the caller (the button shows them); a refused check ends it silently.
@@ -138,12 +138,14 @@ private:
     QWidget* addClientPanel();
     void adoptPanel(QWidget* panel);
     void FormCloseQuery();
-    ReportContext& context();
+    ReportContext& context() const;
 
     Ui::TBASERPForm* ui;
     ReportVariant m_variant;
     ReportResult m_last;
-    std::unique_ptr<ReportContext> m_context;
+    /// Made when first read, after setUp() where there is one (it holds the variant's
+    /// subordinate unit).
+    mutable std::unique_ptr<ReportContext> m_context;
     QVector<orv::data::Dataset*> m_datasets;
     QVector<QPair<QString, ClientQuery*>> m_catalogs;
     bool m_exitMessage = false;

@@ -22,11 +22,11 @@ TDKTS01FORM::~TDKTS01FORM() { delete ui; }
 
 DatasetPickBox* TDKTS01FORM::cbTS_DAT() const { return ui->cbTS_DAT; }
 
-QDate TDKTS01FORM::sheetDate() { return QDate(TSDMDF->M_Nam + 1, 1, 1); }
+QDate TDKTS01FORM::sheetDate() const { return QDate(session().year() + 1, 1, 1); }
 
 void TDKTS01FORM::openLandList(const QDate& asOf)
 {
-    const SqlStatement list = RegistrationSheets::landList(TSDMDF->M_MA_DV2, asOf, subordinateUnit());
+    const SqlStatement list = RegistrationSheets::landList(session().unit(), asOf, subordinateUnit());
     qdLuTS_DAT.close();
     qdLuTS_DAT.setSql(list.sql);
     list.bind(qdLuTS_DAT.params());
@@ -44,7 +44,7 @@ ReportPlan TDKTS01FORM::plan()
 {
     const MoneyUnit money = this->money();
     const QVariant plot = ui->cbTS_DAT->key();
-    const QString unit = TSDMDF->M_MA_DV2;
+    const QString unit = session().unit();
     const std::optional<QString> subordinate = subordinateUnit();
     ReportPlan p = sheetPlan();
     p.fetch = ReportPlan::Fetch::ClientQueries;

@@ -1,7 +1,6 @@
 #include "reports/DKTS02.h"
 #include "ui_DKTS02.h"
 
-#include "core/TSDMD.h"
 #include "reports/RegistrationSheets.h"
 
 TDKTS02FORM::TDKTS02FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS02FORM)
@@ -17,7 +16,7 @@ ReportPlan TDKTS02FORM::plan()
     const MoneyUnit money = this->money();
     ReportPlan p = sheetPlan();
     p.add(QStringLiteral("pdB1A"), 1, {}).statement =
-        RegistrationSheets::vehicleCall(TSDMDF->M_MA_DV2, QDate(TSDMDF->M_Nam, 12, 31), variant().assetClass);
+        RegistrationSheets::vehicleCall(session().unit(), QDate(session().year(), 12, 31), variant().assetClass);
     p.add(QStringLiteral("qtmp_ts"), 0, {}, QStringLiteral("rDS")).statement = RegistrationSheets::vehicleGroups(money);
     ReportTable& cars = p.add(QStringLiteral("qtmp_bd"), 0, {}, QStringLiteral("rBD"));
     cars.statement = RegistrationSheets::vehicleRows(money);

@@ -1,7 +1,6 @@
 #include "reports/DKTS03.h"
 #include "ui_DKTS03.h"
 
-#include "core/TSDMD.h"
 #include "reports/RegistrationSheets.h"
 
 TDKTS03FORM::TDKTS03FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS03FORM)
@@ -23,7 +22,7 @@ ReportPlan TDKTS03FORM::plan()
                                                         threshold);
     ReportPlan p = sheetPlan();
     p.add(QStringLiteral("pdB1A"), 1, {}).statement = RegistrationSheets::otherAssetCall(
-        TSDMDF->M_MA_DV2, QDate(TSDMDF->M_Nam, 12, 31), variant().assetClass, cost);
+        session().unit(), QDate(session().year(), 12, 31), variant().assetClass, cost);
     p.add(QStringLiteral("qtmp_bd"), 0, {}, QStringLiteral("rBD")).statement = RegistrationSheets::otherAssetRows(this->money());
     return p;
 }

@@ -54,8 +54,8 @@ ReportPlan TSOTS2FORM::plan()
     ReportPlan p;
     SqlStatement& call = p.add(QStringLiteral("pdSO_TS2"), 0, QStringLiteral(
         "SELECT * FROM pso_ts2(:pnam, :pma_lts, :pma_pb, :pma_dv2, :pma_dvsd, :pphan_loai)")).statement;
-    call.set(QStringLiteral("pnam"), TSDMDF->M_Nam);
-    call.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.set(QStringLiteral("pnam"), session().year());
+    call.set(QStringLiteral("pma_dv2"), session().unit());
     call.set(QStringLiteral("pphan_loai"), classParam());
     filters.bind(call);
     p.add(QStringLiteral("qtmp_ts"), 0, QStringLiteral("SELECT * FROM tmp_sots3tong"), QStringLiteral("rDS"));
@@ -64,7 +64,7 @@ ReportPlan TSOTS2FORM::plan()
     // Timed from the parameters to the answer; a failed request shows no time.
     const qint64 started = clock();
     p.afterFetch = [this, started] { ShowPlainMessage(elapsedText(clock() - started)); };
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     QString lines;
     filters.appendTo(lines);
     p.description = lines;

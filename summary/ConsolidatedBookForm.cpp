@@ -32,7 +32,7 @@ void ConsolidatedBookForm::FormCreate()
 SqlStatement& ConsolidatedBookForm::addCall(ReportPlan& p, const QString& name, const QString& sql) const
 {
     SqlStatement& call = p.add(name, 1, sql).statement;
-    call.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.set(QStringLiteral("pma_dv2"), session().unit());
     call.set(QStringLiteral("pphan_loai"), classParam());
     call.set(QStringLiteral("ploai_ts"), QVariant());
     ui->fma->values().bind(call);

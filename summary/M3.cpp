@@ -23,7 +23,7 @@ ReportPlan TM3FORM::plan()
     ReportPlan p;
     ReportTable& call = p.add(QStringLiteral("qdDu"), 1, QStringLiteral(
         "SELECT * FROM public.pv_du_ts_dat(:pma_dv2, :pngay2, :pphan_loai, :pma_pb, :pma_lts, :pbac, :ptinh_tong)"));
-    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.statement.set(QStringLiteral("pma_dv2"), session().unit());
     // The function takes an exclusive end: the day after the as-of date.
     call.statement.set(QStringLiteral("pngay2"), date.addDays(1));
     call.statement.set(QStringLiteral("pphan_loai"), classParam());

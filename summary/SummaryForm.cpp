@@ -56,7 +56,7 @@ void SummaryForm::reopenForces()
 
 QDate SummaryForm::asOf(const QLineEdit* asOfBox) const
 {
-    return SummaryRules::asOfDate(orv::data::typedDateIn(asOfBox), TSDMDF->M_Nam);
+    return SummaryRules::asOfDate(orv::data::typedDateIn(asOfBox), session().year());
 }
 
 void SummaryForm::watchComparison(QComboBox* mode, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
@@ -77,7 +77,7 @@ int SummaryForm::comparisonIndex(const QComboBox* mode)
 SummaryInputs SummaryForm::inputs(const QLineEdit* asOfBox, const QComboBox* moneyUnit, FilterValues codes) const
 {
     SummaryInputs in;
-    in.unit = TSDMDF->M_MA_DV2;
+    in.unit = session().unit();
     in.asOf = asOf(asOfBox);
     in.assetClass = classParam();
     in.legalFormClass = variant().assetClass;
@@ -92,7 +92,7 @@ SummaryInputs SummaryForm::inputs(const QLineEdit* asOfBox, const QComboBox* mon
 VehicleSummaryFilter SummaryForm::vehicleFilter(const QLineEdit* asOfBox, FilterValues codes, bool consolidated) const
 {
     VehicleSummaryFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
+    f.unit = session().unit();
     f.consolidated = consolidated;
     f.asOf = asOf(asOfBox);
     f.oTo = variant().oTo;

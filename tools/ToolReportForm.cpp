@@ -50,7 +50,7 @@ bool ToolReportForm::eventFilter(QObject* watched, QEvent* event)
 ToolReportFilter ToolReportForm::filter() const
 {
     ToolReportFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
+    f.unit = session().unit();
     f.from = orv::data::typedDateIn(ui->txtNgay1);
     f.to = orv::data::typedDateIn(ui->txtNgay2);
     f.codes = valuesOf(m_filters);
