@@ -52,7 +52,7 @@ ReportPlan TBBKKFORM::plan()
     p.waitText = QStringLiteral("Đang thực hiện lấy dữ liệu .....");
     p.add(QStringLiteral("qBD"), 0, {}).statement = InventoryRecord::build(filter());
     p.headerRow = true;
-    p.headerFields = inventoryHeaderFields(txtTitle()->text(), *departmentRow());
+    p.headerFields = inventoryHeaderFields(session(), txtTitle()->text(), *departmentRow());
     p.preparePages = false;
     return p;
 }
