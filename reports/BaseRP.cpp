@@ -4,21 +4,15 @@
 #include "ui_BaseRP.h"
 
 #include "core/TSDMD.h"
-#include "framework/client/AmountCondition.h"
 #include "framework/client/ClientQuery.h"
 #include "framework/forms/ClientPanel.h"
-#include "framework/forms/ExitEvent.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/FormSteps.h"
 #include "framework/utility/Zkutility.h"
-#include "platform/data/ValueFormat.h"
-#include "platform/data/widgets/DateBoxTyping.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/DataModuleReportContext.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,35 +159,6 @@ QVariant TBASERPForm::classParam() const
     return c >= 1 && c <= 3 ? QVariant(c) : QVariant();
 }
 
-void TBASERPForm::dateExit(QLineEdit* box, bool from)
-{
-    QString message;
-    if (box->text().trimmed().isEmpty()) {
-        message = from ? QStringLiteral("Chưa vào từ ngày") : QStringLiteral("Chưa vào đến ngày");
-    } else {
-        const QDate date = orv::data::typedDateIn(box);
-        if (!date.isValid() || date.year() != TSDMDF->M_Nam)
-            message = (from ? QStringLiteral("Từ ngày không hợp lệ") : QStringLiteral("Đến ngày không hợp lệ"))
-                + QChar(13) + QStringLiteral(" ngày  phải trong năm ") + QString::number(TSDMDF->M_Nam);
-    }
-    if (message.isEmpty())
-        return;
-    m_exitMessage = true;
-    FormSteps::attention(message);
-    m_exitMessage = false;
-    FormSteps::focusLater(box);
-}
-
-void TBASERPForm::amountModeExit(const QString& modeText, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
-{
-    AmountCondition condition;
-    condition.mode = AmountCondition::modeOf(modeText);
-    const bool first = condition.isSet();
-    amount1->setEnabled(first);
-    amount2->setEnabled(condition.usesSecond());
-    FormSteps::focusLater(first ? amount1 : otherwise);
-}
-
 void TBASERPForm::openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs)
 {
     TSDMDF->qdSysvar.close();
@@ -213,35 +178,6 @@ FilterRow TBASERPForm::filterRow(QLineEdit* code, QLineEdit* name, const char* l
     auto* row = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookupName), catalog),
                             QString::fromUtf8(caption), this);
     return {row, QString::fromLatin1(param), QString::fromUtf8(prefix)};
-}
-
-void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to)
-{
-    openUnitCatalogs(catalogs);
-    const QString f = QStringLiteral("dd/MM/yyyy");
-    orv::data::attachDateTyping(from);
-    orv::data::attachDateTyping(to);
-    from->setText(QDate(TSDMDF->M_Nam, 1, 1).toString(f));
-    to->setText(QDate(TSDMDF->M_Nam, 12, 31).toString(f));
-}
-
-void TBASERPForm::periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to,
-                                       QComboBox* mode, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
-{
-    if (exitMessageShown() || event->type() != QEvent::FocusOut || exitEventOf(this, event) != ExitEvent::Left)
-        return;
-    if (watched == from)
-        dateExit(from, true);
-    else if (watched == to)
-        dateExit(to, false);
-    else if (watched == mode)
-        amountModeExit(mode->currentText(), amount1, amount2, otherwise);
-}
-
-qint64 TBASERPForm::wholeAmount(const QLineEdit* box)
-{
-    const auto value = orv::data::format::parseNumber(box->text().trimmed());
-    return value ? value->scaled() / orv::data::Currency::Scale : 0;
 }
 
 bool TBASERPForm::FormKeyDown(QKeyEvent* key)

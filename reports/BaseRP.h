@@ -14,7 +14,6 @@
 #include <initializer_list>
 
 class ClientQuery;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 namespace orv::data { class Dataset; }
@@ -100,32 +99,14 @@ protected:
     /// Shows the prepared pages in the preview, modally.
     void preview(const ReportResult& result);
 
-    // --- the exits of the period and amount boxes the list forms share -------------------
-    /// Leaving a date box: an empty box, or a date outside the working year, shows its
-    /// message ("Chú ý", OK only) and puts the cursor back into the box.
-    void dateExit(QLineEdit* box, bool from);
-    /// Leaving the amount mode box: modes "=", ">=", "<=" enable amount 1 only, "Trong
-    /// khoảng" both, any other disables both; the cursor goes to amount 1, else to `otherwise`.
-    void amountModeExit(const QString& modeText, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
-    /// The whole-đồng part of an amount box, truncated toward zero; 0 when blank.
-    static qint64 wholeAmount(const QLineEdit* box);
+    // --- the create steps the forms share -------------------------------------------------
     /// The system variables read afresh, then `catalogs` reopened for the working unit (a
     /// catalog without PMA_DV2 reopened as it is).
     void openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs);
-    /// Opens the working year's lists: `catalogs` reopened for the working unit, the period
-    /// boxes set to 1 January .. 31 December of the working year.
-    void openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to);
     /// A filter row of the form's own boxes: `code` checked against `catalog` through the
     /// read-only lookup `lookupName` captioned `caption`, setting `param` with line `prefix`.
     FilterRow filterRow(QLineEdit* code, QLineEdit* name, const char* lookupName, orv::data::Dataset* catalog,
                         const char* caption, const char* param, const char* prefix);
-    /// The exits above, run when `event` moves the focus out of one of the period boxes or the
-    /// amount mode box.
-    void periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to, QComboBox* mode,
-                              QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
-    /// True while an exit's message is up, so the focus it moves starts no other exit.
-    bool exitMessageShown() const { return m_exitMessage; }
-
     /// For a form that closes the run's tables with its preview: the pages the preview did
     /// not make are never made over them (lastRun() keeps those it made).
     void stopPages() { m_last.pages.stop(); }
@@ -148,5 +129,4 @@ private:
     mutable std::unique_ptr<ReportContext> m_context;
     QVector<orv::data::Dataset*> m_datasets;
     QVector<QPair<QString, ClientQuery*>> m_catalogs;
-    bool m_exitMessage = false;
 };

@@ -1,6 +1,7 @@
 #include "reports/DKTS03.h"
 #include "ui_DKTS03.h"
 
+#include "reports/AmountBoxes.h"
 #include "reports/RegistrationSheets.h"
 
 TDKTS03FORM::TDKTS03FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS03FORM)
@@ -17,7 +18,7 @@ ReportPlan TDKTS03FORM::plan()
 {
     // A threshold of 0 asks for no cost condition; any other, the assets of at least its
     // whole đồng.
-    const qint64 threshold = wholeAmount(ui->txtNguyen_Gia);
+    const qint64 threshold = AmountBoxes::wholeAmountIn(ui->txtNguyen_Gia);
     const AmountCondition cost = AmountCondition::whole(threshold != 0 ? AmountCondition::AtLeast : AmountCondition::Ignore,
                                                         threshold);
     ReportPlan p = sheetPlan();

@@ -35,4 +35,6 @@ protected:
 
 private:
     Ui::TM5FORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
 };

@@ -32,4 +32,6 @@ protected:
 
 private:
     Ui::TM5_THFORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
 };
