@@ -20,7 +20,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/BaseRP.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheets.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"

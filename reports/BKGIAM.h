@@ -3,7 +3,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/lookup/CodeRow.h"
 #include "reports/BaseRP.h"
-#include "reports/DecreaseList.h"
+#include "reports/plans/DecreaseList.h"
 #include "reports/FilterFrame.h"
 
 class QCheckBox;

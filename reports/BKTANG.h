@@ -4,7 +4,7 @@
 #include "framework/lookup/CodeRow.h"
 #include "reports/BaseRP.h"
 #include "reports/FilterFrame.h"
-#include "reports/IncreaseList.h"
+#include "reports/plans/IncreaseList.h"
 
 class QCheckBox;
 class QComboBox;

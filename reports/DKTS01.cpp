@@ -2,7 +2,7 @@
 #include "ui_DKTS01.h"
 
 #include "core/TSDMD.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheets.h"
 #include "reports/run/ReportRun.h"
 
 TDKTS01FORM::TDKTS01FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS01FORM)

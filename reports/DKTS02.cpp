@@ -2,7 +2,7 @@
 #include "ui_DKTS02.h"
 
 #include "core/TSDMD.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheets.h"
 
 TDKTS02FORM::TDKTS02FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS02FORM)
 {

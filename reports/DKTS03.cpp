@@ -2,7 +2,7 @@
 #include "ui_DKTS03.h"
 
 #include "core/TSDMD.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheets.h"
 
 TDKTS03FORM::TDKTS03FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS03FORM)
 {

@@ -1,7 +1,7 @@
 #include "summary/BCTG_TH.h"
 
 #include "core/TSDMD.h"
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 #include "reports/run/ReportTexts.h"
 
 ReportPlan TBCTG_THFORM::plan()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "summary/SummaryForm.h"
-#include "summary/SummaryRules.h"
+#include "summary/plans/SummaryRules.h"
 
 class QSpinBox;
 class Tmathf;

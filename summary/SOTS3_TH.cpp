@@ -1,7 +1,7 @@
 #include "summary/SOTS3_TH.h"
 
 #include "core/TSDMD.h"
-#include "reports/BalanceBookReads.h"
+#include "reports/plans/BalanceBookReads.h"
 #include "reports/run/ReportTexts.h"
 
 ReportPlan TSOTS3_THFORM::plan()

@@ -6,7 +6,7 @@
 #include "framework/forms/ExitEvent.h"
 #include "platform/data/widgets/DateBoxTyping.h"
 #include "reports/FilterFrame.h"
-#include "summary/SummaryRules.h"
+#include "summary/plans/SummaryRules.h"
 
 #include <QComboBox>
 #include <QEvent>

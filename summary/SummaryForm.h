@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reports/BaseRP.h"
-#include "summary/SummaryPlans.h"
-#include "summary/VehicleSummary.h"
+#include "summary/plans/SummaryPlans.h"
+#include "summary/plans/VehicleSummary.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheets.h"
 
 #include "platform/data/Dataset.h"
 
