@@ -2,7 +2,7 @@
 #include "ui_BCTG.h"
 
 #include "core/TSDMD.h"
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 #include "reports/run/ReportTexts.h"
 
 #include <QSpinBox>

@@ -4,7 +4,7 @@
 #include "framework/lookup/CodeRow.h"
 #include "reports/BaseRP.h"
 #include "reports/PeriodBoxes.h"
-#include "reports/DecreaseList.h"
+#include "reports/plans/DecreaseList.h"
 #include "reports/FilterFrame.h"
 
 class QCheckBox;

@@ -5,8 +5,8 @@
 #include "reports/AmountBoxes.h"
 #include "reports/BaseRP.h"
 #include "reports/FilterFrame.h"
-#include "reports/IncreaseList.h"
 #include "reports/PeriodBoxes.h"
+#include "reports/plans/IncreaseList.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/client/ClientQuery.h"
-#include "reports/RegistrationSheet.h"
+#include "reports/RegistrationSheetForm.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 #include "ui_DKTS03.h"
 
 #include "reports/AmountBoxes.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheetQueries.h"
 
 TDKTS03FORM::TDKTS03FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS03FORM)
 {
@@ -22,8 +22,8 @@ ReportPlan TDKTS03FORM::plan()
     const AmountCondition cost = AmountCondition::whole(threshold != 0 ? AmountCondition::AtLeast : AmountCondition::Ignore,
                                                         threshold);
     ReportPlan p = sheetPlan();
-    p.add(QStringLiteral("pdB1A"), 1, {}).statement = RegistrationSheets::otherAssetCall(
+    p.add(QStringLiteral("pdB1A"), 1, {}).statement = RegistrationSheetQueries::otherAssetCall(
         session().unit(), QDate(session().year(), 12, 31), variant().assetClass, cost);
-    p.add(QStringLiteral("qtmp_bd"), 0, {}, QStringLiteral("rBD")).statement = RegistrationSheets::otherAssetRows(this->money());
+    p.add(QStringLiteral("qtmp_bd"), 0, {}, QStringLiteral("rBD")).statement = RegistrationSheetQueries::otherAssetRows(this->money());
     return p;
 }

@@ -2,7 +2,7 @@
 #include "ui_SOTS1.h"
 
 #include "core/TSDMD.h"
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 #include "reports/run/ReportTexts.h"
 
 TSOTS1FORM::TSOTS1FORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TSOTS1FORM)

@@ -2,7 +2,7 @@
 #include "ui_SOTS21.h"
 
 #include "core/TSDMD.h"
-#include "reports/BalanceBook.h"
+#include "reports/plans/BalanceBook.h"
 #include "reports/fma.h"
 #include "reports/run/ReportTexts.h"
 

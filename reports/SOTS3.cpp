@@ -4,8 +4,8 @@
 #include "ui_SOTS3.h"
 
 #include "core/TSDMD.h"
-#include "reports/BalanceBook.h"
-#include "reports/BalanceBookReads.h"
+#include "reports/plans/BalanceBook.h"
+#include "reports/plans/BalanceBookReads.h"
 #include "reports/fma.h"
 #include "reports/run/ReportTexts.h"
 

@@ -1,7 +1,7 @@
 #include "summary/AsOfBox.h"
 
 #include "platform/data/widgets/DateBoxTyping.h"
-#include "summary/SummaryRules.h"
+#include "summary/plans/SummaryRules.h"
 
 #include <QLineEdit>
 

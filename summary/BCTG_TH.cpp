@@ -1,6 +1,6 @@
 #include "summary/BCTG_TH.h"
 
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 #include "reports/run/ReportTexts.h"
 
 ReportPlan TBCTG_THFORM::plan()

@@ -2,7 +2,7 @@
 
 #include "reports/AmountBoxes.h"
 #include "reports/BaseRP.h"
-#include "summary/SummaryRules.h"
+#include "summary/plans/SummaryRules.h"
 
 class QComboBox;
 class QSpinBox;

@@ -2,7 +2,7 @@
 
 #include "framework/client/ClientQuery.h"
 #include "summary/SummaryForm.h"
-#include "summary/VehicleSummary.h"
+#include "summary/plans/VehicleSummary.h"
 
 class QComboBox;
 class Tmaf;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "summary/SummaryForm.h"
-#include "summary/VehicleSummary.h"
+#include "summary/plans/VehicleSummary.h"
 
 class QComboBox;
 class Tmathf;

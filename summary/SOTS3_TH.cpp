@@ -1,6 +1,6 @@
 #include "summary/SOTS3_TH.h"
 
-#include "reports/BalanceBookReads.h"
+#include "reports/plans/BalanceBookReads.h"
 #include "reports/run/ReportTexts.h"
 
 ReportPlan TSOTS3_THFORM::plan()

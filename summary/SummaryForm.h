@@ -3,8 +3,8 @@
 #include "reports/AmountBoxes.h"
 #include "reports/BaseRP.h"
 #include "summary/AsOfBox.h"
-#include "summary/SummaryPlans.h"
-#include "summary/VehicleSummary.h"
+#include "summary/plans/SummaryPlans.h"
+#include "summary/plans/VehicleSummary.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "reports/RegistrationSheet.h"
+#include "reports/RegistrationSheetForm.h"
 
 #include "core/TSDMD.h"
 #include "reports/run/ReportTexts.h"
