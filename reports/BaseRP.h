@@ -115,10 +115,6 @@ protected:
     /// Opens the working year's lists: `catalogs` reopened for the working unit, the period
     /// boxes set to 1 January .. 31 December of the working year.
     void openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to);
-    /// A filter row of the form's own boxes: `code` checked against `catalog` through the
-    /// read-only lookup `lookupName` captioned `caption`, setting `param` with line `prefix`.
-    FilterRow filterRow(QLineEdit* code, QLineEdit* name, const char* lookupName, orv::data::Dataset* catalog,
-                        const char* caption, const char* param, const char* prefix);
     /// The exits above, run when `event` moves the focus out of one of the period boxes or the
     /// amount mode box.
     void periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to, QComboBox* mode,
