@@ -1,6 +1,6 @@
 #include "batch/PickListQuery.h"
 
-#include "core/AssetState.h"
+#include "reports/plans/AssetState.h"
 #include "platform/data/Params.h"
 
 #include <QStringList>

@@ -20,7 +20,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/BaseRP.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheetQueries.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"
@@ -362,9 +362,9 @@ std::vector<Case> cases()
                    .layout = "DKTS02.FR3",
                    .unit = busiestUnit("ts_oto"),
                    .bare = [=](Context& ctx, TBASERPForm&, const QString& unit) {
-                       return inTransaction(ctx, {RegistrationSheets::vehicleCall(unit, end, 0),
-                                                  RegistrationSheets::vehicleGroups(thousands),
-                                                  RegistrationSheets::vehicleRows(thousands)});
+                       return inTransaction(ctx, {RegistrationSheetQueries::vehicleCall(unit, end, 0),
+                                                  RegistrationSheetQueries::vehicleGroups(thousands),
+                                                  RegistrationSheetQueries::vehicleRows(thousands)});
                    },
                    .rowsTable = "qtmp_bd"});
     all.push_back({.rid = 10330,
@@ -376,8 +376,8 @@ std::vector<Case> cases()
                                threshold->setText(QStringLiteral("0"));
                        },
                    .bare = [=](Context& ctx, TBASERPForm&, const QString& unit) {
-                       return inTransaction(ctx, {RegistrationSheets::otherAssetCall(unit, end, 0, AmountCondition{}),
-                                                  RegistrationSheets::otherAssetRows(thousands)});
+                       return inTransaction(ctx, {RegistrationSheetQueries::otherAssetCall(unit, end, 0, AmountCondition{}),
+                                                  RegistrationSheetQueries::otherAssetRows(thousands)});
                    },
                    .rowsTable = "qtmp_bd"});
     // The summary forms of houses, cars and other assets for a unit holding assets of the kind,

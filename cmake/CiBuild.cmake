@@ -125,8 +125,12 @@ function(orv_precompile_headers)
     get_target_property(bindir ${t} BINARY_DIR)
     set_source_files_properties("${bindir}/${t}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${t}
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    _orv_links(${t} Qt6::Widgets with_widgets)
     _orv_links(${t} Qt6::Network with_network)
-    if(with_network)
+    if(NOT with_widgets)
+      # A bare test lacks the widgets' include paths the shared headers were compiled with.
+      continue()
+    elseif(with_network)
       target_precompile_headers(${t} REUSE_FROM orv_pch_network_tests)
     else()
       target_precompile_headers(${t} REUSE_FROM orv_pch_tests)

@@ -1,16 +1,21 @@
 # Build helpers shared by every folder.
 #
-# orv_add_library(<name> [DEPS <targets>...])
+# orv_add_library(<name> [FILES <files>...] [EXCLUDE <files>...] [DEPS <targets>...])
 #   One static library per folder: every .cpp/.h/.ui/.qrc below the calling folder
 #   (sub-folders that have their own CMakeLists.txt excluded). Include paths start at
-#   the source root, so code includes "platform/data/Dataset.h".
+#   the source root, so code includes "platform/data/Dataset.h". FILES (paths relative to
+#   the folder) builds a library of those files alone, EXCLUDE leaves them out of the
+#   folder's library: a few files that need less than their folder (no widgets) build
+#   apart, their headers staying where their callers include them.
 #
 # orv_add_tests([LIBS <targets>...] [SOURCES <files>...] [DATABASE <tst_names>...])
 #   One Qt Test executable per tst_*.cpp in the calling folder, registered with CTest and run
 #   offscreen. A test named under DATABASE (its file name without .cpp) links the database
 #   part of the test support and requires the private PostgreSQL cluster (fixture `pg`, label
 #   `database`); every other test links only the part without the database and runs without
-#   the cluster (label `pure`), so `ctest -L pure` needs no PostgreSQL at all.
+#   the cluster (label `pure`), so `ctest -L pure` needs no PostgreSQL at all. BARE tests
+#   link Qt Test and their LIBS alone, not the test support (which brings the widgets): a
+#   widget-free library shows so that its tests need nothing more.
 
 function(_orv_collect_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -25,8 +30,15 @@ function(_orv_collect_sources out dir)
 endfunction()
 
 function(orv_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  _orv_collect_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  cmake_parse_arguments(ARG "" "" "DEPS;FILES;EXCLUDE" ${ARGN})
+  if(ARG_FILES)
+    list(TRANSFORM ARG_FILES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE srcs)
+  else()
+    _orv_collect_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  endforeach()
   list(FILTER srcs INCLUDE REGEX "\\.(cpp|h|ui|qrc)$")
   set(cpps ${srcs})
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
@@ -45,7 +57,7 @@ function(orv_add_library name)
 endfunction()
 
 function(orv_add_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;DATABASE" ${ARGN})
+  cmake_parse_arguments(ARG "BARE" "" "LIBS;SOURCES;DATABASE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" prefix "${rel}")
@@ -67,6 +79,9 @@ function(orv_add_tests)
       target_link_libraries(${target} PRIVATE orv_testsupport_db Qt6::Test ${ARG_LIBS})
       set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED pg LABELS database
         ENVIRONMENT "${env};ORVAKEZ_PG_ENV=${PROJECT_SOURCE_DIR}/var/pg.env")
+    elseif(ARG_BARE)
+      target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
+      set_tests_properties(${target} PROPERTIES LABELS pure ENVIRONMENT "${env}")
     else()
       target_link_libraries(${target} PRIVATE orv_testsupport Qt6::Test ${ARG_LIBS})
       set_tests_properties(${target} PROPERTIES LABELS pure ENVIRONMENT "${env}")

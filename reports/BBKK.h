@@ -4,7 +4,7 @@
 #include "framework/lookup/CodeRow.h"
 #include "reports/BaseRP.h"
 #include "reports/FilterFrame.h"
-#include "reports/InventoryRecord.h"
+#include "reports/plans/InventoryRecord.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 #include "ui_BCTG.h"
 
 #include "core/TSDMD.h"
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 #include "reports/run/ReportTexts.h"
 
 #include <QSpinBox>
@@ -53,12 +53,12 @@ void TBCTGFORM::FormCreate()
 
 ReportPlan TBCTGFORM::plan()
 {
-    const int year = TSDMDF->M_Nam;
+    const int year = session().year();
     const FilterValues filters = ui->fma->values();
     const VariantReads& reads = readsOf(variant().loaiBc);
     ReportPlan p;
     p.add(QStringLiteral("PdBCTG_TS"), 1, {}).statement = IncreaseDecrease::call(
-        {TSDMDF->M_MA_DV2, QDate(year, 1, 1), QDate(year, 12, 31), classParam(), filters, ui->spnBac->value(), true});
+        {session().unit(), QDate(year, 1, 1), QDate(year, 12, 31), classParam(), filters, ui->spnBac->value(), true});
     p.add(QStringLiteral("qtmp_ts"), 0, IncreaseDecrease::rowsRead(variant().loaiBc), QStringLiteral("rDS"));
     p.add(QStringLiteral("qtmp_bd"), 0, QString::fromLatin1(reads.details), QStringLiteral("rBD")).detail =
         ReportTable::DetailLink{QStringLiteral("rDS"), QStringLiteral("phan_loai;ma_lts"), QStringLiteral("phan_loai;ma_lts")};

@@ -54,11 +54,9 @@ TBCTG2FORM::TBCTG2FORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBCTG2FO
     hostUi(ui);
     addGroupCatalog(qdDMLTS);
     m_filters = {
-        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Loại tài sản: "),
-        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
-                  "Đơn vị quản lý: "),
-        filterRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
-                  "Đối tượng sử dụng: "),
+        filterRow(this, FilterDimensions::Group.describedAs("Loại tài sản: "), ui->txtMa_LTS, ui->txtTen_Lts, &qdDMLTS),
+        filterRow(this, FilterDimensions::ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
+        filterRow(this, FilterDimensions::UsingUnit, ui->txtMA_DVSD, ui->txtTEN_DVSD),
     };
     FormCreate();
 }
@@ -85,14 +83,14 @@ QString TBCTG2FORM::assetRows(const QString& lines, const QString& condition)
 
 ReportPlan TBCTG2FORM::plan()
 {
-    const int year = TSDMDF->M_Nam;
+    const int year = session().year();
     const FilterValues filters = valuesOf(m_filters);
     ReportPlan p;
     // Opened like the reads: its one row (the asset count) is loaded and shown nowhere.
     ReportTable& call = p.add(QStringLiteral("PdBCTG_TS"), 0, QStringLiteral(
         "SELECT * FROM pbctg2x(:pnam, :pma_lts, :pma_pb, :pma_dv2, :pma_dvsd, :pphan_loai)"));
     call.statement.set(QStringLiteral("pnam"), year);
-    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.statement.set(QStringLiteral("pma_dv2"), session().unit());
     call.statement.set(QStringLiteral("pphan_loai"), classParam());
     filters.bind(call.statement);
     p.add(QStringLiteral("qtmp_ts"), 0, QString::fromLatin1(accountRows(variant().loaiBc)), QStringLiteral("rDS"));

@@ -3,7 +3,6 @@
 
 #include "core/TSDMD.h"
 #include "framework/lookup/zkLookup.h"
-#include "platform/data/widgets/DateBoxTyping.h"
 #include "reports/run/ReportTexts.h"
 
 #include <QCheckBox>
@@ -11,13 +10,13 @@
 TBKGIAMFORM::TBKGIAMFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKGIAMFORM)
 {
     hostUi(ui);
+    m_period = new PeriodBoxes(ui->txtNgay1, ui->txtNgay2, this);
     addGroupCatalog(qdDMLTS);
 
     // The description's order: group, managing unit.
     m_filters = {
-        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: "),
-        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
-                  "Đơn vị quản lý: "),
+        filterRow(this, FilterDimensions::Group, ui->txtMa_LTS, ui->txtTen_Lts, &qdDMLTS),
+        filterRow(this, FilterDimensions::ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
     };
     FormCreate();
 }
@@ -30,22 +29,16 @@ QCheckBox* TBKGIAMFORM::chkInPB() const { return ui->chkInPB; }
 
 void TBKGIAMFORM::FormCreate()
 {
-    openPeriodForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS}, ui->txtNgay1, ui->txtNgay2);
-}
-
-bool TBKGIAMFORM::eventFilter(QObject* watched, QEvent* event)
-{
-    // No amount box: only the date exits apply.
-    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, nullptr, nullptr, nullptr, nullptr);
-    return TBASERPForm::eventFilter(watched, event);
+    openUnitCatalogs({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS});
+    m_period->setYear(session().year());
 }
 
 DecreaseListFilter TBKGIAMFORM::filter() const
 {
     DecreaseListFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
-    f.from = orv::data::typedDateIn(ui->txtNgay1);
-    f.to = orv::data::typedDateIn(ui->txtNgay2);
+    f.unit = session().unit();
+    f.from = m_period->from();
+    f.to = m_period->to();
     f.assetClass = variant().assetClass;
     f.codes = valuesOf(m_filters);
     f.byDepartment = ui->chkInPB->isChecked();

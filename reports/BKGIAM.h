@@ -3,7 +3,8 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/lookup/CodeRow.h"
 #include "reports/BaseRP.h"
-#include "reports/DecreaseList.h"
+#include "reports/PeriodBoxes.h"
+#include "reports/plans/DecreaseList.h"
 #include "reports/FilterFrame.h"
 
 class QCheckBox;
@@ -33,9 +34,9 @@ protected:
     /// The list of the period as one client query behind the wait window.
     ReportPlan plan() override;
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Ui::TBKGIAMFORM* ui;
+    PeriodBoxes* m_period;
     QVector<FilterRow> m_filters;
 };

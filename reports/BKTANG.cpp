@@ -2,10 +2,7 @@
 #include "ui_BKTANG.h"
 
 #include "core/TSDMD.h"
-#include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
-#include "platform/data/ValueFormat.h"
-#include "platform/data/widgets/DateBoxTyping.h"
 #include "reports/run/ReportTexts.h"
 
 #include <QCheckBox>
@@ -14,16 +11,15 @@
 TBKTANGFORM::TBKTANGFORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBKTANGFORM)
 {
     hostUi(ui);
-    SearchBoxes::amountBoxes({ui->txtTien1, ui->txtTien2});
+    m_period = new PeriodBoxes(ui->txtNgay1, ui->txtNgay2, this);
+    m_amounts = new AmountBoxes(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->txtMa_LTS, this);
     addGroupCatalog(qdDMLTS);
 
     // The description's order: group, managing unit, using unit.
     m_filters = {
-        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: "),
-        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
-                  "Đơn vị quản lý: "),
-        filterRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
-                  "Đối tượng sử dụng: "),
+        filterRow(this, FilterDimensions::Group, ui->txtMa_LTS, ui->txtTen_Lts, &qdDMLTS),
+        filterRow(this, FilterDimensions::ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
+        filterRow(this, FilterDimensions::UsingUnit, ui->txtMA_DVSD, ui->txtTEN_DVSD),
     };
     FormCreate();
 }
@@ -39,26 +35,19 @@ QCheckBox* TBKTANGFORM::chkInPB() const { return ui->chkInPB; }
 
 void TBKTANGFORM::FormCreate()
 {
-    openPeriodForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS}, ui->txtNgay1, ui->txtNgay2);
-}
-
-bool TBKTANGFORM::eventFilter(QObject* watched, QEvent* event)
-{
-    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, ui->cboLocTien, ui->txtTien1, ui->txtTien2,
-                         ui->txtMa_LTS);
-    return TBASERPForm::eventFilter(watched, event);
+    openUnitCatalogs({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS});
+    m_period->setYear(session().year());
 }
 
 IncreaseListFilter TBKTANGFORM::filter() const
 {
     IncreaseListFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
-    f.from = orv::data::typedDateIn(ui->txtNgay1);
-    f.to = orv::data::typedDateIn(ui->txtNgay2);
+    f.unit = session().unit();
+    f.from = m_period->from();
+    f.to = m_period->to();
     f.assetClass = variant().assetClass;
     f.codes = valuesOf(m_filters);
-    f.cost = AmountCondition::whole(AmountCondition::modeOf(ui->cboLocTien->currentText()), wholeAmount(ui->txtTien1),
-                                    wholeAmount(ui->txtTien2));
+    f.cost = m_amounts->condition();
     f.byDepartment = ui->chkInPB->isChecked();
     return f;
 }

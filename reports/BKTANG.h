@@ -2,9 +2,11 @@
 
 #include "framework/client/ClientQuery.h"
 #include "framework/lookup/CodeRow.h"
+#include "reports/AmountBoxes.h"
 #include "reports/BaseRP.h"
 #include "reports/FilterFrame.h"
-#include "reports/IncreaseList.h"
+#include "reports/PeriodBoxes.h"
+#include "reports/plans/IncreaseList.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,9 +41,10 @@ protected:
     /// The list of the period as one client query (ts_all, read as the unit's rules allow).
     ReportPlan plan() override;
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Ui::TBKTANGFORM* ui;
+    PeriodBoxes* m_period;
+    AmountBoxes* m_amounts;
     QVector<FilterRow> m_filters;
 };

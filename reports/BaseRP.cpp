@@ -4,21 +4,15 @@
 #include "ui_BaseRP.h"
 
 #include "core/TSDMD.h"
-#include "framework/client/AmountCondition.h"
 #include "framework/client/ClientQuery.h"
 #include "framework/forms/ClientPanel.h"
-#include "framework/forms/ExitEvent.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/FormSteps.h"
 #include "framework/utility/Zkutility.h"
-#include "platform/data/ValueFormat.h"
-#include "platform/data/widgets/DateBoxTyping.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/DataModuleReportContext.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +83,7 @@ QWidget* controlAt(QWidget* form, const QString& path)
 void TBASERPForm::setUp(const ReportVariant& variant)
 {
     m_variant = variant;
+    m_context.reset();
     setWindowTitle(variant.caption);
     if (QLineEdit* title = txtTitle())
         title->setText(variant.title);
@@ -110,30 +105,23 @@ void TBASERPForm::setUp(const ReportVariant& variant)
     }
 }
 
-ReportContext& TBASERPForm::context()
+ReportContext& TBASERPForm::context() const
 {
     if (!m_context)
         m_context = std::make_unique<DataModuleReportContext>(*TSDMDF, m_variant.subordinateUnit);
     return *m_context;
 }
 
-void TBASERPForm::LoadReportTmp(const QString& FileName)
-{
-    rp.load(TSDMDF->appPath + QStringLiteral("REPORTS"), FileName);
-}
-
-void TBASERPForm::CHANGESTYLE() { ReportRun(context(), rp).restyle(); }
-
-void TBASERPForm::SETCHUCDANH() { ReportRun(context(), rp).writeSignatures(); }
+const ReportContext& TBASERPForm::session() const { return context(); }
 
 void TBASERPForm::cmdChap_NhanClick()
 {
     checks();
     if (loadsLayout()) {
-        LoadReportTmp(m_variant.layout);
-        CHANGESTYLE();
-        SETCHUCDANH();
-        SETTIEUDE();
+        // A bare name under the program's "REPORTS" folder; a path or a missing file raises
+        // the engine's error.
+        rp.load(TSDMDF->appPath + QStringLiteral("REPORTS"), m_variant.layout);
+        ReportRun(context(), rp).prepareLayout();
     }
     ReportPlan p = plan();
     if (!p.title)
@@ -171,35 +159,6 @@ QVariant TBASERPForm::classParam() const
     return c >= 1 && c <= 3 ? QVariant(c) : QVariant();
 }
 
-void TBASERPForm::dateExit(QLineEdit* box, bool from)
-{
-    QString message;
-    if (box->text().trimmed().isEmpty()) {
-        message = from ? QStringLiteral("Chưa vào từ ngày") : QStringLiteral("Chưa vào đến ngày");
-    } else {
-        const QDate date = orv::data::typedDateIn(box);
-        if (!date.isValid() || date.year() != TSDMDF->M_Nam)
-            message = (from ? QStringLiteral("Từ ngày không hợp lệ") : QStringLiteral("Đến ngày không hợp lệ"))
-                + QChar(13) + QStringLiteral(" ngày  phải trong năm ") + QString::number(TSDMDF->M_Nam);
-    }
-    if (message.isEmpty())
-        return;
-    m_exitMessage = true;
-    FormSteps::attention(message);
-    m_exitMessage = false;
-    FormSteps::focusLater(box);
-}
-
-void TBASERPForm::amountModeExit(const QString& modeText, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
-{
-    AmountCondition condition;
-    condition.mode = AmountCondition::modeOf(modeText);
-    const bool first = condition.isSet();
-    amount1->setEnabled(first);
-    amount2->setEnabled(condition.usesSecond());
-    FormSteps::focusLater(first ? amount1 : otherwise);
-}
-
 void TBASERPForm::openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs)
 {
     TSDMDF->qdSysvar.close();
@@ -213,41 +172,6 @@ void TBASERPForm::openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs)
     }
 }
 
-FilterRow TBASERPForm::filterRow(QLineEdit* code, QLineEdit* name, const char* lookupName, orv::data::Dataset* catalog,
-                                 const char* caption, const char* param, const char* prefix)
-{
-    auto* row = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookupName), catalog),
-                            QString::fromUtf8(caption), this);
-    return {row, QString::fromLatin1(param), QString::fromUtf8(prefix)};
-}
-
-void TBASERPForm::openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to)
-{
-    openUnitCatalogs(catalogs);
-    const QString f = QStringLiteral("dd/MM/yyyy");
-    orv::data::attachDateTyping(from);
-    orv::data::attachDateTyping(to);
-    from->setText(QDate(TSDMDF->M_Nam, 1, 1).toString(f));
-    to->setText(QDate(TSDMDF->M_Nam, 12, 31).toString(f));
-}
-
-void TBASERPForm::periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to,
-                                       QComboBox* mode, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
-{
-    if (exitMessageShown() || event->type() != QEvent::FocusOut || exitEventOf(this, event) != ExitEvent::Left)
-        return;
-    if (watched == from)
-        dateExit(from, true);
-    else if (watched == to)
-        dateExit(to, false);
-    else if (watched == mode)
-        amountModeExit(mode->currentText(), amount1, amount2, otherwise);
-}
-
-qint64 TBASERPForm::wholeAmount(const QLineEdit* box)
-{
-    const auto value = orv::data::format::parseNumber(box->text().trimmed());
-    return value ? value->scaled() / orv::data::Currency::Scale : 0;
 }
 
 bool TBASERPForm::FormKeyDown(QKeyEvent* key)

@@ -3,6 +3,7 @@
 #include "framework/forms/BASE00.h"
 #include "platform/report/Report.h"
 #include "reports/FilterFrame.h"
+#include "reports/run/ReportContext.h"
 #include "reports/run/ReportPlan.h"
 #include "reports/run/ReportRun.h"
 #include "reports/run/ReportVariant.h"
@@ -13,19 +14,19 @@
 #include <initializer_list>
 
 class ClientQuery;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
-class ReportContext;
 namespace orv::data { class Dataset; }
 namespace Ui { class TBASERPForm; }
 
-/// The base of every report form. A form is its .ui (hosted with hostUi), its input checks
-/// (checks(), calling refuse()) and its plan() (the statements and texts of one run). The
-/// base runs "&Chấp nhận" as one sequence: the checks, the layout (load, restyle, unit names
-/// and signatures), the plan, the run (ReportRun over the session's context), the preview of
-/// the prepared pages, which the form keeps (lastRun()). It also holds the keys, the closing
-/// of the form's datasets and the exits of the period and amount boxes the lists share.
+/// The base of every report form, which only runs the report. A form is its .ui (hosted with
+/// hostUi), its input checks (checks(), calling refuse()) and its plan() (the statements and
+/// texts of one run, read from its boxes, its box groups and session()). The base runs
+/// "&Chấp nhận" as one sequence: the checks, the layout (loaded and prepared by the run), the
+/// plan, the run (ReportRun over the session), deliver() (the preview of the prepared pages),
+/// which the form keeps (lastRun()). It also holds the keys and the closing of the form's
+/// datasets. Boxes some forms share (the period, the amounts, the as-of date) are groups the
+/// forms that show them own, not members of this base.
 class TBASERPForm : public TModalForm {
     Q_OBJECT
 public:
@@ -51,12 +52,10 @@ public:
     /// ("qdDMLTS", "fma.qdDMLTS"); null when the form has none of that name.
     ClientQuery* catalog(const QString& name) const;
 
-    /// Loads `FileName` (a bare name) from the program's "REPORTS" folder. A path or a missing
-    /// file raises the engine's error.
-    void LoadReportTmp(const QString& FileName);
-    virtual void CHANGESTYLE();
-    virtual void SETCHUCDANH();
-    virtual void SETTIEUDE() {}
+    /// The session the runs read: the logged-on unit, the working year, the chosen
+    /// subordinate unit (empty for none) and the unit's names. A plan reads them here, never
+    /// from the data module.
+    const ReportContext& session() const;
 
     /// One run of "&Chấp nhận": checks(), the layout, plan(), the run, deliver(). Errors
     /// reach the caller (the button shows them); a refused check ends it silently.
@@ -100,32 +99,10 @@ protected:
     /// Shows the prepared pages in the preview, modally.
     void preview(const ReportResult& result);
 
-    // --- the exits of the period and amount boxes the list forms share -------------------
-    /// Leaving a date box: an empty box, or a date outside the working year, shows its
-    /// message ("Chú ý", OK only) and puts the cursor back into the box.
-    void dateExit(QLineEdit* box, bool from);
-    /// Leaving the amount mode box: modes "=", ">=", "<=" enable amount 1 only, "Trong
-    /// khoảng" both, any other disables both; the cursor goes to amount 1, else to `otherwise`.
-    void amountModeExit(const QString& modeText, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
-    /// The whole-đồng part of an amount box, truncated toward zero; 0 when blank.
-    static qint64 wholeAmount(const QLineEdit* box);
+    // --- the create steps the forms share -------------------------------------------------
     /// The system variables read afresh, then `catalogs` reopened for the working unit (a
     /// catalog without PMA_DV2 reopened as it is).
     void openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs);
-    /// Opens the working year's lists: `catalogs` reopened for the working unit, the period
-    /// boxes set to 1 January .. 31 December of the working year.
-    void openPeriodForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* from, QLineEdit* to);
-    /// A filter row of the form's own boxes: `code` checked against `catalog` through the
-    /// read-only lookup `lookupName` captioned `caption`, setting `param` with line `prefix`.
-    FilterRow filterRow(QLineEdit* code, QLineEdit* name, const char* lookupName, orv::data::Dataset* catalog,
-                        const char* caption, const char* param, const char* prefix);
-    /// The exits above, run when `event` moves the focus out of one of the period boxes or the
-    /// amount mode box.
-    void periodAndAmountExits(QObject* watched, QEvent* event, QLineEdit* from, QLineEdit* to, QComboBox* mode,
-                              QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise);
-    /// True while an exit's message is up, so the focus it moves starts no other exit.
-    bool exitMessageShown() const { return m_exitMessage; }
-
     /// For a form that closes the run's tables with its preview: the pages the preview did
     /// not make are never made over them (lastRun() keeps those it made).
     void stopPages() { m_last.pages.stop(); }
@@ -138,13 +115,14 @@ private:
     QWidget* addClientPanel();
     void adoptPanel(QWidget* panel);
     void FormCloseQuery();
-    ReportContext& context();
+    ReportContext& context() const;
 
     Ui::TBASERPForm* ui;
     ReportVariant m_variant;
     ReportResult m_last;
-    std::unique_ptr<ReportContext> m_context;
+    /// Made when first read, after setUp() where there is one (it holds the variant's
+    /// subordinate unit).
+    mutable std::unique_ptr<ReportContext> m_context;
     QVector<orv::data::Dataset*> m_datasets;
     QVector<QPair<QString, ClientQuery*>> m_catalogs;
-    bool m_exitMessage = false;
 };

@@ -2,7 +2,7 @@
 #include "ui_DKTS01.h"
 
 #include "core/TSDMD.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheetQueries.h"
 #include "reports/run/ReportRun.h"
 
 TDKTS01FORM::TDKTS01FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS01FORM)
@@ -22,11 +22,11 @@ TDKTS01FORM::~TDKTS01FORM() { delete ui; }
 
 DatasetPickBox* TDKTS01FORM::cbTS_DAT() const { return ui->cbTS_DAT; }
 
-QDate TDKTS01FORM::sheetDate() { return QDate(TSDMDF->M_Nam + 1, 1, 1); }
+QDate TDKTS01FORM::sheetDate() const { return QDate(session().year() + 1, 1, 1); }
 
 void TDKTS01FORM::openLandList(const QDate& asOf)
 {
-    const SqlStatement list = RegistrationSheets::landList(TSDMDF->M_MA_DV2, asOf, subordinateUnit());
+    const SqlStatement list = RegistrationSheetQueries::landList(session().unit(), asOf, subordinateUnit());
     qdLuTS_DAT.close();
     qdLuTS_DAT.setSql(list.sql);
     list.bind(qdLuTS_DAT.params());
@@ -44,18 +44,18 @@ ReportPlan TDKTS01FORM::plan()
 {
     const MoneyUnit money = this->money();
     const QVariant plot = ui->cbTS_DAT->key();
-    const QString unit = TSDMDF->M_MA_DV2;
+    const QString unit = session().unit();
     const std::optional<QString> subordinate = subordinateUnit();
     ReportPlan p = sheetPlan();
     p.fetch = ReportPlan::Fetch::ClientQueries;
     p.waitWindow = false;
     p.add(QStringLiteral("qdTS_DAT"), 0, {}, QStringLiteral("rDS")).statement =
-        RegistrationSheets::landRow(money, unit, plot, sheetDate(), subordinate);
+        RegistrationSheetQueries::landRow(money, unit, plot, sheetDate(), subordinate);
     p.add(QStringLiteral("qdTS_NHA"), 0, {}, QStringLiteral("rBD")).statement =
-        RegistrationSheets::housesOnLand(money, unit, plot, sheetDate(), subordinate);
+        RegistrationSheetQueries::housesOnLand(money, unit, plot, sheetDate(), subordinate);
     p.fetchedCaptions = [](const ReportResult& fetched) -> QVector<std::pair<QString, QString>> {
         return {{QStringLiteral("txtQUYET_DINH"),
-                 RegistrationSheets::documentsOf(*fetched.table(QStringLiteral("qdTS_DAT"))).text()}};
+                 RegistrationSheetQueries::documentsOf(*fetched.table(QStringLiteral("qdTS_DAT"))).text()}};
     };
     return p;
 }

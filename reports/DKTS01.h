@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/client/ClientQuery.h"
-#include "reports/RegistrationSheet.h"
+#include "reports/RegistrationSheetForm.h"
 
 #include <QDate>
 
@@ -25,7 +25,7 @@ public:
     DatasetPickBox* cbTS_DAT() const;
     /// The date the sheet reads its state before: 1 January after the working year, so the
     /// plots and houses as they stand at the end of 31 December.
-    static QDate sheetDate();
+    QDate sheetDate() const;
     /// Opens the land list for the working unit (with subordinateUnit()) at `asOf` and offers
     /// its plots, none chosen.
     void openLandList(const QDate& asOf);

@@ -1,8 +1,7 @@
 #include "reports/DKTS02.h"
 #include "ui_DKTS02.h"
 
-#include "core/TSDMD.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheetQueries.h"
 
 TDKTS02FORM::TDKTS02FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS02FORM)
 {
@@ -17,10 +16,10 @@ ReportPlan TDKTS02FORM::plan()
     const MoneyUnit money = this->money();
     ReportPlan p = sheetPlan();
     p.add(QStringLiteral("pdB1A"), 1, {}).statement =
-        RegistrationSheets::vehicleCall(TSDMDF->M_MA_DV2, QDate(TSDMDF->M_Nam, 12, 31), variant().assetClass);
-    p.add(QStringLiteral("qtmp_ts"), 0, {}, QStringLiteral("rDS")).statement = RegistrationSheets::vehicleGroups(money);
+        RegistrationSheetQueries::vehicleCall(session().unit(), QDate(session().year(), 12, 31), variant().assetClass);
+    p.add(QStringLiteral("qtmp_ts"), 0, {}, QStringLiteral("rDS")).statement = RegistrationSheetQueries::vehicleGroups(money);
     ReportTable& cars = p.add(QStringLiteral("qtmp_bd"), 0, {}, QStringLiteral("rBD"));
-    cars.statement = RegistrationSheets::vehicleRows(money);
+    cars.statement = RegistrationSheetQueries::vehicleRows(money);
     cars.detail = ReportTable::DetailLink{QStringLiteral("rDS"), QStringLiteral("phan_loai;ma_lts"),
                                           QStringLiteral("phan_loai;ma_lts")};
     return p;

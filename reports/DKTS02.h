@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/RegistrationSheet.h"
+#include "reports/RegistrationSheetForm.h"
 
 namespace Ui { class TDKTS02FORM; }
 

@@ -1,8 +1,8 @@
 #include "reports/DKTS03.h"
 #include "ui_DKTS03.h"
 
-#include "core/TSDMD.h"
-#include "reports/RegistrationSheets.h"
+#include "reports/AmountBoxes.h"
+#include "reports/plans/RegistrationSheetQueries.h"
 
 TDKTS03FORM::TDKTS03FORM(QWidget* owner) : RegistrationSheetForm(owner), ui(new Ui::TDKTS03FORM)
 {
@@ -18,12 +18,12 @@ ReportPlan TDKTS03FORM::plan()
 {
     // A threshold of 0 asks for no cost condition; any other, the assets of at least its
     // whole đồng.
-    const qint64 threshold = wholeAmount(ui->txtNguyen_Gia);
+    const qint64 threshold = AmountBoxes::wholeAmountIn(ui->txtNguyen_Gia);
     const AmountCondition cost = AmountCondition::whole(threshold != 0 ? AmountCondition::AtLeast : AmountCondition::Ignore,
                                                         threshold);
     ReportPlan p = sheetPlan();
-    p.add(QStringLiteral("pdB1A"), 1, {}).statement = RegistrationSheets::otherAssetCall(
-        TSDMDF->M_MA_DV2, QDate(TSDMDF->M_Nam, 12, 31), variant().assetClass, cost);
-    p.add(QStringLiteral("qtmp_bd"), 0, {}, QStringLiteral("rBD")).statement = RegistrationSheets::otherAssetRows(this->money());
+    p.add(QStringLiteral("pdB1A"), 1, {}).statement = RegistrationSheetQueries::otherAssetCall(
+        session().unit(), QDate(session().year(), 12, 31), variant().assetClass, cost);
+    p.add(QStringLiteral("qtmp_bd"), 0, {}, QStringLiteral("rBD")).statement = RegistrationSheetQueries::otherAssetRows(this->money());
     return p;
 }

@@ -1,11 +1,11 @@
 #include "reports/NewWorkbook.h"
 
-#include "core/TSDMD.h"
 #include "framework/lookup/CodeRow.h"
 #include "framework/messages/Wait.h"
 #include "framework/utility/Zkutility.h"
 #include "platform/data/Dataset.h"
 #include "platform/sheet/TemplateFiller.h"
+#include "reports/run/ReportContext.h"
 #include "reports/run/ReportRun.h"
 
 #include <QFileInfo>
@@ -28,11 +28,12 @@ QString writeNewWorkbook(const QString& templatePath, const ReportResult& result
     return QFileInfo::exists(path) ? path : QString();
 }
 
-QVector<std::pair<QString, QString>> inventoryHeaderFields(const QString& title, const CodeRow& department)
+QVector<std::pair<QString, QString>> inventoryHeaderFields(const ReportContext& session, const QString& title,
+                                                           const CodeRow& department)
 {
     QVector<std::pair<QString, QString>> fields;
     for (const char* name : {"NLB", "TEN_NLB", "KTT", "TEN_KTT", "TTDV", "TEN_TTDV"})
-        fields.append({QString::fromLatin1(name), TSDMDF->GetSysvar(QString::fromLatin1(name))});
+        fields.append({QString::fromLatin1(name), session.sysvar(QString::fromLatin1(name))});
     fields.append({QStringLiteral("TIEU_DE"), WideUpper(title)});
     fields.append({QStringLiteral("TEN_PB"), department.code().isEmpty() || department.name().isEmpty() ? QString()
                                                                          : QStringLiteral("Đơn vị quản lý: ") + department.code()

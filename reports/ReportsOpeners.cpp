@@ -39,7 +39,8 @@ void registerReportForms(ReportFormRegistry& forms)
     forms.add(QStringLiteral("TDKTS01FORM"),
               {.create = [] { return std::make_unique<TDKTS01FORM>(); },
                .afterSetUp = [](TBASERPForm& form) {
-                   static_cast<TDKTS01FORM&>(form).openLandList(TDKTS01FORM::sheetDate());
+                   auto& sheet = static_cast<TDKTS01FORM&>(form);
+                   sheet.openLandList(sheet.sheetDate());
                }});
     forms.add(QStringLiteral("TSOTS1FORM"), {.create = [] { return std::make_unique<TSOTS1FORM>(); }});
     forms.add(QStringLiteral("TBCTGFORM"), {.create = [] { return std::make_unique<TBCTGFORM>(); }});

@@ -2,7 +2,7 @@
 #include "ui_SOTS1.h"
 
 #include "core/TSDMD.h"
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 #include "reports/run/ReportTexts.h"
 
 TSOTS1FORM::TSOTS1FORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TSOTS1FORM)
@@ -30,11 +30,11 @@ void TSOTS1FORM::checks()
 
 ReportPlan TSOTS1FORM::plan()
 {
-    const int year = TSDMDF->M_Nam;
+    const int year = session().year();
     const FilterValues filters = ui->fma->values();
     ReportPlan p;
     p.add(QStringLiteral("qdBCTG_TS"), 1, {}).statement = IncreaseDecrease::call(
-        {TSDMDF->M_MA_DV2, QDate(year, 1, 1), QDate(year, 12, 31), classParam(), filters, 4, false});
+        {session().unit(), QDate(year, 1, 1), QDate(year, 12, 31), classParam(), filters, 4, false});
     p.add(QStringLiteral("qtmp_ts"), 0, QStringLiteral("select * from tmp_bctg8"), QStringLiteral("rDS"));
     p.period = ReportTexts::yearLine(year);
     QString lines = ReportTexts::classLine(variant().assetClass);

@@ -14,11 +14,9 @@ TSOTS2FORM::TSOTS2FORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TSOTS2FO
     addGroupCatalog(qdDMLTS);
     // The description's order: group, managing unit, using unit; no class line.
     m_filters = {
-        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Loại tài sản: "),
-        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
-                  "Đơn vị quản lý: "),
-        filterRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
-                  "Đối tượng sử dụng: "),
+        filterRow(this, FilterDimensions::Group.describedAs("Loại tài sản: "), ui->txtMa_LTS, ui->txtTen_Lts, &qdDMLTS),
+        filterRow(this, FilterDimensions::ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
+        filterRow(this, FilterDimensions::UsingUnit, ui->txtMA_DVSD, ui->txtTEN_DVSD),
     };
     clock = [] {
         static QElapsedTimer started = [] {
@@ -54,8 +52,8 @@ ReportPlan TSOTS2FORM::plan()
     ReportPlan p;
     SqlStatement& call = p.add(QStringLiteral("pdSO_TS2"), 0, QStringLiteral(
         "SELECT * FROM pso_ts2(:pnam, :pma_lts, :pma_pb, :pma_dv2, :pma_dvsd, :pphan_loai)")).statement;
-    call.set(QStringLiteral("pnam"), TSDMDF->M_Nam);
-    call.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.set(QStringLiteral("pnam"), session().year());
+    call.set(QStringLiteral("pma_dv2"), session().unit());
     call.set(QStringLiteral("pphan_loai"), classParam());
     filters.bind(call);
     p.add(QStringLiteral("qtmp_ts"), 0, QStringLiteral("SELECT * FROM tmp_sots3tong"), QStringLiteral("rDS"));
@@ -64,7 +62,7 @@ ReportPlan TSOTS2FORM::plan()
     // Timed from the parameters to the answer; a failed request shows no time.
     const qint64 started = clock();
     p.afterFetch = [this, started] { ShowPlainMessage(elapsedText(clock() - started)); };
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     QString lines;
     filters.appendTo(lines);
     p.description = lines;

@@ -2,7 +2,7 @@
 #include "ui_SOTS21.h"
 
 #include "core/TSDMD.h"
-#include "reports/BalanceBook.h"
+#include "reports/plans/BalanceBook.h"
 #include "reports/fma.h"
 #include "reports/run/ReportTexts.h"
 
@@ -32,9 +32,9 @@ ReportPlan TSOTS21FORM::plan()
     ReportPlan p;
     // The year's register, no group rows.
     p.add(QStringLiteral("pdSO_TS"), 1, {}).statement = BalanceBook::call(
-        {BalanceBookArgs::Function::YearRegister, TSDMDF->M_MA_DV2, TSDMDF->M_Nam, classParam(), filters, {}, false});
+        {BalanceBookArgs::Function::YearRegister, session().unit(), session().year(), classParam(), filters, {}, false});
     p.add(QStringLiteral("qTs3"), 0, QStringLiteral("select * from tmp_b1a80"), QStringLiteral("rDS"));
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     QString lines = ReportTexts::classLine(variant().assetClass);
     filters.appendTo(lines);
     p.description = lines;

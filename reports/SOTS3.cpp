@@ -4,8 +4,8 @@
 #include "ui_SOTS3.h"
 
 #include "core/TSDMD.h"
-#include "reports/BalanceBook.h"
-#include "reports/BalanceBookReads.h"
+#include "reports/plans/BalanceBook.h"
+#include "reports/plans/BalanceBookReads.h"
 #include "reports/fma.h"
 #include "reports/run/ReportTexts.h"
 
@@ -53,12 +53,12 @@ ReportPlan TSOTS3FORM::plan()
     const FilterValues filters = ui->fma->values();
     ReportPlan p;
     p.add(QStringLiteral("pdB1A"), 1, {}).statement =
-        BalanceBook::call({BalanceBookArgs::Function::Balance, TSDMDF->M_MA_DV2, TSDMDF->M_Nam, classParam(), filters,
+        BalanceBook::call({BalanceBookArgs::Function::Balance, session().unit(), session().year(), classParam(), filters,
                            ui->spnBac->value(), loaiBc != 8});
 
     BalanceBookReads::add(p, loaiBc);
 
-    p.period = ReportTexts::yearEndLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearEndLine(session().year());
     QString lines = ReportTexts::classLine(variant().assetClass);
     filters.appendTo(lines);
     p.description = lines;

@@ -40,8 +40,8 @@ ReportPlan TBCTG2_THFORM::plan()
     p.waitWindow = false;
     SqlStatement& call =
         p.add(QStringLiteral("PdBCTG_TS"), 0, QString::fromLatin1(variant().loaiBc == 2 ? MovedRows : Call)).statement;
-    call.set(QStringLiteral("PNAM"), TSDMDF->M_Nam);
-    call.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    call.set(QStringLiteral("PNAM"), session().year());
+    call.set(QStringLiteral("PMA_DV2"), session().unit());
     for (const char* unset : {"PMA_PB", "PMA_DVSD", "PMA_CLK"})
         call.set(QString::fromLatin1(unset), QVariant());
     filters().bind(call);
@@ -54,7 +54,7 @@ ReportPlan TBCTG2_THFORM::plan()
     p.virtualTables.append({QStringLiteral("qfBD"), QStringLiteral("select * from qCT where TK_KT = :MA_LTS"),
                             {QStringLiteral("qCT")}, QStringLiteral("TK_KT"), QStringLiteral("rBD"),
                             QStringLiteral("qfTS"), QStringLiteral("MA_LTS")});
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     p.description = description();
     return p;
 }

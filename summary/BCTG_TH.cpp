@@ -1,12 +1,11 @@
 #include "summary/BCTG_TH.h"
 
-#include "core/TSDMD.h"
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 #include "reports/run/ReportTexts.h"
 
 ReportPlan TBCTG_THFORM::plan()
 {
-    const int year = TSDMDF->M_Nam;
+    const int year = session().year();
     const bool byAccount = variant().loaiBc == 2;
     ReportPlan p;
     SqlStatement& call = addCall(p, QStringLiteral("PdBCTG_TS"), QStringLiteral(

@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QSpinBox>
 
-ConsolidatedBookForm::ConsolidatedBookForm(QWidget* owner) : SummaryForm(owner), ui(new Ui::TConsolidatedBookForm)
+ConsolidatedBookForm::ConsolidatedBookForm(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TConsolidatedBookForm)
 {
     hostUi(ui);
-    useFrame(ui->fma);
-    watchComparison(ui->cboLocTien, ui->txtTien1, ui->txtTien2, nullptr);
+    // The frame's groups, which the menu reopens with the class, close with the form.
+    addCatalog(QStringLiteral("fma.qdDMLTS"), &ui->fma->qdDMLTS);
+    addDataset(&ui->fma->qdDMLTS);
+    m_cost = new AmountBoxes(ui->cboLocTien, ui->txtTien1, ui->txtTien2, nullptr, this);
     FormCreate();
 }
 
@@ -32,7 +34,7 @@ void ConsolidatedBookForm::FormCreate()
 SqlStatement& ConsolidatedBookForm::addCall(ReportPlan& p, const QString& name, const QString& sql) const
 {
     SqlStatement& call = p.add(name, 1, sql).statement;
-    call.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.set(QStringLiteral("pma_dv2"), session().unit());
     call.set(QStringLiteral("pphan_loai"), classParam());
     call.set(QStringLiteral("ploai_ts"), QVariant());
     ui->fma->values().bind(call);
@@ -44,8 +46,7 @@ SqlStatement& ConsolidatedBookForm::addCall(ReportPlan& p, const QString& name, 
 
 SummaryRules::CostParams ConsolidatedBookForm::cost() const
 {
-    return SummaryRules::houseCost(comparisonIndex(ui->cboLocTien), wholeAmount(ui->txtTien1),
-                                   wholeAmount(ui->txtTien2));
+    return SummaryRules::houseCost(m_cost->index(), m_cost->amount1(), m_cost->amount2());
 }
 
 QString ConsolidatedBookForm::description() const

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "summary/SummaryForm.h"
-#include "summary/SummaryRules.h"
+#include "reports/AmountBoxes.h"
+#include "reports/BaseRP.h"
+#include "summary/plans/SummaryRules.h"
 
+class QComboBox;
 class QSpinBox;
 class Tmathf;
 namespace Ui { class TConsolidatedBookForm; }
 
 /// What the consolidated balance books and the consolidated increase and decrease report
 /// share: the frame of group, subordinate unit and force, "In đến bậc", the cost comparison
-/// with its two amounts and the title; the year-end of the working year.
-class ConsolidatedBookForm : public SummaryForm {
+/// with its two amounts and the title; the year-end of the working year. The forms derive
+/// from it because they share its .ui; each writes its own plan() with addCall().
+class ConsolidatedBookForm : public TBASERPForm {
     Q_OBJECT
 public:
     explicit ConsolidatedBookForm(QWidget* owner = nullptr);
@@ -36,4 +39,5 @@ protected:
 
 private:
     Ui::TConsolidatedBookForm* ui;
+    AmountBoxes* m_cost;
 };

@@ -1,6 +1,5 @@
 #include "summary/ConsolidatedYearBook.h"
 
-#include "core/TSDMD.h"
 #include "framework/lookup/CodeRow.h"
 #include "summary/SubordinateUnitBox.h"
 
@@ -30,8 +29,8 @@ void ConsolidatedYearBookForm::openBookForm(std::initializer_list<ClientQuery*> 
 
 void ConsolidatedYearBookForm::bindCall(SqlStatement& call) const
 {
-    call.set(QStringLiteral("PNAM"), TSDMDF->M_Nam);
-    call.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    call.set(QStringLiteral("PNAM"), session().year());
+    call.set(QStringLiteral("PMA_DV2"), session().unit());
     for (const char* unset : {"PMA_PB", "PMA_DVSD", "PMA_CLK"})
         call.set(QString::fromLatin1(unset), QVariant());
     filters().bind(call);

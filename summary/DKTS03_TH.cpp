@@ -1,7 +1,6 @@
 #include "summary/DKTS03_TH.h"
 #include "ui_DKTS03_TH.h"
 
-#include "core/TSDMD.h"
 #include "framework/lookup/CodeRow.h"
 #include "summary/SubordinateUnitBox.h"
 
@@ -40,8 +39,8 @@ ReportPlan TDKTS03_THFORM::plan()
                               QStringLiteral("select * from PDKTS03_TH(:PNGAY, :PMA_DV2, :PDVT, :PIN500, :PMA_DVCD)"),
                               QStringLiteral("rDS"));
     rows.alsoBinds = {QStringLiteral("rBD")};
-    rows.statement.set(QStringLiteral("PNGAY"), QDate(TSDMDF->M_Nam + 1, 1, 1));
-    rows.statement.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    rows.statement.set(QStringLiteral("PNGAY"), QDate(session().year() + 1, 1, 1));
+    rows.statement.set(QStringLiteral("PMA_DV2"), session().unit());
     rows.statement.set(QStringLiteral("PDVT"), money().divisor());
     rows.statement.set(QStringLiteral("PIN500"), ui->cxCheckBox1->isChecked() ? 1 : 0);
     rows.statement.set(QStringLiteral("PMA_DVCD"), codeParam(ui->txtMA_DVSD->text()));

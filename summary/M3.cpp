@@ -7,6 +7,7 @@
 TM3FORM::TM3FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM3FORM)
 {
     hostUi(ui);
+    m_asOf = new AsOfBox(ui->txtNgay2, this);
     ui->opDVT->hide();
     FormCreate();
 }
@@ -15,15 +16,15 @@ TM3FORM::~TM3FORM() { delete ui; }
 
 QLineEdit* TM3FORM::txtNgay2() const { return ui->txtNgay2; }
 
-void TM3FORM::FormCreate() { openAsOfForm({&TSDMDF->qdDmpb}, ui->txtNgay2); }
+void TM3FORM::FormCreate() { openAsOfForm({&TSDMDF->qdDmpb}, *m_asOf); }
 
 ReportPlan TM3FORM::plan()
 {
-    const QDate date = asOf(ui->txtNgay2);
+    const QDate date = m_asOf->date(session().year());
     ReportPlan p;
     ReportTable& call = p.add(QStringLiteral("qdDu"), 1, QStringLiteral(
         "SELECT * FROM public.pv_du_ts_dat(:pma_dv2, :pngay2, :pphan_loai, :pma_pb, :pma_lts, :pbac, :ptinh_tong)"));
-    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.statement.set(QStringLiteral("pma_dv2"), session().unit());
     // The function takes an exclusive end: the day after the as-of date.
     call.statement.set(QStringLiteral("pngay2"), date.addDays(1));
     call.statement.set(QStringLiteral("pphan_loai"), classParam());

@@ -20,4 +20,5 @@ protected:
 
 private:
     Ui::TM3FORM* ui;
+    AsOfBox* m_asOf;
 };

@@ -10,6 +10,7 @@
 TM4FORM::TM4FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM4FORM)
 {
     hostUi(ui);
+    m_asOf = new AsOfBox(ui->txtNgay2, this);
     ui->opDVT->hide();
     qdDMLTS.setSql(QStringLiteral("select * from DMLTS WHERE phan_loai=:pphan_loai and loai_ts=2 order by MA_HIEU"));
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
@@ -19,11 +20,10 @@ TM4FORM::TM4FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM4FORM)
     addDataset(&qdDMLTS);
 
     m_filters = {
-        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "LuLTS", &qdDMLTS, "Chọn nhóm tài sản", "pma_lts", "Nhóm tài sản: "),
-        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
-                  "Đơn vị quản lý: "),
+        filterRow(this, FilterDimensions::Group, ui->txtMa_LTS, ui->txtTen_Lts, &qdDMLTS),
+        filterRow(this, FilterDimensions::ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
     };
-    watchComparison(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->txtMa_LTS);
+    m_comparison = new AmountBoxes(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->txtMa_LTS, this);
     FormCreate();
 }
 
@@ -34,11 +34,11 @@ QComboBox* TM4FORM::cboLocTien() const { return ui->cboLocTien; }
 QLineEdit* TM4FORM::txtTien1() const { return ui->txtTien1; }
 QLineEdit* TM4FORM::txtTien2() const { return ui->txtTien2; }
 
-void TM4FORM::FormCreate() { openAsOfForm({&TSDMDF->qdDmpb}, ui->txtNgay2); }
+void TM4FORM::FormCreate() { openAsOfForm({&TSDMDF->qdDmpb}, *m_asOf); }
 
 ReportPlan TM4FORM::plan()
 {
     return SummaryPlans::houses(QStringLiteral(
         "SELECT * FROM public.pv_du_ts_nha(:pma_dv2, :pngay2, :pphan_loai, :pma_pb, :pma_lts, :pbac, :ptinh_tong,"
-        " :ploc_tien, :ptien1, :ptien2)"), inputs(ui->txtNgay2, ui->opDVT, valuesOf(m_filters)));
+        " :ploc_tien, :ptien1, :ptien2)"), inputs(*m_asOf, *m_comparison, ui->opDVT, valuesOf(m_filters)));
 }

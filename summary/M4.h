@@ -32,5 +32,7 @@ protected:
 
 private:
     Ui::TM4FORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
     QVector<FilterRow> m_filters;
 };

@@ -26,4 +26,6 @@ protected:
 
 private:
     Ui::TM4_THFORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
 };

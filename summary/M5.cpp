@@ -11,6 +11,7 @@
 TM5FORM::TM5FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM5FORM)
 {
     hostUi(ui);
+    m_asOf = new AsOfBox(ui->txtNgay2, this);
     ui->opDVT->hide();
     qdDMLTS.setSql(groupsOfOneType());
     qdDMLTS.keyFields = QStringLiteral("PHAN_LOAI;MA_HIEU");
@@ -19,7 +20,7 @@ TM5FORM::TM5FORM(QWidget* owner) : SummaryForm(owner), ui(new Ui::TM5FORM)
     addCatalog(QStringLiteral("qdDMLTS"), &qdDMLTS);
     addDataset(&qdDMLTS);
     useOneTypeFrame(ui->fma);
-    watchComparison(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->fma->txtMa_LTS());
+    m_comparison = new AmountBoxes(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->fma->txtMa_LTS(), this);
     FormCreate();
 }
 
@@ -31,11 +32,11 @@ QLineEdit* TM5FORM::txtTien1() const { return ui->txtTien1; }
 QLineEdit* TM5FORM::txtTien2() const { return ui->txtTien2; }
 Tmaf* TM5FORM::fma() const { return ui->fma; }
 
-void TM5FORM::FormCreate() { openFrameForm(ui->txtNgay2); }
+void TM5FORM::FormCreate() { openFrameForm(*m_asOf); }
 
 VehicleSummaryFilter TM5FORM::filter() const
 {
-    return vehicleFilter(ui->txtNgay2, ui->fma->values(), false);
+    return vehicleFilter(*m_asOf, *m_comparison, ui->fma->values(), false);
 }
 
 ReportPlan TM5FORM::plan()

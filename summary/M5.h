@@ -2,7 +2,7 @@
 
 #include "framework/client/ClientQuery.h"
 #include "summary/SummaryForm.h"
-#include "summary/VehicleSummary.h"
+#include "summary/plans/VehicleSummary.h"
 
 class QComboBox;
 class Tmaf;
@@ -35,4 +35,6 @@ protected:
 
 private:
     Ui::TM5FORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
 };

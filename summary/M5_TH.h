@@ -1,7 +1,7 @@
 #pragma once
 
 #include "summary/SummaryForm.h"
-#include "summary/VehicleSummary.h"
+#include "summary/plans/VehicleSummary.h"
 
 class QComboBox;
 class Tmathf;
@@ -32,4 +32,6 @@ protected:
 
 private:
     Ui::TM5_THFORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
 };

@@ -27,4 +27,6 @@ protected:
 
 private:
     Ui::TM7FORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
 };

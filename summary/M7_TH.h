@@ -27,4 +27,6 @@ protected:
 
 private:
     Ui::TM7_THFORM* ui;
+    AsOfBox* m_asOf;
+    AmountBoxes* m_comparison;
 };

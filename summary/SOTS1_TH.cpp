@@ -57,7 +57,7 @@ ReportPlan TSOTS1_THFORM::plan()
     p.virtualTables.append({QStringLiteral("qvTS"), QString::fromLatin1(AssetRows), {QStringLiteral("qdBCTG_TS")},
                             {}, QStringLiteral("rDS"), {}, {}});
     addChangeRows(p, QStringLiteral("qdBCTG_TS"), QStringLiteral("loai_sl = 2 and LOAI_BD > 0"));
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     p.description = description();
     p.choosePage(true);
     return p;

@@ -54,7 +54,7 @@ ReportPlan TSOTS2_THFORM::plan()
     p.virtualTables.append({QStringLiteral("qvTS"), QString::fromLatin1(AssetRows), {QStringLiteral("TMP_SOTS3")},
                             {}, QStringLiteral("rDS"), {}, {}});
     addChangeRows(p, QStringLiteral("TMP_SOTS3"), QStringLiteral("LOAI_BD > 0"));
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     p.description = description();
     p.choosePage(true);
     return p;

@@ -1,7 +1,6 @@
 #include "summary/SOTS3_TH.h"
 
-#include "core/TSDMD.h"
-#include "reports/BalanceBookReads.h"
+#include "reports/plans/BalanceBookReads.h"
 #include "reports/run/ReportTexts.h"
 
 ReportPlan TSOTS3_THFORM::plan()
@@ -13,11 +12,11 @@ ReportPlan TSOTS3_THFORM::plan()
     SqlStatement& call = addCall(p, QStringLiteral("pdB1A"), QStringLiteral(
         "SELECT * FROM public.pv_du_ts_all2_th(:pma_dv2, :pngay2, :pphan_loai, :ploai_ts, :pma_dvcd, :pma_ll,"
         " :pma_lts, :pbac, :ploc_tien, :ptien1, :ptien2, :ptinh_tong)"));
-    call.set(QStringLiteral("pngay2"), QDate(TSDMDF->M_Nam, 12, 31));
+    call.set(QStringLiteral("pngay2"), QDate(session().year(), 12, 31));
 
     BalanceBookReads::add(p, loaiBc);
 
-    p.period = ReportTexts::yearEndLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearEndLine(session().year());
     p.description = description();
     p.legalForm = 2;
     p.assetClass = variant().assetClass;

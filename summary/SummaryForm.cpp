@@ -2,21 +2,14 @@
 
 #include "core/TSDMD.h"
 #include "framework/client/ClientQuery.h"
-#include "framework/forms/SearchBoxes.h"
-#include "framework/forms/ExitEvent.h"
-#include "platform/data/widgets/DateBoxTyping.h"
 #include "reports/FilterFrame.h"
-#include "summary/SummaryRules.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QLineEdit>
 
-void SummaryForm::openAsOfForm(std::initializer_list<ClientQuery*> catalogs, QLineEdit* asOfBox)
+void SummaryForm::openAsOfForm(std::initializer_list<ClientQuery*> catalogs, AsOfBox& asOf)
 {
     openUnitCatalogs(catalogs);
-    orv::data::attachDateTyping(asOfBox);
-    asOfBox->clear();
+    asOf.clear();
 }
 
 QString SummaryForm::groupsOfOneType()
@@ -36,15 +29,15 @@ void SummaryForm::useFrame(FilterFrame* frame)
     addDataset(&frame->qdDMLTS);
 }
 
-void SummaryForm::openFrameForm(QLineEdit* asOfBox)
+void SummaryForm::openFrameForm(AsOfBox& asOf)
 {
-    openAsOfForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMDT1, &TSDMDF->qdDmdt2}, asOfBox);
+    openAsOfForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDMDT1, &TSDMDF->qdDmdt2}, asOf);
     reopenForces();
 }
 
-void SummaryForm::openConsolidatedForm(QLineEdit* asOfBox)
+void SummaryForm::openConsolidatedForm(AsOfBox& asOf)
 {
-    openAsOfForm({&TSDMDF->qdDMDVCD}, asOfBox);
+    openAsOfForm({&TSDMDF->qdDMDVCD}, asOf);
     reopenForces();
 }
 
@@ -54,60 +47,34 @@ void SummaryForm::reopenForces()
     TSDMDF->qdDMLL.open();
 }
 
-QDate SummaryForm::asOf(const QLineEdit* asOfBox) const
-{
-    return SummaryRules::asOfDate(orv::data::typedDateIn(asOfBox), TSDMDF->M_Nam);
-}
-
-void SummaryForm::watchComparison(QComboBox* mode, QLineEdit* amount1, QLineEdit* amount2, QWidget* otherwise)
-{
-    m_mode = mode;
-    m_amount1 = amount1;
-    m_amount2 = amount2;
-    if (amount1 && amount2)
-        SearchBoxes::amountBoxes({amount1, amount2});
-    m_otherwise = otherwise;
-}
-
-int SummaryForm::comparisonIndex(const QComboBox* mode)
-{
-    return mode->findText(mode->currentText());
-}
-
-SummaryInputs SummaryForm::inputs(const QLineEdit* asOfBox, const QComboBox* moneyUnit, FilterValues codes) const
+SummaryInputs SummaryForm::inputs(const AsOfBox& asOf, const AmountBoxes& comparison, const QComboBox* moneyUnit,
+                                  FilterValues codes) const
 {
     SummaryInputs in;
-    in.unit = TSDMDF->M_MA_DV2;
-    in.asOf = asOf(asOfBox);
+    in.unit = session().unit();
+    in.asOf = asOf.date(session().year());
     in.assetClass = classParam();
     in.legalFormClass = variant().assetClass;
     in.codes = std::move(codes);
-    in.comparison = comparisonIndex(m_mode);
-    in.amount1 = wholeAmount(m_amount1);
-    in.amount2 = wholeAmount(m_amount2);
+    in.comparison = comparison.index();
+    in.amount1 = comparison.amount1();
+    in.amount2 = comparison.amount2();
     in.moneyInThousands = moneyUnit->currentIndex() == 0;
     return in;
 }
 
-VehicleSummaryFilter SummaryForm::vehicleFilter(const QLineEdit* asOfBox, FilterValues codes, bool consolidated) const
+VehicleSummaryFilter SummaryForm::vehicleFilter(const AsOfBox& asOf, const AmountBoxes& comparison, FilterValues codes,
+                                                bool consolidated) const
 {
     VehicleSummaryFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
+    f.unit = session().unit();
     f.consolidated = consolidated;
-    f.asOf = asOf(asOfBox);
+    f.asOf = asOf.date(session().year());
     f.oTo = variant().oTo;
     f.assetClass = variant().assetClass;
     f.codes = std::move(codes);
-    f.comparison = comparisonIndex(m_mode);
-    f.amount1 = wholeAmount(m_amount1);
-    f.amount2 = wholeAmount(m_amount2);
+    f.comparison = comparison.index();
+    f.amount1 = comparison.amount1();
+    f.amount2 = comparison.amount2();
     return f;
-}
-
-bool SummaryForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_mode && watched == m_mode && event->type() == QEvent::FocusOut
-        && exitEventOf(this, event) == ExitEvent::Left)
-        amountModeExit(m_mode->currentText(), m_amount1, m_amount2, m_otherwise);
-    return TBASERPForm::eventFilter(watched, event);
 }

@@ -54,7 +54,7 @@ void registerSummaryReportForms(ReportFormRegistry& forms)
                .afterSetUp = [chosen](TBASERPForm& form) {
                    auto& sheet = static_cast<TDKTS01_THFORM&>(form);
                    sheet.lMA_DVCD = *chosen;
-                   sheet.openLandList(TDKTS01_THFORM::sheetDate());
+                   sheet.openLandList(sheet.sheetDate());
                }});
     forms.add(QStringLiteral("TDKTS02_THFORM"), {.create = [] { return std::make_unique<TDKTS02_THFORM>(); }});
     forms.add(QStringLiteral("TDKTS03_THFORM"), {.create = [] { return std::make_unique<TDKTS03_THFORM>(); }});

@@ -34,14 +34,14 @@ ReportPlan TTHHMTK_THForm::plan()
         " sum(hao_mon_ps) AS hao_mon_ps, sum(hm_lk) AS hm_lk"
         " FROM public.pb1a_th(:PNAM, :PMA_LTS, :PMA_PB, :PMA_DV2, :PBAC, :PMA_DVSD, :PMA_CLK, :PMA_DVCD)"
         " WHERE bac = 1 AND loai_sl = 1 GROUP BY tk_hm) x"), QStringLiteral("rDS")).statement;
-    q.set(QStringLiteral("PNAM"), int(TSDMDF->M_Nam));
+    q.set(QStringLiteral("PNAM"), int(session().year()));
     for (const char* unset : {"PMA_LTS", "PMA_PB", "PMA_DVSD", "PMA_CLK"})
         q.set(QString::fromLatin1(unset), QVariant());
-    q.set(QStringLiteral("PMA_DV2"), TSDMDF->M_MA_DV2);
+    q.set(QStringLiteral("PMA_DV2"), session().unit());
     q.set(QStringLiteral("PBAC"), 3);
     q.set(QStringLiteral("PMA_DVCD"), codeParam(ui->txtMA_DVSD->text()));
 
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     p.description = QString();
     p.captions = {{QStringLiteral("txtTKG"), QStringLiteral("Tài khoản")},
                   {QStringLiteral("txtTK_KT"), QStringLiteral("Số hiệu")},

@@ -28,7 +28,7 @@ ReportPlan TTHNXTForm::plan()
     ReportTable& call = p.add(QStringLiteral("PdBCTG_TS"), 1, ToolReports::stockFunctionCall());
     call.statement.set(QStringLiteral("pngay1"), f.from);
     call.statement.set(QStringLiteral("pngay2"), f.to);
-    call.statement.set(QStringLiteral("pma_dv2"), TSDMDF->M_MA_DV2);
+    call.statement.set(QStringLiteral("pma_dv2"), session().unit());
     f.codes.bind(call.statement);
     p.add(QStringLiteral("qtmp_ts"), 0, ToolReports::stockQuery(loaiSl, variant().loaiBc), QStringLiteral("rDS"));
     p.add(QStringLiteral("qTong"), 0, ToolReports::stockTotalsQuery(), QStringLiteral("TONG"));
@@ -38,7 +38,8 @@ ReportPlan TTHNXTForm::plan()
     p.period2 = period;
     p.description = ToolReports::description(f, false);
     p.headerRow = true;
-    p.headerFields = inventoryHeaderFields(txtTitle() ? txtTitle()->text() : variant().title, *departmentRow());
+    p.headerFields = inventoryHeaderFields(session(), txtTitle() ? txtTitle()->text() : variant().title,
+                                           *departmentRow());
     p.preparePages = loaiSl != 3;
     return p;
 }

@@ -2,9 +2,7 @@
 #include "ui_ToolReportForm.h"
 
 #include "core/TSDMD.h"
-#include "framework/forms/SearchBoxes.h"
 #include "framework/lookup/zkLookup.h"
-#include "platform/data/widgets/DateBoxTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,16 +10,14 @@
 ToolReportForm::ToolReportForm(QWidget* owner) : TBASERPForm(owner), ui(new Ui::ToolReportForm)
 {
     hostUi(ui);
-    SearchBoxes::amountBoxes({ui->txtTien1, ui->txtTien2});
+    m_period = new PeriodBoxes(ui->txtNgay1, ui->txtNgay2, this);
+    m_amounts = new AmountBoxes(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->txtMa_LTS, this);
     // The description's order.
     m_filters = {
-        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "luNCCDC", &TSDMDF->qdDmNccdc2, "Chọn nhóm CCDC", "pma_nhom",
-                  "Nhóm CCDC: "),
-        filterRow(ui->txtMa_CCDC, ui->txtTen_CCDC, "luCCDC", &TSDMDF->qdDmCCDC, "Chọn CCDC", "pma_ccdc", "Mã CCDC: "),
-        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
-                  "Đơn vị quản lý: "),
-        filterRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
-                  "Đối tượng sử dụng: "),
+        filterRow(this, FilterDimensions::ToolGroup, ui->txtMa_LTS, ui->txtTen_Lts),
+        filterRow(this, FilterDimensions::Tool, ui->txtMa_CCDC, ui->txtTen_CCDC),
+        filterRow(this, FilterDimensions::ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
+        filterRow(this, FilterDimensions::UsingUnit, ui->txtMA_DVSD, ui->txtTEN_DVSD),
     };
     FormCreate();
 }
@@ -37,25 +33,18 @@ QCheckBox* ToolReportForm::chkInPB() const { return ui->chkInPB; }
 
 void ToolReportForm::FormCreate()
 {
-    openPeriodForm({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDmCCDC, &TSDMDF->qdDmNccdc2}, ui->txtNgay1, ui->txtNgay2);
-}
-
-bool ToolReportForm::eventFilter(QObject* watched, QEvent* event)
-{
-    periodAndAmountExits(watched, event, ui->txtNgay1, ui->txtNgay2, ui->cboLocTien, ui->txtTien1, ui->txtTien2,
-                         ui->txtMa_LTS);
-    return TBASERPForm::eventFilter(watched, event);
+    openUnitCatalogs({&TSDMDF->qdDmpb, &TSDMDF->qdDMDVTS, &TSDMDF->qdDmCCDC, &TSDMDF->qdDmNccdc2});
+    m_period->setYear(session().year());
 }
 
 ToolReportFilter ToolReportForm::filter() const
 {
     ToolReportFilter f;
-    f.unit = TSDMDF->M_MA_DV2;
-    f.from = orv::data::typedDateIn(ui->txtNgay1);
-    f.to = orv::data::typedDateIn(ui->txtNgay2);
+    f.unit = session().unit();
+    f.from = m_period->from();
+    f.to = m_period->to();
     f.codes = valuesOf(m_filters);
-    f.amount = AmountCondition::whole(AmountCondition::modeOf(ui->cboLocTien->currentText()), wholeAmount(ui->txtTien1),
-                                      wholeAmount(ui->txtTien2));
+    f.amount = m_amounts->condition();
     f.byDepartment = ui->chkInPB->isChecked();
     return f;
 }

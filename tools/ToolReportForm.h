@@ -1,8 +1,10 @@
 #pragma once
 
 #include "framework/lookup/CodeRow.h"
+#include "reports/AmountBoxes.h"
 #include "reports/BaseRP.h"
 #include "reports/FilterFrame.h"
+#include "reports/PeriodBoxes.h"
 #include "tools/ToolReports.h"
 
 class QCheckBox;
@@ -35,10 +37,11 @@ public:
 
 protected:
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Ui::ToolReportForm* ui;
 
 private:
+    PeriodBoxes* m_period;
+    AmountBoxes* m_amounts;
     QVector<FilterRow> m_filters;
 };

@@ -144,6 +144,12 @@ void ReportRun::openVirtualTables(const ReportPlan& plan, ReportResult& result)
     }
 }
 
+void ReportRun::prepareLayout()
+{
+    restyle();
+    writeSignatures();
+}
+
 void ReportRun::restyle()
 {
     struct Restyle {

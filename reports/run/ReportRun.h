@@ -38,6 +38,9 @@ public:
     ReportResult run(const ReportPlan& plan);
 
     // --- the layout preparation -----------------------------------------------------------
+    /// What every run does to a layout it has just loaded, before the plan: restyle() and
+    /// writeSignatures(), in that order.
+    void prepareLayout();
     /// The named styles the run prints with: Times New Roman, the unit names 12 and 13
     /// points bold, the detail rows with a dotted bottom line.
     void restyle();

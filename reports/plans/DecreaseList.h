@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AssetState.h"
+#include "reports/plans/AssetState.h"
 #include "framework/client/SqlStatement.h"
 #include "reports/run/FilterValues.h"
 

@@ -1,8 +1,8 @@
-#include "reports/RegistrationSheets.h"
+#include "reports/plans/RegistrationSheetQueries.h"
 
 #include "platform/data/Dataset.h"
 
-namespace RegistrationSheets {
+namespace RegistrationSheetQueries {
 
 namespace {
 
@@ -184,4 +184,4 @@ SqlStatement otherAssetRows(const MoneyUnit& money)
             {}};
 }
 
-}  // namespace RegistrationSheets
+}  // namespace RegistrationSheetQueries

@@ -1,4 +1,4 @@
-#include "summary/SummaryRules.h"
+#include "summary/plans/SummaryRules.h"
 
 #include "framework/client/AmountCondition.h"
 #include "framework/client/SqlStatement.h"

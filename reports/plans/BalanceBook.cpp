@@ -1,4 +1,4 @@
-#include "reports/BalanceBook.h"
+#include "reports/plans/BalanceBook.h"
 
 #include <QDate>
 

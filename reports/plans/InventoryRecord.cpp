@@ -1,6 +1,6 @@
-#include "reports/InventoryRecord.h"
+#include "reports/plans/InventoryRecord.h"
 
-#include "core/AssetState.h"
+#include "reports/plans/AssetState.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "reports/IncreaseList.h"
+#include "reports/plans/IncreaseList.h"
 
 namespace IncreaseList {
 

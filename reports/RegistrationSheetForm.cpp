@@ -1,4 +1,4 @@
-#include "reports/RegistrationSheet.h"
+#include "reports/RegistrationSheetForm.h"
 
 #include "core/TSDMD.h"
 #include "reports/run/ReportTexts.h"
@@ -25,7 +25,7 @@ void RegistrationSheetForm::FormCreate()
 ReportPlan RegistrationSheetForm::sheetPlan() const
 {
     ReportPlan p;
-    p.period = ReportTexts::yearLine(TSDMDF->M_Nam);
+    p.period = ReportTexts::yearLine(session().year());
     p.moneyInThousands = money().thousands();
     p.headerRow = true;
     return p;

@@ -1,6 +1,6 @@
 // The texts a report run writes: period, description and legal-form lines, the unit of money,
 // and the increase list's description and statement.
-#include "reports/IncreaseList.h"
+#include "reports/plans/IncreaseList.h"
 #include "reports/run/ReportTexts.h"
 
 #include <QtTest>

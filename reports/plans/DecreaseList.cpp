@@ -1,4 +1,4 @@
-#include "reports/DecreaseList.h"
+#include "reports/plans/DecreaseList.h"
 
 namespace DecreaseList {
 

@@ -15,7 +15,7 @@ namespace orv::data { class Dataset; }
 
 /// The statements the registration sheets read, every value a parameter and every money
 /// figure in the sheet's unit (MoneyUnit). Widget-free.
-namespace RegistrationSheets {
+namespace RegistrationSheetQueries {
 
 // The land sheet's statements read `unit` alone, or with a `subordinate` code the consolidated
 // sheet's unit set of `unit` and that code (PSODU_DAT_TH, PSODU_NHA_TH), the code passed as
@@ -49,4 +49,4 @@ SqlStatement otherAssetCall(const QString& unit, const QDate& asOf, int assetCla
 /// The other-asset sheet's rows (rBD) from tmp_b1a80 with the name of their country of make.
 SqlStatement otherAssetRows(const MoneyUnit& money);
 
-}  // namespace RegistrationSheets
+}  // namespace RegistrationSheetQueries

@@ -3,8 +3,8 @@
 // legal form.
 #include "framework/client/SqlStatement.h"
 #include "reports/run/ReportTexts.h"
-#include "summary/SummaryRules.h"
-#include "summary/VehicleSummary.h"
+#include "summary/plans/SummaryRules.h"
+#include "summary/plans/VehicleSummary.h"
 
 #include <QtTest>
 

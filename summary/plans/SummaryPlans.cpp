@@ -1,7 +1,7 @@
-#include "summary/SummaryPlans.h"
+#include "summary/plans/SummaryPlans.h"
 
 #include "reports/run/ReportTexts.h"
-#include "summary/SummaryRules.h"
+#include "summary/plans/SummaryRules.h"
 
 namespace SummaryPlans {
 

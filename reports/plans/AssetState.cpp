@@ -1,4 +1,4 @@
-#include "core/AssetState.h"
+#include "reports/plans/AssetState.h"
 
 #include "framework/client/SqlStatement.h"
 #include "platform/data/Params.h"

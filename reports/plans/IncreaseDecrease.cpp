@@ -1,4 +1,4 @@
-#include "reports/IncreaseDecrease.h"
+#include "reports/plans/IncreaseDecrease.h"
 
 namespace IncreaseDecrease {
 

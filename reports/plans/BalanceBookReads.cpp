@@ -1,4 +1,4 @@
-#include "reports/BalanceBookReads.h"
+#include "reports/plans/BalanceBookReads.h"
 
 #include <QVector>
 

@@ -1,9 +1,9 @@
-#include "summary/VehicleSummary.h"
+#include "summary/plans/VehicleSummary.h"
 
-#include "core/AssetState.h"
+#include "reports/plans/AssetState.h"
 #include "framework/client/AmountCondition.h"
 #include "reports/run/ReportTexts.h"
-#include "summary/SummaryRules.h"
+#include "summary/plans/SummaryRules.h"
 
 namespace VehicleSummary {
 
