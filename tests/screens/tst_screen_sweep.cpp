@@ -7,7 +7,6 @@
 
 #include "tests/screens/ModalSweep.h"
 
-#include "batch/BatchOpeners.h"
 #include "changes/ChangeTabQueries.h"
 #include "changes/ChangesOpeners.h"
 #include "changes/VoucherOpener.h"
@@ -20,17 +19,15 @@
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "maintenance/MaintenanceOpeners.h"
-#include "register/RegisterOpeners.h"
 #include "reports/BaseRP.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"
-#include "search/SearchOpeners.h"
 #include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
 #include "tests/support/CoreSession.h"
+#include "tests/support/EveryOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,15 +141,7 @@ void TestScreenSweep::initTestCase()
     s->dm->M_Nam = 2026;
     StartupFiles::WriteAll(s->dm->appPath);
 
-    OpenerRegistry& registry = OpenerRegistry::instance();
-    registerRegisterOpeners(registry);
-    registerChangesOpeners(registry);
-    registerBatchOpeners(registry);
-    registerSearchOpeners(registry);
-    registerReportsOpeners(registry);
-    registerSummaryOpeners(registry);
-    registerToolsOpeners(registry);
-    registerMaintenanceOpeners(registry);
+    testsupport::registerEveryOpener();
     registerCatalogEditors();
 
     // The main window as a user has it: maximised on a 1366×768 screen. Forms are owned by it.

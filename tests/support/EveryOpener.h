@@ -1,0 +1,30 @@
+#pragma once
+
+// The openers of every business folder, registered as the program registers them at start-up,
+// for the tests that open the whole menu.
+
+#include "batch/BatchOpeners.h"
+#include "changes/ChangesOpeners.h"
+#include "core/OpenerRegistry.h"
+#include "maintenance/MaintenanceOpeners.h"
+#include "register/RegisterOpeners.h"
+#include "reports/ReportsOpeners.h"
+#include "search/SearchOpeners.h"
+#include "summary/SummaryOpeners.h"
+#include "tools/ToolsOpeners.h"
+
+namespace testsupport {
+
+inline void registerEveryOpener(OpenerRegistry& registry = OpenerRegistry::instance())
+{
+    registerRegisterOpeners(registry);
+    registerChangesOpeners(registry);
+    registerBatchOpeners(registry);
+    registerSearchOpeners(registry);
+    registerReportsOpeners(registry);
+    registerSummaryOpeners(registry);
+    registerToolsOpeners(registry);
+    registerMaintenanceOpeners(registry);
+}
+
+}  // namespace testsupport
