@@ -7,6 +7,7 @@
 
 #include "tests/screens/ModalSweep.h"
 
+#include "app/BusinessOpeners.h"
 #include "changes/ChangeTabQueries.h"
 #include "changes/ChangesOpeners.h"
 #include "changes/VoucherOpener.h"
@@ -27,7 +28,6 @@
 #include "tools/ToolsOpeners.h"
 
 #include "tests/support/CoreSession.h"
-#include "tests/support/EveryOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,7 +141,7 @@ void TestScreenSweep::initTestCase()
     s->dm->M_Nam = 2026;
     StartupFiles::WriteAll(s->dm->appPath);
 
-    testsupport::registerEveryOpener();
+    registerBusinessOpeners();
     registerCatalogEditors();
 
     // The main window as a user has it: maximised on a 1366×768 screen. Forms are owned by it.

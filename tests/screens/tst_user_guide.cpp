@@ -2,7 +2,7 @@
 // an entry of the main menu that opens a form, every picture it shows is there, and the
 // built HDSD/HDSD.PDF beside the program holds its text and its pictures.
 
-#include "tests/support/EveryOpener.h"
+#include "app/BusinessOpeners.h"
 
 #include "core/MenuTree.h"
 #include "core/OpenerRegistry.h"
@@ -49,7 +49,7 @@ class TestUserGuide : public QObject {
 private slots:
     void initTestCase()
     {
-        testsupport::registerEveryOpener();
+        registerBusinessOpeners();
         QVERIFY2(!guideText().isEmpty(), qPrintable(guideDir()));
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The openers of every business folder, registered as the program registers them at start-up,
-// for the tests that open the whole menu.
+// The openers of every business folder: the program registers them at start-up (main.cpp),
+// and so do the tests that open the whole menu.
 
 #include "batch/BatchOpeners.h"
 #include "changes/ChangesOpeners.h"
@@ -13,9 +13,8 @@
 #include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
-namespace testsupport {
-
-inline void registerEveryOpener(OpenerRegistry& registry = OpenerRegistry::instance())
+/// Every business library adds its forms' openers; the main menu finds them by key.
+inline void registerBusinessOpeners(OpenerRegistry& registry = OpenerRegistry::instance())
 {
     registerRegisterOpeners(registry);
     registerChangesOpeners(registry);
@@ -26,5 +25,3 @@ inline void registerEveryOpener(OpenerRegistry& registry = OpenerRegistry::insta
     registerToolsOpeners(registry);
     registerMaintenanceOpeners(registry);
 }
-
-}  // namespace testsupport
