@@ -125,9 +125,9 @@ int main(int argc, char** argv)
     }
     const int assets = args.size() > 0 ? args[0].toInt() : 120000;
     const int lineCount = args.size() > 1 ? args[1].toInt() : 10000;
+    NoticeClock presenter;
+    ScopedDialogPresenter scoped(&presenter);
     try {
-        NoticeClock presenter;
-        ScopedDialogPresenter scoped(&presenter);
         testsupport::TestDatabase db(QStringLiteral("bench_batch"));
         QElapsedTimer load;
         load.start();
@@ -206,6 +206,8 @@ int main(int argc, char** argv)
                         median(bare) / median(bareOther));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_batch: %s\n", e.what());
+        for (const MessageRequest& m : std::as_const(presenter.messages))
+            std::fprintf(stderr, "  shown: %s\n", qPrintable(m.text));
         return 1;
     }
     return 0;
