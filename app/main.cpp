@@ -1,9 +1,8 @@
 // The program: formats, one instance, the application object, the forms' openers, the data
 // module, the main window, the message loop.
 
-#include "batch/BatchOpeners.h"
-#include "changes/ChangesOpeners.h"
-#include "core/OpenerRegistry.h"
+#include "app/BusinessOpeners.h"
+
 #include "core/OrvakezApplication.h"
 #include "core/ProgramFormats.h"
 #include "core/SingleInstance.h"
@@ -13,12 +12,6 @@
 
 #include "framework/catalogs/DmEditors.h"
 #include "framework/messages/ExceptionHandler.h"
-#include "maintenance/MaintenanceOpeners.h"
-#include "register/RegisterOpeners.h"
-#include "reports/ReportsOpeners.h"
-#include "search/SearchOpeners.h"
-#include "summary/SummaryOpeners.h"
-#include "tools/ToolsOpeners.h"
 
 #include <memory>
 
@@ -28,18 +21,10 @@
 
 namespace {
 
-/// Every business library adds its forms' openers; the main menu finds them by key.
+/// The forms' openers, which the main menu finds by key.
 void registerOpeners()
 {
-    OpenerRegistry& registry = OpenerRegistry::instance();
-    registerRegisterOpeners(registry);
-    registerChangesOpeners(registry);
-    registerBatchOpeners(registry);
-    registerSearchOpeners(registry);
-    registerReportsOpeners(registry);
-    registerSummaryOpeners(registry);
-    registerToolsOpeners(registry);
-    registerMaintenanceOpeners(registry);
+    registerBusinessOpeners();
     registerCatalogEditors();   // the lookup windows' quick editors
 }
 

@@ -3,9 +3,13 @@
 // saved, F2 to the notice (header, lines and the change rows the database writes, committed),
 // against a bare INSERT ... SELECT of the same header and lines in one transaction through
 // libpq, the trigger writing the rows. Medians of three; the voucher is removed between runs.
+// With --against FILE, FILE is SQL that installs another variant of the tables' triggers (and
+// the functions they call): the rounds then alternate between the triggers as built and those
+// FILE leaves, three of each, and (b) is given for both in the same run.
 //
 // Run (after scripts/pg start):
-//   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. build/bench/bench_batch [assets [lines]]
+//   QT_QPA_PLATFORM=offscreen ORVAKEZ_PG_ENV=var/pg.env ORVAKEZ_SOURCE_DIR=. build/bench/bench_batch
+//       [--against FILE] [assets [lines]]
 // assets: the demo size (default 120000); lines: the voucher's lines (default 10000).
 
 #include "bench/BenchDemo.h"
@@ -19,6 +23,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -75,16 +81,53 @@ double bareSave(const testsupport::TestDatabase& db, const QString& ids)
     return elapsed;
 }
 
+/// Every trigger of the user tables as "table|name" to its definition.
+QMap<QString, QString> triggers(const testsupport::TestDatabase& db)
+{
+    QMap<QString, QString> out;
+    const QString all = db.scalar("SELECT string_agg(tgrelid::regclass || '|' || tgname || '|' || pg_get_triggerdef(oid),"
+                                  " E'\\n' ORDER BY tgrelid::regclass::text, tgname) FROM pg_trigger WHERE NOT tgisinternal")
+                            .toString();
+    for (const QString& line : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int table = line.indexOf(QLatin1Char('|'));
+        const int name = line.indexOf(QLatin1Char('|'), table + 1);
+        out.insert(line.left(name), line.mid(name + 1));
+    }
+    return out;
+}
+
+/// Makes the triggers that `from` and `to` hold differently those of `to`.
+void switchTriggers(const testsupport::TestDatabase& db, const QMap<QString, QString>& from, const QMap<QString, QString>& to)
+{
+    QString sql;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        if (to.value(it.key()) != it.value()) {
+            const QStringList tableAndName = it.key().split(QLatin1Char('|'));
+            sql += QStringLiteral("DROP TRIGGER %1 ON %2;").arg(tableAndName[1], tableAndName[0]);
+        }
+    for (auto it = to.begin(); it != to.end(); ++it)
+        if (from.value(it.key()) != it.value())
+            sql += it.value() + QLatin1Char(';');
+    if (!sql.isEmpty())
+        db.exec(sql);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int assets = argc > 1 ? std::atoi(argv[1]) : 120000;
-    const int lineCount = argc > 2 ? std::atoi(argv[2]) : 10000;
+    QStringList args = app.arguments().mid(1);
+    QString against;
+    if (const int at = args.indexOf(QStringLiteral("--against")); at >= 0 && at + 1 < args.size()) {
+        against = args.takeAt(at + 1);
+        args.removeAt(at);
+    }
+    const int assets = args.size() > 0 ? args[0].toInt() : 120000;
+    const int lineCount = args.size() > 1 ? args[1].toInt() : 10000;
+    NoticeClock presenter;
+    ScopedDialogPresenter scoped(&presenter);
     try {
-        NoticeClock presenter;
-        ScopedDialogPresenter scoped(&presenter);
         testsupport::TestDatabase db(QStringLiteral("bench_batch"));
         QElapsedTimer load;
         load.start();
@@ -99,9 +142,29 @@ int main(int argc, char** argv)
         dm.M_MA_DV2 = QStringLiteral("DV01");
         dm.M_Nam = 2026;
 
-        std::vector<double> pick, save, bare;
+        // The triggers as built, and those the file to compare with leaves.
+        const QMap<QString, QString> built = triggers(db);
+        QMap<QString, QString> other;
+        if (!against.isEmpty()) {
+            QFile file(against);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read " + against.toStdString());
+            db.exec(QString::fromUtf8(file.readAll()));
+            other = triggers(db);
+            switchTriggers(db, other, built);
+            std::printf("comparing with %s: %lld trigger(s) differ\n", qPrintable(against),
+                        qlonglong(std::count_if(other.keyValueBegin(), other.keyValueEnd(),
+                                                [&](const auto& kv) { return built.value(kv.first) != kv.second; })));
+        }
+
+        std::vector<double> pick, save, bare, saveOther, bareOther;
         int listed = 0, saved = 0;
-        for (int round = 0; round < 3; ++round) {
+        const int rounds = against.isEmpty() ? 3 : 6;
+        for (int round = 0; round < rounds; ++round) {
+            // Odd rounds run on the compared triggers.
+            const bool onOther = round % 2 == 1 && !against.isEmpty();
+            if (onOther)
+                switchTriggers(db, built, other);
             TTL_LO_KHACForm form;
             form.NewBatchVoucher();
             form.qdTL_H.fieldByName(QStringLiteral("SO_CT")).setAsString(QStringLiteral("LO%1").arg(round));
@@ -124,18 +187,27 @@ int main(int argc, char** argv)
             f2.start();
             if (!form.DBZKNavigator1BtnPost())
                 throw std::runtime_error("the voucher was not saved");
-            save.push_back(presenter.at);
+            (onOther ? saveOther : save).push_back(presenter.at);
             presenter.clock = nullptr;
             saved = db.scalar("SELECT count(*) FROM bd_khac WHERE ma_dv2 = 'DV01' AND id_tl_lo_h IS NOT NULL").toInt();
             db.exec("DELETE FROM tl_lo_khac WHERE ma_dv2 = 'DV01'");
-            bare.push_back(bareSave(db, ids.join(QLatin1Char(','))));
+            (onOther ? bareOther : bare).push_back(bareSave(db, ids.join(QLatin1Char(','))));
+            if (onOther)
+                switchTriggers(db, other, built);
         }
         std::printf("(a) pick list of DV01: %d assets in %.0f ms\n", listed, median(pick));
         std::printf("(b) %d lines saved (%d change rows): F2 to the notice %.0f ms; bare INSERT ... SELECT %.0f ms;"
                     " ratio %.2f (aim <= 1.5, under 2 s)\n",
                     lineCount, saved, median(save), median(bare), median(save) / median(bare));
+        if (!against.isEmpty())
+            std::printf("(b) on the triggers of %s: F2 to the notice %.0f ms; bare INSERT ... SELECT %.0f ms;"
+                        " as built against them: F2 %.2f, bare %.2f\n",
+                        qPrintable(against), median(saveOther), median(bareOther), median(save) / median(saveOther),
+                        median(bare) / median(bareOther));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_batch: %s\n", e.what());
+        for (const MessageRequest& m : std::as_const(presenter.messages))
+            std::fprintf(stderr, "  shown: %s\n", qPrintable(m.text));
         return 1;
     }
     return 0;

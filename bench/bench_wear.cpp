@@ -7,7 +7,7 @@
 // Run: scripts/pg start && cmake --build build --target bench_wear &&
 //      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_wear [assets [rounds]]
 
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>

@@ -45,18 +45,6 @@ QString singleAssetSql()
            + QStringLiteral("WHERE ts_khac.ma_dv2 = :pma_dv2 AND ts_khac.phan_loai = :pphan_loai AND ts_khac.id = :pid");
 }
 
-orv::data::Currency amountOf(const QString& text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return orv::data::Currency::parse(t).value_or(orv::data::Currency{});
-}
-
-qint64 wholeAmountOf(const QString& text)
-{
-    return amountOf(text).scaled() / orv::data::Currency::Scale;
-}
-
 QString searchSql(const Scope& scope, const Criteria& c)
 {
     QString where = kScope;

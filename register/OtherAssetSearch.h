@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/client/AmountCondition.h"
-#include "platform/data/Currency.h"
 
 #include <QDate>
 #include <QString>
@@ -48,10 +47,5 @@ QString searchSql(const Scope& scope, const Criteria& criteria);
 /// Binds the scope and the criteria to the parameters of searchSql; codes and amounts are
 /// values, never part of the text.
 void bind(orv::data::Params& params, const Scope& scope, const Criteria& criteria);
-/// The amount an amount box shows, exactly: '.' groups thousands, ',' is the decimal mark;
-/// an empty or unreadable text is 0.
-orv::data::Currency amountOf(const QString& text);
-/// amountOf cut to whole dong.
-qint64 wholeAmountOf(const QString& text);
 
 }  // namespace OtherAssetSearch

@@ -8,6 +8,7 @@
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
+#include "framework/utility/AmountText.h"
 #include "platform/data/Currency.h"
 
 #include "ui_TIMTS.h"
@@ -73,8 +74,8 @@ OtherAssetSearch::Criteria TTimTSForm::criteria() const
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maLts = ui->txtMa_Lts->text().trimmed();
     c.amountMode = AmountCondition::modeOf(ui->cboLocTien->findText(ui->cboLocTien->currentText()));
-    c.amount1 = OtherAssetSearch::wholeAmountOf(ui->txtTien1->text());
-    c.amount2 = OtherAssetSearch::wholeAmountOf(ui->txtTien2->text());
+    c.amount1 = AmountText::wholeOf(ui->txtTien1->text());
+    c.amount2 = AmountText::wholeOf(ui->txtTien2->text());
     return c;
 }
 

@@ -1,7 +1,6 @@
 #include "search/AssetSearchDialog.h"
 
 #include "core/ChangeKinds.h"
-#include "register/OtherAssetSearch.h"
 #include "framework/forms/SearchBoxes.h"
 #include "core/TSDMD.h"
 #include "framework/forms/ExitEvent.h"
@@ -11,6 +10,7 @@
 #include "framework/messages/FormSteps.h"
 #include "framework/messages/SilentAbort.h"
 #include "framework/messages/Wait.h"
+#include "framework/utility/AmountText.h"
 #include "platform/data/Field.h"
 #include "search/KqTimForm.h"
 
@@ -270,8 +270,8 @@ AssetSearch::Criteria AssetSearchDialog::criteria() const
     c.maPb = ui->txtMa_Pb->text().trimmed();
     c.maDvsd = ui->txtMA_DVSD->text().trimmed();
     c.costMode = AmountCondition::modeOf(ui->cboLocTien->currentIndex());
-    c.cost1 = OtherAssetSearch::wholeAmountOf(ui->txtTien1->text());
-    c.cost2 = OtherAssetSearch::wholeAmountOf(ui->txtTien2->text());
+    c.cost1 = AmountText::wholeOf(ui->txtTien1->text());
+    c.cost2 = AmountText::wholeOf(ui->txtTien2->text());
     for (int i = 0; i < m_changes.size(); ++i) {
         const ChangeBoxes& b = m_changes[i];
         c.changes[std::size_t(i)] = {b.wanted->isChecked(), b.byDate->isChecked(), SearchBoxes::dateIn(b.from), SearchBoxes::dateIn(b.to)};

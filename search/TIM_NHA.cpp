@@ -1,7 +1,7 @@
 #include "search/TIM_NHA.h"
 
-#include "register/OtherAssetSearch.h"
 #include "framework/forms/SearchBoxes.h"
+#include "framework/utility/AmountText.h"
 #include "search/KqTimForm.h"
 
 #include "ui_TIM_NHA.h"
@@ -26,8 +26,8 @@ void TTim_NhaForm::addKindCriteria(AssetSearch::Criteria& c) const
 {
     c.capHang = ui->txtCap_Hang->text().trimmed();
     c.areaMode = AmountCondition::modeOf(ui->cboLocDT->currentIndex());
-    c.area1 = OtherAssetSearch::amountOf(ui->txtDT1->text());
-    c.area2 = OtherAssetSearch::amountOf(ui->txtDT2->text());
+    c.area1 = AmountText::valueOf(ui->txtDT1->text());
+    c.area2 = AmountText::valueOf(ui->txtDT2->text());
 }
 
 bool TTim_NhaForm::kindExit(QWidget* box)

@@ -1,5 +1,6 @@
 #include "framework/forms/SearchBoxes.h"
 
+#include "framework/utility/AmountText.h"
 #include "platform/data/ValueFormat.h"
 
 #include "platform/data/widgets/DateBoxTyping.h"
@@ -53,9 +54,7 @@ void fillAmountModes(QComboBox* modes)
 
 std::optional<orv::data::Currency> amountIn(const QLineEdit* box)
 {
-    QString t = box->text().trimmed();
-    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return orv::data::Currency::parse(t);
+    return AmountText::parse(box->text());
 }
 
 void amountBoxes(std::initializer_list<QLineEdit*> boxes)

@@ -1,6 +1,6 @@
 // The change rows the database keeps with the lines of batch vouchers, on a fixture of unit U1
 // with two departments, three other assets and two vehicles.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtTest>

@@ -20,7 +20,7 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/support/Screens.h"
 
 #include <QItemSelectionModel>

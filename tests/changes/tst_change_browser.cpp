@@ -17,7 +17,7 @@
 #include "framework/navigator/DBZKNavigator.h"
 
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/support/Screens.h"
 
 #include "platform/data/widgets/DatasetTableModel.h"

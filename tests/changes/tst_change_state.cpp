@@ -1,6 +1,6 @@
 // The asset state before a date and the change-row rules of the database, on a small fixture:
 // one other asset, one vehicle, one house and one plot of unit U1.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtTest>

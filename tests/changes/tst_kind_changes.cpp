@@ -23,7 +23,7 @@
 #include "platform/data/widgets/DbRadioGroup.h"
 
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/support/Screens.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // items of the menu that the rights consider, and it reads the UMENU rows as the walk does.
 #include "core/MenuRights.h"
 #include "core/MenuTree.h"
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The numbered migrations and the function files build the schema from nothing, and running
 // them again changes nothing; the function files alone give every function and view as the
 // migrations' history left it; the demo generator gives the same data for the same size.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtTest>

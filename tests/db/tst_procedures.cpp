@@ -1,6 +1,6 @@
 // The database's own rules: the unit tree walk, the yearly wear and its removal, the
 // identifier sequence, a unit's data removal, the roles' rights and the integrity of assets.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtTest>

@@ -18,7 +18,7 @@
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/disc/ScriptedBurner.h"
 
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/support/WhenModal.h"
 
 #include <QPushButton>

@@ -6,9 +6,9 @@
 #include "register/RegisterOpeners.h"
 #include "register/TS_KHAC.h"
 
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 
 namespace testsupport {
 

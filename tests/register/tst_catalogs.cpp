@@ -17,7 +17,7 @@
 #include "platform/data/widgets/DbEdit.h"
 
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/support/BoxDriver.h"
 #include "tests/support/Screens.h"
 

@@ -14,9 +14,9 @@
 #include "platform/data/widgets/DbEdit.h"
 #include "platform/data/widgets/DbNumberEdit.h"
 
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/support/Screens.h"
 
 #include <QDir>

@@ -8,9 +8,9 @@
 #include "framework/navigator/DBZKNavigator.h"
 #include "platform/data/widgets/DbCheckBox.h"
 
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/support/Screens.h"
 
 #include <QGroupBox>

@@ -6,26 +6,13 @@
 // wider than its box at its font, and a text memo of a table row that may not grow whose
 // text needs more height than its box (it would print over the row below). The pages go to
 // PNG under the screens folder for the eye.
-#include "tests/support/CoreSession.h"
-#include "tests/support/ReportFixture.h"
-#include "tests/support/WhenModal.h"
+#include "tests/support/ReportMenuSweep.h"
 
-#include "core/StartupFiles.h"
-#include "framework/lists/DatasetXlsxExport.h"
-#include "framework/lookup/DatasetPickBox.h"
 #include "platform/data/Currency.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/TextMeasure.h"
 #include "platform/report/PreparedReport.h"
-#include "platform/report/widgets/ReportPreview.h"
-#include "reports/BaseRP.h"
-#include "reports/ReportDispatch.h"
-#include "reports/ReportFormRegistry.h"
-#include "reports/ReportsOpeners.h"
-#include "summary/GETDVCD.h"
-#include "summary/SummaryOpeners.h"
-#include "tools/ToolsOpeners.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,14 +191,7 @@ class TestLayoutSweep : public QObject {
 private slots:
     void initTestCase()
     {
-        s = std::make_unique<CoreSession>(QStringLiteral("layout_sweep"),
-                                          QString::fromUtf8(ReportFixture) + QString::fromUtf8(WideUnit));
-        s->logOn(QStringLiteral("U"), QStringLiteral("KU"), QStringLiteral("pw"));
-        s->dm->M_Nam = 2025;
-        StartupFiles::WriteAll(s->dm->appPath);
-        registerReportForms(ReportFormRegistry::instance());
-        registerToolReportForms(ReportFormRegistry::instance());
-        registerSummaryReportForms(ReportFormRegistry::instance());
+        s = reportSweepSession(QStringLiteral("layout_sweep"), WideUnit);
     }
     void cleanupTestCase() { s.reset(); }
 
@@ -224,37 +204,16 @@ private slots:
         QMap<QString, QString> offenders;
         QStringList ran;
         int pagesSeen = 0;
-        QStringList workbooks;
-        const ExportedFileOpener previous = setExportedFileOpener([&](const QString& path) { workbooks << path; });
-        ClientQuery menu;
-        s->dm->Attach(menu);
-        menu.setSql(QStringLiteral("SELECT rid, rname, rtitle, reporttmp FROM baocao WHERE used = 1 ORDER BY pid, rid"));
-        menu.open();
-        for (menu.first(); !menu.eof(); menu.next()) {
-            const ReportMenuRow row{menu.fieldByName(QStringLiteral("rid")).asInteger(),
-                                    menu.fieldByName(QStringLiteral("rname")).asString(),
-                                    menu.fieldByName(QStringLiteral("rtitle")).asString(),
-                                    menu.fieldByName(QStringLiteral("reporttmp")).asString()};
+        CaughtWorkbooks workbooks;
+        for (const ReportMenuRow& row : reportMenuRows(*s)) {
             const ReportDispatchRow* dispatch = ReportDispatch::find(row.rid);
             if (!dispatch || !ReportFormRegistry::instance().find(QString::fromLatin1(dispatch->form)))
                 continue;
             const QString what = QStringLiteral("%1 %2").arg(row.rid).arg(row.reporttmp);
-            s->presenter.clear();
-            WhenModal<TGetDvCdForm> chooser([](TGetDvCdForm* d) { d->btChapNhan()->click(); });
-            std::unique_ptr<TBASERPForm> form = ReportDispatch::openForm(row);
+            std::unique_ptr<TBASERPForm> form =
+                openReportRow(*s, row, QStringLiteral("TIÊU ĐỀ BÁO CÁO TÀI SẢN CÔNG CỦA ĐƠN VỊ %1").arg(row.rid));
             QVERIFY2(form, qPrintable(what));
-            form->txtTitle()->setText(QStringLiteral("TIÊU ĐỀ BÁO CÁO TÀI SẢN CÔNG CỦA ĐƠN VỊ %1").arg(row.rid));
-            for (DatasetPickBox* list : form->findChildren<DatasetPickBox*>())
-                if (list->count() > 0)
-                    list->setCurrentIndex(0);
-            if (form->variant().checkPb)
-                if (auto* pb = form->findChild<QLineEdit*>(QStringLiteral("txtMa_Pb")))
-                    pb->setText(QStringLiteral("PB01"));
-            WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
-            form->cmdChap_Nhan()->click();
-            s->presenter.messages.removeIf([](const MessageRequest& m) {
-                return m.style == MessageStyle::PlainBox && m.text.endsWith(QLatin1String(" miliseconds"));
-            });
+            runReportRow(*s, *form);
             QVERIFY2(s->presenter.messages.isEmpty(), qPrintable(what + QLatin1String(": ") + s->shown().join(QLatin1Char('|'))));
             const auto& pages = form->lastRun().pages;
             if (!pages)
@@ -264,9 +223,6 @@ private slots:
             offendersOf(row.rid, row.reporttmp.toUpper(), *pages, form->rp, codes, offenders);
             savePages(*pages, folder, QStringLiteral("%1_%2").arg(row.rid).arg(QFileInfo(row.reporttmp).completeBaseName()));
         }
-        setExportedFileOpener(previous);
-        for (const QString& path : std::as_const(workbooks))
-            QFile::remove(path);
         qInfo("%d layouts, %d pages", int(ran.size()), pagesSeen);
         QVERIFY(ran.size() > 30);
         for (const QString& line : std::as_const(offenders))

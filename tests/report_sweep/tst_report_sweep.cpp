@@ -2,27 +2,11 @@
 // fixture: each row of BAOCAO whose form is registered must bind every dataset its layout
 // names, bring out a page (or, where its form writes a workbook, the workbook) and print no
 // sample text of its layout. A row whose form is not registered yet is listed, not failed.
-#include "tests/support/CoreSession.h"
-#include "tests/support/ReportFixture.h"
-#include "tests/support/WhenModal.h"
+#include "tests/support/ReportMenuSweep.h"
 
-#include "core/StartupFiles.h"
-#include "framework/lists/DatasetXlsxExport.h"
-#include "framework/lookup/DatasetPickBox.h"
 #include "platform/report/PreparedReport.h"
-#include "platform/report/widgets/ReportPreview.h"
-#include "reports/BaseRP.h"
-#include "reports/ReportDispatch.h"
-#include "reports/ReportFormRegistry.h"
-#include "reports/ReportsOpeners.h"
-#include "summary/GETDVCD.h"
-#include "summary/SummaryOpeners.h"
-#include "tools/ToolsOpeners.h"
 
-#include <QFile>
-#include <QLineEdit>
 #include <QSet>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace testsupport;
@@ -72,14 +56,7 @@ class TestReportSweep : public QObject {
 private slots:
     void initTestCase()
     {
-        s = std::make_unique<CoreSession>(QStringLiteral("report_sweep"),
-                                          QString::fromUtf8(ReportFixture) + QString::fromUtf8(Session));
-        s->logOn(QStringLiteral("U"), QStringLiteral("KU"), QStringLiteral("pw"));
-        s->dm->M_Nam = 2025;
-        StartupFiles::WriteAll(s->dm->appPath);
-        registerReportForms(ReportFormRegistry::instance());
-        registerToolReportForms(ReportFormRegistry::instance());
-        registerSummaryReportForms(ReportFormRegistry::instance());
+        s = reportSweepSession(QStringLiteral("report_sweep"), Session);
     }
     void cleanupTestCase() { s.reset(); }
 
@@ -87,18 +64,9 @@ private slots:
     {
         QStringList opened, waiting;
         QSet<const ReportDispatchRow*> ran;
-        QStringList workbooks;
-        const ExportedFileOpener previous = setExportedFileOpener([&](const QString& path) { workbooks << path; });
-        ClientQuery menu;
-        s->dm->Attach(menu);
-        menu.setSql(QStringLiteral("SELECT rid, rname, rtitle, reporttmp FROM baocao WHERE used = 1 ORDER BY pid, rid"));
-        menu.open();
+        CaughtWorkbooks workbooks;
         const QString folder = s->dm->appPath + QStringLiteral("REPORTS");
-        for (menu.first(); !menu.eof(); menu.next()) {
-            const ReportMenuRow row{menu.fieldByName(QStringLiteral("rid")).asInteger(),
-                                    menu.fieldByName(QStringLiteral("rname")).asString(),
-                                    menu.fieldByName(QStringLiteral("rtitle")).asString(),
-                                    menu.fieldByName(QStringLiteral("reporttmp")).asString()};
+        for (const ReportMenuRow& row : reportMenuRows(*s)) {
             const ReportDispatchRow* dispatch = ReportDispatch::find(row.rid);
             if (!dispatch)
                 continue;  // a separator or a code the program does not know: the menu opens nothing
@@ -108,39 +76,21 @@ private slots:
                 continue;
             }
             ran.insert(dispatch);
-            s->presenter.clear();
-            // A row that asks for a subordinate unit first (the consolidated land sheet): none,
-            // so the whole subtree.
-            WhenModal<TGetDvCdForm> chooser([](TGetDvCdForm* d) { d->btChapNhan()->click(); });
-            std::unique_ptr<TBASERPForm> form = ReportDispatch::openForm(row);
-            QVERIFY2(form, qPrintable(what));
             // A title of the run's own, so that a title memo left as shipped shows.
-            form->txtTitle()->setText(QStringLiteral("TIÊU ĐỀ CHẠY THỬ %1").arg(row.rid));
-            // A list the user must pick from (the land sheet's plot): its first entry.
-            for (DatasetPickBox* list : form->findChildren<DatasetPickBox*>())
-                if (list->count() > 0)
-                    list->setCurrentIndex(0);
-            // A row that wants the managing unit gets one of the fixture's.
-            if (form->variant().checkPb)
-                if (auto* pb = form->findChild<QLineEdit*>(QStringLiteral("txtMa_Pb")))
-                    pb->setText(QStringLiteral("PB01"));
-            const int books = workbooks.size();
-            WhenModal<orv::report::ReportPreview> preview([](orv::report::ReportPreview* p) { p->reject(); });
-            form->cmdChap_Nhan()->click();
-            // The asset book tells the request's time in a plain box before its preview.
-            s->presenter.messages.removeIf([](const MessageRequest& m) {
-                return m.style == MessageStyle::PlainBox && m.text.endsWith(QLatin1String(" miliseconds"));
-            });
+            std::unique_ptr<TBASERPForm> form = openReportRow(*s, row, QStringLiteral("TIÊU ĐỀ CHẠY THỬ %1").arg(row.rid));
+            QVERIFY2(form, qPrintable(what));
+            const int books = workbooks.paths.size();
+            const int previews = runReportRow(*s, *form);
             QVERIFY2(s->presenter.messages.isEmpty(), qPrintable(what + QLatin1String(": ") + s->shown().join(QLatin1Char('|'))));
             for (const QString& name : form->rp.datasetNames())
                 QVERIFY2(form->rp.isBound(name), qPrintable(what + QLatin1String(": ") + name + QLatin1String(" not bound")));
             const auto& pages = form->lastRun().pages;
             if (!pages) {
-                QVERIFY2(workbooks.size() == books + 1, qPrintable(what + QLatin1String(": neither pages nor a workbook")));
+                QVERIFY2(workbooks.paths.size() == books + 1, qPrintable(what + QLatin1String(": neither pages nor a workbook")));
                 opened << what;
                 continue;
             }
-            QCOMPARE(preview.seen(), 1);
+            QCOMPARE(previews, 1);
             QVERIFY2(pages->pageCount() >= 1, qPrintable(what));
             const QString dump = pages->dump();
             QVERIFY2(dump.contains(QStringLiteral("TIÊU ĐỀ CHẠY THỬ")) || !form->rp.findMemo(QStringLiteral("txtTITLE")),
@@ -149,9 +99,6 @@ private slots:
                 QVERIFY2(!dump.contains(sample), qPrintable(what + QLatin1String(": sample \"") + sample + QLatin1Char('"')));
             opened << what;
         }
-        setExportedFileOpener(previous);
-        for (const QString& path : std::as_const(workbooks))
-            QFile::remove(path);
         qInfo("ran %d rows:\n  %s", int(opened.size()), qPrintable(opened.join(QLatin1String("\n  "))));
         qInfo("rows whose form is not registered yet (%d):\n  %s", int(waiting.size()),
               qPrintable(waiting.join(QLatin1String("\n  "))));

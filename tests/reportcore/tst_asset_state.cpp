@@ -2,7 +2,7 @@
 // over the asset groups and the reader's unit rules, on units TOP > U > A > A1 and TOP > X.
 // The written queries that vouchers and reports have used before are kept here as oracles:
 // the core agrees with each except on the one row where the rules of the two differ.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestDatabase.h"
 

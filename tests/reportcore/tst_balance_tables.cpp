@@ -2,7 +2,7 @@
 // book holds on a date, their figures, the wear split by cost part, the filters, the group
 // roll-up with its level-1 totals, and the order both tables are written in. On the shared
 // report fixture (units TOP > U > A > A1 and TOP > X) plus a house of unit H figured by hand.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/TestDatabase.h"
 

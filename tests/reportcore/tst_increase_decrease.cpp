@@ -3,7 +3,7 @@
 // asset's opening, movements, wear and closing; the identities on every row of the three
 // tables; the group rows and the account rows; the filters, read at the period end; the
 // tables there after every call with the same columns, once per request.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/BookFixture.h"
 #include "tests/support/TestDatabase.h"
 

@@ -1,7 +1,7 @@
 // The balances of the vehicle and other-asset sheets (pv_du_ts_oto, pv_du_ts_khac over the
 // balance body): which assets each call takes, and the vehicle and other-asset columns the
 // body adds for them.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 // tests/support/BookFixture.h: which assets a year holds, an asset disposed in the year at its
 // disposal with its write-off columns and reason, the change rows of the year, the filters,
 // and the balance books left as they were.
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 #include "tests/support/BookFixture.h"
 #include "tests/support/TestDatabase.h"
 

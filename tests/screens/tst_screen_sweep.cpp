@@ -7,7 +7,7 @@
 
 #include "tests/screens/ModalSweep.h"
 
-#include "batch/BatchOpeners.h"
+#include "app/BusinessOpeners.h"
 #include "changes/ChangeTabQueries.h"
 #include "changes/ChangesOpeners.h"
 #include "changes/VoucherOpener.h"
@@ -20,13 +20,10 @@
 #include "framework/lookup/zkLookup.h"
 #include "framework/messages/ExceptionHandler.h"
 #include "framework/navigator/DBZKNavigator.h"
-#include "maintenance/MaintenanceOpeners.h"
-#include "register/RegisterOpeners.h"
 #include "reports/BaseRP.h"
 #include "reports/ReportDispatch.h"
 #include "reports/ReportFormRegistry.h"
 #include "reports/ReportsOpeners.h"
-#include "search/SearchOpeners.h"
 #include "summary/SummaryOpeners.h"
 #include "tools/ToolsOpeners.h"
 
@@ -144,15 +141,7 @@ void TestScreenSweep::initTestCase()
     s->dm->M_Nam = 2026;
     StartupFiles::WriteAll(s->dm->appPath);
 
-    OpenerRegistry& registry = OpenerRegistry::instance();
-    registerRegisterOpeners(registry);
-    registerChangesOpeners(registry);
-    registerBatchOpeners(registry);
-    registerSearchOpeners(registry);
-    registerReportsOpeners(registry);
-    registerSummaryOpeners(registry);
-    registerToolsOpeners(registry);
-    registerMaintenanceOpeners(registry);
+    registerBusinessOpeners();
     registerCatalogEditors();
 
     // The main window as a user has it: maximised on a 1366×768 screen. Forms are owned by it.

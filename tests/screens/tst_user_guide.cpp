@@ -2,16 +2,10 @@
 // an entry of the main menu that opens a form, every picture it shows is there, and the
 // built HDSD/HDSD.PDF beside the program holds its text and its pictures.
 
-#include "batch/BatchOpeners.h"
-#include "changes/ChangesOpeners.h"
+#include "app/BusinessOpeners.h"
+
 #include "core/MenuTree.h"
 #include "core/OpenerRegistry.h"
-#include "maintenance/MaintenanceOpeners.h"
-#include "register/RegisterOpeners.h"
-#include "reports/ReportsOpeners.h"
-#include "search/SearchOpeners.h"
-#include "summary/SummaryOpeners.h"
-#include "tools/ToolsOpeners.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,15 +49,7 @@ class TestUserGuide : public QObject {
 private slots:
     void initTestCase()
     {
-        OpenerRegistry& registry = OpenerRegistry::instance();
-        registerRegisterOpeners(registry);
-        registerChangesOpeners(registry);
-        registerBatchOpeners(registry);
-        registerSearchOpeners(registry);
-        registerReportsOpeners(registry);
-        registerSummaryOpeners(registry);
-        registerToolsOpeners(registry);
-        registerMaintenanceOpeners(registry);
+        registerBusinessOpeners();
         QVERIFY2(!guideText().isEmpty(), qPrintable(guideDir()));
     }
 

@@ -13,7 +13,7 @@
 #include "framework/lookup/ZkLookupForm.h"
 
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/search/SearchFixture.h"
 #include "tests/support/Screens.h"
 

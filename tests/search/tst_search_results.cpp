@@ -14,7 +14,7 @@
 #include "register/TS_OTO.h"
 
 #include "tests/support/WhenModal.h"
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 #include "tests/search/SearchFixture.h"
 #include "tests/support/Screens.h"
 

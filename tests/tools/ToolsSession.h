@@ -3,7 +3,7 @@
 // A logged-on run for the tool forms: unit DV01 (and DV02 beside it) with departments, using
 // units, tool groups (one summary, two detail) and tools.
 
-#include "tests/register/RegisterSession.h"
+#include "tests/support/RegisterSession.h"
 
 #include "tests/support/LookupAnswer.h"
 

@@ -1,18 +1,8 @@
-#pragma once
-
-// A logged-on run for the register's forms: unit DV01 with units below it, departments,
-// using units, budget codes, provinces, districts and communes.
-
-#include "tests/support/CoreSession.h"
-#include "tests/support/KeyInput.h"
-
-#include "platform/data/Dataset.h"
-#include "platform/data/widgets/DataAwareEditor.h"
-
+#include "tests/support/RegisterSession.h"
 
 namespace testsupport {
 
-inline const char* RegisterSeed =
+const char* const RegisterSeed =
     "INSERT INTO dmdv (ma_dv2, ma_me, ten1, ten2, ten_dv2) VALUES"
     " ('DV01', NULL, 'Ủy ban', 'Sở Tài chính', 'Sở Tài chính'),"
     " ('DV02', 'DV01', 'Sở Tài chính', 'Phòng Một', 'Phòng Một'),"
@@ -30,8 +20,7 @@ inline const char* RegisterSeed =
     "INSERT INTO dmhuyen (ma_huyen, ten_huyen, ma_tinh) VALUES ('H01', 'Ba Đình', 'T01'), ('H02', 'Phú Vang', 'T02');"
     "INSERT INTO dmxa (ma_xa, ten_xa, ma_huyen) VALUES ('X01', 'Phúc Xá', 'H01'), ('X02', 'Thuận An', 'H02');";
 
-/// The asset codes (MA_TAI_SAN) of `ds` in its order; leaves it on its first row.
-inline QStringList codesOf(orv::data::Dataset& ds)
+QStringList codesOf(orv::data::Dataset& ds)
 {
     QStringList codes;
     for (ds.first(); !ds.eof(); ds.next())

@@ -1,4 +1,4 @@
-#include "tests/db/PgSession.h"
+#include "tests/support/PgSession.h"
 
 namespace dbtest {
 
