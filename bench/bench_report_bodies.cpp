@@ -2,10 +2,12 @@
 // called as its form calls it (the call and the read-back of its tables in one transaction)
 // for the leaf unit DV0101 or DV01's whole tree at 31/12/2026, against one plain SELECT that
 // reads the cards, the change rows, the wear and the depreciation once each and returns the
-// asset rows the function writes. Before the timing the bench checks that the plain query
-// gives the function's rows (the same assets in the same order with the same figures); then
-// medians of five runs of each side, the sides alternating, after a warm-up of each. Fetched
-// through libpq by an application session bound to DV01.
+// rows the function writes: the movement columns of the increase and decrease bodies, every
+// column of the balance family's asset rows, the asset book's assets with their change rows.
+// Before the timing the bench checks that the plain query gives the function's rows (the same
+// rows in the same order with the same figures); then medians of five runs of each side, the
+// sides alternating, after a warm-up of each. Fetched through libpq by an application session
+// bound to DV01.
 //
 // Run: scripts/pg start && cmake --build build --target bench_report_bodies &&
 //      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_report_bodies [assets [cases]]
@@ -18,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
