@@ -2,22 +2,24 @@
 // called as its form calls it (the call and the read-back of its tables in one transaction)
 // for the leaf unit DV0101 or DV01's whole tree at 31/12/2026, against one plain SELECT that
 // reads the cards, the change rows, the wear and the depreciation once each and returns the
-// asset rows the function writes. Before the timing the bench checks that the plain query
-// gives the function's rows (the same assets in the same order with the same figures); then
-// medians of five runs of each side, the sides alternating, after a warm-up of each. Fetched
-// through libpq by an application session bound to DV01.
+// rows the function writes: the movement columns of the increase and decrease bodies, every
+// column of the balance family's asset rows, the asset book's assets with their change rows.
+// Before the timing the bench checks that the plain query gives the function's rows (the same
+// rows in the same order with the same figures); then medians of five runs of each side, the
+// sides alternating, after a warm-up of each. Fetched through libpq by an application session
+// bound to DV01.
 //
 // Run: scripts/pg start && cmake --build build --target bench_report_bodies &&
 //      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_report_bodies [assets [cases]]
 // (`cases` a comma-separated list of case names; a PG_TEMPLATE already holding the demo
 // installation of that size skips the load, see docs/benchmarks.md).
 
+#include "bench/BenchTiming.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -26,21 +28,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
+
+using bench::alternatingMedianMs;
+using bench::loadAverage;
 
 [[noreturn]] void fail(const QString& what)
 {
     std::fprintf(stderr, "bench_report_bodies: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-QString loadAverage()
-{
-    QFile f("/proc/loadavg");
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 0) : QString("?");
 }
 
 /// A value as the check compares it: numbers without trailing zeros of their fraction.
@@ -123,27 +121,6 @@ private:
     long long m_sink = 0;
 };
 
-/// Median milliseconds of `a` and of `b` over five alternating runs after one warm-up each.
-std::pair<double, double> alternatingMedianMs(const std::function<int()>& a, const std::function<int()>& b, int* rowsA,
-                                              int* rowsB)
-{
-    *rowsA = a();
-    *rowsB = b();
-    std::vector<double> msA, msB;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *rowsA = a();
-        msA.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        *rowsB = b();
-        msB.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(msA.begin(), msA.end());
-    std::sort(msB.begin(), msB.end());
-    return {msA[2], msB[2]};
-}
-
 /// One report function: its call and read-backs as the form sends them, the check read of its
 /// asset rows, and the plain query that must return those rows.
 struct Case {
@@ -203,23 +180,202 @@ QByteArray stateSql(const QString& units, bool reg)
         .toUtf8();
 }
 
+// The plain single pass of the balance's full asset row at 31/12/2026 over UNITS (every column
+// of tmp_b1a80, in its order): the change rows read once (the value changes summed with their
+// sign, the latest value of a column the first of its rows by date and ID0 downwards, the
+// disposal), the wear and the depreciation once each, the card's vehicle or other-asset row and
+// the catalogues joined in; then the year's wear split over the cost parts. `reg` the year's
+// register (kept at a disposal of 2026) instead of the balance.
+QByteArray fullBalanceSql(const QString& units, bool reg)
+{
+    const QStringList parts = {"ns", "nsdp", "vien_tro", "plp", "qpl", "qptsn", "bhxh", "bhyt", "sxkd", "khac"};
+    QStringList values = {"khoi_luong", "nguyen_gia"};
+    for (const QString& p : parts)
+        values << "nguyen_gia_" + p;
+    values << "kh_nguyen_gia";
+    for (const QString& p : parts)
+        values << "kh_nguyen_gia_" + p;
+    // The change-of-data columns (kind 4) and when a row carries a value of one.
+    const QList<std::pair<QString, QString>> latest = {
+        {"dia_chi", "btrim(b.dia_chi) <> ''"}, {"ma_dvsd", "btrim(b.ma_dvsd) <> ''"},
+        {"hien_trang_su_dung", "b.hien_trang_su_dung <> 0"}, {"thong_so_kt", "btrim(b.thong_so_kt) <> ''"},
+        {"bien_kiem_soat", "btrim(b.bien_kiem_soat) <> ''"}, {"so_khung", "btrim(b.so_khung) <> ''"},
+        {"so_may", "btrim(b.so_may) <> ''"}, {"so_seri", "btrim(b.so_seri) <> ''"},
+        {"so_cho_ngoi", "b.so_cho_ngoi IS NOT NULL"}, {"dungtich_xilanh", "b.dungtich_xilanh IS NOT NULL"},
+        {"cong_suat", "btrim(b.cong_suat) <> ''"}, {"vat_lieu_than_vo", "btrim(b.vat_lieu_than_vo) <> ''"},
+        {"ma_ll", "btrim(b.ma_ll) <> ''"}, {"ma_dt1", "btrim(b.ma_dt1) <> ''"}, {"ma_dt2", "btrim(b.ma_dt2) <> ''"}};
+    const QString newest = QStringLiteral("(array_agg(b.%1 ORDER BY b.ngay_bien_dong DESC, b.id0 DESC) FILTER (WHERE %2))[1] AS %3");
+    QStringList agg;
+    for (const QString& c : values)
+        agg << QStringLiteral("sum(CASE b.loai_bien_dong WHEN 2 THEN b.%1 WHEN 3 THEN -b.%1 END) AS %1").arg(c);
+    for (const auto& [c, test] : latest)
+        agg << newest.arg(c, "b.loai_bien_dong = 4 AND " + test, c);
+    agg << newest.arg("ma_pb", "b.loai_bien_dong = 7 AND btrim(b.ma_pb) <> ''", "ma_pb")
+        << newest.arg("id_pb", "b.loai_bien_dong = 7 AND btrim(b.ma_pb) <> ''", "id_pb")
+        << "min(b.ngay_bien_dong) FILTER (WHERE b.loai_bien_dong = 5) AS ngay_giam"
+        << newest.arg("ma_ly_do", "b.loai_bien_dong = 5", "ly_do_giam");
+
+    QStringList state = {"t.ma_dv2", "t.loai_ts", "t.id_ts", "t.phan_loai", "t.loai_sl", "t.so_ct", "t.ngay_ct",
+                         "t.dien_giai", "t.ma_loai_tai_san", "t.ma_tai_san", "t.ten_tai_san", "t.ma_ts0", "t.ma_clk",
+                         "t.ma_ly_do", "t.nam_sx", "t.thoi_gian_su_dung", "t.o_to", "t.loai_ts_khac",
+                         "coalesce(v.dia_chi, t.dia_chi) AS dia_chi", "t.tinh_khau_hao", "t.ngung_hm",
+                         "coalesce(v.ma_pb, t.ma_pb) AS ma_pb",
+                         "CASE WHEN v.ma_pb IS NULL THEN t.id_pb ELSE v.id_pb END AS id_pb"};
+    for (const auto& [c, test] : latest)
+        if (c != "dia_chi")
+            state << QStringLiteral("coalesce(v.%1, t.%1) AS %1").arg(c);
+    state << "CASE WHEN t.loai_ts < 3 THEN coalesce(t.khoi_luong, 0) ELSE 0 END + coalesce(v.khoi_luong, 0) AS khoi_luong";
+    for (const QString& c : values.mid(1))
+        state << QStringLiteral("coalesce(t.%1 + v.%1, t.%1, v.%1, 0) AS %1").arg(c);
+    state << "coalesce(t.gia_tri_con_lai, 0) + coalesce(v.nguyen_gia, 0) - coalesce(h.hm, 0) - coalesce(k.kh, 0)"
+             " AS gia_tri_con_lai"
+          << "coalesce(t.kh_gia_tri_con_lai, 0) + coalesce(v.kh_nguyen_gia, 0) - coalesce(k.kh, 0) AS kh_gia_tri_con_lai"
+          << "coalesce(h.hm_y, 0) + coalesce(k.kh_y, 0) AS wear" << "coalesce(k.kh_y, 0) AS kh_y"
+          << "coalesce(h.tl_y, r.tl_hm, l.tl_hm) AS rate" << "l.tk_kt" << "o.nhan_hieu"
+          << "coalesce(o.nuoc_sx, kc.nuoc_sx) AS nuoc_sx" << "o.chuc_danh_id" << "o.nguon_goc" << "v.ngay_giam"
+          << "v.ly_do_giam" << "d.ten_hieu AS ten_ly_do" << "dg.ten_hieu AS ten_ly_do_tl";
+
+    QStringList p, r, splits, rsum;
+    for (int i = 0; i < parts.size(); ++i) {
+        p << "s.nguyen_gia_" + parts[i];
+        r << QStringLiteral("coalesce(round(w.wear * w.nguyen_gia_%1 / w.total), 0) AS r_%1").arg(parts[i]);
+        rsum << "x.r_" + parts[i];
+    }
+    QString largest = "CASE";
+    for (int i = 0; i < parts.size(); ++i)
+        largest += QStringLiteral(" WHEN w.nguyen_gia_%1 = w.mx THEN %2").arg(parts[i]).arg(i + 1);
+    largest += " END AS largest";
+    for (int i = 0; i < parts.size(); ++i)
+        splits << QStringLiteral("x.r_%1 + CASE WHEN x.largest = %2 THEN x.wear - (%3) ELSE 0 END AS so_hm_%1")
+                      .arg(parts[i])
+                      .arg(i + 1)
+                      .arg(rsum.join(" + "));
+
+    QStringList out = {"x.ma_dv2", "x.loai_ts", "x.id_ts", "x.phan_loai", "x.loai_sl", "x.so_ct", "x.ngay_ct",
+                       "x.dien_giai", "x.ma_loai_tai_san", "x.ma_tai_san", "x.ten_tai_san", "x.ma_ts0", "x.ma_clk",
+                       "x.ma_ly_do", "x.nam_sx", "x.thoi_gian_su_dung", "x.o_to", "x.loai_ts_khac", "x.dia_chi",
+                       "x.tinh_khau_hao", "x.ngung_hm", "x.ma_pb", "x.id_pb", "x.ma_dvsd", "x.hien_trang_su_dung",
+                       "x.thong_so_kt", "x.bien_kiem_soat", "x.so_khung", "x.so_may", "x.so_seri", "x.so_cho_ngoi",
+                       "x.dungtich_xilanh", "x.cong_suat", "x.vat_lieu_than_vo", "x.ma_ll", "x.ma_dt1", "x.ma_dt2",
+                       "extract(year FROM x.thoi_gian_su_dung)::integer",
+                       "coalesce(x.thong_so_kt || E'\\n', '') || coalesce('Biển kiểm soát: ' || nullif(btrim(x.bien_kiem_soat), '')"
+                       " || E'\\n', '') || coalesce('Số khung: ' || nullif(btrim(x.so_khung), '') || E'\\n', '')"
+                       " || coalesce('Số máy: ' || nullif(btrim(x.so_may), '') || E'\\n', '')"
+                       " || coalesce('Số seri: ' || nullif(btrim(x.so_seri), '') || E'\\n', '')",
+                       "1", "x.khoi_luong", "CASE WHEN x.loai_ts < 3 THEN x.khoi_luong ELSE 1 END"};
+    for (const QString& c : values.mid(1))
+        out << "x." + c;
+    out << "x.gia_tri_con_lai" << "x.kh_gia_tri_con_lai" << "x.wear" << "x.kh_y" << splits << "x.wear"
+        << "x.nguyen_gia - x.gia_tri_con_lai" << "x.rate"
+        << "CASE WHEN left(x.tk_kt, 3) = '213' THEN '2142' ELSE '2141' END";
+    for (int i = 1; i <= 6; ++i)
+        out << QStringLiteral("(x.hien_trang_su_dung IS NOT DISTINCT FROM %1)::integer").arg(i);
+    out << "x.ngay_giam" << "x.ly_do_giam" << "x.nhan_hieu" << "x.nuoc_sx" << "x.chuc_danh_id" << "x.nguon_goc"
+        << "x.ten_ly_do" << "CASE WHEN x.ngay_giam IS NOT NULL THEN x.nguyen_gia END"
+        << "CASE WHEN x.ngay_giam IS NOT NULL THEN x.gia_tri_con_lai END"
+        << "CASE WHEN x.ngay_giam IS NOT NULL THEN x.ten_ly_do_tl END";
+
+    const QString disposal = reg ? QStringLiteral(
+                                       " LEFT JOIN (SELECT ma_dv2, loai_ts, id_ts, min(ngay_bien_dong) AS ngay FROM bd_all"
+                                       "  WHERE ma_dv2 = ANY (%1) AND loai_bien_dong = 5 AND ngay_bien_dong <= DATE '2026-12-31'"
+                                       "  GROUP BY 1, 2, 3) g ON g.ma_dv2 = b.ma_dv2 AND g.loai_ts = b.loai_ts AND g.id_ts = b.id_ts")
+                                       .arg(units)
+                                 : QString();
+    const QString sql =
+        "SELECT " + out.join(", ") + " FROM (SELECT w.*, " + r.join(", ") + ", " + largest +
+        " FROM (SELECT s.*, nullif(" + p.join(" + ") + ", 0) AS total, greatest(" + p.join(", ") +
+        ") AS mx FROM (SELECT " + state.join(", ") +
+        " FROM ts_all t"
+        " LEFT JOIN (SELECT b.ma_dv2, b.loai_ts, b.id_ts, " + agg.join(", ") + " FROM bd_all b" + disposal +
+        "  WHERE b.ma_dv2 = ANY (" + units + ") AND b.loai_bien_dong IN (2, 3, 4, 5, 7)"
+        "   AND b.ngay_bien_dong <= DATE '2026-12-31'" +
+        (reg ? QStringLiteral(" AND b.ngay_bien_dong <= coalesce(g.ngay, DATE 'infinity')") : QString()) +
+        "  GROUP BY 1, 2, 3) v ON v.ma_dv2 = t.ma_dv2 AND v.loai_ts = t.loai_ts AND v.id_ts = t.id_ts"
+        " LEFT JOIN (SELECT ma_dv2, id_ts, sum(so_hm) AS hm, sum(so_hm) FILTER (WHERE nam = 2026) AS hm_y,"
+        "  max(tl_hm) FILTER (WHERE nam = 2026) AS tl_y FROM haomon WHERE ma_dv2 = ANY (" + units + ") AND nam <= 2026"
+        "  GROUP BY 1, 2) h ON t.loai_ts > 1 AND h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts"
+        " LEFT JOIN (SELECT ma_dv2, id_ts, sum(so_kh) AS kh, sum(so_kh) FILTER (WHERE nam = 2026) AS kh_y FROM khauhao"
+        "  WHERE ma_dv2 = ANY (" + units + ") AND nam <= 2026 GROUP BY 1, 2) k"
+        "  ON t.loai_ts > 1 AND k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts"
+        " LEFT JOIN ts_oto o ON t.loai_ts = 3 AND o.ma_dv2 = t.ma_dv2 AND o.id = t.id_ts"
+        " LEFT JOIN ts_khac kc ON t.loai_ts = 4 AND kc.ma_dv2 = t.ma_dv2 AND kc.id = t.id_ts"
+        " LEFT JOIN dmld d ON d.ma_hieu = t.ma_ly_do LEFT JOIN dmld dg ON dg.ma_hieu = v.ly_do_giam"
+        " LEFT JOIN dmlts l ON l.phan_loai = t.phan_loai AND l.ma_hieu = t.ma_loai_tai_san"
+        " LEFT JOIN tlhm r ON r.nam = 2026 AND r.phan_loai = t.phan_loai AND r.ma_hieu = t.ma_loai_tai_san"
+        " WHERE t.ma_dv2 = ANY (" + units + ") AND (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31') AND " +
+        (reg ? QStringLiteral("coalesce(v.ngay_giam, DATE 'infinity') >= DATE '2026-01-01'") : QStringLiteral("v.ngay_giam IS NULL")) +
+        " OFFSET 0) s OFFSET 0) w OFFSET 0) x ORDER BY x.phan_loai, x.ma_loai_tai_san, x.ma_tai_san, x.id_ts";
+    return sql.toUtf8();
+}
+
+/// The columns of tmp_b1a80, as fullBalanceSql returns them.
+const char* const BalanceColumns =
+    "ma_dv2, loai_ts, id_ts, phan_loai, loai_sl, so_ct, ngay_ct, dien_giai, ma_loai_tai_san, ma_tai_san, ten_tai_san,"
+    " ma_ts0, ma_clk, ma_ly_do, nam_sx, thoi_gian_su_dung, o_to, loai_ts_khac, dia_chi, tinh_khau_hao, ngung_hm, ma_pb,"
+    " id_pb, ma_dvsd, hien_trang_su_dung, thong_so_kt, bien_kiem_soat, so_khung, so_may, so_seri, so_cho_ngoi,"
+    " dungtich_xilanh, cong_suat, vat_lieu_than_vo, ma_ll, ma_dt1, ma_dt2, nam_sd, thong_so_kt2, so_luong, khoi_luong,"
+    " so_khoi_luong, nguyen_gia, nguyen_gia_ns, nguyen_gia_nsdp, nguyen_gia_vien_tro, nguyen_gia_plp, nguyen_gia_qpl,"
+    " nguyen_gia_qptsn, nguyen_gia_bhxh, nguyen_gia_bhyt, nguyen_gia_sxkd, nguyen_gia_khac, kh_nguyen_gia,"
+    " kh_nguyen_gia_ns, kh_nguyen_gia_nsdp, kh_nguyen_gia_vien_tro, kh_nguyen_gia_plp, kh_nguyen_gia_qpl,"
+    " kh_nguyen_gia_qptsn, kh_nguyen_gia_bhxh, kh_nguyen_gia_bhyt, kh_nguyen_gia_sxkd, kh_nguyen_gia_khac,"
+    " gia_tri_con_lai, kh_gia_tri_con_lai, so_hm, so_kh, so_hm_ns, so_hm_nsdp, so_hm_vien_tro, so_hm_plp, so_hm_qpl,"
+    " so_hm_qptsn, so_hm_bhxh, so_hm_bhyt, so_hm_sxkd, so_hm_khac, hao_mon_ps, hm_lk, tl_hm, tk_hm, qlnn, hdsn_kd,"
+    " hdsn_kkd, hdsn_chothue, hdsn_ldlk, hdkhac, ngay_giam, ly_do_giam, nhan_hieu, nuoc_sx, chuc_danh_id, nguon_goc,"
+    " ten_ly_do, nguyen_gia_tl, gia_tri_con_lai_tl, ten_ly_do_tl";
+
+/// The asset book's rows as tmp_sots3 holds them, the plain way: the register's full rows read
+/// once (fullBalanceSql), numbered, and the year's change rows of those assets; `consolidated`
+/// the subtree's layout (each figure once per asset, a change row's amounts in *_bd).
+QByteArray bookSql(const QString& units, bool consolidated)
+{
+    const QString f = QStringLiteral(
+        "WITH f AS (SELECT row_number() OVER (ORDER BY b.phan_loai, b.ma_loai_tai_san, b.ma_tai_san, b.ma_dv2, b.id_ts)"
+        "  AS stt, b.*, p.ten_hieu AS ten_pb FROM (%1) b(%2) LEFT JOIN dmpb p ON p.ma_dv2 = b.ma_dv2 AND p.ma_hieu = b.ma_pb),"
+        " c AS (SELECT f.stt, d.*, l.ten_hieu AS ten_ly_do_bd FROM f JOIN bd_all d"
+        "  ON d.ma_dv2 = f.ma_dv2 AND d.loai_ts = f.loai_ts AND d.id_ts = f.id_ts LEFT JOIN dmld l ON l.ma_hieu = d.ma_ly_do"
+        "  WHERE d.ma_dv2 = ANY (%3) AND d.ngay_bien_dong BETWEEN DATE '2026-01-01' AND least(DATE '2026-12-31', f.ngay_giam)) ")
+                          .arg(QString::fromUtf8(fullBalanceSql(units, true)), QLatin1String(BalanceColumns), units);
+    if (!consolidated)
+        return (f +
+                "SELECT * FROM (SELECT f.stt, 0 AS loai_bd, f.ma_dv2, f.id_ts, f.loai_ts, f.phan_loai, f.ma_loai_tai_san,"
+                " f.ma_tai_san, f.ten_tai_san, f.nam_sx, f.nam_sd, f.thong_so_kt, f.ma_tai_san, f.ten_pb, f.so_ct, f.ngay_ct,"
+                " NULL::date AS ngay_bien_dong, NULL::bigint AS id0, NULL, f.so_khoi_luong, f.nguyen_gia, f.gia_tri_con_lai,"
+                " f.nguyen_gia - f.gia_tri_con_lai - f.so_hm, CASE WHEN f.ngay_giam IS NOT NULL THEN f.so_khoi_luong ELSE 0 END,"
+                " CASE WHEN f.ngay_giam IS NOT NULL THEN f.nguyen_gia ELSE 0 END, f.so_hm, f.nguyen_gia_tl,"
+                " f.gia_tri_con_lai_tl, f.nguyen_gia_tl - f.gia_tri_con_lai_tl, f.tl_hm, f.ten_ly_do_tl FROM f"
+                " UNION ALL SELECT c.stt, c.loai_bien_dong, c.ma_dv2, c.id_ts, c.loai_ts, f.phan_loai, f.ma_loai_tai_san,"
+                " f.ma_tai_san, f.ten_tai_san, f.nam_sx, f.nam_sd, f.thong_so_kt, f.ma_tai_san, p.ten_hieu, c.so_ct,"
+                " c.ngay_bien_dong, c.ngay_bien_dong, c.id0, c.dien_giai,"
+                " CASE WHEN c.loai_bien_dong = 2 THEN c.khoi_luong END, CASE WHEN c.loai_bien_dong = 2 THEN c.nguyen_gia END,"
+                " CASE WHEN c.loai_bien_dong IN (2, 3) THEN c.gia_tri_con_lai END, NULL,"
+                " CASE WHEN c.loai_bien_dong = 3 THEN c.khoi_luong END, CASE WHEN c.loai_bien_dong = 3 THEN c.nguyen_gia END,"
+                " NULL, NULL, NULL, NULL, f.tl_hm, c.ten_ly_do_bd FROM c JOIN f ON f.stt = c.stt"
+                " LEFT JOIN dmpb p ON p.ma_dv2 = c.ma_dv2 AND p.ma_hieu = coalesce(nullif(btrim(c.ma_pb), ''), f.ma_pb)) u"
+                " ORDER BY 1, 17 NULLS FIRST, 18 NULLS FIRST")
+            .toUtf8();
+    return (f +
+            "SELECT loai_bd, ma_dv2, id_ts, loai_ts, phan_loai, ma_loai_tai_san, ma_tai_san, ten_tai_san, nam_sx, nam_sd,"
+            " thong_so_kt, sohieu_ts, ten_pb, so_ct, ngay_ct, dien_giai, id0, so_khoi_luong, nguyen_gia, gia_tri_con_lai,"
+            " hm_lk0, so_khoi_luong_giam, nguyen_gia_giam, hao_mon_ps, nguyen_gia_tl, gia_tri_con_lai_tl, hm_lk_tl, tl_hm,"
+            " ten_ly_do_tl, khoi_luong_bd, nguyen_gia_bd, gia_tri_con_lai_bd FROM ("
+            "SELECT f.stt, 0 AS loai_bd, f.ma_dv2, f.id_ts, f.loai_ts, f.phan_loai, f.ma_loai_tai_san, f.ma_tai_san,"
+            " f.ten_tai_san, f.nam_sx, f.nam_sd, f.thong_so_kt, f.ma_tai_san AS sohieu_ts, f.ten_pb, f.so_ct, f.ngay_ct,"
+            " NULL AS dien_giai, NULL::bigint AS id0, f.so_khoi_luong, f.nguyen_gia, f.gia_tri_con_lai,"
+            " f.nguyen_gia - f.gia_tri_con_lai - f.so_hm AS hm_lk0,"
+            " CASE WHEN f.ngay_giam IS NOT NULL THEN f.so_khoi_luong ELSE 0 END AS so_khoi_luong_giam,"
+            " CASE WHEN f.ngay_giam IS NOT NULL THEN f.nguyen_gia ELSE 0 END AS nguyen_gia_giam, f.so_hm AS hao_mon_ps,"
+            " f.nguyen_gia_tl, f.gia_tri_con_lai_tl, f.nguyen_gia_tl - f.gia_tri_con_lai_tl AS hm_lk_tl,"
+            " CASE WHEN f.tl_hm > 0 THEN f.tl_hm END AS tl_hm, f.ten_ly_do_tl, NULL::numeric AS khoi_luong_bd,"
+            " NULL::numeric AS nguyen_gia_bd, NULL::numeric AS gia_tri_con_lai_bd FROM f"
+            " UNION ALL SELECT c.stt, c.loai_bien_dong, f.ma_dv2, f.id_ts, f.loai_ts, f.phan_loai, f.ma_loai_tai_san,"
+            " f.ma_tai_san, f.ten_tai_san, f.nam_sx, f.nam_sd, f.thong_so_kt, f.ma_tai_san, f.ten_pb, c.so_ct,"
+            " c.ngay_bien_dong, c.dien_giai, c.id0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            " c.ten_ly_do_bd, c.khoi_luong, c.nguyen_gia, c.gia_tri_con_lai FROM c JOIN f ON f.stt = c.stt) u"
+            " ORDER BY stt, loai_bd > 0, ngay_ct, id0")
+        .toUtf8();
+}
+
 const char* const Order = " ORDER BY s.phan_loai, s.ma_loai_tai_san, s.ma_tai_san, s.id_ts";
-
-/// The balance on 31/12: every asset not disposed of by then, its cost, residual and year's wear.
-QByteArray bareBalance(const QString& units)
-{
-    return "SELECT s.ma_dv2, s.id_ts, s.ma_tai_san, s.nguyen_gia, s.gia_tri_con_lai, s.wear_y FROM (" + stateSql(units, false) +
-           ") s WHERE s.ngay_giam IS NULL" + Order;
-}
-const char* const CheckBalance = "SELECT ma_dv2, id_ts, ma_tai_san, nguyen_gia, gia_tri_con_lai, so_hm FROM tmp_b1a80";
-
-/// The year's register: held on 1 January or entering in 2026, a disposed one at its disposal.
-QByteArray bareRegister(const QString& units, const char* order = Order)
-{
-    return "SELECT s.ma_dv2, s.id_ts, s.ma_tai_san, s.nguyen_gia, s.gia_tri_con_lai, s.wear_y,"
-           " CASE WHEN s.ngay_giam IS NOT NULL THEN s.nguyen_gia END FROM (" +
-           stateSql(units, true) + ") s WHERE s.ngay_giam IS NULL OR s.ngay_giam >= DATE '2026-01-01'" + order;
-}
 
 /// The year's increases and decreases: opening, movements, closing and wear of each asset.
 QByteArray bareMovements(const QString& units)
@@ -244,13 +400,8 @@ QList<Case> cases(const QString& tree)
 {
     const QString leaf = QStringLiteral("'{DV0101}'::varchar[]");
     const QByteArray g = "SELECT tmp_b1a81.*, tmp_b1a81.nguyen_gia - tmp_b1a81.nguyen_gia_ns AS nguyen_gia_khac0 FROM tmp_b1a81";
-    // The asset rows as the balance book reads them.
-    const QByteArray a =
-        "SELECT phan_loai, ma_loai_tai_san AS ma_lts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt2, thong_so_kt,"
-        " ma_tai_san AS sohieu_ts, tl_hm, so_luong, khoi_luong, nguyen_gia, nguyen_gia_ns, nguyen_gia - nguyen_gia_ns AS"
-        " nguyen_gia_khac0, nguyen_gia - nguyen_gia_ns AS nguyen_gia_khac, gia_tri_con_lai, so_hm AS hao_mon_ps, so_hm,"
-        " nguyen_gia - gia_tri_con_lai - so_hm AS hm_lk0, nguyen_gia - gia_tri_con_lai AS hm_lk FROM tmp_b1a80";
     const QByteArray null11 = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
+    const QByteArray all = "SELECT * FROM tmp_b1a80";
     return {
         {QStringLiteral("pv_tang_giam"),
          {"SELECT pv_tang_giam('DV0101', DATE '2026-01-01', DATE '2026-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
@@ -262,24 +413,27 @@ QList<Case> cases(const QString& tree)
           " NULL, 1)",
           "SELECT * FROM tmp_bctg81 ORDER BY phan_loai, ma_lts", "SELECT * FROM tmp_bctg8"},
          CheckMovements, bareMovements(tree)},
+        // The balance family: the function's full asset rows (and its groups) against the
+        // plain pass that returns the same full rows.
         {QStringLiteral("pv_du_ts_all2"),
          {"SELECT pv_du_ts_all2('DV0101', DATE '2026-12-31', NULL, " + null11 + ", NULL, NULL, NULL, 3, NULL, NULL,"
           " NULL, 1)",
-          g, a},
-         CheckBalance, bareBalance(leaf)},
+          g, all},
+         all, fullBalanceSql(leaf, false)},
         {QStringLiteral("pv_du_ts_all2_th"),
-         {"SELECT pv_du_ts_all2_th('DV01', DATE '2026-12-31', NULL, NULL, NULL, NULL, NULL, 3, NULL, NULL, NULL, 1)", g, a},
-         CheckBalance, bareBalance(tree)},
+         {"SELECT pv_du_ts_all2_th('DV01', DATE '2026-12-31', NULL, NULL, NULL, NULL, NULL, 3, NULL, NULL, NULL, 1)", g, all},
+         all, fullBalanceSql(tree, false)},
+        {QStringLiteral("pv_du_ts_all"),
+         {"SELECT pv_du_ts_all('DV0101', DATE '2026-12-31', NULL, " + null11 + ", NULL, NULL, NULL, 3, NULL, NULL,"
+          " NULL, 1)",
+          g, all},
+         all, fullBalanceSql(leaf, true)},
         {QStringLiteral("pso_ts2"),
-         {"SELECT pso_ts2(2026, NULL, NULL, 'DV0101', NULL, NULL)", "SELECT * FROM tmp_sots3tong",
-          "SELECT * FROM tmp_sots3bd"},
-         "SELECT ma_dv2, id_ts, ma_tai_san, nguyen_gia, gia_tri_con_lai, so_hm, nguyen_gia_tl FROM tmp_sots3tong",
-         bareRegister(leaf)},
+         {"SELECT pso_ts2(2026, NULL, NULL, 'DV0101', NULL, NULL)", "SELECT * FROM tmp_sots3"},
+         "SELECT * FROM tmp_sots3", bookSql(leaf, false)},
         {QStringLiteral("pso_ts2_th"),
          {"SELECT pso_ts2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)", "SELECT * FROM tmp_sots3"},
-         "SELECT ma_dv2, id_ts, ma_tai_san, nguyen_gia, gia_tri_con_lai, hao_mon_ps, nguyen_gia_tl FROM tmp_sots3"
-         " WHERE loai_bd = 0",
-         bareRegister(tree, " ORDER BY s.phan_loai, s.ma_loai_tai_san, s.ma_tai_san, s.ma_dv2, s.id_ts")},
+         "SELECT * FROM tmp_sots3", bookSql(tree, true)},
     };
 }
 
@@ -322,6 +476,9 @@ int main(int argc, char** argv)
     for (const Case& c : cases(tree)) {
         if (!only.isEmpty() && !only.contains(c.name))
             continue;
+        // The plain query as run, for EXPLAIN ANALYZE.
+        if (qEnvironmentVariableIsSet("BENCH_PRINT_PLAIN"))
+            std::fprintf(stderr, "-- %s\n%s;\n", qPrintable(c.name), c.bare.constData());
         // The same rows first: the function's asset rows in its table's order, the plain query's.
         reader.run("BEGIN");
         reader.fetch({c.call.first()});

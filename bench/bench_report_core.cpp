@@ -8,12 +8,12 @@
 // Run: scripts/pg start && cmake --build build --target bench_report_core &&
 //      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_report_core [assets]
 
+#include "bench/BenchTiming.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 
 #include <libpq-fe.h>
@@ -26,16 +26,14 @@
 
 namespace {
 
+using bench::alternatingMedianMs;
+using bench::loadAverage;
+using bench::medianMs;
+
 [[noreturn]] void fail(const QString& what)
 {
     std::fprintf(stderr, "bench_report_core: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-QString loadAverage()
-{
-    QFile f("/proc/loadavg");
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 0) : QString("?");
 }
 
 class Connection {
@@ -82,44 +80,6 @@ public:
 private:
     PGconn* m_conn;
 };
-
-/// Median milliseconds of five runs of `run` after one warm-up; `rows` gets its row count.
-template <typename F>
-double medianMs(F run, int* rows)
-{
-    *rows = run();
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *rows = run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[2];
-}
-
-/// Median milliseconds of `a` and of `b` over five alternating runs after one warm-up of each,
-/// so that a change in the machine's load falls on both sides alike.
-template <typename A, typename B>
-std::pair<double, double> alternatingMedianMs(A a, B b, int* rowsA, int* rowsB)
-{
-    *rowsA = a();
-    *rowsB = b();
-    std::vector<double> msA, msB;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *rowsA = a();
-        msA.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        *rowsB = b();
-        msB.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(msA.begin(), msA.end());
-    std::sort(msB.begin(), msB.end());
-    return {msA[2], msB[2]};
-}
 
 // The columns the core gives, read bare from the cards.
 const char* const CardColumns =

@@ -1,12 +1,14 @@
 // Yearly wear over the demo installation (default 1,000,000 assets) against its baseline, a bare
-// INSERT ... SELECT of the same wear rows into the same table, first on tables that were never
-// analysed (as a unit just restored or loaded is), then after ANALYZE. Beside wall time it
+// INSERT ... SELECT of the same wear rows into the same table, and against a second bare side, a
+// plain single pass that computes those rows from the same tables and writes them; first on
+// tables that were never analysed (as a unit just restored or loaded is), then after ANALYZE. Beside wall time it
 // reports the CPU time of the database backend, which is steadier on a shared machine. Also
 // times the demo load itself and the other database functions whose work grows with the assets.
 //
 // Run: scripts/pg start && cmake --build build --target bench_wear &&
 //      ORVAKEZ_PG_ENV=var/pg.env build/bench/bench_wear [assets [rounds]]
 
+#include "bench/BenchTiming.h"
 #include "tests/support/PgSession.h"
 #include "tests/support/TestDatabase.h"
 
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+using bench::loadAverage;
 using dbtest::PgSession;
 
 namespace {
@@ -31,12 +34,6 @@ const char* const WearTables = "ts_nha, ts_oto, ts_khac, bd_nha, bd_oto, bd_khac
 {
     std::fprintf(stderr, "bench_wear: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-QString loadAverage()
-{
-    QFile f("/proc/loadavg");
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 0) : QString("?");
 }
 
 /// Wall and backend CPU seconds of one statement.
@@ -128,14 +125,48 @@ void loadDemo(const testsupport::TestDatabase& db, int assets)
                 t.nsecsElapsed() / 1e9, qPrintable(before), qPrintable(loadAverage()));
 }
 
+// The wear of 2026 of every unit in one plain pass: each worn card (houses, vehicles, other
+// assets in use by 31/12 and not stopped) with its value changes and disposal to 31/12, the
+// wear of the earlier years and the depreciation to December read once each, at its type's
+// rate of the latest year of the rates; the cost times the rate, never more than the residual.
+const char* const PlainWear =
+    "WITH i AS (INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm, tl_hm)"
+    " SELECT x.ma_dv2, x.id_ts, 2026, x.so_hm, x.tl_hm FROM ("
+    "  SELECT t.ma_dv2, t.id_ts, r.tl_hm,"
+    "   least(round((coalesce(t.nguyen_gia, 0) + coalesce(v.delta, 0)) * r.tl_hm / 100),"
+    "    greatest(coalesce(t.gia_tri_con_lai, 0) + coalesce(v.delta, 0) - coalesce(h.hm, 0) - coalesce(k.kh, 0), 0)) AS so_hm"
+    "  FROM (SELECT ma_dv2, id AS id_ts, phan_loai, ma_loai_tai_san, nguyen_gia, gia_tri_con_lai, ngay_ct,"
+    "         thoi_gian_su_dung, ngung_hm FROM ts_nha"
+    "        UNION ALL SELECT ma_dv2, id, phan_loai, ma_loai_tai_san, nguyen_gia, gia_tri_con_lai, ngay_ct,"
+    "         thoi_gian_su_dung, ngung_hm FROM ts_oto"
+    "        UNION ALL SELECT ma_dv2, id, phan_loai, ma_loai_tai_san, nguyen_gia, gia_tri_con_lai, ngay_ct,"
+    "         thoi_gian_su_dung, ngung_hm FROM ts_khac) t"
+    "  JOIN tlhm r ON r.nam = (SELECT max(nam) FROM tlhm) AND r.tl_hm > 0 AND r.phan_loai = t.phan_loai"
+    "   AND r.ma_hieu = t.ma_loai_tai_san"
+    "  LEFT JOIN (SELECT b.ma_dv2, b.id_ts, bool_or(b.loai_bien_dong = 5) AS disposed,"
+    "    sum(CASE b.loai_bien_dong WHEN 2 THEN coalesce(b.nguyen_gia, 0) WHEN 3 THEN -coalesce(b.nguyen_gia, 0) ELSE 0 END)"
+    "     AS delta"
+    "   FROM (SELECT ma_dv2, id_ts, loai_bien_dong, nguyen_gia, ngay_bien_dong FROM bd_nha"
+    "         UNION ALL SELECT ma_dv2, id_ts, loai_bien_dong, nguyen_gia, ngay_bien_dong FROM bd_oto"
+    "         UNION ALL SELECT ma_dv2, id_ts, loai_bien_dong, nguyen_gia, ngay_bien_dong FROM bd_khac) b"
+    "   WHERE b.ngay_bien_dong <= DATE '2026-12-31' GROUP BY 1, 2) v ON v.ma_dv2 = t.ma_dv2 AND v.id_ts = t.id_ts"
+    "  LEFT JOIN (SELECT ma_dv2, id_ts, sum(so_hm) AS hm FROM haomon WHERE nam < 2026 GROUP BY 1, 2) h"
+    "   ON h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts"
+    "  LEFT JOIN (SELECT ma_dv2, id_ts, sum(so_kh) AS kh FROM khauhao WHERE nam <= 2026 GROUP BY 1, 2) k"
+    "   ON k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts"
+    "  WHERE (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31')"
+    "   AND (t.thoi_gian_su_dung IS NULL OR t.thoi_gian_su_dung <= DATE '2026-12-31')"
+    "   AND NOT coalesce(t.ngung_hm, false) AND NOT coalesce(v.disposed, false)) x"
+    " WHERE x.so_hm > 0 RETURNING 1) SELECT count(*) FROM i";
+
 /// The wear of 2026 for every unit, then the same rows written by a bare INSERT ... SELECT,
-/// `rounds` times, both in session `s`; each starts from a wear table that `owner` vacuumed,
-/// with the year's rows removed. `s` holds the demo load's rows of the year in expected_wear.
+/// and by the plain single pass, `rounds` times, all in session `s`; each starts from a wear
+/// table that `owner` vacuumed, with the year's rows removed. `s` holds the demo load's rows of the year in expected_wear.
 void wearAgainstBareInsert(Session& s, Session& owner, int rounds)
 {
     const QString expectedRows = s.scalar("SELECT count(*) FROM expected_wear");
     for (int round = 1; round <= rounds; ++round) {
-        Cost removal, wear, bareDelete, bareInsert;
+        Cost removal, wear, bareDelete, bareInsert, plain;
         owner.exec("VACUUM haomon");
         const QString removed = s.timed("SELECT sum(pxoahaomon(2026, ma_dv2)) FROM dmdv", &removal);
         owner.exec("VACUUM haomon");
@@ -152,8 +183,21 @@ void wearAgainstBareInsert(Session& s, Session& owner, int rounds)
         owner.exec("VACUUM haomon");
         s.timed("WITH i AS (INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm, tl_hm) SELECT * FROM expected_wear"
                 " RETURNING 1) SELECT count(*) FROM i", &bareInsert);
-        std::printf("  round %d: wear of %s rows %s, bare insert %s: ratio %s\n", round, qPrintable(written),
+        // The second bare side: the same rows computed by one plain pass over every unit's cards,
+        // change rows, earlier wear and depreciation, and written.
+        s.exec("DELETE FROM haomon WHERE nam = 2026");
+        owner.exec("VACUUM haomon");
+        const QString plainRows = s.timed(PlainWear, &plain);
+        const QString plainDiffering = s.scalar(
+            "SELECT count(*) FROM ((SELECT ma_dv2, id_ts, nam, so_hm, tl_hm FROM haomon WHERE nam = 2026"
+            " EXCEPT ALL SELECT * FROM expected_wear) UNION ALL (SELECT * FROM expected_wear EXCEPT ALL"
+            " SELECT ma_dv2, id_ts, nam, so_hm, tl_hm FROM haomon WHERE nam = 2026)) d");
+        if (plainRows != expectedRows || plainDiffering != "0")
+            fail(QString("the plain pass wrote %1 rows, %2 differing from the demo load's").arg(plainRows, plainDiffering));
+        std::printf("  round %d: wear of %s rows %s, bare insert %s: ratio %s (aim 1.5)\n", round, qPrintable(written),
                     qPrintable(describe(wear)), qPrintable(describe(bareInsert)), qPrintable(ratio(wear, bareInsert)));
+        std::printf("           plain single pass %s: ratio %s\n", qPrintable(describe(plain)),
+                    qPrintable(ratio(wear, plain)));
         std::printf("           removal of the year %s, bare delete %s: ratio %s\n", qPrintable(describe(removal)),
                     qPrintable(describe(bareDelete)), qPrintable(ratio(removal, bareDelete)));
     }

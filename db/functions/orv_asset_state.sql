@@ -1,24 +1,6 @@
 -- requires: orv_asset_ledger
--- Every asset card of the units PUNITS as of PNGAY (orv_asset_ledger computes it, with one
--- reading of each table): the card with its value changes (kinds 2
--- and 3) dated within the cut, the latest department (kind 7) and the latest value of each
--- change-of-data column (kind 4), of two rows of one date the one with the higher ID0; less the
--- wear of the years PWEAR_FROM..PWEAR_TO and the depreciation of the months
--- PMONTH_FROM..PMONTH_TO (as NAM * 12 + THANG; a NULL bound is open).
---   PINCLUSIVE: rows dated on PNGAY count (true) or only those before it (false).
---   PLOAI_TS: one kind (1 land, 2 houses, 3 vehicles, 4 other assets) or NULL for all.
---   PID_TS: one asset, whatever its card's date; NULL: every card dated within the cut or
---     not dated.
---   PKEEP_DISPOSED: an asset disposed within the cut is dropped (false) or kept (true) with
---     its state at the disposal: the changes dated on or before the disposal's date, the
---     disposal itself not counted, and the disposal's date and reason in NGAY_GIAM, LY_DO_GIAM.
---   PDISPOSED_FROM: only the assets with a disposal dated from it to PNGAY, each read from its
---     own rows by their identifiers (a list of a period's disposals starts from those few
---     rows, not from every card of the units); NULL: every asset. Written as an array that
---     the planner folds away for NULL before it makes the array's query, so other callers'
---     plans stay as they were.
--- A change moves the residual value by its cost. Each asset takes the change, wear and
--- depreciation rows of its own unit. Blank texts and a state of use 0 are no value.
+-- Every asset card of the units PUNITS as of PNGAY: the state columns of orv_asset_ledger,
+-- which holds the rules and describes the parameters, with the unit set evaluated once first.
 CREATE OR REPLACE FUNCTION orv_asset_state(punits varchar[], pngay date, pinclusive boolean,
                                 pwear_from integer, pwear_to integer, pmonth_from integer, pmonth_to integer,
                                 ploai_ts integer DEFAULT NULL, pid_ts bigint DEFAULT NULL,

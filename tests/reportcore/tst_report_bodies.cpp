@@ -73,6 +73,7 @@ private slots:
         QTest::newRow("consolidated balance book")
             << "SELECT pv_du_ts_all2_th('DV01', DATE '2026-12-31', 3, NULL, NULL, NULL, NULL, 2, NULL, NULL, NULL, 1)";
         QTest::newRow("asset book of the year") << "SELECT pso_ts2(2026, NULL, NULL, 'DV01', NULL, 3)";
+        QTest::newRow("consolidated asset book") << "SELECT pso_ts2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)";
         QTest::newRow("fixed-asset book") << "SELECT pv_tang_giam('DV01', DATE '2026-01-01', DATE '2026-12-31', 3, NULL, NULL,"
                                              " NULL, NULL, NULL, NULL, NULL, 2, NULL, NULL, NULL, 1)";
         QTest::newRow("consolidated increase and decrease report")

@@ -1,8 +1,9 @@
-// The year's register of the balance body: the asset book's three tables (pso_ts2) and the
-// year-end register (pv_du_ts_all) on the book fixture, whose figures are worked out by hand in
-// tests/support/BookFixture.h: which assets a year holds, an asset disposed in the year at its
-// disposal with its write-off columns and reason, the change rows of the year, the filters,
-// and the balance books left as they were.
+// The year's register of the balance body: the asset book's three tables (pso_ts2), the
+// consolidated book's one (pso_ts2_th, the same body) and the year-end register (pv_du_ts_all)
+// on the book fixture, whose figures are worked out by hand in tests/support/BookFixture.h:
+// which assets a year holds, an asset disposed in the year at its disposal with its write-off
+// columns and reason, the change rows of the year, the filters, and the balance books left as
+// they were.
 #include "tests/support/PgSession.h"
 #include "tests/support/BookFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -104,6 +105,38 @@ private slots:
                                 "2:3 50000000/- - - Phòng hành chính,3:3 -/20000000 - - Phòng hành chính,"
                                 "0:2 30000000/0 0 - Phòng hành chính,0:5 10000000/0 0 - Phòng kế toán,"
                                 "7:5 -/- - - Phòng kế toán"));
+    }
+
+    void theConsolidatedBookOfTheSameRows()
+    {
+        // The subtree's book of the one unit: the same assets in the same order, each change
+        // row's own amount in *_bd and the asset's department on every row of it.
+        QCOMPARE(fill(QStringLiteral("SELECT pso_ts2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)")), QString());
+        const QString rows = QStringLiteral(
+            "SELECT string_agg(loai_bd || ':' || right(sohieu_ts, 1) || ' ' || coalesce(nguyen_gia::text, '-') || '/'"
+            " || coalesce(nguyen_gia_bd::text, '-') || ' ' || coalesce(ten_pb, '-'), ',') FROM tmp_sots3");
+        QCOMPARE(m_s->scalar(rows),
+                 QStringLiteral("0:4 500000000/- Phòng hành chính,5:4 -/0 Phòng hành chính,0:1 100000000/- Phòng hành chính,"
+                                "0:3 230000000/- Phòng hành chính,2:3 -/50000000 Phòng hành chính,"
+                                "3:3 -/20000000 Phòng hành chính,0:2 30000000/- Phòng hành chính,"
+                                "0:5 10000000/- Phòng kế toán,7:5 -/0 Phòng kế toán"));
+        // It hands over tmp_sots3 alone.
+        QCOMPARE(m_s->scalar(QStringLiteral("SELECT to_regclass('pg_temp.tmp_sots3tong') IS NULL"
+                                            " AND to_regclass('pg_temp.tmp_sots3bd') IS NULL")),
+                 QStringLiteral("t"));
+
+        // The card's code, blanks trimmed: A and C, with C's change rows.
+        QCOMPARE(fill(QStringLiteral("UPDATE ts_khac SET ma_clk = 'K1' WHERE id IN (501, 503)")), QString());
+        QCOMPARE(m_s->scalar(QStringLiteral("SELECT pso_ts2_th(2026, NULL, NULL, 'DV01', NULL, ' K1 ', NULL)")),
+                 QStringLiteral("2"));
+        QCOMPARE(m_s->scalar(QStringLiteral("SELECT string_agg(loai_bd || ':' || right(sohieu_ts, 1), ',') FROM tmp_sots3")),
+                 QStringLiteral("0:1,0:3,2:3,3:3"));
+        m_s->exec(QStringLiteral("ROLLBACK"));
+
+        // Neither book is made without a year.
+        QVERIFY(fill(QStringLiteral("SELECT pso_ts2(NULL, NULL, NULL, 'DV01', NULL, NULL)")).contains(QLatin1String("no year")));
+        QVERIFY(fill(QStringLiteral("SELECT pso_ts2_th(NULL, NULL, NULL, 'DV01', NULL, NULL, NULL)"))
+                    .contains(QLatin1String("no year")));
     }
 
     void theFilters_data()
