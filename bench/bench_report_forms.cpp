@@ -531,8 +531,12 @@ void benchOne(Context& ctx, const Case& c)
     const BareRun bare = c.bare(ctx, *form, unit);
 
     int bareRows = 0;
+    double firstPeak = 0;
     for (int i = 0; i < c.warmups; ++i) {
         runForm(*form, c.workbook);
+        // Before any bare side: what the process holds then is the form's (and the demo's copy).
+        if (i == 0)
+            firstPeak = peakMb();
         bareRows = bare();
     }
     if (!qEnvironmentVariableIsEmpty("ORV_BENCH_PDF_ONLY")) {
@@ -559,7 +563,8 @@ void benchOne(Context& ctx, const Case& c)
     std::printf("%d %s (%s): %d rows (bare %d), %d pages made for the first\n", c.rid, qPrintable(layout), qPrintable(unit),
                 c.workbook ? rowsOf(*form, c.rowsTable) : formRows, bareRows, made ? made->pageCount() : 0);
     std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5); peak %.0f MB"
-                " (the form's runs %.0f MB)\n", b, c.workbook ? "workbook written" : "first preview page", f, f / b, peak, formPeak);
+                " (the form's runs %.0f MB; through its first run, before any bare side, %.0f MB)\n", b,
+                c.workbook ? "workbook written" : "first preview page", f, f / b, peak, formPeak, firstPeak);
     std::fflush(stdout);
     if (!c.workbook && qEnvironmentVariableIsEmpty("ORV_BENCH_NO_PDF"))
         wholePdf(*form, c.rid);
