@@ -639,6 +639,9 @@ int main(int argc, char** argv)
             QFile::remove(path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_report_forms: %s\n", e.what());
+        // What the form said instead of showing its pages.
+        if (!presenter.messages.isEmpty())
+            std::fprintf(stderr, "  the last message shown: %s\n", qPrintable(presenter.messages.last().text));
         return 1;
     }
     return 0;
