@@ -50,7 +50,12 @@
 namespace {
 
 constexpr int Year = 2026;
-constexpr int Runs = 5;
+/// The timed runs of each side (ORV_BENCH_RUNS, default 5: a form of many pages at 500,000
+/// assets takes minutes a run).
+const int Runs = [] {
+    const int n = qEnvironmentVariableIntValue("ORV_BENCH_RUNS");
+    return n > 0 ? n : 5;
+}();
 
 using bench::median;
 using bench::ms;
@@ -479,10 +484,26 @@ void resetPeak()
 int rowsOf(TBASERPForm& form, const char* only)
 {
     int rows = 0;
+    const auto counted = [only](const QString& name) { return only ? name == QLatin1String(only) : name != QLatin1String("pdB1A"); };
     for (const auto& [name, table] : form.lastRun().tables)
-        if (table && (only ? name == QLatin1String(only) : name != QLatin1String("pdB1A")))
+        if (table && counted(name))
             rows += table->recordCount();
+    for (const auto& [name, table] : form.lastRun().encodedTables)
+        if (table && counted(name))
+            rows += table->rowCount();
     return rows;
+}
+
+/// One run to every page in a PDF, as "Xuất PDF" at once on the first page.
+void wholePdf(TBASERPForm& form, int rid)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));
+    const double whole = runForm(form, false, {}, pdf);
+    const auto all = form.lastRun().pages.madeSoFar();
+    std::printf("  %d: \"&Chấp nhận\" to the whole PDF %.1f ms (%d pages, %.1f MB); peak %.0f MB\n", rid, whole,
+                all ? all->pageCount() : 0, QFileInfo(pdf).size() / 1048576.0, peakMb());
+    std::fflush(stdout);
 }
 
 void benchOne(Context& ctx, const Case& c)
@@ -510,38 +531,43 @@ void benchOne(Context& ctx, const Case& c)
     const BareRun bare = c.bare(ctx, *form, unit);
 
     int bareRows = 0;
+    double firstPeak = 0;
     for (int i = 0; i < c.warmups; ++i) {
         runForm(*form, c.workbook);
+        // Before any bare side: what the process holds then is the form's (and the demo's copy).
+        if (i == 0)
+            firstPeak = peakMb();
         bareRows = bare();
+    }
+    if (!qEnvironmentVariableIsEmpty("ORV_BENCH_PDF_ONLY")) {
+        wholePdf(*form, c.rid);
+        return;
     }
     std::vector<double> formMs, bareMs;
     int formRows = 0;
-    resetPeak();
+    // The peak of each side started afresh before it, so the form's own shows apart.
+    double formPeak = 0, peak = 0;
     for (int i = 0; i < Runs; ++i) {
+        resetPeak();
         formMs.push_back(runForm(*form, c.workbook, [&] { formRows = rowsOf(*form, c.rowsTable); }));
+        formPeak = std::max(formPeak, peakMb());
+        resetPeak();
         QElapsedTimer t;
         t.start();
         bareRows = bare();
         bareMs.push_back(ms(t));
+        peak = std::max({peak, formPeak, peakMb()});
     }
-    const double peak = peakMb();
     const auto made = form->lastRun().pages.madeSoFar();
     const double f = median(formMs), b = median(bareMs);
     std::printf("%d %s (%s): %d rows (bare %d), %d pages made for the first\n", c.rid, qPrintable(layout), qPrintable(unit),
                 c.workbook ? rowsOf(*form, c.rowsTable) : formRows, bareRows, made ? made->pageCount() : 0);
-    std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5); peak %.0f MB\n", b,
-                c.workbook ? "workbook written" : "first preview page", f, f / b, peak);
+    std::printf("  bare SQL %.1f ms; \"&Chấp nhận\" to the %s %.1f ms (ratio %.2f) (aim <= 1.5); peak %.0f MB"
+                " (the form's runs %.0f MB; through its first run, before any bare side, %.0f MB)\n", b,
+                c.workbook ? "workbook written" : "first preview page", f, f / b, peak, formPeak, firstPeak);
     std::fflush(stdout);
-    if (!c.workbook && qEnvironmentVariableIsEmpty("ORV_BENCH_NO_PDF")) {
-        // One run to every page in a PDF, as "Xuất PDF" at once on the first page.
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));
-        const double whole = runForm(*form, false, {}, pdf);
-        const auto all = form->lastRun().pages.madeSoFar();
-        std::printf("  \"&Chấp nhận\" to the whole PDF %.1f ms (%d pages, %.1f MB); peak %.0f MB\n", whole,
-                    all ? all->pageCount() : 0, QFileInfo(pdf).size() / 1048576.0, peakMb());
-        std::fflush(stdout);
-    }
+    if (!c.workbook && qEnvironmentVariableIsEmpty("ORV_BENCH_NO_PDF"))
+        wholePdf(*form, c.rid);
     if (c.extras)
         c.extras(ctx, *form);
     std::fflush(stdout);
@@ -613,6 +639,9 @@ int main(int argc, char** argv)
             QFile::remove(path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_report_forms: %s\n", e.what());
+        // What the form said instead of showing its pages.
+        if (!presenter.messages.isEmpty())
+            std::fprintf(stderr, "  the last message shown: %s\n", qPrintable(presenter.messages.last().text));
         return 1;
     }
     return 0;

@@ -48,7 +48,10 @@ ReportPlan TBBKKFORM::plan()
     ReportPlan p;
     p.fetch = ReportPlan::Fetch::ClientQueries;
     p.waitText = QStringLiteral("Đang thực hiện lấy dữ liệu .....");
-    p.add(QStringLiteral("qBD"), 0, {}).statement = InventoryRecord::build(filter());
+    ReportTable& rows = p.add(QStringLiteral("qBD"), 0, {});
+    rows.statement = InventoryRecord::build(filter());
+    // A row for every asset of the tree: read once, into the workbook, as the service sent them.
+    rows.keptEncoded = true;
     p.headerRow = true;
     p.headerFields = inventoryHeaderFields(session(), txtTitle()->text(), *departmentRow());
     p.preparePages = false;

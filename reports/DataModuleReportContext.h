@@ -23,7 +23,7 @@ public:
     QString unitName1() const override;
     QString unitName2() const override;
     QString sysvar(const QString& name) const override;
-    std::vector<std::shared_ptr<orv::data::Dataset>> fetch(const ReportPlan& plan) override;
+    FetchedTables fetch(const ReportPlan& plan) override;
 
 private:
     QString unitName(const char* field) const;

@@ -4,18 +4,49 @@
 #include "framework/messages/Wait.h"
 #include "framework/utility/Zkutility.h"
 #include "platform/data/Dataset.h"
+#include "platform/report/DatasetDataSource.h"
 #include "platform/sheet/TemplateFiller.h"
 #include "reports/run/ReportContext.h"
 #include "reports/run/ReportRun.h"
 
 #include <QFileInfo>
 
+#include <stdexcept>
+
+namespace {
+
+/// The filler's reading of a report's rows, as the pages would read them (no copy).
+class ReportRowsSheetSource : public orv::sheet::SheetDataSource {
+public:
+    explicit ReportRowsSheetSource(orv::report::DataSourcePtr rows) : m_rows(std::move(rows)) {}
+    int rowCount() const override { return m_rows->rowCount(); }
+    int fieldIndex(const QString& name) const override { return m_rows->fieldIndex(name); }
+    QVariant value(int row, int field) const override { return m_rows->value(row, field); }
+
+private:
+    orv::report::DataSourcePtr m_rows;
+};
+
+/// The table `name` of `result`: its rows kept encoded, or its dataset (which the result keeps
+/// alive while the workbook is written).
+orv::report::DataSourcePtr rowsOf(const ReportResult& result, const QString& name)
+{
+    if (auto encoded = result.encodedTable(name))
+        return encoded;
+    const orv::data::Dataset* table = result.table(name);
+    if (!table)
+        throw std::logic_error("the report run has no table " + name.toStdString());
+    return std::make_shared<orv::report::DatasetDataSource>(*table);
+}
+
+}  // namespace
+
 QString writeNewWorkbook(const QString& templatePath, const ReportResult& result, const QStringList& tables,
                          const std::function<QString()>& drawName, const QString& waitText)
 {
     orv::sheet::TemplateFiller filler;
     for (const QString& name : tables)
-        filler.setDataset(name, std::make_shared<orv::sheet::RowSetSheetSource>(result.table(name)->toRowSet()));
+        filler.setDataset(name, std::make_shared<ReportRowsSheetSource>(rowsOf(result, name)));
     QString path;
     for (int attempt = 0; attempt < 100 && (path.isEmpty() || QFileInfo::exists(path)); ++attempt)
         path = TempDir() + drawName();

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "platform/report/ReportDataSource.h"
+
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orv::data { class Dataset; }
 struct ReportPlan;
+
+/// What a plan's fetch returned: one dataset per table, in the plan's order (an executed call
+/// gives an empty one, a table kept encoded none), and the rows of the tables kept encoded by
+/// their names.
+struct FetchedTables {
+    std::vector<std::shared_ptr<orv::data::Dataset>> datasets;
+    std::vector<std::pair<QString, orv::report::DataSourcePtr>> encoded;
+};
 
 /// What a report run needs of the logged-on session: the unit and year, the names and
 /// signatures it prints, and the fetch of a plan's statements. The program's context reads
@@ -28,8 +39,8 @@ public:
     virtual QString unitName2() const = 0;
     /// The unit's system variable `name`; empty when there is none.
     virtual QString sysvar(const QString& name) const = 0;
-    /// Runs the plan's statements as its Fetch says and returns one dataset per table, in
-    /// the plan's order (an executed call gives an empty one). A failure raises with the
-    /// server's text (or, behind the wait window, after showing it); nothing is returned.
-    virtual std::vector<std::shared_ptr<orv::data::Dataset>> fetch(const ReportPlan& plan) = 0;
+    /// Runs the plan's statements as its Fetch says and returns their tables. A failure
+    /// raises with the server's text (or, behind the wait window, after showing it); nothing
+    /// is returned.
+    virtual FetchedTables fetch(const ReportPlan& plan) = 0;
 };

@@ -31,6 +31,11 @@ struct ReportTable {
     QStringList alsoBinds;
     /// False: no request reads it; the layout dataset is bound to it closed, with no row.
     bool fetched = true;
+    /// Its rows stay as the service sent them, a part at a time, decoded as they are read
+    /// (ReportResult::encodedTable): a table read once in order and far larger than any page,
+    /// such as a workbook's rows. No dataset holds them and no layout dataset is bound to
+    /// them. Read by a client query of its own (Fetch::ClientQueries).
+    bool keptEncoded = false;
 };
 
 /// A dataset whose rows come from SQL run over rows the run fetched already (the tables of the
@@ -110,7 +115,7 @@ struct ReportPlan {
     /// Adds a table and returns it, to set its statement.
     ReportTable& add(const QString& name, int tag, const QString& sql, const QString& dataset = {})
     {
-        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt, {}, true});
+        tables.push_back(ReportTable{name, tag, SqlStatement{sql, {}}, dataset, std::nullopt, {}, true, false});
         return tables.back();
     }
 };

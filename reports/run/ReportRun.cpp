@@ -36,10 +36,20 @@ Dataset* ReportResult::table(const QString& name) const
     return nullptr;
 }
 
+orv::report::DataSourcePtr ReportResult::encodedTable(const QString& name) const
+{
+    for (const auto& [n, rows] : encodedTables)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return rows;
+    return nullptr;
+}
+
 ReportResult ReportRun::run(const ReportPlan& plan)
 {
     ReportResult result;
-    const auto tables = fetch(plan);
+    FetchedTables fetched = fetch(plan);
+    const auto& tables = fetched.datasets;
+    result.encodedTables = std::move(fetched.encoded);
     if (plan.afterFetch)
         plan.afterFetch();
     for (int i = 0; i < plan.tables.size(); ++i)
@@ -70,10 +80,10 @@ ReportResult ReportRun::run(const ReportPlan& plan)
     return result;
 }
 
-std::vector<std::shared_ptr<Dataset>> ReportRun::fetch(const ReportPlan& plan)
+FetchedTables ReportRun::fetch(const ReportPlan& plan)
 {
     auto tables = m_context.fetch(plan);
-    if (tables.size() != std::size_t(plan.tables.size()))
+    if (tables.datasets.size() != std::size_t(plan.tables.size()))
         throw std::logic_error("the report context returned another number of tables than the plan has");
     return tables;
 }
@@ -82,7 +92,7 @@ void ReportRun::bind(const ReportPlan& plan, const std::vector<std::shared_ptr<D
 {
     for (int i = 0; i < plan.tables.size(); ++i) {
         const ReportTable& t = plan.tables[i];
-        if (t.dataset.isEmpty())
+        if (t.dataset.isEmpty() || t.keptEncoded)
             continue;
         const auto& rows = tables[std::size_t(i)];
         if (t.detail) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/ReportPreparer.h"
+#include "reports/run/ReportContext.h"
 #include "reports/run/ReportPlan.h"
 
 #include <QString>
@@ -19,9 +20,13 @@ namespace orv::report { class Report; class PreparedReport; }
 struct ReportResult {
     orv::report::ReportPages pages;
     std::vector<std::pair<QString, std::shared_ptr<orv::data::Dataset>>> tables;
+    /// The rows of the tables kept encoded (ReportTable::keptEncoded), by their names.
+    std::vector<std::pair<QString, orv::report::DataSourcePtr>> encodedTables;
 
     /// The table `name` (matched without case); null when the run had none of that name.
     orv::data::Dataset* table(const QString& name) const;
+    /// The rows of the table `name` kept encoded (matched without case); null when none.
+    orv::report::DataSourcePtr encodedTable(const QString& name) const;
 };
 
 /// The steps of a report run after the layout is loaded, in their order: fetch the plan's
@@ -50,7 +55,7 @@ public:
     void writeSignatures();
 
     // --- the steps of a run -----------------------------------------------------------------
-    std::vector<std::shared_ptr<orv::data::Dataset>> fetch(const ReportPlan& plan);
+    FetchedTables fetch(const ReportPlan& plan);
     /// Binds the fetched tables to their layout datasets, with their detail links.
     void bind(const ReportPlan& plan, const std::vector<std::shared_ptr<orv::data::Dataset>>& tables);
     /// Opens the plan's virtual tables over the result's tables, adds them to it and binds them

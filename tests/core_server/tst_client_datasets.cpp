@@ -1,5 +1,6 @@
 #include "core/server/SvMain.h"
 #include "framework/client/ClientQuery.h"
+#include "framework/client/EncodedRows.h"
 #include "framework/client/JointDetails.h"
 #include "framework/client/MiddlewareLogon.h"
 #include "framework/client/MyMultiQueryClient.h"
@@ -37,6 +38,7 @@ private slots:
     void likeInsertsGoAsOneStatement();
     void storedProcedureDataset();
     void queryRowsComeInParts();
+    void encodedRowsReadAsTheDataset();
     void failureInPartsStopsTheQuery();
     void logonFailuresAreToldApart_data();
     void logonFailuresAreToldApart();
@@ -481,6 +483,42 @@ void TestClientDatasets::queryRowsComeInParts()
             QCOMPARE(partRows, QVector<qsizetype>{last});
         QVERIFY(!q->isActive());
     }
+}
+
+// Rows kept as they came read the values the opened dataset holds, over the blocks and parts
+// in order, going back, and off either end.
+void TestClientDatasets::encodedRowsReadAsTheDataset()
+{
+    const int last = 2 * orv::server::RowPartRows + 7;
+    ClientQuery* q = newQuery("SELECT g AS n, CASE WHEN g % 7 = 0 THEN NULL ELSE 'dòng ' || g END AS t,"
+                              " (g * 1.25)::numeric(18, 2) AS tien, DATE '2026-01-01' + g AS ngay"
+                              " FROM generate_series(1, :last) g ORDER BY g");
+    q->params().param("last").setValue(last);
+    const auto rows = EncodedRows::fetch(*q);
+    QVERIFY(!q->isActive());
+    q->open();
+    QCOMPARE(rows->rowCount(), q->recordCount());
+    QCOMPARE(rows->fieldNames(), QStringList({"n", "t", "tien", "ngay"}));
+    QCOMPARE(rows->fieldIndex("NGAY"), 3);
+    const auto same = [&](int row) {
+        for (int f = 0; f < 4; ++f)
+            if (rows->value(row, f) != q->valueAt(row, f) || rows->value(row, f).typeId() != q->valueAt(row, f).typeId())
+                return false;
+        return true;
+    };
+    for (int row = 0; row < last; ++row)
+        QVERIFY2(same(row), qPrintable(QString::number(row)));
+    for (const int row : {0, last - 1, orv::server::RowPartRows, orv::server::RowPartRows - 1, 6, 2 * orv::server::RowPartRows})
+        QVERIFY2(same(row), qPrintable(QString::number(row)));
+    QVERIFY(!rows->value(last, 0).isValid());
+    QVERIFY(!rows->value(-1, 0).isValid());
+    QCOMPARE(rows->value(3, 0).toLongLong(), 4);
+
+    q->close();
+    q->params().param("last").setValue(0);
+    const auto none = EncodedRows::fetch(*q);
+    QCOMPARE(none->rowCount(), 0);
+    QCOMPARE(none->fieldIndex("tien"), 2);
 }
 
 // A statement that fails after some parts, and a taker that gives up, both end the request

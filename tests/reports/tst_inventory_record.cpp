@@ -5,7 +5,9 @@
 // and in a sibling unit.
 #include "tests/reports/ReportsSession.h"
 
+#include "framework/client/EncodedRows.h"
 #include "framework/lists/DatasetXlsxExport.h"
+#include "platform/data/MemTable.h"
 #include "framework/utility/Zkutility.h"
 #include "reports/BBKK.h"
 #include "reports/ReportDispatch.h"
@@ -182,6 +184,7 @@ class TestInventoryRecord : public QObject {
     std::unique_ptr<ReportsSession> s;
     QStringList m_opened;
     ExportedFileOpener m_previousOpener;
+    std::unique_ptr<orv::data::MemTable> m_qBD;
 
     std::unique_ptr<TBBKKFORM> open(int rid = 10140)
     {
@@ -197,7 +200,24 @@ class TestInventoryRecord : public QObject {
         form.cmdChap_Nhan()->click();
         return m_opened.size() == before + 1 ? m_opened.last() : QString();
     }
-    static orv::data::Dataset& qBD(const TBBKKFORM& form) { return *form.lastRun().table(QStringLiteral("qBD")); }
+    /// qBD's rows, which the run keeps as the service sent them, decoded into a table here.
+    orv::data::Dataset& qBD(const TBBKKFORM& form)
+    {
+        const auto rows = std::dynamic_pointer_cast<const EncodedRows>(form.lastRun().encodedTable(QStringLiteral("qBD")));
+        if (!rows)
+            throw std::logic_error("the run kept no encoded qBD");
+        orv::data::RowSet set;
+        set.fields = rows->fields();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            QVector<QVariant> values;
+            for (int f = 0; f < set.fields.size(); ++f)
+                values << rows->value(r, f);
+            set.rows.push_back(values);
+        }
+        m_qBD = std::make_unique<orv::data::MemTable>(QStringLiteral("qBD"));
+        m_qBD->loadRowSet(set);
+        return *m_qBD;
+    }
     static void setCode(CodeRow* row, const QString& code)
     {
         row->codeBox()->setText(code);

@@ -59,7 +59,7 @@ public:
     {
         return name == QLatin1String("NLB") ? QStringLiteral("Người lập biểu") : QString();
     }
-    std::vector<std::shared_ptr<orv::data::Dataset>> fetch(const ReportPlan& plan) override
+    FetchedTables fetch(const ReportPlan& plan) override
     {
         seen = plan;
         ++fetches;
@@ -80,7 +80,7 @@ public:
                 }
             out.push_back(table);
         }
-        return out;
+        return {out, {}};
     }
 
     QHash<QString, QVector<std::pair<QString, QString>>> rows;
