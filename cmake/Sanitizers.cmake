@@ -11,6 +11,9 @@ if(ORVAKEZ_SANITIZE)
   set(_orv_sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${_orv_sanitize}>")
   add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fsanitize=address,undefined>")
+  # Line tables only (after the build type's -g and a CI build's -g0, so it wins): a report
+  # names file and line, and the build is lighter and smaller than with full debug information.
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-g1>")
   # Qt's own allocations that live until exit are not the program's leaks; a fault of ours
   # stops the test with its report.
   # A sanitized run is several times slower.

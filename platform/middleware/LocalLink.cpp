@@ -57,8 +57,10 @@ void DeadlineWatch::run()
             m_changed.wait(lock);   // only requests without a deadline
             continue;
         }
-        if (Clock::now() < first->first) {
-            m_changed.wait_until(lock, first->first);
+        if (const Clock::time_point due = first->first; Clock::now() < due) {
+            // A copy: wait_until reads the time again after waking, and the entry holding
+            // it may have been unwatched (freed) while the lock was released.
+            m_changed.wait_until(lock, due);
             continue;
         }
         Watched* watched = first->second;
