@@ -1,5 +1,6 @@
 #include "framework/client/ClientQuery.h"
 
+#include "framework/client/InvalidResultSet.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/ParamBlock.h"
 #include "platform/middleware/QueryProtocol.h"
@@ -36,7 +37,7 @@ orv::data::RowSet decodeRows(const QVariant& v)
     try {
         return orv::mw::decodeRowSet(v.toByteArray());
     } catch (const orv::mw::WireFormatError& e) {
-        throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
+        throw orv::client::invalidResultSet(QString::fromUtf8(e.what()));
     }
 }
 
@@ -111,12 +112,12 @@ void ClientQuery::fetchParts(const std::function<void(orv::mw::RowSetBlocks&&)>&
         try {
             part.emplace(bytes);
         } catch (const orv::mw::WireFormatError& e) {
-            throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
+            throw orv::client::invalidResultSet(QString::fromUtf8(e.what()));
         }
         if (parts++ == 0)
             fields = part->fields();
         else if (!sameColumns(part->fields(), fields))
-            throw MwError::invalidResultSet(QStringLiteral("its parts differ"));
+            throw orv::client::invalidResultSet(QStringLiteral("its parts differ"));
         rows += part->rowCount();
         take(std::move(*part));
     };
@@ -140,7 +141,7 @@ void ClientQuery::fetchParts(const std::function<void(orv::mw::RowSetBlocks&&)>&
     if (parts == 0 && value.typeId() == QMetaType::QByteArray)
         hand(value.toByteArray());
     else if (parts == 0 || value.toLongLong() != rows)
-        throw MwError::invalidResultSet(QStringLiteral("%1 rows announced, %2 sent").arg(value.toLongLong()).arg(rows));
+        throw orv::client::invalidResultSet(QStringLiteral("%1 rows announced, %2 sent").arg(value.toLongLong()).arg(rows));
 }
 
 qint64 ClientQuery::execSQL()

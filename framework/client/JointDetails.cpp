@@ -1,6 +1,7 @@
 #include "framework/client/JointDetails.h"
 
 #include "framework/utility/KeptThreads.h"
+#include "framework/client/InvalidResultSet.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/ParamBlock.h"
 #include "platform/middleware/QueryProtocol.h"
@@ -56,7 +57,7 @@ QVariantList requestTogether(const QueryConnection& connection, const QStringLis
     const QVariant& reply = shared.value;
     QVariantList results = reply.toList();
     if (!orv::mw::isArray(reply) || results.size() != statements.size())
-        throw MwError::invalidResultSet(QStringLiteral("one result per statement expected"));
+        throw orv::client::invalidResultSet(QStringLiteral("one result per statement expected"));
     return results;
 }
 
@@ -68,7 +69,7 @@ std::shared_ptr<JointReadAhead::Rows> decodeTogether(const QVariantList& results
         for (const QVariant& r : results)
             rows->sets.push_back(orv::mw::decodeRowSet(r.toByteArray()));
     } catch (const orv::mw::WireFormatError& e) {
-        throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
+        throw orv::client::invalidResultSet(QString::fromUtf8(e.what()));
     }
     return rows;
 }
@@ -113,7 +114,7 @@ QVariant firstValue(const QByteArray& encoded, const QString& field)
             if (blocks.fields()[c].name.compare(field, Qt::CaseInsensitive) == 0)
                 column = c;
         if (column < 0)
-            throw MwError::invalidResultSet(QStringLiteral("no field %1").arg(field));
+            throw orv::client::invalidResultSet(QStringLiteral("no field %1").arg(field));
         if (blocks.rowCount() == 0)
             return {};
         // The first row's values lead its first block: only the wanted one is made, since a
@@ -124,7 +125,7 @@ QVariant firstValue(const QByteArray& encoded, const QString& field)
             orv::mw::readValueView(r);
         return orv::mw::readValue(r);
     } catch (const orv::mw::WireFormatError& e) {
-        throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
+        throw orv::client::invalidResultSet(QString::fromUtf8(e.what()));
     }
 }
 

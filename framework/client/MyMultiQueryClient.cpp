@@ -1,5 +1,6 @@
 #include "framework/client/MyMultiQueryClient.h"
 
+#include "framework/client/InvalidResultSet.h"
 #include "platform/middleware/MwError.h"
 #include "platform/middleware/WireValue.h"
 
@@ -66,7 +67,7 @@ QVariant TZkMultiQueryClient::GetMultiQueryData(const QVector<TZkKbmMemTable*>& 
             try {
                 loaded[size_t(i)] = TransportStreamFormat->load(element.toByteArray());
             } catch (const orv::mw::WireFormatError& e) {
-                throw MwError::invalidResultSet(QString::fromUtf8(e.what()));
+                throw orv::client::invalidResultSet(QString::fromUtf8(e.what()));
             }
         }
     }

@@ -35,11 +35,6 @@ class MwError : public std::runtime_error {
 public:
     MwError(int code, const QString& message, const QVariantMap& detail = {})
         : std::runtime_error(message.toStdString()), m_code(code), m_detail(detail) {}
-    /// A reply whose result set the client cannot use; `why` says what was wrong with it.
-    static MwError invalidResultSet(const QString& why)
-    {
-        return MwError(ProtocolError, QStringLiteral("Invalid result set from the server: %1").arg(why));
-    }
     int code() const { return m_code; }
     QString message() const { return QString::fromUtf8(what()); }
     /// What travels beside the text in a failure reply ("sqlstate", "constraint").
