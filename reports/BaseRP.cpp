@@ -172,14 +172,6 @@ void TBASERPForm::openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs)
     }
 }
 
-FilterRow TBASERPForm::filterRow(QLineEdit* code, QLineEdit* name, const char* lookupName, orv::data::Dataset* catalog,
-                                 const char* caption, const char* param, const char* prefix)
-{
-    auto* row = new CodeRow(code, name, CodeRow::catalogLookup(this, QString::fromLatin1(lookupName), catalog),
-                            QString::fromUtf8(caption), this);
-    return {row, QString::fromLatin1(param), QString::fromUtf8(prefix)};
-}
-
 bool TBASERPForm::FormKeyDown(QKeyEvent* key)
 {
     if (key->key() == Qt::Key_Escape) {

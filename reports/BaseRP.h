@@ -103,10 +103,6 @@ protected:
     /// The system variables read afresh, then `catalogs` reopened for the working unit (a
     /// catalog without PMA_DV2 reopened as it is).
     void openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs);
-    /// A filter row of the form's own boxes: `code` checked against `catalog` through the
-    /// read-only lookup `lookupName` captioned `caption`, setting `param` with line `prefix`.
-    FilterRow filterRow(QLineEdit* code, QLineEdit* name, const char* lookupName, orv::data::Dataset* catalog,
-                        const char* caption, const char* param, const char* prefix);
     /// For a form that closes the run's tables with its preview: the pages the preview did
     /// not make are never made over them (lastRun() keeps those it made).
     void stopPages() { m_last.pages.stop(); }

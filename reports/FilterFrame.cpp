@@ -7,6 +7,42 @@
 
 #include <QLineEdit>
 
+#include <stdexcept>
+
+namespace {
+
+orv::data::Dataset* listOf(FilterCatalog catalog, orv::data::Dataset* groups)
+{
+    switch (catalog) {
+    case FilterCatalog::Groups:
+        if (!groups)
+            throw std::invalid_argument("a group filter row needs its owner's group list");
+        return groups;
+    case FilterCatalog::ManagingUnits: return &TSDMDF->qdDmpb;
+    case FilterCatalog::Forces: return &TSDMDF->qdDMLL;
+    case FilterCatalog::UsingUnits: return &TSDMDF->qdDMDVTS;
+    case FilterCatalog::TrackedObjects1: return &TSDMDF->qdDMDT1;
+    case FilterCatalog::TrackedObjects2: return &TSDMDF->qdDmdt2;
+    case FilterCatalog::SubordinateUnits: return &TSDMDF->qdDMDVCD;
+    case FilterCatalog::ToolGroups: return &TSDMDF->qdDmNccdc2;
+    case FilterCatalog::Tools: return &TSDMDF->qdDmCCDC;
+    }
+    throw std::invalid_argument("unknown filter catalog");
+}
+
+}  // namespace
+
+FilterRow filterRow(QObject* owner, const FilterDimension& dimension, QLineEdit* code, QLineEdit* name,
+                    orv::data::Dataset* groups)
+{
+    const QString caption = QString::fromUtf8(dimension.caption);
+    TZkLookup* lookup =
+        CodeRow::catalogLookup(owner, QString::fromLatin1(dimension.lookup), listOf(dimension.catalog, groups));
+    lookup->FormCapTion = caption;
+    return {new CodeRow(code, name, lookup, caption, owner), QString::fromLatin1(dimension.param),
+            QString::fromUtf8(dimension.prefix)};
+}
+
 FilterValues valuesOf(const QVector<FilterRow>& rows)
 {
     QVector<FilterEntry> entries;
@@ -22,16 +58,6 @@ FilterFrame::FilterFrame(QWidget* parent) : QFrame(parent)
     captionGroupList(qdDMLTS);
     if (TSDMDF)
         TSDMDF->Attach(qdDMLTS);
-}
-
-CodeRow* FilterFrame::addRow(QLineEdit* code, QLineEdit* name, const QString& lookupName, orv::data::Dataset* catalog,
-                             const QString& caption, const QString& param, const QString& prefix)
-{
-    TZkLookup* lookup = CodeRow::catalogLookup(this, lookupName, catalog);
-    lookup->FormCapTion = caption;
-    auto* row = new CodeRow(code, name, lookup, caption, this);
-    m_rows.append({row, param, prefix});
-    return row;
 }
 
 CodeRow* FilterFrame::row(const QString& codeBoxName) const

@@ -3,6 +3,7 @@
 #include "framework/client/ClientQuery.h"
 #include "framework/lookup/CodeRow.h"
 #include "reports/EveryGroupList.h"
+#include "reports/run/FilterDimensions.h"
 #include "reports/run/FilterValues.h"
 
 #include <QFrame>
@@ -16,6 +17,12 @@ struct FilterRow {
     QString param;
     QString prefix;
 };
+/// A filter row of `dimension` over the boxes `code` and `name`: its read-only lookup
+/// (owned by `owner`, key and search field MA_HIEU, searched anywhere) over the dimension's
+/// list with its caption, setting its parameter with its prefix. The group dimension reads
+/// `groups`, the frame's or the form's own list; the data module holds the other lists.
+FilterRow filterRow(QObject* owner, const FilterDimension& dimension, QLineEdit* code, QLineEdit* name,
+                    orv::data::Dataset* groups = nullptr);
 /// The parameters and description lines of `rows`, in their order.
 FilterValues valuesOf(const QVector<FilterRow>& rows);
 
@@ -47,10 +54,9 @@ public:
     void setPrefix(const QString& param, const QString& prefix);
 
 protected:
-    /// Adds a row: its lookup `lookupName` over `catalog` (key and search field MA_HIEU,
-    /// search anywhere, read-only) with `caption`, setting `param` with line `prefix`.
-    CodeRow* addRow(QLineEdit* code, QLineEdit* name, const QString& lookupName, orv::data::Dataset* catalog,
-                    const QString& caption, const QString& param, const QString& prefix);
+    /// The frame's rows, top to bottom (`filterRow` over the frame's boxes, the groups its
+    /// own `qdDMLTS`).
+    void setRows(QVector<FilterRow> rows) { m_rows = std::move(rows); }
 
 private:
     QVector<FilterRow> m_rows;

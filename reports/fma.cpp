@@ -1,21 +1,19 @@
 #include "reports/fma.h"
 #include "ui_fma.h"
 
-#include "core/TSDMD.h"
-
 Tmaf::Tmaf(QWidget* parent) : FilterFrame(parent), ui(new Ui::Tmaf)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("fma"));
-    addRow(ui->txtMa_LTS, ui->txtTen_Lts, QStringLiteral("LuLTS"), &qdDMLTS, QStringLiteral("Chọn nhóm tài sản"), QStringLiteral("PMA_LTS"), QStringLiteral("Nhóm tài sản: "));
-    addRow(ui->txtMa_Pb, ui->txtTen_Pb, QStringLiteral("LuPB"), &TSDMDF->qdDmpb, QStringLiteral("Chọn đơn vị quản lý"), QStringLiteral("PMA_PB"), QStringLiteral("Đơn vị quản lý: "));
-    addRow(ui->txtMa_LL, ui->txtTen_LL, QStringLiteral("luLL"), &TSDMDF->qdDMLL, QStringLiteral("Chọn lực lượng"), QStringLiteral("PMA_LL"), QStringLiteral("Lực lượng: "));
-    addRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, QStringLiteral("luDVTS"), &TSDMDF->qdDMDVTS,
-           QStringLiteral("Chọn đối tượng sử dụng"), QStringLiteral("PMA_DVSD"), QStringLiteral("Đối tượng sử dụng: "));
-    addRow(ui->txtMa_Dt1, ui->txtTen_Dt1, QStringLiteral("luDT1"), &TSDMDF->qdDMDT1,
-           QStringLiteral("Chọn đối tượng theo dõi 1"), QStringLiteral("PMA_DT1"), QStringLiteral("Đối tượng theo dõi 1: "));
-    addRow(ui->txtMa_Dt2, ui->txtTen_Dt2, QStringLiteral("luDT2"), &TSDMDF->qdDmdt2,
-           QStringLiteral("Chọn đối tượng theo dõi 2"), QStringLiteral("PMA_DT2"), QStringLiteral("Đối tượng theo dõi 2: "));
+    using namespace FilterDimensions;
+    setRows({
+        filterRow(this, Group, ui->txtMa_LTS, ui->txtTen_Lts, &qdDMLTS),
+        filterRow(this, ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
+        filterRow(this, Force, ui->txtMa_LL, ui->txtTen_LL),
+        filterRow(this, UsingUnit, ui->txtMA_DVSD, ui->txtTEN_DVSD),
+        filterRow(this, TrackedObject1, ui->txtMa_Dt1, ui->txtTen_Dt1),
+        filterRow(this, TrackedObject2, ui->txtMa_Dt2, ui->txtTen_Dt2),
+    });
 }
 
 Tmaf::~Tmaf() { delete ui; }

@@ -1,16 +1,16 @@
 #include "reports/fmath.h"
 #include "ui_fmath.h"
 
-#include "core/TSDMD.h"
-
 Tmathf::Tmathf(QWidget* parent) : FilterFrame(parent), ui(new Ui::Tmathf)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("fma"));
-    addRow(ui->txtMa_LTS, ui->txtTen_Lts, QStringLiteral("LuLTS"), &qdDMLTS, QStringLiteral("Chọn nhóm tài sản"), QStringLiteral("PMA_LTS"), QStringLiteral("Nhóm tài sản: "));
-    addRow(ui->txtMa_Dvcd, ui->txtTen_Dvcd, QStringLiteral("LuDvcd"), &TSDMDF->qdDMDVCD,
-           QStringLiteral("Chọn đơn vị cấp dưới"), QStringLiteral("PMA_DVCD"), QStringLiteral("Đơn vị cấp dưới: "));
-    addRow(ui->txtMa_LL, ui->txtTen_LL, QStringLiteral("luLL"), &TSDMDF->qdDMLL, QStringLiteral("Chọn lực lượng"), QStringLiteral("PMA_LL"), QStringLiteral("Lực lượng: "));
+    using namespace FilterDimensions;
+    setRows({
+        filterRow(this, Group, ui->txtMa_LTS, ui->txtTen_Lts, &qdDMLTS),
+        filterRow(this, SubordinateUnit, ui->txtMa_Dvcd, ui->txtTen_Dvcd),
+        filterRow(this, Force, ui->txtMa_LL, ui->txtTen_LL),
+    });
 }
 
 Tmathf::~Tmathf() { delete ui; }

@@ -14,13 +14,10 @@ ToolReportForm::ToolReportForm(QWidget* owner) : TBASERPForm(owner), ui(new Ui::
     m_amounts = new AmountBoxes(ui->cboLocTien, ui->txtTien1, ui->txtTien2, ui->txtMa_LTS, this);
     // The description's order.
     m_filters = {
-        filterRow(ui->txtMa_LTS, ui->txtTen_Lts, "luNCCDC", &TSDMDF->qdDmNccdc2, "Chọn nhóm CCDC", "pma_nhom",
-                  "Nhóm CCDC: "),
-        filterRow(ui->txtMa_CCDC, ui->txtTen_CCDC, "luCCDC", &TSDMDF->qdDmCCDC, "Chọn CCDC", "pma_ccdc", "Mã CCDC: "),
-        filterRow(ui->txtMa_Pb, ui->txtTen_Pb, "LuPB", &TSDMDF->qdDmpb, "Chọn đơn vị quản lý", "pma_pb",
-                  "Đơn vị quản lý: "),
-        filterRow(ui->txtMA_DVSD, ui->txtTEN_DVSD, "luDVTS", &TSDMDF->qdDMDVTS, "Chọn đối tượng sử dụng", "pma_dvsd",
-                  "Đối tượng sử dụng: "),
+        filterRow(this, FilterDimensions::ToolGroup, ui->txtMa_LTS, ui->txtTen_Lts),
+        filterRow(this, FilterDimensions::Tool, ui->txtMa_CCDC, ui->txtTen_CCDC),
+        filterRow(this, FilterDimensions::ManagingUnit, ui->txtMa_Pb, ui->txtTen_Pb),
+        filterRow(this, FilterDimensions::UsingUnit, ui->txtMA_DVSD, ui->txtTEN_DVSD),
     };
     FormCreate();
 }

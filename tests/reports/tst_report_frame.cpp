@@ -15,10 +15,12 @@
 #include "reports/fma.h"
 #include "reports/fmath.h"
 #include "framework/lists/GridView.h"
+#include "framework/lookup/zkLookup.h"
 #include "tests/support/Screens.h"
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QPushButton>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -426,6 +428,34 @@ private slots:
         QCOMPARE(consolidated.values().value(QStringLiteral("pma_dvcd")).toString(), QStringLiteral("DV02"));
         consolidated.setPrefix(QStringLiteral("PMA_DVCD"), QStringLiteral("Đơn vị: "));
         QCOMPARE(consolidated.values().lines, QStringList{QStringLiteral("Đơn vị: DV02 - ") + name});
+    }
+
+    void eachDimensionsRowReadsItsList()
+    {
+        // A row built from a dimension: its lookup by the dimension's name over the list the
+        // dimension names (the group row over the list its owner gives), captioned alike.
+        QWidget owner;
+        ClientQuery groups(QStringLiteral("qdDMLTS"));
+        const QHash<QString, orv::data::Dataset*> lists = {
+            {"PMA_LTS", &groups},           {"PMA_PB", &TSDMDF->qdDmpb},       {"PMA_LL", &TSDMDF->qdDMLL},
+            {"PMA_DVSD", &TSDMDF->qdDMDVTS}, {"PMA_DT1", &TSDMDF->qdDMDT1},     {"PMA_DT2", &TSDMDF->qdDmdt2},
+            {"PMA_DVCD", &TSDMDF->qdDMDVCD}, {"PMA_NHOM", &TSDMDF->qdDmNccdc2}, {"PMA_CCDC", &TSDMDF->qdDmCCDC}};
+        for (const FilterDimension& d : FilterDimensions::all()) {
+            const QString param = QString::fromLatin1(d.param);
+            auto* code = new QLineEdit(&owner);
+            auto* name = new QLineEdit(&owner);
+            const FilterRow r = filterRow(&owner, d, code, name, &groups);
+            QCOMPARE(r.param, param);
+            QCOMPARE(r.prefix, QString::fromUtf8(d.prefix));
+            QCOMPARE(r.row->codeBox(), code);
+            QCOMPARE(r.row->caption(), QString::fromUtf8(d.caption));
+            QCOMPARE(r.row->lookup()->objectName(), QString::fromLatin1(d.lookup));
+            QCOMPARE(r.row->lookup()->FormCapTion, QString::fromUtf8(d.caption));
+            QVERIFY2(r.row->lookup()->LookupDataSet() == lists.value(param), qPrintable(param));
+        }
+        // A group row without its owner's list is a fault of the form, never a row over nothing.
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 filterRow(&owner, FilterDimensions::Group, new QLineEdit(&owner), new QLineEdit(&owner)));
     }
 
     void lookupsShowCaptionsNotColumnNames()
