@@ -172,8 +172,6 @@ void TBASERPForm::openUnitCatalogs(std::initializer_list<ClientQuery*> catalogs)
     }
 }
 
-}
-
 bool TBASERPForm::FormKeyDown(QKeyEvent* key)
 {
     if (key->key() == Qt::Key_Escape) {
