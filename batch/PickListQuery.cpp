@@ -1,6 +1,6 @@
 #include "batch/PickListQuery.h"
 
-#include "reports/plans/AssetState.h"
+#include "framework/client/AssetState.h"
 #include "platform/data/Params.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/plans/AssetState.h"
+#include "framework/client/AssetState.h"
 #include "framework/client/SqlStatement.h"
 #include "reports/run/FilterValues.h"
 

@@ -1,6 +1,6 @@
 #include "reports/plans/InventoryRecord.h"
 
-#include "reports/plans/AssetState.h"
+#include "framework/client/AssetState.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "summary/plans/VehicleSummary.h"
 
-#include "reports/plans/AssetState.h"
+#include "framework/client/AssetState.h"
 #include "framework/client/AmountCondition.h"
 #include "reports/run/ReportTexts.h"
 #include "summary/plans/SummaryRules.h"

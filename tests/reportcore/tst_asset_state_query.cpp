@@ -1,7 +1,7 @@
 // A report's query over the asset state, built with AssetState and opened through the real
 // query service as a form opens it: the cut's choices and the subordinate unit reach the
 // database as they should.
-#include "reports/plans/AssetState.h"
+#include "framework/client/AssetState.h"
 #include "tests/support/QueryService.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "reports/plans/AssetState.h"
+#include "framework/client/AssetState.h"
 
 #include "framework/client/SqlStatement.h"
 #include "platform/data/Params.h"
