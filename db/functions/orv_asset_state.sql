@@ -1,6 +1,10 @@
 -- requires: orv_asset_ledger
 -- Every asset card of the units PUNITS as of PNGAY: the state columns of orv_asset_ledger,
 -- which holds the rules and describes the parameters, with the unit set evaluated once first.
+-- The state is worked out once, whatever the caller joins it with: the final OFFSET 0 keeps
+-- the planner from driving its aggregates from the caller's rows one by one (a list of a
+-- year's disposals, the houses' cards), which turned half a second into minutes. The
+-- arguments still reach the body as given, so a kind or one asset still prunes the reads.
 CREATE OR REPLACE FUNCTION orv_asset_state(punits varchar[], pngay date, pinclusive boolean,
                                 pwear_from integer, pwear_to integer, pmonth_from integer, pmonth_to integer,
                                 ploai_ts integer DEFAULT NULL, pid_ts bigint DEFAULT NULL,
@@ -39,6 +43,7 @@ LANGUAGE sql STABLE AS $$
       FROM (SELECT punits::varchar[] AS units OFFSET 0) u
      CROSS JOIN LATERAL public.orv_asset_ledger(u.units, pngay, pinclusive, pwear_from, pwear_to, pmonth_from,
                                                 pmonth_to, ploai_ts, pid_ts, pkeep_disposed, pdisposed_from) s
+    OFFSET 0
 $$;
 
 REVOKE ALL ON FUNCTION orv_asset_state(varchar[], date, boolean, integer, integer, integer, integer, integer, bigint, boolean, date) FROM PUBLIC, orvakez_app;

@@ -29,11 +29,13 @@ BEGIN
       FROM public.orv_asset_state(punits, d, true, NULL, extract(year FROM d)::integer,
                                   NULL, (extract(year FROM d) * 12 + extract(month FROM d))::integer, 2) s
       JOIN public.ts_nha t ON t.ma_dv2 = s.ma_dv2 AND t.id = s.id_ts
-      LEFT JOIN (SELECT b.ma_dv2, b.id_ts,
-                        sum(CASE b.loai_bien_dong WHEN 2 THEN b.so_tang ELSE -b.so_tang END) AS so_tang
-                   FROM public.bd_nha b
-                  WHERE b.ma_dv2 = ANY (punits) AND b.loai_bien_dong IN (2, 3) AND b.ngay_bien_dong <= d
-                  GROUP BY b.ma_dv2, b.id_ts) f ON f.ma_dv2 = s.ma_dv2 AND f.id_ts = s.id_ts
+      -- Each house's own floor changes through its index: the state's row estimate is far too
+      -- low for a join of two aggregates to be planned on it.
+      CROSS JOIN LATERAL (
+          SELECT sum(CASE b.loai_bien_dong WHEN 2 THEN b.so_tang ELSE -b.so_tang END) AS so_tang
+            FROM public.bd_nha b
+           WHERE b.ma_dv2 = s.ma_dv2 AND b.id_ts = s.id_ts AND b.loai_bien_dong IN (2, 3)
+             AND b.ngay_bien_dong <= d) f
      WHERE (pphan_loai IS NULL OR s.phan_loai = pphan_loai)
        AND (pma_pb IS NULL OR s.ma_pb = pma_pb)
        AND (pma_ll IS NULL OR s.ma_ll = pma_ll)

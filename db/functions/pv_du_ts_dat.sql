@@ -26,12 +26,14 @@ BEGIN
            s.ma_pb::varchar AS ma_pb
       FROM public.orv_asset_state(ARRAY[pma_dv2]::varchar[], d, true, NULL, NULL, NULL, NULL, 1) s
       JOIN public.ts_dat t ON t.ma_dv2 = s.ma_dv2 AND t.id = s.id_ts
-      LEFT JOIN (SELECT b.id_ts,
-                        sum(CASE b.loai_bien_dong WHEN 3 THEN -b.lam_tru_so_nn ELSE b.lam_tru_so_nn END) AS lam_tru_so_nn,
-                        sum(CASE b.loai_bien_dong WHEN 3 THEN -b.lam_co_so_hd_sn ELSE b.lam_co_so_hd_sn END) AS lam_co_so_hd_sn
-                   FROM public.bd_dat b
-                  WHERE b.ma_dv2 = pma_dv2 AND b.loai_bien_dong IN (2, 3, 4) AND b.ngay_bien_dong <= d
-                  GROUP BY b.id_ts) u ON u.id_ts = s.id_ts
+      -- Each plot's own use changes through its index: the state's row estimate is far too
+      -- low for a join of two aggregates to be planned on it.
+      CROSS JOIN LATERAL (
+          SELECT sum(CASE b.loai_bien_dong WHEN 3 THEN -b.lam_tru_so_nn ELSE b.lam_tru_so_nn END) AS lam_tru_so_nn,
+                 sum(CASE b.loai_bien_dong WHEN 3 THEN -b.lam_co_so_hd_sn ELSE b.lam_co_so_hd_sn END) AS lam_co_so_hd_sn
+            FROM public.bd_dat b
+           WHERE b.ma_dv2 = s.ma_dv2 AND b.id_ts = s.id_ts AND b.loai_bien_dong IN (2, 3, 4)
+             AND b.ngay_bien_dong <= d) u
      WHERE (pphan_loai IS NULL OR s.phan_loai = pphan_loai)
        AND (pma_pb IS NULL OR s.ma_pb = pma_pb)
        AND (pma_lts IS NULL OR left(s.ma_loai_tai_san, length(pma_lts)) = pma_lts)
