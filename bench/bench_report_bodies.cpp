@@ -428,6 +428,19 @@ QList<Case> cases(const QString& tree)
           " NULL, 1)",
           g, all},
          all, fullBalanceSql(leaf, true)},
+        // The consolidated summary of wear by account: the balance body's asset rows and the
+        // group roll-up, against the same full plain pass.
+        {QStringLiteral("pb1a_th"),
+         {"SELECT count(*) FROM pb1a_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL, NULL)", all},
+         all, fullBalanceSql(tree, false)},
+        // The report by account: the increase and decrease body, then each asset's lines of the
+        // year and the accounts' sums, against the plain pass of the movements alone.
+        {QStringLiteral("pbctg2x"),
+         {"SELECT pbctg2x(2026, NULL, NULL, 'DV0101', NULL, NULL)", "SELECT * FROM tmp_sots2", "SELECT * FROM tmp_bctg"},
+         CheckMovements, bareMovements(leaf)},
+        {QStringLiteral("pbctg2_th"),
+         {"SELECT count(*) FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)", "SELECT * FROM tmp_bctg8"},
+         CheckMovements, bareMovements(tree)},
         {QStringLiteral("pso_ts2"),
          {"SELECT pso_ts2(2026, NULL, NULL, 'DV0101', NULL, NULL)", "SELECT * FROM tmp_sots3"},
          "SELECT * FROM tmp_sots3", bookSql(leaf, false)},
