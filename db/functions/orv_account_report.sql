@@ -20,7 +20,7 @@
 CREATE OR REPLACE FUNCTION orv_account_report(punits varchar[], pnam integer, pma_lts varchar, pma_pb varchar,
                                               pma_dvsd varchar, pphan_loai integer)
 RETURNS integer
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' AS $$
 DECLARE
     d1 date;
     d2 date;
