@@ -17,6 +17,9 @@ namespace {
 /// without end.
 constexpr int CacheLimit = 100000;
 
+/// Fonts found by comparison before their key is spelled out.
+constexpr std::size_t SeenFonts = 16;
+
 template <class Map> void bound(Map& map)
 {
     if (map.size() >= CacheLimit)
@@ -56,14 +59,15 @@ TextMeasure::~TextMeasure() = default;
 
 TextMeasure::FontCache& TextMeasure::cacheFor(const QFont& font, const QFontMetricsF& metrics)
 {
-    const QString key = font.key();
-    if (m_last && key == m_lastKey)
-        return *m_last;
-    auto& slot = m_fonts[key];
+    for (const auto& [seen, cache] : m_seen)
+        if (seen == font)
+            return *cache;
+    auto& slot = m_fonts[font.key()];
     if (!slot)
         slot = std::make_unique<FontCache>(font, metrics);
-    m_last = slot.get();
-    m_lastKey = key;
+    // A report prints with a handful of fonts; past that, the key is the way in.
+    if (m_seen.size() < SeenFonts)
+        m_seen.emplace_back(font, slot.get());
     return *slot;
 }
 

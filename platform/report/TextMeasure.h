@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace orv::report::fonts {
 
@@ -34,8 +36,10 @@ private:
     int linesOf(FontCache& cache, const QString& line, double widthUnits, bool* wide);
 
     std::unordered_map<QString, std::unique_ptr<FontCache>> m_fonts;  // by QFont::key()
-    FontCache* m_last = nullptr;
-    QString m_lastKey;
+    /// The fonts asked for so far with their caches: a font equal to one of them (most often
+    /// the very same font object, a pointer's compare) needs no key, which QFont spells out
+    /// as a string each time.
+    std::vector<std::pair<QFont, FontCache*>> m_seen;
 };
 
 }  // namespace orv::report::fonts

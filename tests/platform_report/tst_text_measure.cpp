@@ -96,17 +96,25 @@ private slots:
 
     void remembersPerFontAndWidth()
     {
-        // The same text in two widths and two fonts, in turn: no answer is taken for another's.
+        // The same text in three widths and in fonts apart by size and weight, by size alone,
+        // by style alone, or not at all (a font made twice), in turn: no answer is taken for
+        // another's.
         const QString text = QStringLiteral("Trung tâm Thông tin và Tư vấn tài chính tỉnh, phòng Tổng hợp");
-        const QFont plain = fonts::font(spec(9)), bold = fonts::font(spec(12, true));
-        const QFontMetricsF fp(plain), fb(bold);
+        FontSpec italic = spec(9);
+        italic.italic = true;
+        const std::vector<QFont> faces = {fonts::font(spec(9)), fonts::font(spec(12, true)), fonts::font(spec(11)),
+                                          fonts::font(italic), fonts::font(spec(9))};
         fonts::TextMeasure measure;
         for (int round = 0; round < 2; ++round)
-            for (double width : {30.0, 45.0, 200.0}) {
-                QVERIFY(qAbs(measure.height(plain, fp, text, width, true, false) - layoutsOwn(plain, text, width, true, false)) < 1e-6);
-                QVERIFY(qAbs(measure.height(bold, fb, text, width, true, false) - layoutsOwn(bold, text, width, true, false)) < 1e-6);
-            }
-        QVERIFY(measure.height(bold, fb, text, 30, true, false) > measure.height(plain, fp, text, 30, true, false));
+            for (double width : {30.0, 45.0, 200.0})
+                for (const QFont& f : faces) {
+                    const double own = layoutsOwn(f, text, width, true, false);
+                    QVERIFY2(qAbs(measure.height(f, QFontMetricsF(f), text, width, true, false) - own) < 1e-6,
+                             qPrintable(f.toString() + QStringLiteral(" in %1 mm").arg(width)));
+                }
+        const auto at30 = [&](const QFont& f) { return measure.height(f, QFontMetricsF(f), text, 30, true, false); };
+        QVERIFY(at30(faces[1]) > at30(faces[0]));
+        QVERIFY(at30(faces[2]) > at30(faces[0]));
     }
 };
 
