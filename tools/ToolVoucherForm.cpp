@@ -405,7 +405,8 @@ bool ToolVoucherForm::eventFilter(QObject* watched, QEvent* event)
                 m_dateBox->setText(date.toString(kDateFormat));
             }
             checkVoucherDate(date);
-        } else if (m_pricedInputs.contains(static_cast<QWidget*>(watched)) && m_lines.isActive() && m_kind.recalc) {
+        } else if (std::find(m_pricedInputs.cbegin(), m_pricedInputs.cend(), watched) != m_pricedInputs.cend()
+                   && m_lines.isActive() && m_kind.recalc) {
             for (QWidget* w : m_pricedInputs)
                 if (auto* editor = dynamic_cast<orv::data::DataAwareEditor*>(w))
                     editor->postEditValue();
