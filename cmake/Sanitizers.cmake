@@ -14,9 +14,6 @@ if(ORVAKEZ_SANITIZE)
   # Line tables only (after the build type's -g and a CI build's -g0, so it wins): a report
   # names file and line, and the build is lighter and smaller than with full debug information.
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-g1>")
-  # For the few tests that measure the process itself (its peak memory, its answer times),
-  # which the sanitizers' allocator and checks change.
-  add_compile_definitions(ORVAKEZ_SANITIZED)
   # Qt's own allocations that live until exit are not the program's leaks; a fault of ours
   # stops the test with its report.
   # A sanitized run is several times slower.

@@ -230,9 +230,9 @@ private slots:
 
     void memoryDoesNotGrowWithTheRows()
     {
-#ifdef ORVAKEZ_SANITIZED
-        // AddressSanitizer keeps freed blocks in quarantine and pads every block, so the peak
-        // says nothing about what the filler holds.
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer (the compiler's flag for ORVAKEZ_SANITIZE) keeps freed blocks in
+        // quarantine and pads every block, so the peak says nothing about what the filler holds.
         QSKIP("the peak memory of a sanitized build is the sanitizer's");
 #endif
         auto fillMade = [&](int rows) {
