@@ -95,6 +95,10 @@ ToolVoucherForm::ToolVoucherForm(ToolVoucherKind kind, QWidget* owner)
 
 ToolVoucherForm::~ToolVoucherForm()
 {
+    // A voucher destroyed while still shown (its closing stops the base's watching): its
+    // datasets move the focus as they go (the bar's rules disable buttons), after the lists
+    // the filter reads are freed, so the filter must see none of it.
+    qApp->removeEventFilter(this);
     m_lines.clearMaster();
 }
 
