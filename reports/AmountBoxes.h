@@ -1,11 +1,11 @@
 #pragma once
 
 #include "framework/client/AmountCondition.h"
+#include "framework/forms/LivePointer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QObject>
-#include <QPointer>
 
 /// The amount boxes of a report, owned by the form that shows them: the mode box ("=", ">=",
 /// "<=", "Trong khoảng", "Bỏ qua") and its two amounts, typed the Vietnamese way and shown
@@ -40,7 +40,7 @@ protected:
 private:
     void modeExit();
 
-    QPointer<QComboBox> m_mode;
-    QPointer<QLineEdit> m_amount1, m_amount2;
-    QPointer<QWidget> m_otherwise;
+    LivePointer<QComboBox> m_mode;
+    LivePointer<QLineEdit> m_amount1, m_amount2;
+    LivePointer<QWidget> m_otherwise;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "framework/forms/LivePointer.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <QObject>
-#include <QPointer>
 
 /// The period boxes of a list, "Từ ngày" and "Đến ngày", owned by the form that shows them:
 /// dates typed as the data-entry forms' ones. Leaving either box empty, or holding a date
@@ -32,7 +33,7 @@ protected:
 private:
     void exit(QLineEdit* box, bool from);
 
-    QPointer<QLineEdit> m_from, m_to;
+    LivePointer<QLineEdit> m_from, m_to;
     int m_year = 0;
     bool m_messageShown = false;
 };

@@ -20,7 +20,6 @@
 
 #include "ui_DUCCDC.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -163,9 +162,6 @@ TDUCCDCForm::TDUCCDCForm(QWidget* owner)
 
 TDUCCDCForm::~TDUCCDCForm()
 {
-    // The form watches the whole application; its editors still send events while they go,
-    // and none may reach eventFilter once ui is freed.
-    qApp->removeEventFilter(this);
     delete ui;
 }
 

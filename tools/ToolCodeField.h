@@ -1,7 +1,8 @@
 #pragma once
 
+#include "framework/forms/LivePointer.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -50,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QLineEdit> m_box;
+    LivePointer<QLineEdit> m_box;
     TZkLookup* m_lookup;
     Spec m_spec;
     bool m_f5 = false;

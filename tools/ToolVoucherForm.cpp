@@ -95,6 +95,10 @@ ToolVoucherForm::ToolVoucherForm(ToolVoucherKind kind, QWidget* owner)
 
 ToolVoucherForm::~ToolVoucherForm()
 {
+    // A voucher destroyed while still shown (its closing stops the base's watching): its
+    // datasets move the focus as they go (the bar's rules disable buttons), after the lists
+    // the filter reads are freed, so the filter must see none of it.
+    qApp->removeEventFilter(this);
     m_lines.clearMaster();
 }
 
@@ -405,7 +409,8 @@ bool ToolVoucherForm::eventFilter(QObject* watched, QEvent* event)
                 m_dateBox->setText(date.toString(kDateFormat));
             }
             checkVoucherDate(date);
-        } else if (m_pricedInputs.contains(static_cast<QWidget*>(watched)) && m_lines.isActive() && m_kind.recalc) {
+        } else if (std::find(m_pricedInputs.cbegin(), m_pricedInputs.cend(), watched) != m_pricedInputs.cend()
+                   && m_lines.isActive() && m_kind.recalc) {
             for (QWidget* w : m_pricedInputs)
                 if (auto* editor = dynamic_cast<orv::data::DataAwareEditor*>(w))
                     editor->postEditValue();

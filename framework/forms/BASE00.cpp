@@ -15,6 +15,7 @@ TModalForm::TModalForm(QWidget* owner) : QDialog(owner ? owner : ownerWindow())
     font.setPixelSize(12);
     setFont(font);
     qApp->installEventFilter(this);
+    m_watching = true;
 }
 
 TModalForm::~TModalForm()
@@ -153,9 +154,22 @@ void centreOnOwner(QDialog* form)
 
 void TModalForm::showEvent(QShowEvent* event)
 {
+    if (!m_watching) {
+        qApp->installEventFilter(this);
+        m_watching = true;
+    }
     QDialog::showEvent(event);
     FormShow();
     if (!event->spontaneous())
         centreOnOwner(this);
 }
 
+void TModalForm::hideEvent(QHideEvent* event)
+{
+    // A closed form watches nothing: the forms are destroyed once closed, and the events their
+    // controls and datasets still send while a descendant's destructor frees its parts must not
+    // reach that descendant's eventFilter. Shown again, the form watches again.
+    qApp->removeEventFilter(this);
+    m_watching = false;
+    QDialog::hideEvent(event);
+}

@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     /// The press `receiver` gets is one FormKeyDown has seen already, on its way up.
@@ -48,4 +49,6 @@ private:
     const QKeyEvent* m_previewed = nullptr;
     quint64 m_previewedAt = 0;
     QPointer<QWidget> m_previewedBy;
+    /// The form is the application's event filter (from its creation and while it is shown).
+    bool m_watching = false;
 };

@@ -47,7 +47,7 @@ bool CodeFieldLookup::check()
     }
     m_checking = false;
     if (!ok) {
-        QPointer<QLineEdit> box = m_box;
+        QPointer<QLineEdit> box(m_box.get());
         QTimer::singleShot(0, box, [box] { if (box) box->setFocus(); });
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/lookup/zkLookup.h"
+#include "framework/forms/LivePointer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QLineEdit> m_box;
+    LivePointer<QLineEdit> m_box;
     TZkLookup* m_lookup;
     QPointer<orv::data::DataSource> m_source;
     QString m_field, m_caption;

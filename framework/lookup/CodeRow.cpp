@@ -82,7 +82,7 @@ bool CodeRow::check(bool f5)
         // once the lookup has closed.
         if (m_name)
             m_name->clear();
-        QPointer<QLineEdit> box = m_code;
+        QPointer<QLineEdit> box(m_code.get());
         QTimer::singleShot(0, box, [box] {
             if (box && box->isEnabled() && box->isVisible())
                 box->setFocus(Qt::OtherFocusReason);

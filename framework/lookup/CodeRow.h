@@ -1,8 +1,9 @@
 #pragma once
 
+#include "framework/forms/LivePointer.h"
+
 #include <QLineEdit>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class TZkLookup;
@@ -54,8 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QLineEdit> m_code;
-    QPointer<QLineEdit> m_name;
+    LivePointer<QLineEdit> m_code;
+    LivePointer<QLineEdit> m_name;
     TZkLookup* m_lookup;
     QString m_caption;
     Options m_options;

@@ -121,6 +121,41 @@ QList<QPair<int, int>> darkRowsOf(const QImage& image, const QRect& area)
     return rows;
 }
 
+
+/// A form whose destructor frees the state its eventFilter reads (as a form's `ui`) and then
+/// lets a control send an event, as its datasets do when they go; each event the filter sees
+/// once the state is gone counts in `lateEvents`.
+class FormFreeingItsState : public TModalForm {
+public:
+    static inline int lateEvents = 0;
+    QLineEdit* box = new QLineEdit(this);
+    int presses = 0;
+
+    ~FormFreeingItsState() override
+    {
+        delete m_state;
+        m_state = nullptr;
+        QEvent change(QEvent::EnabledChange);
+        QCoreApplication::sendEvent(box, &change);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_state)
+            ++lateEvents;
+        return TModalForm::eventFilter(watched, event);
+    }
+    bool FormKeyDown(QKeyEvent* key) override
+    {
+        presses += key->key() == Qt::Key_F9;
+        return false;
+    }
+
+private:
+    int* m_state = new int(0);
+};
+
 }  // namespace
 
 class TestBaseForms : public QObject {
@@ -143,6 +178,7 @@ private slots:
     void enterGoesToTheNextCell();
     void dialogKeys();
     void ownerRule();
+    void closedFormWatchesNothing();
     void renders();
     void skinDrawsSpinArrowsAsTriangles();
 
@@ -482,6 +518,25 @@ void TestBaseForms::ownerRule()
         TBaseForm orphan;
         QCOMPARE(orphan.parentWidget(), nullptr);
     }
+}
+
+void TestBaseForms::closedFormWatchesNothing()
+{
+    FormFreeingItsState::lateEvents = 0;
+    {
+        FormFreeingItsState form;
+        showActive(&form);
+        form.box->setFocus();
+        QTest::keyClick(form.box, Qt::Key_F9);
+        form.close();
+        // Shown again, it previews its keys again.
+        showActive(&form);
+        form.box->setFocus();
+        QTest::keyClick(form.box, Qt::Key_F9);
+        QCOMPARE(form.presses, 2);
+        form.close();
+    }
+    QCOMPARE(FormFreeingItsState::lateEvents, 0);
 }
 
 void TestBaseForms::renders()

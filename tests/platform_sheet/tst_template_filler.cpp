@@ -230,6 +230,11 @@ private slots:
 
     void memoryDoesNotGrowWithTheRows()
     {
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer (the compiler's flag for ORVAKEZ_SANITIZE) keeps freed blocks in
+        // quarantine and pads every block, so the peak says nothing about what the filler holds.
+        QSKIP("the peak memory of a sanitized build is the sanitizer's");
+#endif
         auto fillMade = [&](int rows) {
             TemplateFiller filler;
             filler.setDataset(QStringLiteral("dbf2"), std::make_shared<RowSetSheetSource>(header(QStringLiteral("P01"))));

@@ -206,7 +206,7 @@ void TestZip::packQueueTakesEntriesFromSeveralWriters()
         QByteArray& text = texts[size_t(e)];
         const qsizetype size = e + 1 == Entries ? PackQueue::MaxHeldBytes * 5 / 4 : qsizetype(1) << 20;
         for (int i = 0; text.size() < size; ++i)
-            text += "\"" + QByteArray::number(e) + "\",\"Máy tính " + QByteArray::number(i * 7919 % 100003) + "\",\r\n";
+            text += "\"" + QByteArray::number(e) + "\",\"Máy tính " + QByteArray::number(qint64(i) * 7919 % 100003) + "\",\r\n";
     }
     std::vector<QString> errors(Entries);
     std::atomic<qsizetype> lastWritten{0};
