@@ -7,7 +7,8 @@
 namespace {
 
 // One row per asset over its rows: the opening and the wear of the year on its own row, each
-// change's amounts on the change's row.
+// change's amounts on the change's row. The grouping's terms in the order's, so that one sort
+// makes both (an asset, its unit and identifier, has one code, name and years).
 const char* const AssetRows =
     "select loai_ts, ma_loai_tai_san, sohieu_ts, ID_TS, MA_DV2, ma_tai_san, ten_tai_san, nam_sx, nam_sd,"
     " sum(SO_KHOI_LUONG0) as SO_KHOI_LUONG0, sum(nguyen_gia0) as Nguyen_gia0,"
@@ -23,8 +24,8 @@ const char* const AssetRows =
     " + GIA_TRI_CON_LAI_GIAM + HAO_MON_PS) as HM_LK2,"
     " sum(HAO_MON_PS) as HAO_MON_PS"
     " from qdBCTG_TS where loai_sl = 2"
-    " group by loai_ts, ma_loai_tai_san, sohieu_ts, ID_TS, MA_DV2, ma_tai_san, ten_tai_san, nam_sx, nam_sd"
-    " order by loai_ts, ma_loai_tai_san, sohieu_ts, MA_DV2, ID_TS";
+    " group by loai_ts, ma_loai_tai_san, sohieu_ts, MA_DV2, ID_TS, ma_tai_san, ten_tai_san, nam_sx, nam_sd"
+    " order by loai_ts, ma_loai_tai_san, sohieu_ts, MA_DV2, ID_TS, ma_tai_san, ten_tai_san, nam_sx, nam_sd";
 
 }  // namespace
 

@@ -9,11 +9,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTime>
 
 #include <sqlite3.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace orv::data {
@@ -95,6 +97,51 @@ int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
     }
 }
 
+/// Binds a source's cells for the copy: texts and dates go in as UTF-8 from a buffer of each
+/// column that lives until the next row, so a cell costs no allocation; the rest as bindValue.
+class CellBinder {
+public:
+    explicit CellBinder(int columns) : m_buffers(std::size_t(columns)) {}
+
+    int bind(sqlite3_stmt* st, int column, const QVariant& v)
+    {
+        if (value::isNull(v))
+            return sqlite3_bind_null(st, column + 1);
+        switch (v.metaType().id()) {
+        case QMetaType::QString:
+            return bindText(st, column, *static_cast<const QString*>(v.constData()));
+        case QMetaType::QDate: {
+            const QDate d = *static_cast<const QDate*>(v.constData());
+            if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+                break;  // Qt's own ISO text (or its empty one) for what four digits cannot hold
+            std::string& b = m_buffers[std::size_t(column)];
+            const int y = d.year(), m = d.month(), day = d.day();
+            const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                                   char('0' + y % 10), '-', char('0' + m / 10), char('0' + m % 10), '-',
+                                   char('0' + day / 10), char('0' + day % 10)};
+            b.assign(text, 10);
+            return sqlite3_bind_text64(st, column + 1, b.data(), 10, SQLITE_STATIC, SQLITE_UTF8);
+        }
+        default:
+            break;
+        }
+        return bindValue(st, column + 1, v);
+    }
+
+private:
+    int bindText(sqlite3_stmt* st, int column, const QString& text)
+    {
+        std::string& b = m_buffers[std::size_t(column)];
+        b.resize(std::size_t(text.size()) * 3);  // the most UTF-8 a UTF-16 unit becomes
+        char* end = m_utf8.appendToBuffer(b.data(), text);
+        return sqlite3_bind_text64(st, column + 1, b.data(), sqlite3_uint64(end - b.data()), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    }
+
+    std::vector<std::string> m_buffers;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+};
+
 QString columnText(sqlite3_stmt* st, int c)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
@@ -115,7 +162,8 @@ struct VirtualQuery::Engine : DatasetListener {
 
     explicit Engine(VirtualQuery& owner) : owner(owner)
     {
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr)
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
             != SQLITE_OK) {
             const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             sqlite3_close(db);
@@ -213,9 +261,10 @@ struct VirtualQuery::Engine : DatasetListener {
                 if (sqlite3_prepare_v2(db, insert.constData(), int(insert.size()), &st, nullptr) != SQLITE_OK)
                     failSqlite();
                 struct Finalize { sqlite3_stmt* st; ~Finalize() { sqlite3_finalize(st); } } guard{st};
+                CellBinder cells(ds.fieldCount());
                 for (int r = 0; r < ds.rowCount(); ++r) {
                     for (int f = 0; f < ds.fieldCount(); ++f)
-                        if (bindValue(st, f + 1, ds.valueAt(r, f)) != SQLITE_OK)
+                        if (cells.bind(st, f, ds.valueAt(r, f)) != SQLITE_OK)
                             failSqlite();
                     if (sqlite3_step(st) != SQLITE_DONE)
                         failSqlite();

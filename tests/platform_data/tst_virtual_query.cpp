@@ -131,6 +131,40 @@ private slots:
         QCOMPARE(typeAndValues(q, "NGAY"), QString("QDate:2026-11-30 QDate:2026-03-09 QDate:2026-01-01"));
     }
 
+    // The copy reuses a column's buffer from row to row: a short text after a long one, a text
+    // of four-byte characters, an empty text and a null each keep their own value.
+    void textsAndDatesAreCopiedCellByCell()
+    {
+        MemTable rows("src");
+        rows.addField("K", FieldType::Integer);
+        rows.addField("T", FieldType::String, 200);
+        rows.addField("NGAY", FieldType::Date);
+        rows.open();
+        const QString longText = QString("Nhà làm việc của Ủy ban nhân dân xã ").repeated(4);
+        rows.appendValues({1, longText, QDate(2026, 3, 9)});
+        rows.appendValues({2, "Kho", QDate(999, 1, 2)});
+        rows.appendValues({3, "Kho 🏠", QVariant()});
+        rows.appendValues({4, "", QDate(2026, 12, 31)});
+        rows.appendValues({5, QVariant(), QDate(2026, 1, 1)});
+        VirtualQuery q("qv");
+        q.addSource(rows);
+        q.setSql("select K, T, typeof(T) as KIND, length(T) as LEN, cast(NGAY as text) as DAY_TEXT, NGAY"
+                 " from src where NGAY is null or NGAY < '2026-06-01' or K = 4 order by K");
+        q.open();
+        struct Expected { const char* kind; int length; const char* day; };
+        const Expected expected[] = {{"text", int(longText.size()), "2026-03-09"}, {"text", 3, "0999-01-02"},
+                                     {"text", 5, nullptr}, {"text", 0, "2026-12-31"}, {"null", -1, "2026-01-01"}};
+        QCOMPARE(q.rowCount(), 5);
+        for (int r = 0; r < 5; ++r) {
+            QCOMPARE(q.valueAt(r, "T"), rows.valueAt(r, "T").isValid() ? rows.valueAt(r, "T") : QVariant());
+            QCOMPARE(q.valueAt(r, "KIND").toString(), QString(expected[r].kind));
+            if (expected[r].length >= 0)
+                QCOMPARE(q.valueAt(r, "LEN").toInt(), expected[r].length);
+            QCOMPARE(q.valueAt(r, "DAY_TEXT").toString(), QString(expected[r].day));
+            QCOMPARE(q.valueAt(r, "NGAY"), rows.valueAt(r, "NGAY"));
+        }
+    }
+
     void aFigurePast64BitsIsAnError_data()
     {
         QTest::addColumn<QString>("sql");
