@@ -19,7 +19,7 @@ RETURNS TABLE (loai_sl integer, ma_lts varchar, ten_lts varchar, bac integer, ch
                so_luong_giam numeric, khoi_luong_giam numeric, so_khoi_luong_giam numeric, nguyen_gia_giam numeric,
                gia_tri_con_lai_giam numeric,
                so_khoi_luong2 numeric, nguyen_gia2 numeric, gia_tri_con_lai2 numeric, hao_mon_ps numeric)
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' AS $$
 #variable_conflict use_column
 BEGIN
     IF nullif(btrim(pma_clk), '') IS NOT NULL THEN
