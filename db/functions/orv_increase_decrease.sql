@@ -185,19 +185,22 @@ BEGIN
      ORDER BY r.phan_loai, r.ma_loai_tai_san, r.ma_tai_san, r.id_ts;
     GET DIAGNOSTICS n = ROW_COUNT;
 
-    IF ptinh_tong = 1 THEN
-        PERFORM public.orv_group_rollup('tmp_bctg8', 'tmp_bctg81', coalesce(pbac, 1000), figures, NULL, pphan_loai);
-        PERFORM public.orv_account_rollup('tmp_bctg8', 'tmp_bctg82', figures, pphan_loai);
-    ELSE
-        -- Empty, with the columns the roll-ups give: the same functions over no row.
-        IF to_regclass('pg_temp.tmp_bctg8_none') IS NOT NULL THEN
-            DROP TABLE pg_temp.tmp_bctg8_none;
-        END IF;
-        CREATE TEMP TABLE tmp_bctg8_none ON COMMIT DROP AS SELECT * FROM pg_temp.tmp_bctg8 LIMIT 0;
-        PERFORM public.orv_group_rollup('tmp_bctg8_none', 'tmp_bctg81', 0, figures, NULL, pphan_loai);
-        PERFORM public.orv_account_rollup('tmp_bctg8_none', 'tmp_bctg82', figures, pphan_loai);
-        DROP TABLE pg_temp.tmp_bctg8_none;
+    -- The roll-ups sum the same figures per class and type (its account follows from the type):
+    -- summed once here, each roll-up reads a few hundred rows instead of every asset's.
+    IF to_regclass('pg_temp.tmp_bctg8_sums') IS NOT NULL THEN
+        DROP TABLE pg_temp.tmp_bctg8_sums;
     END IF;
+    EXECUTE format('CREATE TEMP TABLE tmp_bctg8_sums ON COMMIT DROP AS'
+                   ' SELECT s.phan_loai, s.ma_loai_tai_san, s.tk_kt, %s FROM pg_temp.tmp_bctg8 s'
+                   ' WHERE $1 = 1 GROUP BY 1, 2, 3',
+                   (SELECT string_agg(format('sum(s.%1$I) AS %1$I', c), ', ') FROM unnest(figures) c))
+        USING ptinh_tong;
+    -- Without the sums (PTINH_TONG other than 1) the roll-ups still make their tables, empty.
+    PERFORM public.orv_group_rollup('tmp_bctg8_sums', 'tmp_bctg81',
+                                    CASE WHEN ptinh_tong = 1 THEN coalesce(pbac, 1000) ELSE 0 END, figures, NULL,
+                                    pphan_loai);
+    PERFORM public.orv_account_rollup('tmp_bctg8_sums', 'tmp_bctg82', figures, pphan_loai);
+    DROP TABLE pg_temp.tmp_bctg8_sums;
     RETURN n;
 END $$;
 
