@@ -99,7 +99,9 @@ BEGIN
                min(b.ngay_bien_dong) FILTER (WHERE b.loai_bien_dong = 5) AS ngay_giam
           FROM (SELECT x.ma_dv2, x.loai_ts, x.id_ts, x.loai_bien_dong, x.ngay_bien_dong, x.khoi_luong, x.nguyen_gia,
                        x.ma_pb, x.ma_dvsd, x.thong_so_kt, x.ma_ll, x.ma_dt1, x.ma_dt2,
-                       (to_char(x.ngay_bien_dong, 'YYYYMMDD') || lpad(x.id0::text, 20, '0')) COLLATE "C" AS k
+                       -- The key of the latest values, only on the rows that carry them.
+                       (CASE WHEN x.loai_bien_dong IN (4, 7)
+                             THEN to_char(x.ngay_bien_dong, 'YYYYMMDD') || lpad(x.id0::text, 20, '0') END) COLLATE "C" AS k
                   FROM public.bd_all x
                   LEFT JOIN g ON g.ma_dv2 = x.ma_dv2 AND g.id_ts = x.id_ts AND g.loai_ts = x.loai_ts
                  WHERE x.ma_dv2 = ANY (punits) AND x.loai_bien_dong IN (2, 3, 4, 5, 7)
@@ -181,8 +183,11 @@ BEGIN
            CASE WHEN r.disposed THEN 0 ELSE r.nguyen_gia END::numeric AS nguyen_gia2,
            CASE WHEN r.disposed THEN 0 ELSE r.gia_tri_con_lai END::numeric AS gia_tri_con_lai2,
            (r.wear - CASE WHEN r.held THEN r.o_wear ELSE 0 END)::numeric AS so_hm
-      FROM r
-     ORDER BY r.phan_loai, r.ma_loai_tai_san, r.ma_tai_san, r.id_ts;
+      -- Sorted with the keys leading each row: a key behind the row's text and NULL columns is
+      -- found anew by walking them at every comparison, which cost a fifth of the call. The
+      -- rows are written in the order the sorted subquery gives them.
+      FROM (SELECT r.phan_loai AS k1, r.ma_loai_tai_san AS k2, r.ma_tai_san AS k3, r.id_ts AS k4, r.*
+              FROM r ORDER BY 1, 2, 3, 4) r;
     GET DIAGNOSTICS n = ROW_COUNT;
 
     -- The roll-ups sum the same figures per class and type (its account follows from the type):
