@@ -3,7 +3,8 @@
 // for the leaf unit DV0101 or DV01's whole tree at 31/12/2026, against one plain SELECT that
 // reads the cards, the change rows, the wear and the depreciation once each and returns the
 // rows the function writes: the movement columns of the increase and decrease bodies, every
-// column of the balance family's asset rows, the asset book's assets with their change rows.
+// column of the balance family's asset rows, the asset book's assets with their change rows,
+// the report by account's lines and account sums, and its consolidated twin's returned rows.
 // Before the timing the bench checks that the plain query gives the function's rows (the same
 // rows in the same order with the same figures); then medians of five runs of each side, the
 // sides alternating, after a warm-up of each. Fetched through libpq by an application session
