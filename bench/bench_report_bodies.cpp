@@ -521,7 +521,7 @@ QByteArray accountReportSql(const QString& units)
             "  UNION ALL SELECT x.*, b.kind, b.ngay, b.so_ct, CASE b.kind WHEN 2 THEN 1 ELSE 2 END, 0, b.kl, b.kl, b.ng, b.ng, 0, true"
             "  FROM b JOIN x ON x.ma_dv2 = b.ma_dv2 AND x.loai_ts = b.loai_ts AND x.id_ts = b.id_ts"
             "  WHERE b.kind IN (2, 3) AND b.ngay >= DATE '2026-01-01')"
-            " SELECT " + columns.join(", ") + " FROM (SELECT 1, ma_dv2, phan_loai, loai_ts, id_ts, loai_bd, ngay, so, acct, ma_loai_tai_san,"
+            " SELECT " + columns.join(", ") + " FROM (SELECT 1, acct, ma_tai_san, id_ts, ngay, loai_bd, ma_dv2, phan_loai, loai_ts, id_ts, loai_bd, ngay, so, acct, ma_loai_tai_san,"
             "  ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, ma_tai_san AS sohieu_ts,"
             "  CASE WHEN side = 0 THEN sl ELSE 0 END, CASE WHEN side = 0 THEN kl ELSE 0 END, CASE WHEN side = 0 THEN skl ELSE 0 END,"
             "  CASE WHEN side = 0 THEN ng ELSE 0 END, CASE WHEN side = 0 THEN gt ELSE 0 END,"
@@ -529,11 +529,11 @@ QByteArray accountReportSql(const QString& units)
             "  CASE WHEN side = 1 THEN ng ELSE 0 END, CASE WHEN side = 1 THEN gt ELSE 0 END,"
             "  CASE WHEN side = 2 THEN sl ELSE 0 END, CASE WHEN side = 2 THEN kl ELSE 0 END, CASE WHEN side = 2 THEN skl ELSE 0 END,"
             "  CASE WHEN side = 2 THEN ng ELSE 0 END, CASE WHEN side = 2 THEN gt ELSE 0 END, w, " +
-            none17 +
-            " acct, ma_tai_san, id_ts, ngay, loai_bd FROM line"
-            " UNION ALL SELECT 2, " + none31 +
-            "code, ten_hieu, bac, chitiet, q0, c0, r0, qt, ct, rt, qg, cg, rg, q2, c2, r2, hm, code, NULL, NULL, NULL, NULL"
-            " FROM sums) u(" + columns.join(", ") + ", o1, o2, o3, o4, o5) ORDER BY part, o1, o2, o3, o4 NULLS FIRST, o5")
+            none17.chopped(2) +
+            " FROM line UNION ALL SELECT 2, code, NULL, NULL, NULL, NULL, " + none31 +
+            "code, ten_hieu, bac, chitiet, q0, c0, r0, qt, ct, rt, qg, cg, rg, q2, c2, r2, hm FROM sums)"
+            // The order's columns first: a sort reads its later keys by walking each row.
+            " u(part, o1, o2, o3, o4, o5, " + columns.mid(1).join(", ") + ") ORDER BY part, o1, o2, o3, o4 NULLS FIRST, o5")
         .toUtf8();
 }
 const char* const CheckAccountReport =
