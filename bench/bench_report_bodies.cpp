@@ -3,7 +3,8 @@
 // for the leaf unit DV0101 or DV01's whole tree at 31/12/2026, against one plain SELECT that
 // reads the cards, the change rows, the wear and the depreciation once each and returns the
 // rows the function writes: the movement columns of the increase and decrease bodies, every
-// column of the balance family's asset rows, the asset book's assets with their change rows.
+// column of the balance family's asset rows, the asset book's assets with their change rows,
+// the report by account's lines and account sums, and its consolidated twin's returned rows.
 // Before the timing the bench checks that the plain query gives the function's rows (the same
 // rows in the same order with the same figures); then medians of five runs of each side, the
 // sides alternating, after a warm-up of each. Fetched through libpq by an application session
@@ -54,6 +55,23 @@ QByteArray canonical(const char* v)
             s.chop(1);
     }
     return s;
+}
+
+/// Fails unless `plain` holds the rows of `theirs`, in the same order.
+void expectSame(const QString& what, const std::vector<QByteArray>& theirs, const std::vector<QByteArray>& plain)
+{
+    if (theirs == plain)
+        return;
+    size_t i = 0;
+    while (i < std::min(theirs.size(), plain.size()) && theirs[i] == plain[i])
+        ++i;
+    fail(QStringLiteral("%1: the plain query gives other rows (%2 against %3; row %4: %5 / %6)")
+             .arg(what)
+             .arg(plain.size())
+             .arg(theirs.size())
+             .arg(i)
+             .arg(QString::fromUtf8(i < theirs.size() ? theirs[i] : QByteArray()),
+                  QString::fromUtf8(i < plain.size() ? plain[i] : QByteArray())));
 }
 
 class Connection {
@@ -125,9 +143,13 @@ private:
 /// asset rows, and the plain query that must return those rows.
 struct Case {
     QString name;
-    QList<QByteArray> call;  // run inside one transaction
-    QByteArray check;        // the asset rows of the function's table, in its order
-    QByteArray bare;         // the plain single pass
+    QList<QByteArray> call;   // run inside one transaction
+    QList<QByteArray> check;  // what the caller reads of the function: its rows or its tables, in their order
+    QList<QByteArray> bare;   // the plain single pass, one statement for each of `check`
+    // A second, narrower yardstick where one is kept (empty: none): the plain pass of the
+    // increase and decrease body's movements alone, checked against its table.
+    QByteArray movementsCheck = {};
+    QByteArray movements = {};
 };
 
 // The plain single pass of the state at 31/12/2026 over UNITS: each card with its value
@@ -395,6 +417,146 @@ const char* const CheckMovements =
     "SELECT ma_dv2, id_ts, ma_tai_san, nguyen_gia0, nguyen_gia_tang, nguyen_gia_giam, nguyen_gia2, gia_tri_con_lai2, so_hm"
     " FROM tmp_bctg8";
 
+// The report by account, the plain way, over UNITS for 2026: the change rows of the year's end
+// read once (the disposal's date joined in, nothing after it), summed per asset before 2026
+// and in it and kept for the year's change lines; the wear and the depreciation once each; the
+// cards with their type's account. `x` one row per asset held on 1 January or carded in 2026
+// and not disposed before it, with its figures and the descriptive columns at the year end.
+QString accountStateSql(const QString& units)
+{
+    return QStringLiteral(
+               "WITH g AS (SELECT ma_dv2, loai_ts, id_ts, min(ngay_bien_dong) AS ngay FROM bd_all"
+               "  WHERE ma_dv2 = ANY (%1) AND loai_bien_dong = 5 AND ngay_bien_dong <= DATE '2026-12-31' GROUP BY 1, 2, 3),"
+               " b AS MATERIALIZED (SELECT c.ma_dv2, c.loai_ts, c.id_ts, c.loai_bien_dong AS kind, c.ngay_bien_dong AS ngay,"
+               "  c.id0, c.so_ct, coalesce(c.khoi_luong, 0) AS kl, coalesce(c.nguyen_gia, 0) AS ng, c.thong_so_kt"
+               "  FROM bd_all c LEFT JOIN g ON g.ma_dv2 = c.ma_dv2 AND g.loai_ts = c.loai_ts AND g.id_ts = c.id_ts"
+               "  WHERE c.ma_dv2 = ANY (%1) AND c.loai_bien_dong IN (2, 3, 4, 5) AND c.ngay_bien_dong <= DATE '2026-12-31'"
+               "   AND c.ngay_bien_dong <= coalesce(g.ngay, DATE 'infinity')),"
+               " v AS (SELECT ma_dv2, loai_ts, id_ts,"
+               "  sum(CASE kind WHEN 2 THEN kl WHEN 3 THEN -kl END) FILTER (WHERE ngay < DATE '2026-01-01') AS kl_o,"
+               "  sum(CASE kind WHEN 2 THEN ng WHEN 3 THEN -ng END) FILTER (WHERE ngay < DATE '2026-01-01') AS ng_o,"
+               "  sum(CASE kind WHEN 2 THEN kl WHEN 3 THEN -kl END) AS kl_e, sum(CASE kind WHEN 2 THEN ng WHEN 3 THEN -ng END) AS ng_e,"
+               "  coalesce(sum(kl) FILTER (WHERE kind = 2 AND ngay >= DATE '2026-01-01'), 0) AS kl_t,"
+               "  coalesce(sum(ng) FILTER (WHERE kind = 2 AND ngay >= DATE '2026-01-01'), 0) AS ng_t,"
+               "  coalesce(sum(kl) FILTER (WHERE kind = 3 AND ngay >= DATE '2026-01-01'), 0) AS kl_g,"
+               "  coalesce(sum(ng) FILTER (WHERE kind = 3 AND ngay >= DATE '2026-01-01'), 0) AS ng_g,"
+               "  (array_agg(thong_so_kt ORDER BY ngay DESC, id0 DESC) FILTER (WHERE kind = 4 AND btrim(thong_so_kt) <> ''))[1]"
+               "   AS thong_so_kt, min(ngay) FILTER (WHERE kind = 5) AS ngay_giam FROM b GROUP BY 1, 2, 3),"
+               " h AS (SELECT ma_dv2, id_ts, sum(so_hm) AS hm_e, sum(so_hm) FILTER (WHERE nam < 2026) AS hm_o FROM haomon"
+               "  WHERE ma_dv2 = ANY (%1) AND nam <= 2026 GROUP BY 1, 2),"
+               " k AS (SELECT ma_dv2, id_ts, sum(so_kh) AS kh_e, sum(so_kh) FILTER (WHERE nam < 2026) AS kh_o FROM khauhao"
+               "  WHERE ma_dv2 = ANY (%1) AND nam <= 2026 GROUP BY 1, 2),"
+               " s AS (SELECT t.ma_dv2, t.loai_ts, t.id_ts, t.phan_loai, coalesce(btrim(l.tk_kt), '') AS acct,"
+               "  t.ma_loai_tai_san, t.ma_tai_san, t.ten_tai_san, t.nam_sx, extract(year FROM t.thoi_gian_su_dung)::integer AS nam_sd,"
+               "  coalesce(v.thong_so_kt, t.thong_so_kt) AS thong_so_kt, t.so_ct, t.ngay_ct, v.ngay_giam,"
+               "  t.ngay_ct IS NULL OR t.ngay_ct < DATE '2026-01-01' AS held,"
+               "  t.ngay_ct IS NOT NULL AND t.ngay_ct >= DATE '2026-01-01' AS carded,"
+               "  v.ngay_giam IS NOT NULL AS disposed, t.loai_ts < 3 AS by_area, CASE WHEN t.loai_ts < 3 THEN 0 ELSE 1 END AS unit,"
+               "  CASE WHEN t.loai_ts < 3 THEN coalesce(t.khoi_luong, 0) ELSE 1 END AS card_q,"
+               "  coalesce(t.nguyen_gia, 0) AS card_c, coalesce(t.gia_tri_con_lai, 0) AS card_r,"
+               "  CASE WHEN t.loai_ts < 3 THEN coalesce(t.khoi_luong, 0) ELSE 0 END + coalesce(v.kl_o, 0) AS area_o,"
+               "  CASE WHEN t.loai_ts < 3 THEN coalesce(t.khoi_luong, 0) ELSE 0 END + coalesce(v.kl_e, 0) AS area_e,"
+               "  coalesce(t.nguyen_gia + v.ng_o, t.nguyen_gia, v.ng_o, 0) AS cost_o,"
+               "  coalesce(t.nguyen_gia + v.ng_e, t.nguyen_gia, v.ng_e, 0) AS cost_e,"
+               "  coalesce(t.gia_tri_con_lai, 0) + coalesce(v.ng_o, 0) - coalesce(h.hm_o, 0) - coalesce(k.kh_o, 0) AS res_o,"
+               "  coalesce(t.gia_tri_con_lai, 0) + coalesce(v.ng_e, 0) - coalesce(h.hm_e, 0) - coalesce(k.kh_e, 0) AS res_e,"
+               "  coalesce(h.hm_o, 0) + coalesce(k.kh_o, 0) AS wear_o, coalesce(h.hm_e, 0) + coalesce(k.kh_e, 0) AS wear_e,"
+               "  coalesce(v.kl_t, 0) AS kl_t, coalesce(v.ng_t, 0) AS ng_t, coalesce(v.kl_g, 0) AS kl_g, coalesce(v.ng_g, 0) AS ng_g"
+               "  FROM ts_all t"
+               "  LEFT JOIN v ON v.ma_dv2 = t.ma_dv2 AND v.loai_ts = t.loai_ts AND v.id_ts = t.id_ts"
+               "  LEFT JOIN h ON t.loai_ts > 1 AND h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts"
+               "  LEFT JOIN k ON t.loai_ts > 1 AND k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts"
+               "  LEFT JOIN dmlts l ON l.phan_loai = t.phan_loai AND l.ma_hieu = t.ma_loai_tai_san"
+               "  WHERE t.ma_dv2 = ANY (%1) AND (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31')),"
+               " x AS (SELECT s.*,"
+               "  CASE WHEN held THEN area_o + unit ELSE 0 END AS q0, CASE WHEN held THEN cost_o ELSE 0 END AS c0,"
+               "  CASE WHEN held THEN res_o ELSE 0 END AS r0,"
+               "  CASE WHEN carded THEN card_q ELSE 0 END + kl_t AS qt, CASE WHEN carded THEN card_c ELSE 0 END + ng_t AS ct,"
+               "  CASE WHEN carded THEN card_r ELSE 0 END + ng_t AS rt,"
+               "  kl_g + CASE WHEN disposed THEN area_e + unit ELSE 0 END AS qg,"
+               "  ng_g + CASE WHEN disposed THEN cost_e ELSE 0 END AS cg, ng_g + CASE WHEN disposed THEN res_e ELSE 0 END AS rg,"
+               "  CASE WHEN disposed THEN 0 ELSE area_e + unit END AS q2, CASE WHEN disposed THEN 0 ELSE cost_e END AS c2,"
+               "  CASE WHEN disposed THEN 0 ELSE res_e END AS r2, wear_e - CASE WHEN held THEN wear_o ELSE 0 END AS hm"
+               "  FROM s WHERE (ngay_giam IS NULL OR ngay_giam >= DATE '2026-01-01') AND (held OR carded)) ")
+        .arg(units);
+}
+
+// The accounts of the assets `x`: each asset in its own account and in every shorter
+// catalogue code that begins it, a code's level one more than the codes that begin it, the
+// empty code for the assets without one. `sums` the figures of each code, in code order.
+const char* const AccountCodes =
+    ", acc AS (SELECT acct, sum(q0) AS q0, sum(c0) AS c0, sum(r0) AS r0, sum(qt) AS qt, sum(ct) AS ct, sum(rt) AS rt,"
+    "  sum(qg) AS qg, sum(cg) AS cg, sum(rg) AS rg, sum(q2) AS q2, sum(c2) AS c2, sum(r2) AS r2, sum(hm) AS hm"
+    "  FROM x GROUP BY acct),"
+    " code AS (SELECT acct, acct AS code, 1 AS own FROM acc"
+    "  UNION ALL SELECT a.acct, d.ma_hieu, 0 FROM acc a JOIN dmtk d"
+    "  ON d.ma_hieu <> '' AND length(d.ma_hieu) < length(a.acct) AND left(a.acct, length(d.ma_hieu)) = d.ma_hieu),"
+    " sums AS (SELECT c.code, t.ten_hieu, (SELECT 1 + count(*) FROM dmtk p WHERE p.ma_hieu <> ''"
+    "  AND length(p.ma_hieu) < length(c.code) AND left(c.code, length(p.ma_hieu)) = p.ma_hieu) AS bac, max(c.own) AS chitiet,"
+    "  sum(a.q0) AS q0, sum(a.c0) AS c0, sum(a.r0) AS r0, sum(a.qt) AS qt, sum(a.ct) AS ct, sum(a.rt) AS rt, sum(a.qg) AS qg,"
+    "  sum(a.cg) AS cg, sum(a.rg) AS rg, sum(a.q2) AS q2, sum(a.c2) AS c2, sum(a.r2) AS r2, sum(a.hm) AS hm"
+    "  FROM code c JOIN acc a ON a.acct = c.acct LEFT JOIN dmtk t ON t.ma_hieu = c.code GROUP BY c.code, t.ten_hieu) ";
+
+/// What the report by account reads, in one statement: the lines of each asset as tmp_sots2
+/// holds them (its opening when held on 1 January, its card when dated in the year, each value
+/// increase and decrease of the year, its disposal at its state then and the year's wear, in
+/// account, asset and date order), then the accounts' sums as tmp_bctg holds them; each part
+/// padded with the other's columns left empty (CheckAccountReport reads the tables so).
+QByteArray accountReportSql(const QString& units)
+{
+    const QString none17 = QStringLiteral("NULL, ").repeated(17);
+    const QString none31 = QStringLiteral("NULL, ").repeated(31);
+    QStringList columns = {QStringLiteral("part")};
+    for (int i = 1; i <= 31 + 17; ++i)
+        columns << QStringLiteral("c%1").arg(i);
+    return (accountStateSql(units) + AccountCodes +
+            ", line AS (SELECT x.*, l.* FROM x CROSS JOIN LATERAL (VALUES"
+            "  (0, NULL::date, NULL::varchar, 0, 1, CASE WHEN x.by_area THEN x.q0 ELSE 0 END, x.q0, x.c0, x.r0, 0, x.held),"
+            "  (1, x.ngay_ct, x.so_ct, 1, 1, CASE WHEN x.by_area THEN x.card_q ELSE 0 END, x.card_q, x.card_c, x.card_r, 0,"
+            "   x.carded),"
+            "  (5, x.ngay_giam, NULL, 2, 1, CASE WHEN x.by_area THEN x.area_e ELSE 0 END, x.area_e + x.unit, x.cost_e, x.res_e, 0,"
+            "   x.disposed),"
+            "  (9, DATE '2026-12-31', NULL, 3, 0, 0, 0, 0, 0, x.hm, x.hm <> 0)) l(loai_bd, ngay, so, side, sl, kl, skl, ng, gt, w, keep)"
+            "  WHERE l.keep"
+            "  UNION ALL SELECT x.*, b.kind, b.ngay, b.so_ct, CASE b.kind WHEN 2 THEN 1 ELSE 2 END, 0, b.kl, b.kl, b.ng, b.ng, 0, true"
+            "  FROM b JOIN x ON x.ma_dv2 = b.ma_dv2 AND x.loai_ts = b.loai_ts AND x.id_ts = b.id_ts"
+            "  WHERE b.kind IN (2, 3) AND b.ngay >= DATE '2026-01-01')"
+            " SELECT " + columns.join(", ") + " FROM (SELECT 1, acct, ma_tai_san, id_ts, ngay, loai_bd, ma_dv2, phan_loai, loai_ts, id_ts, loai_bd, ngay, so, acct, ma_loai_tai_san,"
+            "  ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, ma_tai_san AS sohieu_ts,"
+            "  CASE WHEN side = 0 THEN sl ELSE 0 END, CASE WHEN side = 0 THEN kl ELSE 0 END, CASE WHEN side = 0 THEN skl ELSE 0 END,"
+            "  CASE WHEN side = 0 THEN ng ELSE 0 END, CASE WHEN side = 0 THEN gt ELSE 0 END,"
+            "  CASE WHEN side = 1 THEN sl ELSE 0 END, CASE WHEN side = 1 THEN kl ELSE 0 END, CASE WHEN side = 1 THEN skl ELSE 0 END,"
+            "  CASE WHEN side = 1 THEN ng ELSE 0 END, CASE WHEN side = 1 THEN gt ELSE 0 END,"
+            "  CASE WHEN side = 2 THEN sl ELSE 0 END, CASE WHEN side = 2 THEN kl ELSE 0 END, CASE WHEN side = 2 THEN skl ELSE 0 END,"
+            "  CASE WHEN side = 2 THEN ng ELSE 0 END, CASE WHEN side = 2 THEN gt ELSE 0 END, w, " +
+            none17.chopped(2) +
+            " FROM line UNION ALL SELECT 2, code, NULL, NULL, NULL, NULL, " + none31 +
+            "code, ten_hieu, bac, chitiet, q0, c0, r0, qt, ct, rt, qg, cg, rg, q2, c2, r2, hm FROM sums)"
+            // The order's columns first: a sort reads its later keys by walking each row.
+            " u(part, o1, o2, o3, o4, o5, " + columns.mid(1).join(", ") + ") ORDER BY part, o1, o2, o3, o4 NULLS FIRST, o5")
+        .toUtf8();
+}
+const char* const CheckAccountReport =
+    "SELECT 1, s.*, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"
+    " FROM tmp_sots2 s UNION ALL SELECT 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+    " NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, a.* FROM tmp_bctg a";
+
+/// The consolidated report's rows: the accounts, then each asset under its account with its
+/// figures of the year (quantities counted and areas moved as its lines count and move them).
+QByteArray consolidatedAccountSql(const QString& units)
+{
+    return (accountStateSql(units) + AccountCodes +
+            "SELECT 1, code, ten_hieu, bac, chitiet, code, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            " q0, c0, r0, NULL, NULL, qt, ct, rt, NULL, NULL, qg, cg, rg, q2, c2, r2, hm FROM sums"
+            " UNION ALL SELECT 2, acct, NULL, NULL, NULL, acct, ma_dv2, id_ts, ma_tai_san, ten_tai_san, nam_sx, nam_sd,"
+            " thong_so_kt, ma_tai_san, held::integer, CASE WHEN by_area THEN q0 ELSE 0 END, q0, c0, r0,"
+            " carded::integer, CASE WHEN by_area AND carded THEN card_q ELSE 0 END + kl_t, qt, ct, rt,"
+            " disposed::integer, kl_g + CASE WHEN by_area AND disposed THEN area_e ELSE 0 END, qg, cg, rg,"
+            " q0 + qt - qg, c0 + ct - cg, r0 + rt - rg - hm, hm FROM x"
+            " ORDER BY 1, 2, 9, 7")
+        .toUtf8();
+}
+
 /// `tree` DV01's units as an array literal (the plain query is given its units as a constant).
 QList<Case> cases(const QString& tree)
 {
@@ -407,46 +569,53 @@ QList<Case> cases(const QString& tree)
          {"SELECT pv_tang_giam('DV0101', DATE '2026-01-01', DATE '2026-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
           " NULL, 3, NULL, NULL, NULL, 1)",
           "SELECT * FROM tmp_bctg8"},
-         CheckMovements, bareMovements(leaf)},
+         {CheckMovements}, {bareMovements(leaf)}},
         {QStringLiteral("pv_tang_giam_th"),
          {"SELECT pv_tang_giam_th('DV01', DATE '2026-01-01', DATE '2026-12-31', NULL, NULL, NULL, NULL, NULL, 3, NULL, NULL,"
           " NULL, 1)",
           "SELECT * FROM tmp_bctg81 ORDER BY phan_loai, ma_lts", "SELECT * FROM tmp_bctg8"},
-         CheckMovements, bareMovements(tree)},
+         {CheckMovements}, {bareMovements(tree)}},
         // The balance family: the function's full asset rows (and its groups) against the
         // plain pass that returns the same full rows.
         {QStringLiteral("pv_du_ts_all2"),
          {"SELECT pv_du_ts_all2('DV0101', DATE '2026-12-31', NULL, " + null11 + ", NULL, NULL, NULL, 3, NULL, NULL,"
           " NULL, 1)",
           g, all},
-         all, fullBalanceSql(leaf, false)},
+         {all}, {fullBalanceSql(leaf, false)}},
         {QStringLiteral("pv_du_ts_all2_th"),
          {"SELECT pv_du_ts_all2_th('DV01', DATE '2026-12-31', NULL, NULL, NULL, NULL, NULL, 3, NULL, NULL, NULL, 1)", g, all},
-         all, fullBalanceSql(tree, false)},
+         {all}, {fullBalanceSql(tree, false)}},
         {QStringLiteral("pv_du_ts_all"),
          {"SELECT pv_du_ts_all('DV0101', DATE '2026-12-31', NULL, " + null11 + ", NULL, NULL, NULL, 3, NULL, NULL,"
           " NULL, 1)",
           g, all},
-         all, fullBalanceSql(leaf, true)},
+         {all}, {fullBalanceSql(leaf, true)}},
         // The consolidated summary of wear by account: the balance body's asset rows and the
         // group roll-up, against the same full plain pass.
         {QStringLiteral("pb1a_th"),
          {"SELECT count(*) FROM pb1a_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL, NULL)", all},
-         all, fullBalanceSql(tree, false)},
-        // The report by account: the increase and decrease body, then each asset's lines of the
-        // year and the accounts' sums, against the plain pass of the movements alone.
+         {all}, {fullBalanceSql(tree, false)}},
+        // The report by account: each asset's lines of the year and the accounts' sums as the
+        // form reads them, against the plain pass of the same lines and sums (and, narrower,
+        // against the plain pass of the body's movements alone).
         {QStringLiteral("pbctg2x"),
          {"SELECT pbctg2x(2026, NULL, NULL, 'DV0101', NULL, NULL)", "SELECT * FROM tmp_sots2", "SELECT * FROM tmp_bctg"},
-         CheckMovements, bareMovements(leaf)},
+         {CheckAccountReport},
+         {accountReportSql(leaf)},
+         CheckMovements,
+         bareMovements(leaf)},
         {QStringLiteral("pbctg2_th"),
-         {"SELECT count(*) FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)", "SELECT * FROM tmp_bctg8"},
-         CheckMovements, bareMovements(tree)},
+         {"SELECT * FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)"},
+         {"SELECT * FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)"},
+         {consolidatedAccountSql(tree)},
+         CheckMovements,
+         bareMovements(tree)},
         {QStringLiteral("pso_ts2"),
          {"SELECT pso_ts2(2026, NULL, NULL, 'DV0101', NULL, NULL)", "SELECT * FROM tmp_sots3"},
-         "SELECT * FROM tmp_sots3", bookSql(leaf, false)},
+         {"SELECT * FROM tmp_sots3"}, {bookSql(leaf, false)}},
         {QStringLiteral("pso_ts2_th"),
          {"SELECT pso_ts2_th(2026, NULL, NULL, 'DV01', NULL, NULL, NULL)", "SELECT * FROM tmp_sots3"},
-         "SELECT * FROM tmp_sots3", bookSql(tree, true)},
+         {"SELECT * FROM tmp_sots3"}, {bookSql(tree, true)}},
     };
 }
 
@@ -491,35 +660,43 @@ int main(int argc, char** argv)
             continue;
         // The plain query as run, for EXPLAIN ANALYZE.
         if (qEnvironmentVariableIsSet("BENCH_PRINT_PLAIN"))
-            std::fprintf(stderr, "-- %s\n%s;\n", qPrintable(c.name), c.bare.constData());
-        // The same rows first: the function's asset rows in its table's order, the plain query's.
+            for (const QByteArray& sql : c.bare)
+                std::fprintf(stderr, "-- %s\n%s;\n", qPrintable(c.name), sql.constData());
+        // The same rows first: what the caller reads of the function, in its order, and the
+        // plain query's; then the movements against the body's table where that side is kept.
         reader.run("BEGIN");
         reader.fetch({c.call.first()});
-        const std::vector<QByteArray> theirs = reader.lines(c.check);
+        std::vector<std::vector<QByteArray>> theirs;
+        for (const QByteArray& sql : c.check)
+            theirs.push_back(reader.lines(sql));
+        const std::vector<QByteArray> theirMovements =
+            c.movements.isEmpty() ? std::vector<QByteArray>() : reader.lines(c.movementsCheck);
         reader.run("COMMIT");
-        const std::vector<QByteArray> plain = reader.lines(c.bare);
-        if (theirs != plain) {
-            size_t i = 0;
-            while (i < std::min(theirs.size(), plain.size()) && theirs[i] == plain[i])
-                ++i;
-            fail(QStringLiteral("%1: the plain query gives other rows (%2 against %3; row %4: %5 / %6)")
-                     .arg(c.name)
-                     .arg(plain.size())
-                     .arg(theirs.size())
-                     .arg(i)
-                     .arg(QString::fromUtf8(i < theirs.size() ? theirs[i] : QByteArray()),
-                          QString::fromUtf8(i < plain.size() ? plain[i] : QByteArray())));
+        size_t assets = 0;
+        for (int k = 0; k < c.bare.size(); ++k) {
+            const std::vector<QByteArray> plain = reader.lines(c.bare[k]);
+            expectSame(c.name + QStringLiteral(" (%1)").arg(QString::fromUtf8(c.check[k])), theirs[k], plain);
+            assets = std::max(assets, plain.size());
         }
+        if (!c.movements.isEmpty())
+            expectSame(c.name + QStringLiteral(" (movements)"), theirMovements, reader.lines(c.movements));
         QList<QByteArray> call = c.call;
         call.prepend("BEGIN");
         call.append("COMMIT");
         int rowsF = 0, rowsB = 0;
         const QString before = loadAverage();
         const auto [fMs, bMs] = alternatingMedianMs([&] { return reader.fetch(call); },
-                                                    [&] { return reader.fetch({c.bare}); }, &rowsF, &rowsB);
+                                                    [&] { return reader.fetch(c.bare); }, &rowsF, &rowsB);
         const double ratio = fMs / bMs;
-        std::printf("%-18s %7zu assets  function %8.1f ms (%d rows read)  plain %8.1f ms  ratio %.2f  (load %s-%s)\n",
-                    qPrintable(c.name), plain.size(), fMs, rowsF, bMs, ratio, qPrintable(before), qPrintable(loadAverage()));
+        std::printf("%-18s %7zu rows  function %8.1f ms (%d rows read)  plain %8.1f ms (%d rows)  ratio %.2f  (load %s-%s)\n",
+                    qPrintable(c.name), assets, fMs, rowsF, bMs, rowsB, ratio, qPrintable(before),
+                    qPrintable(loadAverage()));
+        if (!c.movements.isEmpty()) {
+            int rowsM = 0;
+            const double mMs = bench::medianMs([&] { return reader.fetch({c.movements}); }, &rowsM);
+            std::printf("%-18s   against the movements alone: plain %8.1f ms (%d rows)  ratio %.2f\n", qPrintable(c.name),
+                        mMs, rowsM, fMs / mMs);
+        }
         std::fflush(stdout);
         if (ratio > 1.3)
             ++worst;

@@ -20,7 +20,8 @@
 CREATE OR REPLACE FUNCTION orv_account_report(punits varchar[], pnam integer, pma_lts varchar, pma_pb varchar,
                                               pma_dvsd varchar, pphan_loai integer)
 RETURNS integer
-LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' AS $$
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' SET enable_mergejoin = off
+    SET enable_nestloop = off AS $$
 DECLARE
     d1 date;
     d2 date;
@@ -41,14 +42,22 @@ BEGIN
     IF to_regclass('pg_temp.tmp_sots2') IS NOT NULL THEN
         DROP TABLE pg_temp.tmp_sots2;
     END IF;
+    -- The lines in one pass over the body's rows: the value changes the body counts are read
+    -- with the asset's row they belong to (the one join), summed per asset for its card and
+    -- disposal lines, and every other line comes from its asset's row, so nothing is joined
+    -- back. The assets are numbered once in the table's order (a sort of the assets by their
+    -- text keys), and the lines are then sorted by that number, their date and kind. The
+    -- body's table has no statistics (an ANALYZE costs more than the join), and its rows are
+    -- estimated far off: the joins are hashed, which costs the same whatever the estimate.
     CREATE TEMP TABLE tmp_sots2 ON COMMIT DROP AS
-    WITH a AS (
-        -- The body keeps an asset held on 1 January (its card dated before) or carded in the year.
-        SELECT r.*, coalesce(btrim(r.tk_kt), '')::varchar AS acct, r.ngay_ct BETWEEN d1 AND d2 AS carded,
-               CASE WHEN r.loai_ts < 3 THEN 1 ELSE 0 END AS by_area
+    WITH a AS MATERIALIZED (    -- the body's rows, numbered in the table's order of assets
+        SELECT r.*, coalesce(btrim(r.tk_kt), '')::varchar AS acct,
+               dense_rank() OVER (ORDER BY coalesce(btrim(r.tk_kt), '')::varchar, r.ma_tai_san, r.id_ts) AS k
           FROM pg_temp.tmp_bctg8 r),
-    ch AS (         -- the value changes the body counts
-        SELECT b.ma_dv2, b.loai_ts, b.id_ts, b.loai_bien_dong, b.ngay_bien_dong, b.so_ct::varchar AS so_ct,
+    ch AS MATERIALIZED (        -- the value changes the body counts, up to the asset's disposal
+        SELECT a.k, a.ma_dv2, a.phan_loai, a.loai_ts, a.id_ts, a.acct,
+               a.ma_loai_tai_san, a.ma_tai_san, a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt,
+               b.loai_bien_dong, b.ngay_bien_dong, b.so_ct::varchar AS so_ct,
                coalesce(b.khoi_luong, 0) AS kl, coalesce(b.nguyen_gia, 0) AS ng
           FROM public.bd_all b
           JOIN a ON a.ma_dv2 = b.ma_dv2 AND a.loai_ts = b.loai_ts AND a.id_ts = b.id_ts
@@ -63,32 +72,48 @@ BEGIN
                coalesce(sum(ch.ng) FILTER (WHERE ch.loai_bien_dong = 3), 0) AS ng_giam
           FROM ch GROUP BY ch.ma_dv2, ch.loai_ts, ch.id_ts),
     line AS (       -- side 0 opening, 1 increase, 2 decrease, 3 wear
-        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 0 AS loai_bd, NULL::date AS ngay_bien_dong, NULL::varchar AS so_ct, 0 AS side,
-               1 AS sl, a.by_area * a.so_khoi_luong0 AS kl, a.so_khoi_luong0 AS skl, a.nguyen_gia0 AS ng,
-               a.gia_tri_con_lai0 AS gt, 0::numeric AS hm
-          FROM a WHERE NOT a.carded
+        -- Held on 1 January (the body keeps an asset held then or carded in the year).
+        SELECT a.k, a.ma_dv2, a.phan_loai, a.loai_ts, a.id_ts, a.acct, a.ma_loai_tai_san, a.ma_tai_san,
+               a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt,
+               0 AS loai_bd, NULL::date AS ngay_bien_dong, NULL::varchar AS so_ct, 0 AS side, 1 AS sl,
+               CASE WHEN a.loai_ts < 3 THEN a.so_khoi_luong0 ELSE 0 END AS kl, a.so_khoi_luong0 AS skl,
+               a.nguyen_gia0 AS ng, a.gia_tri_con_lai0 AS gt, 0::numeric AS hm
+          FROM a
+         WHERE a.ngay_ct IS NULL OR a.ngay_ct < d1
         UNION ALL   -- the card: the body's increase less the changes
-        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 1, a.ngay_ct, a.so_ct, 1, 1,
-               a.by_area * (a.so_khoi_luong_tang - coalesce(s.kl_tang, 0)), a.so_khoi_luong_tang - coalesce(s.kl_tang, 0),
-               a.nguyen_gia_tang - coalesce(s.ng_tang, 0), a.gia_tri_con_lai_tang - coalesce(s.ng_tang, 0), 0
-          FROM a LEFT JOIN chsum s ON s.ma_dv2 = a.ma_dv2 AND s.loai_ts = a.loai_ts AND s.id_ts = a.id_ts
-         WHERE a.carded
-        UNION ALL   -- a change moves the residual by its cost
-        SELECT ch.ma_dv2, ch.loai_ts, ch.id_ts, ch.loai_bien_dong, ch.ngay_bien_dong, ch.so_ct,
-               CASE WHEN ch.loai_bien_dong = 2 THEN 1 ELSE 2 END, 0, ch.kl, ch.kl, ch.ng, ch.ng, 0
-          FROM ch
+        SELECT a.k, a.ma_dv2, a.phan_loai, a.loai_ts, a.id_ts, a.acct, a.ma_loai_tai_san, a.ma_tai_san,
+               a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt,
+               1, a.ngay_ct, a.so_ct, 1, 1,
+               CASE WHEN a.loai_ts < 3 THEN a.so_khoi_luong_tang - coalesce(s.kl_tang, 0) ELSE 0 END,
+               a.so_khoi_luong_tang - coalesce(s.kl_tang, 0), a.nguyen_gia_tang - coalesce(s.ng_tang, 0),
+               a.gia_tri_con_lai_tang - coalesce(s.ng_tang, 0), 0
+          FROM a
+          LEFT JOIN chsum s ON s.ma_dv2 = a.ma_dv2 AND s.loai_ts = a.loai_ts AND s.id_ts = a.id_ts
+         WHERE a.ngay_ct >= d1
         UNION ALL   -- the disposal: the body's decrease less the changes
-        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 5, a.ngay_giam, NULL, 2, 1,
-               a.by_area * (a.so_khoi_luong_giam - coalesce(s.kl_giam, 0)), a.so_khoi_luong_giam - coalesce(s.kl_giam, 0),
-               a.nguyen_gia_giam - coalesce(s.ng_giam, 0), a.gia_tri_con_lai_giam - coalesce(s.ng_giam, 0), 0
-          FROM a LEFT JOIN chsum s ON s.ma_dv2 = a.ma_dv2 AND s.loai_ts = a.loai_ts AND s.id_ts = a.id_ts
+        SELECT a.k, a.ma_dv2, a.phan_loai, a.loai_ts, a.id_ts, a.acct, a.ma_loai_tai_san, a.ma_tai_san,
+               a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt,
+               5, a.ngay_giam, NULL, 2, 1,
+               CASE WHEN a.loai_ts < 3 THEN a.so_khoi_luong_giam - coalesce(s.kl_giam, 0) ELSE 0 END,
+               a.so_khoi_luong_giam - coalesce(s.kl_giam, 0), a.nguyen_gia_giam - coalesce(s.ng_giam, 0),
+               a.gia_tri_con_lai_giam - coalesce(s.ng_giam, 0), 0
+          FROM a
+          LEFT JOIN chsum s ON s.ma_dv2 = a.ma_dv2 AND s.loai_ts = a.loai_ts AND s.id_ts = a.id_ts
          WHERE a.ngay_giam IS NOT NULL
-        UNION ALL
-        SELECT a.ma_dv2, a.loai_ts, a.id_ts, 9, d2, NULL, 3, 0, 0, 0, 0, 0, a.so_hm
-          FROM a WHERE a.so_hm <> 0)
-    SELECT a.ma_dv2, a.phan_loai, a.loai_ts, a.id_ts, l.loai_bd, l.ngay_bien_dong, l.so_ct, a.acct AS tk_kt,
-           a.ma_loai_tai_san, a.ma_tai_san, a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt,
-           a.ma_tai_san AS sohieu_ts,
+        UNION ALL   -- the year's wear
+        SELECT a.k, a.ma_dv2, a.phan_loai, a.loai_ts, a.id_ts, a.acct, a.ma_loai_tai_san, a.ma_tai_san,
+               a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt,
+               9, d2, NULL, 3, 0, 0, 0, 0, 0, a.so_hm
+          FROM a
+         WHERE a.so_hm <> 0
+        UNION ALL   -- a change moves the residual by its cost
+        SELECT ch.k, ch.ma_dv2, ch.phan_loai, ch.loai_ts, ch.id_ts, ch.acct, ch.ma_loai_tai_san, ch.ma_tai_san,
+               ch.ten_tai_san, ch.nam_sx, ch.nam_sd, ch.thong_so_kt, ch.loai_bien_dong, ch.ngay_bien_dong, ch.so_ct,
+               CASE WHEN ch.loai_bien_dong = 2 THEN 1 ELSE 2 END, 0, ch.kl, ch.kl, ch.ng, ch.ng, 0
+          FROM ch)
+    SELECT l.ma_dv2, l.phan_loai, l.loai_ts, l.id_ts, l.loai_bd, l.ngay_bien_dong, l.so_ct, l.acct AS tk_kt,
+           l.ma_loai_tai_san, l.ma_tai_san, l.ten_tai_san, l.nam_sx, l.nam_sd, l.thong_so_kt,
+           l.ma_tai_san AS sohieu_ts,
            CASE WHEN l.side = 0 THEN l.sl ELSE 0 END::numeric AS so_luong0,
            CASE WHEN l.side = 0 THEN l.kl ELSE 0 END::numeric AS khoi_luong0,
            CASE WHEN l.side = 0 THEN l.skl ELSE 0 END::numeric AS so_khoi_luong0,
@@ -106,8 +131,7 @@ BEGIN
            CASE WHEN l.side = 2 THEN l.gt ELSE 0 END::numeric AS gia_tri_con_lai_giam,
            l.hm::numeric AS hao_mon_ps
       FROM line l
-      JOIN a ON a.ma_dv2 = l.ma_dv2 AND a.loai_ts = l.loai_ts AND a.id_ts = l.id_ts
-     ORDER BY a.acct, a.ma_tai_san, a.id_ts, l.ngay_bien_dong NULLS FIRST, l.loai_bd;
+     ORDER BY l.k, l.ngay_bien_dong NULLS FIRST, l.loai_bd;
 
     -- The accounts over every class together: a code's name and level are the catalogue's.
     PERFORM public.orv_account_rollup('tmp_bctg8', 'tmp_bctg_classes', figures, NULL);

@@ -35,20 +35,32 @@ BEGIN
            a.so_khoi_luong2, a.nguyen_gia2, a.gia_tri_con_lai2, a.hao_mon_ps
       FROM pg_temp.tmp_bctg a
     UNION ALL
-    SELECT 2, l.tk_kt, NULL::varchar, NULL::integer, NULL::integer, l.tk_kt, l.ma_dv2, l.id_ts, l.ma_tai_san,
-           l.ten_tai_san, l.nam_sx, l.nam_sd, l.thong_so_kt, l.sohieu_ts,
-           sum(l.so_luong0), sum(l.khoi_luong0), sum(l.so_khoi_luong0), sum(l.nguyen_gia0), sum(l.gia_tri_con_lai0),
-           sum(l.so_luong_tang), sum(l.khoi_luong_tang), sum(l.so_khoi_luong_tang), sum(l.nguyen_gia_tang),
-           sum(l.gia_tri_con_lai_tang),
-           sum(l.so_luong_giam), sum(l.khoi_luong_giam), sum(l.so_khoi_luong_giam), sum(l.nguyen_gia_giam),
-           sum(l.gia_tri_con_lai_giam),
-           sum(l.so_khoi_luong0 + l.so_khoi_luong_tang - l.so_khoi_luong_giam),
-           sum(l.nguyen_gia0 + l.nguyen_gia_tang - l.nguyen_gia_giam),
-           sum(l.gia_tri_con_lai0 + l.gia_tri_con_lai_tang - l.gia_tri_con_lai_giam - l.hao_mon_ps),
-           sum(l.hao_mon_ps)
-      FROM pg_temp.tmp_sots2 l
-     GROUP BY l.ma_dv2, l.loai_ts, l.id_ts, l.tk_kt, l.ma_tai_san, l.ten_tai_san, l.nam_sx, l.nam_sd, l.thong_so_kt,
-              l.sohieu_ts
+    -- An asset's lines share its account and descriptive columns, so their sums are its row:
+    -- the body's figures, with the quantities its opening, card and disposal lines count and
+    -- the areas its lines move (an asset other than land or a house moves no area but by
+    -- its value changes), without grouping every line again.
+    SELECT 2, a.acct, NULL::varchar, NULL::integer, NULL::integer, a.acct, a.ma_dv2, a.id_ts, a.ma_tai_san,
+           a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt, a.ma_tai_san,
+           (NOT a.carded)::integer::numeric, CASE WHEN a.by_area THEN a.so_khoi_luong0 ELSE 0 END,
+           a.so_khoi_luong0, a.nguyen_gia0, a.gia_tri_con_lai0,
+           a.carded::integer::numeric,
+           CASE WHEN a.by_area THEN a.so_khoi_luong_tang ELSE coalesce(c.kl_tang, 0) END,
+           a.so_khoi_luong_tang, a.nguyen_gia_tang, a.gia_tri_con_lai_tang,
+           (a.ngay_giam IS NOT NULL)::integer::numeric,
+           CASE WHEN a.by_area THEN a.so_khoi_luong_giam ELSE coalesce(c.kl_giam, 0) END,
+           a.so_khoi_luong_giam, a.nguyen_gia_giam, a.gia_tri_con_lai_giam,
+           a.so_khoi_luong0 + a.so_khoi_luong_tang - a.so_khoi_luong_giam,
+           a.nguyen_gia0 + a.nguyen_gia_tang - a.nguyen_gia_giam,
+           a.gia_tri_con_lai0 + a.gia_tri_con_lai_tang - a.gia_tri_con_lai_giam - a.so_hm,
+           a.so_hm
+      FROM (SELECT r.*, coalesce(btrim(r.tk_kt), '')::varchar AS acct, r.loai_ts < 3 AS by_area,
+                   coalesce(r.ngay_ct >= make_date(pnam, 1, 1), false) AS carded
+              FROM pg_temp.tmp_bctg8 r) a
+      LEFT JOIN (SELECT l.ma_dv2, l.loai_ts, l.id_ts, sum(l.khoi_luong_tang) AS kl_tang, sum(l.khoi_luong_giam) AS kl_giam
+                   FROM pg_temp.tmp_sots2 l
+                  WHERE l.loai_bd IN (2, 3)
+                  GROUP BY l.ma_dv2, l.loai_ts, l.id_ts) c
+             ON c.ma_dv2 = a.ma_dv2 AND c.loai_ts = a.loai_ts AND c.id_ts = a.id_ts
      ORDER BY 1, 2, 9, 7;
 END $$;
 

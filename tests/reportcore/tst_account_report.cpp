@@ -12,11 +12,12 @@ using testsupport::TestDatabase;
 
 namespace {
 
-/// The call for 2026 of DV01 with `lts`, `pb`, `dvsd` and `cls` as SQL literals.
-QString call(const char* lts = "NULL", const char* pb = "NULL", const char* dvsd = "NULL", const char* cls = "3")
+/// The call for 2026 of `unit` with `lts`, `pb`, `dvsd` and `cls` as SQL literals.
+QString call(const char* lts = "NULL", const char* pb = "NULL", const char* dvsd = "NULL", const char* cls = "3",
+             const char* unit = "DV01")
 {
-    return QStringLiteral("SELECT pbctg2x(2026, %1, %2, 'DV01', %3, %4);")
-        .arg(QLatin1String(lts), QLatin1String(pb), QLatin1String(dvsd), QLatin1String(cls));
+    return QStringLiteral("SELECT pbctg2x(2026, %1, %2, '%5', %3, %4);")
+        .arg(QLatin1String(lts), QLatin1String(pb), QLatin1String(dvsd), QLatin1String(cls), QLatin1String(unit));
 }
 
 /// One asset's figures grouped from its lines, as "opening +increase -decrease wear".
@@ -47,8 +48,10 @@ private slots:
                                   " ten_tai_san, ma_ts0, nam_sx, nguyen_gia, gia_tri_con_lai) VALUES (601, 'DV02', 3, 2, 'SD01',"
                                   " DATE '2025-03-01', '50101', '3400000501', 'Máy tính A', 501, 2024, 20000000, 20000000),"
                                   " (901, 'DV09', 3, 2, 'SD01', DATE '2025-03-01', '50101', '3400000901', 'Máy tính X', 901, 2024,"
-                                  " 30000000, 30000000);"
-                                  "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('DV02', 601, 2026, 2000000);"));
+                                  " 30000000, 30000000), (902, 'DV09', 3, 2, 'SD01', NULL, '50101', '3400000902', 'Máy in Y', 902,"
+                                  " 2024, 12000000, 9000000);"
+                                  "INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('DV02', 601, 2026, 2000000),"
+                                  " ('DV09', 902, 2026, 1000000);"));
     }
     void cleanupTestCase() { m_db.reset(); }
 
@@ -90,40 +93,56 @@ private slots:
             << "1/80/80/300000000/240000000 +0/10/10/5000000/5000000 -0/0/0/0/0 hm6000000";
         QTest::newRow("E without account, nothing in the year") << "3400000505" << " 0 -"
             << "1/0/1/10000000/10000000 +0/0/0/0/0 -0/0/0/0/0 hm0";
+        // A card without a date is held before the year, as the body counts it (DV09).
+        QTest::newRow("Y without a card date") << "3400000902" << "2113 0 -|2113 9 2026-12-31"
+            << "1/0/1/12000000/9000000 +0/0/0/0/0 -0/0/0/0/0 hm1000000";
     }
     void eachAssetsLinesByHand()
     {
         QFETCH(QString, code);
         QFETCH(QString, lines);
         QFETCH(QString, sums);
+        const QString run = code.endsWith(QLatin1String("902")) ? call("NULL", "NULL", "NULL", "3", "DV09") : call();
         const QString where = QStringLiteral(" FROM tmp_sots2 WHERE ma_tai_san = '%1'").arg(code);
-        QCOMPARE(after(call(), "SELECT string_agg(tk_kt || ' ' || loai_bd || ' ' || coalesce(ngay_bien_dong::text, '-'), '|'"
+        QCOMPARE(after(run, "SELECT string_agg(tk_kt || ' ' || loai_bd || ' ' || coalesce(ngay_bien_dong::text, '-'), '|'"
                                    " ORDER BY ngay_bien_dong NULLS FIRST, loai_bd)" +
                                    where),
                  lines);
-        QCOMPARE(after(call(), QStringLiteral("SELECT ") + QLatin1String(AssetSums) + where), sums);
+        QCOMPARE(after(run, QStringLiteral("SELECT ") + QLatin1String(AssetSums) + where), sums);
     }
 
+    void linesGroupIntoTheAssetsOfTheBody_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("counts");  // assets / those whose lines are not their row
+        QTest::newRow("DV01") << "DV01" << "9/0";
+        QTest::newRow("DV09, a card without a date") << "DV09" << "2/0";
+    }
     void linesGroupIntoTheAssetsOfTheBody()
     {
+        QFETCH(QString, unit);
+        QFETCH(QString, counts);
+        const QString run = call("NULL", "NULL", "NULL", "3", qPrintable(unit));
         // One group per asset and account, the seven columns the report groups by; its sums are
-        // the body's asset row, whose residual closes with the year's wear.
+        // the body's asset row, whose residual closes with the year's wear; no asset of the body
+        // is without lines.
         const QString grouped = QStringLiteral(
             "WITH g AS (SELECT tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts,"
             " sum(so_khoi_luong0) AS q0, sum(nguyen_gia0) AS c0, sum(gia_tri_con_lai0) AS r0, sum(so_khoi_luong_tang) AS qt,"
             " sum(nguyen_gia_tang) AS ct, sum(gia_tri_con_lai_tang) AS rt, sum(so_khoi_luong_giam) AS qg,"
             " sum(nguyen_gia_giam) AS cg, sum(gia_tri_con_lai_giam) AS rg, sum(hao_mon_ps) AS hm FROM tmp_sots2"
             " GROUP BY 1, 2, 3, 4, 5, 6, 7)"
-            " SELECT count(*) || '/' || count(*) FILTER (WHERE b.id_ts IS NULL OR g.q0 <> b.so_khoi_luong0"
+            " SELECT count(*) || '/' || count(*) FILTER (WHERE b.id_ts IS NULL OR g.tk_kt IS NULL OR g.q0 <> b.so_khoi_luong0"
             " OR g.c0 <> b.nguyen_gia0 OR g.r0 <> b.gia_tri_con_lai0 OR g.qt <> b.so_khoi_luong_tang"
             " OR g.ct <> b.nguyen_gia_tang OR g.rt <> b.gia_tri_con_lai_tang OR g.qg <> b.so_khoi_luong_giam"
             " OR g.cg <> b.nguyen_gia_giam OR g.rg <> b.gia_tri_con_lai_giam OR g.hm <> b.so_hm"
             " OR g.r0 + g.rt - g.rg - g.hm <> b.gia_tri_con_lai2 OR g.tk_kt <> coalesce(b.tk_kt, ''))"
-            " FROM g LEFT JOIN tmp_bctg8 b ON b.ma_tai_san = g.ma_tai_san");
-        QCOMPARE(after(call(), grouped), QStringLiteral("9/0"));
+            " FROM g FULL JOIN tmp_bctg8 b ON b.ma_tai_san = g.ma_tai_san");
+        QCOMPARE(after(run, grouped), counts);
         // A and its twin J differ in their code only: two rows.
-        QCOMPARE(after(call(), "SELECT count(DISTINCT sohieu_ts) FROM tmp_sots2 WHERE ten_tai_san = 'Máy tính A'"),
-                 QStringLiteral("2"));
+        if (unit == QLatin1String("DV01"))
+            QCOMPARE(after(call(), "SELECT count(DISTINCT sohieu_ts) FROM tmp_sots2 WHERE ten_tai_san = 'Máy tính A'"),
+                     QStringLiteral("2"));
     }
 
     void filtersInTheParameterOrder_data()
@@ -201,6 +220,33 @@ private slots:
                      " - gia_tri_con_lai_giam - hao_mon_ps OR so_khoi_luong2 <> so_khoi_luong0 + so_khoi_luong_tang"
                      " - so_khoi_luong_giam) FROM pbctg2_th(2026, NULL, NULL, 'DV01', NULL, NULL, %1)").arg(dvcd)).toInt(),
                  0);
+    }
+
+    void consolidatedAssetRowsAreTheirLinesSummed()
+    {
+        // Every column of each asset row is its lines of tmp_sots2 (left by the same call) summed
+        // as the single-unit report sums them: counts, areas and the closing figures included.
+        const QString sums = QStringLiteral(
+            "sum(so_luong0), sum(khoi_luong0), sum(so_khoi_luong0), sum(nguyen_gia0), sum(gia_tri_con_lai0),"
+            " sum(so_luong_tang), sum(khoi_luong_tang), sum(so_khoi_luong_tang), sum(nguyen_gia_tang),"
+            " sum(gia_tri_con_lai_tang), sum(so_luong_giam), sum(khoi_luong_giam), sum(so_khoi_luong_giam),"
+            " sum(nguyen_gia_giam), sum(gia_tri_con_lai_giam), sum(so_khoi_luong0 + so_khoi_luong_tang - so_khoi_luong_giam),"
+            " sum(nguyen_gia0 + nguyen_gia_tang - nguyen_gia_giam),"
+            " sum(gia_tri_con_lai0 + gia_tri_con_lai_tang - gia_tri_con_lai_giam - hao_mon_ps), sum(hao_mon_ps)");
+        const QString rows = QStringLiteral(
+            "SELECT tk_kt, ma_lts, ma_dv2, id_ts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts, so_luong0,"
+            " khoi_luong0, so_khoi_luong0, nguyen_gia0, gia_tri_con_lai0, so_luong_tang, khoi_luong_tang, so_khoi_luong_tang,"
+            " nguyen_gia_tang, gia_tri_con_lai_tang, so_luong_giam, khoi_luong_giam, so_khoi_luong_giam, nguyen_gia_giam,"
+            " gia_tri_con_lai_giam, so_khoi_luong2, nguyen_gia2, gia_tri_con_lai2, hao_mon_ps FROM r");
+        const QString lines = QStringLiteral(
+            "SELECT tk_kt, tk_kt, ma_dv2, id_ts, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts, %1"
+            " FROM tmp_sots2 GROUP BY ma_dv2, loai_ts, id_ts, tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt,"
+            " sohieu_ts").arg(sums);
+        QCOMPARE(after(QStringLiteral("CREATE TEMP TABLE r ON COMMIT DROP AS SELECT * FROM pbctg2_th(2026, NULL, NULL, 'DV01',"
+                                      " NULL, NULL, NULL) WHERE loai_sl = 2;"),
+                       QStringLiteral("SELECT (SELECT count(*) FROM r) || '/' || (SELECT count(*) FROM ((%1 EXCEPT ALL %2)"
+                                      " UNION ALL (%2 EXCEPT ALL %1)) d)").arg(rows, lines)),
+                 QStringLiteral("10/0"));
     }
 
     void consolidatedRefusesAChapter()
