@@ -1,10 +1,11 @@
--- requires: orv_account_report orv_report_units
+-- requires: orv_account_figures orv_report_units
 -- The consolidated increase and decrease report by account of the year PNAM for the units of
 -- PMA_DV2 (its subtree, or the one unit PMA_DVCD of it; a code outside the subtree gives none),
 -- filtered as orv_account_report filters by group PMA_LTS, department PMA_PB and using unit
 -- PMA_DVSD (NULL or blank: none), every class. Returns its rows: LOAI_SL 1 an account of
 -- tmp_bctg (TK_KT its code again), LOAI_SL 2 an asset under its own account TK_KT (MA_LTS the
--- same), its lines of tmp_sots2 summed into one row with the year-end figures. PMA_CLK is
+-- same), the row its lines in the report by account (orv_account_report's tmp_sots2, not
+-- written here) sum to, with the year-end figures. PMA_CLK is
 -- refused when given: the body has no chapter filter, and ignoring it would report assets the
 -- caller asked to leave out.
 CREATE OR REPLACE FUNCTION pbctg2_th(pnam integer, pma_lts varchar, pma_pb varchar, pma_dv2 varchar, pma_dvsd varchar,
@@ -25,7 +26,7 @@ BEGIN
     IF nullif(btrim(pma_clk), '') IS NOT NULL THEN
         RAISE EXCEPTION 'pbctg2_th: no filter by chapter (PMA_CLK %)', pma_clk;
     END IF;
-    PERFORM public.orv_account_report(public.orv_report_units(pma_dv2, pma_dvcd), pnam, pma_lts, pma_pb, pma_dvsd, NULL);
+    PERFORM public.orv_account_figures(public.orv_report_units(pma_dv2, pma_dvcd), pnam, pma_lts, pma_pb, pma_dvsd, NULL);
     RETURN QUERY
     SELECT 1, a.ma_lts, a.ten_lts, a.bac, a.chitiet, a.ma_lts, NULL::varchar, NULL::bigint, NULL::varchar, NULL::varchar,
            NULL::integer, NULL::integer, NULL::varchar, NULL::varchar,
@@ -37,17 +38,17 @@ BEGIN
     UNION ALL
     -- An asset's lines share its account and descriptive columns, so their sums are its row:
     -- the body's figures, with the quantities its opening, card and disposal lines count and
-    -- the areas its lines move (an asset other than land or a house moves no area but by
-    -- its value changes), without grouping every line again.
+    -- the areas its lines move (land and houses only: the change rows of the other kinds
+    -- carry no area), without writing the lines.
     SELECT 2, a.acct, NULL::varchar, NULL::integer, NULL::integer, a.acct, a.ma_dv2, a.id_ts, a.ma_tai_san,
            a.ten_tai_san, a.nam_sx, a.nam_sd, a.thong_so_kt, a.ma_tai_san,
            (NOT a.carded)::integer::numeric, CASE WHEN a.by_area THEN a.so_khoi_luong0 ELSE 0 END,
            a.so_khoi_luong0, a.nguyen_gia0, a.gia_tri_con_lai0,
            a.carded::integer::numeric,
-           CASE WHEN a.by_area THEN a.so_khoi_luong_tang ELSE coalesce(c.kl_tang, 0) END,
+           CASE WHEN a.by_area THEN a.so_khoi_luong_tang ELSE 0 END,
            a.so_khoi_luong_tang, a.nguyen_gia_tang, a.gia_tri_con_lai_tang,
            (a.ngay_giam IS NOT NULL)::integer::numeric,
-           CASE WHEN a.by_area THEN a.so_khoi_luong_giam ELSE coalesce(c.kl_giam, 0) END,
+           CASE WHEN a.by_area THEN a.so_khoi_luong_giam ELSE 0 END,
            a.so_khoi_luong_giam, a.nguyen_gia_giam, a.gia_tri_con_lai_giam,
            a.so_khoi_luong0 + a.so_khoi_luong_tang - a.so_khoi_luong_giam,
            a.nguyen_gia0 + a.nguyen_gia_tang - a.nguyen_gia_giam,
@@ -56,11 +57,6 @@ BEGIN
       FROM (SELECT r.*, coalesce(btrim(r.tk_kt), '')::varchar AS acct, r.loai_ts < 3 AS by_area,
                    coalesce(r.ngay_ct >= make_date(pnam, 1, 1), false) AS carded
               FROM pg_temp.tmp_bctg8 r) a
-      LEFT JOIN (SELECT l.ma_dv2, l.loai_ts, l.id_ts, sum(l.khoi_luong_tang) AS kl_tang, sum(l.khoi_luong_giam) AS kl_giam
-                   FROM pg_temp.tmp_sots2 l
-                  WHERE l.loai_bd IN (2, 3)
-                  GROUP BY l.ma_dv2, l.loai_ts, l.id_ts) c
-             ON c.ma_dv2 = a.ma_dv2 AND c.loai_ts = a.loai_ts AND c.id_ts = a.id_ts
      ORDER BY 1, 2, 9, 7;
 END $$;
 

@@ -224,8 +224,9 @@ private slots:
 
     void consolidatedAssetRowsAreTheirLinesSummed()
     {
-        // Every column of each asset row is its lines of tmp_sots2 (left by the same call) summed
-        // as the single-unit report sums them: counts, areas and the closing figures included.
+        // Every column of each asset row is its lines of tmp_sots2 (the report by account of the
+        // same units, written after it) summed as the single-unit report sums them: counts, areas
+        // and the closing figures included.
         const QString sums = QStringLiteral(
             "sum(so_luong0), sum(khoi_luong0), sum(so_khoi_luong0), sum(nguyen_gia0), sum(gia_tri_con_lai0),"
             " sum(so_luong_tang), sum(khoi_luong_tang), sum(so_khoi_luong_tang), sum(nguyen_gia_tang),"
@@ -243,7 +244,8 @@ private slots:
             " FROM tmp_sots2 GROUP BY ma_dv2, loai_ts, id_ts, tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt,"
             " sohieu_ts").arg(sums);
         QCOMPARE(after(QStringLiteral("CREATE TEMP TABLE r ON COMMIT DROP AS SELECT * FROM pbctg2_th(2026, NULL, NULL, 'DV01',"
-                                      " NULL, NULL, NULL) WHERE loai_sl = 2;"),
+                                      " NULL, NULL, NULL) WHERE loai_sl = 2;"
+                                      "SELECT orv_account_report(orv_report_units('DV01', NULL), 2026, NULL, NULL, NULL, NULL);"),
                        QStringLiteral("SELECT (SELECT count(*) FROM r) || '/' || (SELECT count(*) FROM ((%1 EXCEPT ALL %2)"
                                       " UNION ALL (%2 EXCEPT ALL %1)) d)").arg(rows, lines)),
                  QStringLiteral("10/0"));
