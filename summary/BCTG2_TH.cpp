@@ -48,9 +48,11 @@ ReportPlan TBCTG2_THFORM::plan()
     p.virtualTables.append({QStringLiteral("qCT"), TBCTG2FORM::assetRows(QStringLiteral("PdBCTG_TS"),
                                                                          QStringLiteral("LOAI_SL = 2")),
                             {QStringLiteral("PdBCTG_TS")}, {}, {}, {}, {}});
-    p.virtualTables.append({QStringLiteral("qfTS"),
-                            QStringLiteral("select * from PdBCTG_TS where LOAI_SL = 1 order by ma_lts"),
-                            {QStringLiteral("PdBCTG_TS")}, {}, QStringLiteral("rDS"), {}, {}});
+    // The account rows in qCT's database, over the lines it copied already.
+    VirtualTable accounts{QStringLiteral("qfTS"), QStringLiteral("select * from PdBCTG_TS where LOAI_SL = 1 order by ma_lts"),
+                          {}, {}, QStringLiteral("rDS"), {}, {}};
+    accounts.database = QStringLiteral("qCT");
+    p.virtualTables.append(accounts);
     p.virtualTables.append({QStringLiteral("qfBD"), QStringLiteral("select * from qCT where TK_KT = :MA_LTS"),
                             {QStringLiteral("qCT")}, QStringLiteral("TK_KT"), QStringLiteral("rBD"),
                             QStringLiteral("qfTS"), QStringLiteral("MA_LTS")});
