@@ -47,10 +47,9 @@ void ConsolidatedYearBookForm::addChangeRows(ReportPlan& plan, const QString& so
 {
     // In qvTS's database, over the rows it copied already. An asset is its unit's: two units'
     // cards may share an identifier.
-    VirtualTable changes{QStringLiteral("qvBD"),
-                         QStringLiteral("select * from %1 where (%2) and ID_TS = :ID_TS and MA_DV2 = :MA_DV2")
-                             .arg(source, changeRows),
-                         {}, {}, QStringLiteral("rBD"), QStringLiteral("qvTS"), QStringLiteral("ID_TS;MA_DV2")};
-    changes.database = QStringLiteral("qvTS");
-    plan.virtualTables.append(changes);
+    plan.virtualTables.append({QStringLiteral("qvBD"),
+                               QStringLiteral("select * from %1 where (%2) and ID_TS = :ID_TS and MA_DV2 = :MA_DV2")
+                                   .arg(source, changeRows),
+                               {}, {}, QStringLiteral("rBD"), QStringLiteral("qvTS"), QStringLiteral("ID_TS;MA_DV2"),
+                               QStringLiteral("qvTS")});
 }
