@@ -47,13 +47,13 @@ ReportPlan TBCTG2_THFORM::plan()
     filters().bind(call);
     p.virtualTables.append({QStringLiteral("qCT"), TBCTG2FORM::assetRows(QStringLiteral("PdBCTG_TS"),
                                                                          QStringLiteral("LOAI_SL = 2")),
-                            {QStringLiteral("PdBCTG_TS")}, {}, {}, {}, {}});
-    p.virtualTables.append({QStringLiteral("qfTS"),
-                            QStringLiteral("select * from PdBCTG_TS where LOAI_SL = 1 order by ma_lts"),
-                            {QStringLiteral("PdBCTG_TS")}, {}, QStringLiteral("rDS"), {}, {}});
+                            {QStringLiteral("PdBCTG_TS")}, {}, {}, {}, {}, {}});
+    // The account rows in qCT's database, over the lines it copied already.
+    p.virtualTables.append({QStringLiteral("qfTS"), QStringLiteral("select * from PdBCTG_TS where LOAI_SL = 1 order by ma_lts"),
+                            {}, {}, QStringLiteral("rDS"), {}, {}, QStringLiteral("qCT")});
     p.virtualTables.append({QStringLiteral("qfBD"), QStringLiteral("select * from qCT where TK_KT = :MA_LTS"),
                             {QStringLiteral("qCT")}, QStringLiteral("TK_KT"), QStringLiteral("rBD"),
-                            QStringLiteral("qfTS"), QStringLiteral("MA_LTS")});
+                            QStringLiteral("qfTS"), QStringLiteral("MA_LTS"), {}});
     p.period = ReportTexts::yearLine(session().year());
     p.description = description();
     return p;

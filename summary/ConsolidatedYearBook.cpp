@@ -45,12 +45,11 @@ QString ConsolidatedYearBookForm::description() const
 
 void ConsolidatedYearBookForm::addChangeRows(ReportPlan& plan, const QString& source, const QString& changeRows)
 {
-    plan.virtualTables.append({QStringLiteral("qvBD0"),
-                               QStringLiteral("select * from %1 where %2").arg(source, changeRows),
-                               {source}, {}, {}, {}, {}});
-    // An asset is its unit's: two units' cards may share an identifier.
+    // In qvTS's database, over the rows it copied already. An asset is its unit's: two units'
+    // cards may share an identifier.
     plan.virtualTables.append({QStringLiteral("qvBD"),
-                               QStringLiteral("select * from qvBD0 where ID_TS = :ID_TS and MA_DV2 = :MA_DV2"),
-                               {QStringLiteral("qvBD0")}, QStringLiteral("ID_TS"), QStringLiteral("rBD"),
-                               QStringLiteral("qvTS"), QStringLiteral("ID_TS;MA_DV2")});
+                               QStringLiteral("select * from %1 where (%2) and ID_TS = :ID_TS and MA_DV2 = :MA_DV2")
+                                   .arg(source, changeRows),
+                               {}, {}, QStringLiteral("rBD"), QStringLiteral("qvTS"), QStringLiteral("ID_TS;MA_DV2"),
+                               QStringLiteral("qvTS")});
 }

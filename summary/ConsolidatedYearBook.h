@@ -38,8 +38,9 @@ protected:
     void bindCall(SqlStatement& call) const;
     /// The lines of the filled boxes, joined by a carriage return; no class line.
     QString description() const;
-    /// qvBD0, every column of `source`'s change rows (`changeRows`, an SQL condition), and qvBD,
-    /// those of the current qvTS asset (its unit and ID_TS), bound as rBD.
+    /// qvBD, every column of `source`'s change rows (`changeRows`, an SQL condition) of the
+    /// current qvTS asset (its unit and ID_TS), bound as rBD. It runs in qvTS's database, which
+    /// must read `source` indexed on ID_TS.
     static void addChangeRows(ReportPlan& plan, const QString& source, const QString& changeRows);
 
 private:

@@ -56,7 +56,7 @@ ReportPlan TSOTS1_THFORM::plan()
     bindCall(call);
     call.set(QStringLiteral("PBAC"), 4);
     p.virtualTables.append({QStringLiteral("qvTS"), QString::fromLatin1(AssetRows), {QStringLiteral("qdBCTG_TS")},
-                            {}, QStringLiteral("rDS"), {}, {}});
+                            QStringLiteral("ID_TS"), QStringLiteral("rDS"), {}, {}, {}});
     addChangeRows(p, QStringLiteral("qdBCTG_TS"), QStringLiteral("loai_sl = 2 and LOAI_BD > 0"));
     p.period = ReportTexts::yearLine(session().year());
     p.description = description();

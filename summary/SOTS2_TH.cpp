@@ -52,7 +52,7 @@ ReportPlan TSOTS2_THFORM::plan()
     bindCall(call);
     p.add(QStringLiteral("TMP_SOTS3"), 0, QStringLiteral("SELECT * FROM tmp_sots3"));
     p.virtualTables.append({QStringLiteral("qvTS"), QString::fromLatin1(AssetRows), {QStringLiteral("TMP_SOTS3")},
-                            {}, QStringLiteral("rDS"), {}, {}});
+                            QStringLiteral("ID_TS"), QStringLiteral("rDS"), {}, {}, {}});
     addChangeRows(p, QStringLiteral("TMP_SOTS3"), QStringLiteral("LOAI_BD > 0"));
     p.period = ReportTexts::yearLine(session().year());
     p.description = description();

@@ -150,7 +150,9 @@ QString columnText(sqlite3_stmt* st, int c)
 
 }  // namespace
 
-struct VirtualQuery::Engine : DatasetListener {
+/// The in-memory database and the copies of the sources in it, which the queries of one run
+/// may share: a source read by two of them is copied once.
+struct VirtualQuery::Database : DatasetListener {
     struct Source {
         Dataset* dataset = nullptr;
         QString table;
@@ -160,7 +162,7 @@ struct VirtualQuery::Engine : DatasetListener {
         bool stale() const { return !loaded || version != dataset->dataVersion(); }
     };
 
-    explicit Engine(VirtualQuery& owner) : owner(owner)
+    explicit Database(const QString& owner)
     {
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
                             nullptr)
@@ -168,18 +170,17 @@ struct VirtualQuery::Engine : DatasetListener {
             const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             sqlite3_close(db);
             db = nullptr;
-            throw DataError(QStringLiteral("%1: cannot open the in-memory database: %2").arg(owner.objectName(), why));
+            throw DataError(QStringLiteral("%1: cannot open the in-memory database: %2").arg(owner, why));
         }
         // Neither the C call nor the SQL function may load an extension.
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_enable_load_extension(db, 0);
     }
-    ~Engine() override
+    ~Database() override
     {
         for (Source& s : sources)
             s.dataset->removeListener(this);
-        finalize();
-        sqlite3_close(db);
+        sqlite3_close_v2(db);  // the queries' statements are finalized before
     }
 
     // Whether a copy is current is read from the source's dataVersion(), which also grows while
@@ -201,45 +202,40 @@ struct VirtualQuery::Engine : DatasetListener {
         }
     }
 
-    [[noreturn]] void fail(const QString& what) const
+    [[noreturn]] static void fail(const QString& who, const QString& what)
     {
-        throw DataError(QStringLiteral("%1: %2").arg(owner.objectName(), what));
+        throw DataError(QStringLiteral("%1: %2").arg(who, what));
     }
-    [[noreturn]] void failSqlite() const { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
+    [[noreturn]] void failSqlite(const QString& who) const { fail(who, QString::fromUtf8(sqlite3_errmsg(db))); }
 
-    void exec(const QString& sql) const
+    void exec(const QString& sql, const QString& who) const
     {
         char* error = nullptr;
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             const QString why = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
             sqlite3_free(error);
-            fail(why);
+            fail(who, why);
         }
     }
 
-    void finalize()
-    {
-        sqlite3_finalize(statement);
-        statement = nullptr;
-        preparedSql.clear();
-    }
-
+    // No statement is running between two runs (each is reset after its rows), so a table
+    // drops under the prepared ones, which prepare again on their next step.
     void dropTable(Source& s)
     {
         s.loaded = false;
-        finalize();
         char* error = nullptr;
         sqlite3_exec(db, ("DROP TABLE IF EXISTS " + quoted(s.table)).toUtf8().constData(), nullptr, nullptr, &error);
         sqlite3_free(error);  // dropping what may not be there fails nowhere that matters
     }
 
     /// Copies a stale source's visible rows into its table, whole or not at all.
-    void load(Source& s)
+    void load(Source& s, const QString& who)
     {
         if (!s.stale())
             return;
         Dataset& ds = *s.dataset;
         dropTable(s);
+        ++copies;
         if (ds.fieldCount() == 0) {  // never opened: no table, so a statement reading it says so
             s.loaded = true;
             s.version = ds.dataVersion();
@@ -248,8 +244,8 @@ struct VirtualQuery::Engine : DatasetListener {
         QStringList columns;
         for (int f = 0; f < ds.fieldCount(); ++f)
             columns << quoted(ds.field(f)->name()) + QLatin1Char(' ') + QLatin1String(declaredType(ds.field(f)->type()));
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))));
-        exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))), who);
+        exec(QStringLiteral("BEGIN"), who);
         try {
             if (ds.isActive()) {
                 QStringList marks;
@@ -259,22 +255,22 @@ struct VirtualQuery::Engine : DatasetListener {
                     QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(s.table), marks.join(QLatin1Char(','))).toUtf8();
                 sqlite3_stmt* st = nullptr;
                 if (sqlite3_prepare_v2(db, insert.constData(), int(insert.size()), &st, nullptr) != SQLITE_OK)
-                    failSqlite();
+                    failSqlite(who);
                 struct Finalize { sqlite3_stmt* st; ~Finalize() { sqlite3_finalize(st); } } guard{st};
                 CellBinder cells(ds.fieldCount());
                 for (int r = 0; r < ds.rowCount(); ++r) {
                     for (int f = 0; f < ds.fieldCount(); ++f)
                         if (cells.bind(st, f, ds.valueAt(r, f)) != SQLITE_OK)
-                            failSqlite();
+                            failSqlite(who);
                     if (sqlite3_step(st) != SQLITE_DONE)
-                        failSqlite();
+                        failSqlite(who);
                     sqlite3_reset(st);
                 }
             }
             for (const QString& field : s.indexFields)
                 exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                         .arg(quoted(s.table + QStringLiteral("_") + field), quoted(s.table), quoted(field)));
-            exec(QStringLiteral("COMMIT"));
+                         .arg(quoted(s.table + QStringLiteral("_") + field), quoted(s.table), quoted(field)), who);
+            exec(QStringLiteral("COMMIT"), who);
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             dropTable(s);
@@ -291,6 +287,30 @@ struct VirtualQuery::Engine : DatasetListener {
                 return &s;
         return nullptr;
     }
+
+    sqlite3* db = nullptr;
+    std::vector<Source> sources;
+    quint64 copies = 0;  ///< grows with every copy made, so a query knows its sources changed
+};
+
+/// One query's statement over a database, its own or shared.
+struct VirtualQuery::Engine {
+    using Source = Database::Source;
+
+    Engine(VirtualQuery& owner, std::shared_ptr<Database> data) : owner(owner), data(std::move(data)), db(this->data->db) {}
+    ~Engine() { finalize(); }
+
+    [[noreturn]] void fail(const QString& what) const { Database::fail(owner.objectName(), what); }
+    [[noreturn]] void failSqlite() const { data->failSqlite(owner.objectName()); }
+
+    void finalize()
+    {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        preparedSql.clear();
+    }
+
+    const Source* sourceOfTable(const QString& table) const { return data->sourceOfTable(table); }
 
     /// The field type of result column `c`, Unknown when only its values can tell.
     FieldDef columnDef(int c, const QSet<QString>& decimals) const
@@ -359,11 +379,10 @@ struct VirtualQuery::Engine : DatasetListener {
 
     RowSet run(const QString& sql, const Params& params)
     {
-        bool loaded = false;
-        for (Source& s : sources) {
-            loaded |= s.stale();
-            load(s);
-        }
+        for (Source& s : data->sources)
+            data->load(s, owner.objectName());
+        bool loaded = seenCopies != data->copies;
+        seenCopies = data->copies;
         if (!statement || preparedSql != sql) {
             finalize();
             const QByteArray text = sql.toUtf8();
@@ -377,7 +396,7 @@ struct VirtualQuery::Engine : DatasetListener {
         }
         if (loaded) {
             QSet<QString> decimalNames;
-            for (const Source& s : sources)
+            for (const Source& s : data->sources)
                 for (int f = 0; f < s.dataset->fieldCount(); ++f)
                     if (isDecimalType(s.dataset->field(f)->type()))
                         decimalNames.insert(s.dataset->field(f)->name().toUpper());
@@ -450,17 +469,24 @@ struct VirtualQuery::Engine : DatasetListener {
     }
 
     VirtualQuery& owner;
+    std::shared_ptr<Database> data;
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
     QString preparedSql;
     QSet<QString> decimalColumns;  ///< of the prepared statement over the loaded sources
-    std::vector<Source> sources;
+    quint64 seenCopies = 0;        ///< the database's copies when decimalColumns was read
 };
 
 VirtualQuery::VirtualQuery(const QString& objectName)
-    : Dataset(objectName), m_engine(std::make_unique<Engine>(*this))
+    : Dataset(objectName), m_engine(std::make_unique<Engine>(*this, std::make_shared<Database>(objectName)))
 {
     setReadOnly(true);  // its rows are a statement's result; edits would reach no source
+}
+
+VirtualQuery::VirtualQuery(const QString& objectName, VirtualQuery& host)
+    : Dataset(objectName), m_engine(std::make_unique<Engine>(*this, host.m_engine->data))
+{
+    setReadOnly(true);
 }
 
 VirtualQuery::~VirtualQuery() = default;
@@ -480,23 +506,25 @@ void VirtualQuery::addSource(Dataset& source, const QString& tableName, const QS
     const QString table = tableName.isEmpty() ? source.objectName() : tableName;
     if (table.isEmpty())
         throw DataError(QStringLiteral("%1: a source needs a table name").arg(objectName()));
-    for (const Engine::Source& s : m_engine->sources)
+    Database& data = *m_engine->data;
+    for (const Engine::Source& s : data.sources)
         if (s.dataset == &source || s.table.compare(table, Qt::CaseInsensitive) == 0)
             throw DataError(QStringLiteral("%1: the source %2 is there already").arg(objectName(), table));
     QStringList index;
     for (const QString& f : indexFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         index << f.trimmed();
-    m_engine->sources.push_back({&source, table, index});
-    source.addListener(m_engine.get());
+    data.sources.push_back({&source, table, index});
+    source.addListener(&data);
 }
 
 void VirtualQuery::removeSource(Dataset& source)
 {
-    auto& sources = m_engine->sources;
+    Database& data = *m_engine->data;
+    auto& sources = data.sources;
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i].dataset == &source) {
-            source.removeListener(m_engine.get());
-            m_engine->dropTable(sources[i]);
+            source.removeListener(&data);
+            data.dropTable(sources[i]);
             sources.erase(sources.begin() + std::ptrdiff_t(i));
             return;
         }

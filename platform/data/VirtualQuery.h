@@ -11,7 +11,7 @@
 namespace orv::data {
 
 /// A read-only dataset whose rows come from SQL (the form's own text) run over the rows of
-/// other datasets, in an in-memory SQLite database of its own: the virtual query of a
+/// other datasets, in an in-memory SQLite database of its own or shared: the virtual query of a
 /// report form. Each source is a table named after it, its fields the columns, its visible
 /// rows the rows. The statement's `:name` parameters are bound from params(), which a
 /// re-query master link (setMaster with MasterLinkMode::Requery) fills from the master's
@@ -37,6 +37,10 @@ namespace orv::data {
 class VirtualQuery : public Dataset {
 public:
     explicit VirtualQuery(const QString& objectName = {});
+    /// Runs its statement in the database of `host`, over the same tables: a source added to
+    /// either is a table of both, copied once. `host` may go first; the database stays
+    /// while a query uses it.
+    VirtualQuery(const QString& objectName, VirtualQuery& host);
     ~VirtualQuery() override;
 
     const QString& sql() const { return m_sql; }
@@ -62,6 +66,7 @@ protected:
     void doRefresh() override;
 
 private:
+    struct Database;
     struct Engine;
     std::unique_ptr<Engine> m_engine;
     QString m_sql;

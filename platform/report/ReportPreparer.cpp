@@ -254,6 +254,12 @@ private:
             m_phase = Phase::Summary;
             return;
         }
+        if (!m_frames.empty()) {
+            advanceDetails();
+            if (m_frames.empty())
+                endMasterRow();
+            return;
+        }
         const Page::Body& item = m_page->body[m_bodyIndex];
         if (m_rowIndex == 0)
             beginBodyItem(item);
@@ -268,6 +274,14 @@ private:
             return;
         }
         doMasterRow(rows);
+        advanceDetails();
+        if (m_frames.empty())
+            endMasterRow();
+    }
+    void endMasterRow()
+    {
+        Cursor& master = m_cursors[size_t(m_masterSlot)];
+        const int rows = master.source ? master.source->rowCount() : 0;
         ++m_rowIndex;
         if (m_rowIndex >= rows) {
             // Finish right away so the last step closes the groups.
@@ -479,7 +493,8 @@ private:
         }
         printDataRow(*m_masterBand, m_masterSlot);
     }
-    // Prints the current row of `band` (its cursor positioned) and its details.
+    // Prints the current row of `band` (its cursor positioned); its details follow from
+    // advanceDetails(), a row a step.
     void printDataRow(const Band& band, int slot)
     {
         m_line = ++m_lines[&band];
@@ -491,12 +506,42 @@ private:
             copy = layoutBand(band, std::move(copy));
             place(std::move(copy));
         }
-        for (const BandPtr& detail : band.details)
-            printDetails(*detail, slot);
-        if (band.keepTogether)
-            endKeep();
+        m_frames.push_back({&band, slot});
     }
-    void printDetails(const Band& band, int masterSlot)
+    // Walks the open rows' details until one more detail row is printed or every open row
+    // is done, so that a master row over thousands of detail rows does not make all their
+    // pages in one step.
+    void advanceDetails()
+    {
+        while (!m_frames.empty()) {
+            Frame& f = m_frames.back();
+            if (!f.walk) {
+                if (f.next < f.band->details.size()) {
+                    const Band& detail = *f.band->details[f.next++];
+                    startDetails(detail, f.slot);  // f is gone from here on
+                    continue;
+                }
+                const bool keep = f.band->keepTogether;
+                m_frames.pop_back();
+                if (keep)
+                    endKeep();
+                continue;
+            }
+            if (f.next < size_t(f.rows)) {
+                const int row = int(f.next++);
+                const Band& band = *f.band;
+                const int slot = f.slot;
+                m_cursors[size_t(slot)].position = row;
+                printDataRow(band, slot);
+                return;
+            }
+            m_cursors[size_t(f.slot)].position = -1;
+            m_line = f.savedLine;
+            m_frames.pop_back();
+        }
+    }
+    // Finds the detail rows of `band` under the master's current row and opens their walk.
+    void startDetails(const Band& band, int masterSlot)
     {
         const int slot = datasetSlot(band.dataset);
         if (slot == masterSlot)
@@ -531,13 +576,11 @@ private:
             if (band.visible)
                 place(layoutBand(band));
         }
-        for (int r = 0; r < rows; ++r) {
-            Cursor& cur = m_cursors[size_t(slot)];
-            cur.position = r;
-            printDataRow(band, slot);
-        }
-        m_cursors[size_t(slot)].position = -1;
-        m_line = saved;
+        Frame walk{&band, slot};
+        walk.walk = true;
+        walk.rows = rows;
+        walk.savedLine = saved;
+        m_frames.push_back(walk);
     }
     const std::vector<int>& linkedRows(const DatasetBinding& b, int slot, int masterSlot)
     {
@@ -776,6 +819,18 @@ private:
     bool m_bodyOnPage = false;
     int m_keepDepth = 0;
     std::vector<BandCopy> m_kept;
+    // The data rows whose details are still to print, and the detail walks under them,
+    // innermost last: a printed row goes on with its next detail band, a walk with its next
+    // row.
+    struct Frame {
+        const Band* band = nullptr;
+        int slot = -1;
+        bool walk = false;
+        size_t next = 0;  // a row: its next detail band; a walk: its next row
+        int rows = 0;
+        int savedLine = 0;  // a walk: the line it gives back when done
+    };
+    std::vector<Frame> m_frames;
 
     size_t m_bodyIndex = 0;
     int m_rowIndex = 0;

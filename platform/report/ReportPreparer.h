@@ -24,8 +24,9 @@ struct DatasetBinding {
 using DatasetBindings = QHash<QString, DatasetBinding>;
 
 /// Lays the bands of a layout out into pages over the bound datasets. Work goes in steps
-/// (one master row with its groups and details, or one fixed band) so that a preview can
-/// show the first page before the last is made; the layout must not change meanwhile.
+/// (one master row with its group bands, one detail row, or one fixed band) so that a
+/// preview can show the first page before the last is made, however many details a master
+/// row has; the layout must not change meanwhile.
 class ReportPreparer {
 public:
     ReportPreparer(std::shared_ptr<const Layout> layout, DatasetBindings bindings);

@@ -53,6 +53,10 @@ struct VirtualTable {
     /// (";"-separated) take the master's current row's fields of the same names, and the
     /// layout dataset asks it again for each master row.
     QString master, masterFields;
+    /// The virtual table before it in whose database its statement runs, over that one's
+    /// sources (copied once for both); its own `sources` join them. Empty: a database of its
+    /// own.
+    QString database;
 };
 
 /// What one report run asks for: the statements, then every text it writes into the layout.

@@ -121,8 +121,15 @@ void ReportRun::openVirtualTables(const ReportPlan& plan, ReportResult& result)
         for (const QString& name : v.sources)
             sources.push_back(tableOf(name));
         std::shared_ptr<Dataset> master = v.master.isEmpty() ? nullptr : tableOf(v.master);
-        // The query goes before its sources and master, which it reads until then.
-        std::shared_ptr<VirtualQuery> q(new VirtualQuery(v.name), [sources, master](VirtualQuery* p) {
+        std::shared_ptr<Dataset> host = v.database.isEmpty() ? nullptr : tableOf(v.database);
+        auto* hostQuery = dynamic_cast<VirtualQuery*>(host.get());
+        if (host && !hostQuery)
+            throw std::logic_error("a virtual table runs in the database of a table that is not virtual: "
+                                   + v.database.toStdString());
+        // The query goes before its sources, master and host (whose sources it reads), which
+        // it reads until then.
+        auto* made = hostQuery ? new VirtualQuery(v.name, *hostQuery) : new VirtualQuery(v.name);
+        std::shared_ptr<VirtualQuery> q(made, [sources, master, host](VirtualQuery* p) {
             p->clearMaster();
             delete p;
         });

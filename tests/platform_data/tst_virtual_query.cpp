@@ -240,6 +240,40 @@ private slots:
         QCOMPARE(changes0.rowCount(), 0);  // a closed source is an empty table
     }
 
+    void queriesOfOneDatabaseShareItsTables()
+    {
+        MemTable rows("qdBCTG_TS");
+        fillBookRows(rows);
+        auto assets = std::make_unique<VirtualQuery>("qvTS");
+        assets->addSource(rows, {}, "ID_TS");
+        assets->setSql("select ID_TS, sum(NGUYEN_GIA0) as NG from qdBCTG_TS group by ID_TS order by ID_TS");
+        VirtualQuery changes("qvBD", *assets);
+        changes.setSql("select LOAI_BD, NGUYEN_GIA0 from qdBCTG_TS where LOAI_BD > 0 and ID_TS = :ID_TS order by LOAI_BD");
+        assets->open();
+        changes.open();
+        changes.setMaster(assets.get(), "ID_TS", "ID_TS", MasterLinkMode::Requery);
+        QCOMPARE(typeAndValues(changes, "NGUYEN_GIA0"), QString("orv::data::Currency:0.0001 orv::data::Currency:-0.0002"));
+        // One table per source in the database, whichever query adds it.
+        QVERIFY_THROWS_EXCEPTION(DataError, changes.addSource(rows, "again"));
+
+        // The source changes: either query reads its new rows.
+        rows.appendValues({qint64(2), "00456", 5, QDate(2026, 6, 1), cur("-0.1"), cur("-0.2"), cur("0")});
+        assets->refresh();
+        QCOMPARE(typeAndValues(*assets, "NG"), QString("orv::data::Currency:123456789012.3455 orv::data::Currency:0"));
+        assets->next();
+        QCOMPARE(typeAndValues(changes, "NGUYEN_GIA0"), QString("orv::data::Currency:-0.1"));
+
+        // The host goes first: the other query keeps the database and its tables.
+        changes.clearMaster();
+        assets.reset();
+        changes.params().param("ID_TS").setAsLargeInt(1);
+        const RowSet left = changes.fetch();
+        QCOMPARE(left.rows.size(), std::size_t(2));
+        QCOMPARE(left.rows[1][1].value<Currency>(), Currency::fromScaled(-2));
+        rows.close();
+        QCOMPARE(changes.fetch().rows.size(), std::size_t(0));  // a closed source is an empty table
+    }
+
     void theStatementsFailuresAreDataErrors()
     {
         MemTable rows("qdBCTG_TS");

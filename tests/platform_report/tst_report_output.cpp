@@ -64,6 +64,45 @@ std::unique_ptr<Report> longList(const RowSet& rows, const QString& reportAttrs 
     return report;
 }
 
+/// Two masters, the first over `first` detail rows (five a page), the second over two, each
+/// numbered by Line; the details by field link or re-queried for each master row.
+std::unique_ptr<Report> manyDetails(int first, bool requery)
+{
+    RowSet masters;
+    masters.fields = {field("ID_TS", FieldType::Integer), field("MA_TAI_SAN", FieldType::String)};
+    masters.rows = {{1, QStringLiteral("TS00001")}, {2, QStringLiteral("TS00002")}};
+    RowSet details;
+    details.fields = {field("ID_TS", FieldType::Integer), field("DIEN_GIAI", FieldType::String)};
+    for (int i = 0; i < first; ++i)
+        details.rows.push_back({1, QStringLiteral("Tăng lần %1").arg(i + 1)});
+    details.rows.push_back({2, QStringLiteral("Giảm")});
+    details.rows.push_back({2, QStringLiteral("Giảm lại")});
+    auto report = std::make_unique<Report>();
+    report->loadXml(QByteArrayLiteral(
+        "<report><page name=\"P\" margins=\"10,10,10,10\">"
+        "<masterData name=\"M\" dataset=\"rDS\" height=\"10\"><memo x=\"0\" y=\"0\" w=\"60\" h=\"6\">[rDS.MA_TAI_SAN]</memo>"
+        "<detailData name=\"D\" dataset=\"rBD\" height=\"50\"><memo x=\"10\" y=\"0\" w=\"90\" h=\"6\">[Line]. [rBD.DIEN_GIAI]</memo>"
+        "</detailData></masterData>"
+        "<pageFooter height=\"8\"><memo x=\"0\" y=\"0\" w=\"60\" h=\"6\">Trang [Page]</memo></pageFooter>"
+        "</page></report>"), QStringLiteral("details.xml"));
+    report->bindDataset(QStringLiteral("rDS"), std::make_shared<RowSetDataSource>(masters));
+    if (!requery) {
+        report->bindDataset(QStringLiteral("rBD"), std::make_shared<RowSetDataSource>(details));
+        report->linkDetail(QStringLiteral("rBD"), QStringLiteral("rDS"), QStringLiteral("ID_TS"), QStringLiteral("ID_TS"));
+        return report;
+    }
+    report->setDetailQuery(QStringLiteral("rBD"), [details](const ReportDataSource& master, int row) {
+        const QVariant id = master.value(row, master.fieldIndex(QStringLiteral("ID_TS")));
+        RowSet subset;
+        subset.fields = details.fields;
+        for (const auto& r : details.rows)
+            if (r[0] == id)
+                subset.rows.push_back(r);
+        return std::make_shared<RowSetDataSource>(subset);
+    });
+    return report;
+}
+
 QString run(const QString& program, const QStringList& args, int timeoutMs = 60000)
 {
     QProcess p;
@@ -341,6 +380,32 @@ private slots:
         QVERIFY(pages.madeSoFar()->pageCount() < 2000);
         QCOMPARE(pages->dump(), today);
         QVERIFY(pages->complete && !pages.preparation());
+    }
+
+    void masterRowOverManyPagesOfDetailsShowsPageOneFirst_data()
+    {
+        QTest::addColumn<bool>("requery");
+        QTest::newRow("details by field link") << false;
+        QTest::newRow("details re-queried") << true;
+    }
+    void masterRowOverManyPagesOfDetailsShowsPageOneFirst()
+    {
+        QFETCH(bool, requery);
+        ReportPages pages(manyDetails(10000, requery)->startPreparation());
+        QVERIFY2(pages.madeSoFar()->pageCount() <= 2, qPrintable(QString::number(pages.madeSoFar()->pageCount())));
+        const QStringList first = pages.madeSoFar()->pageLines(0);
+        for (const char* line : {"  TS00001", "  1. Tăng lần 1", "  5. Tăng lần 5", "  Trang 1"})
+            QVERIFY2(first.contains(QString::fromUtf8(line)), line);
+
+        // Every page as made at once: the first master's 10,000 lines five a page, then the
+        // second's, its lines numbered afresh.
+        const PreparedReport& whole = *pages;
+        QCOMPARE(whole.dump(), manyDetails(10000, requery)->prepare()->dump());
+        QCOMPARE(whole.pageCount(), 2001);
+        const QStringList end = whole.pageLines(1999);
+        QVERIFY(end.contains(QStringLiteral("  10000. Tăng lần 10000")) && end.contains(QStringLiteral("  TS00002")));
+        QCOMPARE(whole.pageLines(2000).filter(QRegularExpression(QStringLiteral("^  "))),
+                 QStringList({QStringLiteral("  1. Giảm"), QStringLiteral("  2. Giảm lại"), QStringLiteral("  Trang 2001")}));
     }
 
     void layoutNeedingTheWholeRunOpensComplete_data()

@@ -252,11 +252,11 @@ private slots:
         plan.add(QStringLiteral("rows"), 0, QStringLiteral("SELECT * FROM tmp_rows"));
         plan.virtualTables = {
             {QStringLiteral("qvG"), QStringLiteral("select MA, min(TEN) as TEN from rows group by MA order by MA desc"),
-             {QStringLiteral("rows")}, {}, QStringLiteral("rDS"), {}, {}},
+             {QStringLiteral("rows")}, {}, QStringLiteral("rDS"), {}, {}, {}},
             {QStringLiteral("qvR0"), QStringLiteral("select * from rows where TEN <> 'Máy C'"), {QStringLiteral("rows")},
-             {}, {}, {}, {}},
+             {}, {}, {}, {}, {}},
             {QStringLiteral("qvR"), QStringLiteral("select * from qvR0 where MA = :MA"), {QStringLiteral("qvR0")},
-             QStringLiteral("MA"), QStringLiteral("rBD"), QStringLiteral("qvG"), QStringLiteral("MA")},
+             QStringLiteral("MA"), QStringLiteral("rBD"), QStringLiteral("qvG"), QStringLiteral("MA"), {}},
         };
         const ReportResult result = runOnce(plan);
         const QStringList lines = result.pages->pageLines(0);
@@ -274,6 +274,18 @@ private slots:
         groups->next();
         QCOMPARE(rows->recordCount(), 1);
         QCOMPARE(rows->fieldByName(QStringLiteral("TEN")).asString(), QStringLiteral("Máy A"));
+
+        // The rows of each group read in the groups' database, from its copy of the fetched
+        // rows: the same pages.
+        ReportPlan shared = plan;
+        shared.virtualTables = {plan.virtualTables[0],
+                                {QStringLiteral("qvR"), QStringLiteral("select * from rows where TEN <> 'Máy C' and MA = :MA"),
+                                 {}, {}, QStringLiteral("rBD"), QStringLiteral("qvG"), QStringLiteral("MA"), QStringLiteral("qvG")}};
+        const QString pages = result.pages->dump();
+        QCOMPARE(runOnce(shared).pages->dump(), pages);
+        // Only a virtual table has a database to share.
+        shared.virtualTables[1].database = QStringLiteral("rows");
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, runOnce(shared));
 
         // A statement that fails ends the run before any text is written.
         plan.title = QStringLiteral("BẢNG KÊ");

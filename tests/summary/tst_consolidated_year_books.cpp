@@ -329,7 +329,7 @@ private slots:
         QVERIFY2(lines.value(asset + 4).contains(QStringLiteral("-30.000.000")), qPrintable(lines.value(asset + 4)));
         QVERIFY(!form->lastRun().pages->dump().contains(QStringLiteral("KHAC-DV09")));
         // Closed after the preview, the virtual queries with the tables they read.
-        for (const char* name : {"pdSO_TS2", "TMP_SOTS3", "qvTS", "qvBD0", "qvBD"}) {
+        for (const char* name : {"pdSO_TS2", "TMP_SOTS3", "qvTS", "qvBD"}) {
             QVERIFY2(form->lastRun().table(QString::fromLatin1(name)), name);
             QVERIFY2(!form->lastRun().table(QString::fromLatin1(name))->isActive(), name);
         }
