@@ -4,6 +4,9 @@
 -- is TLHM's for the asset's class and type in the most recent year TLHM holds; the wear is
 -- cost as of PNGAY times the rate, never more than the residual value left before this year's
 -- wear. A plain SQL function, so that the planner inlines it into the statement that reads it.
+-- Nothing is joined (a join of the cards with per-asset sums turns into a nested loop when the
+-- planner expects one card of a unit it has no statistics for): each source is summed per asset
+-- on its own, then one grouping folds an asset's rows, a handful instead of one per month.
 CREATE OR REPLACE FUNCTION orv_wear_rows(pngay date, pma_dv2 varchar)
 RETURNS TABLE (id_ts bigint, so_hm numeric, tl_hm numeric)
 LANGUAGE sql STABLE AS $$
@@ -32,7 +35,7 @@ LANGUAGE sql STABLE AS $$
         UNION ALL
         -- Changes up to PNGAY: a value increase or decrease moves cost and residual value by
         -- the same amount; a disposal ends the wear.
-        SELECT c.id_ts, NULL, c.loai_bien_dong IS DISTINCT FROM 5, c.delta, c.delta
+        SELECT c.id_ts, NULL, bool_and(c.loai_bien_dong IS DISTINCT FROM 5), sum(c.delta), sum(c.delta)
           FROM (SELECT b.id_ts, b.loai_bien_dong,
                        CASE b.loai_bien_dong WHEN 2 THEN coalesce(b.nguyen_gia, 0)
                                              WHEN 3 THEN -coalesce(b.nguyen_gia, 0) ELSE 0 END AS delta
@@ -47,15 +50,20 @@ LANGUAGE sql STABLE AS $$
                        CASE b.loai_bien_dong WHEN 2 THEN coalesce(b.nguyen_gia, 0)
                                              WHEN 3 THEN -coalesce(b.nguyen_gia, 0) ELSE 0 END
                   FROM bd_khac b WHERE b.ma_dv2 = pma_dv2 AND b.ngay_bien_dong <= pngay) c
+         GROUP BY c.id_ts
         UNION ALL
-        -- Wear of the earlier years and depreciation up to PNGAY's month use the residual up.
-        SELECT h.id_ts, NULL, true, 0, -h.so_hm
+        -- Wear of the earlier years and depreciation up to PNGAY's month use the residual up,
+        -- each summed per asset first: a unit has many of these rows an asset.
+        SELECT h.id_ts, NULL, true, 0, -sum(h.so_hm)
           FROM haomon h WHERE h.ma_dv2 = pma_dv2 AND h.nam < extract(year FROM pngay)::integer
+         GROUP BY h.id_ts
         UNION ALL
-        SELECT k.id_ts, NULL, true, 0, -k.so_kh
+        SELECT k.id_ts, NULL, true, 0, -sum(k.so_kh)
           FROM khauhao k
          WHERE k.ma_dv2 = pma_dv2
-           AND k.nam * 12 + k.thang <= extract(year FROM pngay) * 12 + extract(month FROM pngay)
+           AND (k.nam < extract(year FROM pngay)::integer
+                OR k.nam = extract(year FROM pngay)::integer AND k.thang <= extract(month FROM pngay)::integer)
+         GROUP BY k.id_ts
     ), asset AS (
         -- Rows of an asset without a card of this unit carry no rate key and drop out here.
         SELECT f.id_ts,

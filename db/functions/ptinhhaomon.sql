@@ -1,9 +1,10 @@
 -- requires: orv_lock_wear orv_wear_rows
 -- The yearly wear of the unit's houses, vehicles and other assets for the year that ends on
 -- PNGAY (rows of orv_wear_rows). Idempotent: the year's rows of the unit are replaced. Returns
--- the number of wear rows written.
+-- the number of wear rows written. Its per-asset sums of a large unit fit in memory with the
+-- report bodies' work_mem; with the default they spill to disc.
 CREATE OR REPLACE FUNCTION ptinhhaomon(pngay date, pma_dv2 varchar) RETURNS integer
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' AS $$
 DECLARE
     y integer;
     written integer;

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <tuple>
+
 using dbtest::PgSession;
 using testsupport::TestDatabase;
 
@@ -536,6 +538,51 @@ private Q_SLOTS:
                              "INSERT INTO ts_khac VALUES (96, 'U1')"), qPrintable(shadow.error()));
         QVERIFY(!shadow.exec("INSERT INTO haomon (ma_dv2, id_ts, nam, so_hm) VALUES ('U1', 96, 2025, 1)"));
         QVERIFY(shadow.error().contains("Tài sản 96"));
+    }
+
+    // A statement of many rows (a unit's yearly wear) is checked by another plan than a few
+    // rows are: one row without its asset still refuses it wherever it stands, and the
+    // session's planner settings are as they were afterwards.
+    void manyWearRowsAreCheckedAsFewAre_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("missingAt");  // 0: every asset there
+        QTest::newRow("few, all there") << 3 << 0;
+        QTest::newRow("few, the last missing") << 3 << 3;
+        QTest::newRow("many, all there") << 12000 << 0;
+        QTest::newRow("many, the first missing") << 12000 << 1;
+        QTest::newRow("many, the last missing") << 12000 << 12000;
+    }
+
+    void manyWearRowsAreCheckedAsFewAre()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, missingAt);
+        m_db->exec(QString("INSERT INTO ts_khac (id, ma_dv2, phan_loai, loai_sl, ma_loai_tai_san, ma_tai_san, ma_ts0,"
+                           " nguyen_gia, gia_tri_con_lai) SELECT i, 'U1', 3, 2, '50101', 'X' || i, i, 1000, 900"
+                           " FROM generate_series(1, %1) i WHERE i <> %2").arg(rows).arg(missingAt));
+        // Another unit's card with the missing id does not stand in for it.
+        if (missingAt)
+            m_db->exec(otherAsset(missingAt, "U2", 1, "50101", 1000, 900));
+        m_db->exec(UnitTree);
+        PgSession app(m_db->appConninfo());
+        bindSession(*m_db, app, "U0");
+        const QString write = QString("INSERT INTO %1 SELECT 'U1', i, 2025 %2 FROM generate_series(1, %3) i");
+        for (const auto& [table, columns, values] :
+             {std::tuple{"haomon", "(ma_dv2, id_ts, nam, so_hm)", ", 1"},
+              std::tuple{"khauhao", "(ma_dv2, id_ts, nam, thang, so_kh)", ", 1, 1"}}) {
+            const bool written = app.exec(write.arg(QString(table) + " " + columns, values).arg(rows));
+            if (missingAt) {
+                QVERIFY2(!written, table);
+                QVERIFY2(app.error().contains(QString("Tài sản %1 của đơn vị U1 không có").arg(missingAt)),
+                         qPrintable(app.error()));
+            } else {
+                QVERIFY2(written, qPrintable(app.error()));
+            }
+            QCOMPARE(app.scalar("SHOW enable_nestloop"), QString("on"));
+            QCOMPARE(m_db->scalar(QString("SELECT count(*) FROM %1").arg(table)).toString(),
+                     QString::number(missingAt ? 0 : rows));
+        }
     }
 
     void catalogCodeInUseIsKept_data()
