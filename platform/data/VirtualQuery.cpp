@@ -159,7 +159,17 @@ struct VirtualQuery::Database : DatasetListener {
         QStringList indexFields;
         bool loaded = false;
         quint64 version = 0;  ///< the source's dataVersion() when it was copied
-        bool stale() const { return !loaded || version != dataset->dataVersion(); }
+        /// A query of this database: its runs write its rows into the table themselves, so a
+        /// reader finds them there; copied only when no run has written them yet, or while a
+        /// filter hides some of them.
+        bool kept = false;
+        bool copied = false;  ///< the table holds a copy of its visible rows, not its run's
+        bool stale() const
+        {
+            if (kept && !copied)
+                return !loaded || dataset->isFiltered();
+            return !loaded || version != dataset->dataVersion();
+        }
     };
 
     explicit Database(const QString& owner)
@@ -228,6 +238,28 @@ struct VirtualQuery::Database : DatasetListener {
         sqlite3_free(error);  // dropping what may not be there fails nowhere that matters
     }
 
+    /// Copied decimals enter as scaled integers; a kept table's as the statement computed
+    /// them (no affinity), an inexact one left REAL.
+    enum class Decimals { Scaled, AsComputed };
+
+    void createTable(const Source& s, const QVector<FieldDef>& fields, const QString& who,
+                     Decimals decimals = Decimals::Scaled) const
+    {
+        QStringList columns;
+        for (const FieldDef& f : fields)
+            columns << quoted(f.name) + QLatin1Char(' ') +
+                           QLatin1String(decimals == Decimals::AsComputed && isDecimalType(f.type) ? "DECIMAL_BLOB"
+                                                                                               : declaredType(f.type));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))), who);
+    }
+
+    void createIndexes(const Source& s, const QString& who) const
+    {
+        for (const QString& field : s.indexFields)
+            exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                     .arg(quoted(s.table + QStringLiteral("_") + field), quoted(s.table), quoted(field)), who);
+    }
+
     /// Copies a stale source's visible rows into its table, whole or not at all.
     void load(Source& s, const QString& who)
     {
@@ -238,13 +270,16 @@ struct VirtualQuery::Database : DatasetListener {
         ++copies;
         if (ds.fieldCount() == 0) {  // never opened: no table, so a statement reading it says so
             s.loaded = true;
+            s.copied = true;
             s.version = ds.dataVersion();
             return;
         }
-        QStringList columns;
-        for (int f = 0; f < ds.fieldCount(); ++f)
-            columns << quoted(ds.field(f)->name()) + QLatin1Char(' ') + QLatin1String(declaredType(ds.field(f)->type()));
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))), who);
+        QVector<FieldDef> defs(ds.fieldCount());
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            defs[f].name = ds.field(f)->name();
+            defs[f].type = ds.field(f)->type();
+        }
+        createTable(s, defs, who);
         exec(QStringLiteral("BEGIN"), who);
         try {
             if (ds.isActive()) {
@@ -267,9 +302,7 @@ struct VirtualQuery::Database : DatasetListener {
                     sqlite3_reset(st);
                 }
             }
-            for (const QString& field : s.indexFields)
-                exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                         .arg(quoted(s.table + QStringLiteral("_") + field), quoted(s.table), quoted(field)), who);
+            createIndexes(s, who);
             exec(QStringLiteral("COMMIT"), who);
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -277,7 +310,16 @@ struct VirtualQuery::Database : DatasetListener {
             throw;
         }
         s.loaded = true;
+        s.copied = true;
         s.version = ds.dataVersion();
+    }
+
+    Source* keptSourceOf(const Dataset* query)
+    {
+        for (Source& s : sources)
+            if (s.kept && s.dataset == query)
+                return &s;
+        return nullptr;
     }
 
     const Source* sourceOfTable(const QString& table) const
@@ -337,60 +379,58 @@ struct VirtualQuery::Engine {
         return def;
     }
 
-    QVariant read(int c, const FieldDef& def) const
+    static QVariant read(sqlite3_stmt* st, int c, const FieldDef& def, const QString& who)
     {
-        const int kind = sqlite3_column_type(statement, c);
+        const int kind = sqlite3_column_type(st, c);
         if (kind == SQLITE_NULL)
             return {};
         const FieldType t = def.type;
         if (isDecimalType(t)) {
             if (kind != SQLITE_INTEGER)
-                fail(QStringLiteral("the amount %1 is out of the exact range (a sum or difference past 64 bits, or "
-                                    "an inexact function)").arg(def.name));
-            return QVariant::fromValue(Currency::fromScaled(sqlite3_column_int64(statement, c)));
+                Database::fail(who, QStringLiteral("the amount %1 is out of the exact range (a sum or difference past "
+                                                   "64 bits, or an inexact function)").arg(def.name));
+            return QVariant::fromValue(Currency::fromScaled(sqlite3_column_int64(st, c)));
         }
         if (t == FieldType::Unknown) {
             switch (kind) {
-            case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(statement, c));
-            case SQLITE_FLOAT: return sqlite3_column_double(statement, c);
+            case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(st, c));
+            case SQLITE_FLOAT: return sqlite3_column_double(st, c);
             case SQLITE_BLOB: break;
-            default: return columnText(statement, c);
+            default: return columnText(st, c);
             }
         }
         if (isTextType(t))
-            return columnText(statement, c);
+            return columnText(st, c);
         if (isIntegerType(t)) {
-            const qint64 v = sqlite3_column_int64(statement, c);
+            const qint64 v = sqlite3_column_int64(st, c);
             const bool wide = t == FieldType::LargeInt || t == FieldType::AutoInc;
             return wide ? QVariant::fromValue<qint64>(v) : QVariant(int(v));
         }
         switch (t) {
-        case FieldType::Boolean: return sqlite3_column_int64(statement, c) != 0;
-        case FieldType::Float: return sqlite3_column_double(statement, c);
-        case FieldType::Date: return QDate::fromString(columnText(statement, c), Qt::ISODate);
-        case FieldType::Time: return QTime::fromString(columnText(statement, c), TimeFormat);
+        case FieldType::Boolean: return sqlite3_column_int64(st, c) != 0;
+        case FieldType::Float: return sqlite3_column_double(st, c);
+        case FieldType::Date: return QDate::fromString(columnText(st, c), Qt::ISODate);
+        case FieldType::Time: return QTime::fromString(columnText(st, c), TimeFormat);
         case FieldType::DateTime:
-        case FieldType::TimeStamp: return QDateTime::fromString(columnText(statement, c), DateTimeFormat);
+        case FieldType::TimeStamp: return QDateTime::fromString(columnText(st, c), DateTimeFormat);
         default: break;
         }
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
-        return QByteArray(bytes, sqlite3_column_bytes(statement, c));
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
+        return QByteArray(bytes, sqlite3_column_bytes(st, c));
     }
 
-    RowSet run(const QString& sql, const Params& params)
+    /// The statement's rows; with `keep`, they also become this query's kept table (when a
+    /// query of its database reads it), in the same pass.
+    RowSet run(const QString& sql, const Params& params, bool keep = false)
     {
         for (Source& s : data->sources)
-            data->load(s, owner.objectName());
+            if (s.dataset != &owner)  // its own kept table is written below, never read
+                data->load(s, owner.objectName());
         bool loaded = seenCopies != data->copies;
         seenCopies = data->copies;
         if (!statement || preparedSql != sql) {
             finalize();
-            const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
-                const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-                finalize();
-                fail(why);
-            }
+            statement = prepare(sql);
             preparedSql = sql;
             loaded = true;
         }
@@ -403,38 +443,91 @@ struct VirtualQuery::Engine {
             decimalColumns = sql::decimalSelectColumns(sql, decimalNames);
         }
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
-            const char* name = sqlite3_bind_parameter_name(statement, i);
-            const Param* p = name ? params.find(QString::fromUtf8(name + 1)) : nullptr;
-            if (bindValue(statement, i, p ? p->value() : QVariant()) != SQLITE_OK)
-                failSqlite();
-        }
+        bindParams(statement, params);
 
         RowSet out;
         const int columns = sqlite3_column_count(statement);
         for (int c = 0; c < columns; ++c)
             out.fields.append(columnDef(c, decimalColumns));
+        sqlite3_stmt* rows = statement;
+        struct Finalize { sqlite3_stmt* st = nullptr; ~Finalize() { sqlite3_finalize(st); } } readBack;
+        if (Source* kept = keep ? data->keptSourceOf(&owner) : nullptr) {
+            writeKeptTable(*kept, out.fields, sql, params);
+            readBack.st = prepare(QStringLiteral("SELECT * FROM %1 ORDER BY _rowid_").arg(quoted(kept->table)));
+            rows = readBack.st;
+        }
         int rc = SQLITE_ROW;
         try {
-            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
                 QVector<QVariant> row(columns);
                 for (int c = 0; c < columns; ++c)
-                    row[c] = read(c, out.fields[c]);
+                    row[c] = read(rows, c, out.fields[c], owner.objectName());
                 out.rows.push_back(std::move(row));
             }
+            if (rc != SQLITE_DONE)
+                failSqlite();
         } catch (...) {
-            sqlite3_reset(statement);
+            sqlite3_reset(rows);
             throw;
         }
-        if (rc != SQLITE_DONE) {
-            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_reset(statement);
-            fail(why);
-        }
-        sqlite3_reset(statement);
+        sqlite3_reset(rows);
         settleUntypedColumns(out);
         return out;
+    }
+
+    sqlite3_stmt* prepare(const QString& sql) const
+    {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            fail(why);
+        }
+        return st;
+    }
+
+    void bindParams(sqlite3_stmt* st, const Params& params) const
+    {
+        sqlite3_clear_bindings(st);
+        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+            const char* name = sqlite3_bind_parameter_name(st, i);
+            const Param* p = name ? params.find(QString::fromUtf8(name + 1)) : nullptr;
+            if (bindValue(st, i, p ? p->value() : QVariant()) != SQLITE_OK)
+                failSqlite();
+        }
+    }
+
+    /// Runs the statement into the query's kept table, made anew (a table drops only while no
+    /// statement reads), whole or not at all: a failure drops it, so that a reader copies the
+    /// query's rows instead. Its decimal columns keep the values as computed, so a figure that
+    /// is not a whole scaled integer is refused when the rows are read back.
+    void writeKeptTable(Source& s, const QVector<FieldDef>& fields, const QString& sql, const Params& params)
+    {
+        const QString& who = owner.objectName();
+        s.loaded = false;
+        sqlite3_stmt* insert = nullptr;
+        try {
+            data->exec(QStringLiteral("BEGIN"), who);
+            data->exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(s.table), who);
+            data->createTable(s, fields, who, Database::Decimals::AsComputed);
+            insert = prepare(QStringLiteral("INSERT INTO ") + quoted(s.table) + QLatin1Char(' ') + sql);
+            bindParams(insert, params);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                failSqlite();
+            sqlite3_finalize(insert);
+            insert = nullptr;
+            data->createIndexes(s, who);
+            data->exec(QStringLiteral("COMMIT"), who);
+        } catch (...) {
+            sqlite3_finalize(insert);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            data->dropTable(s);
+            throw;
+        }
+        s.loaded = true;
+        s.copied = false;
+        ++data->copies;
     }
 
     /// A computed column without a type takes it from its values: integers, or numbers
@@ -513,7 +606,9 @@ void VirtualQuery::addSource(Dataset& source, const QString& tableName, const QS
     QStringList index;
     for (const QString& f : indexFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         index << f.trimmed();
-    data.sources.push_back({&source, table, index});
+    const auto* query = dynamic_cast<const VirtualQuery*>(&source);
+    const bool kept = query && query->m_engine->data == m_engine->data;
+    data.sources.push_back({&source, table, index, false, 0, kept, false});
     source.addListener(&data);
 }
 
@@ -537,12 +632,23 @@ RowSet VirtualQuery::fetch()
 
 void VirtualQuery::doOpen()
 {
-    loadRowSet(fetch());
+    loadRows();
 }
 
 void VirtualQuery::doRefresh()
 {
-    loadRowSet(fetch());
+    loadRows();
+}
+
+void VirtualQuery::loadRows()
+{
+    try {
+        loadRowSet(m_engine->run(m_sql, m_params, true));
+    } catch (...) {
+        if (Database::Source* kept = m_engine->data->keptSourceOf(this))
+            m_engine->data->dropTable(*kept);  // rows the dataset did not take
+        throw;
+    }
 }
 
 }  // namespace orv::data
