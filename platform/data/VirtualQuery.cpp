@@ -105,9 +105,23 @@ public:
 
     int bind(sqlite3_stmt* st, int column, const QVariant& v)
     {
+        // The kinds a fetched row holds most, read in place.
+        const QMetaType type = v.metaType();
+        if (type == m_currency)
+            return sqlite3_bind_int64(st, column + 1, static_cast<const Currency*>(v.constData())->scaled());
+        switch (type.id()) {
+        case QMetaType::UnknownType:
+            return sqlite3_bind_null(st, column + 1);
+        case QMetaType::Int:
+            return sqlite3_bind_int64(st, column + 1, *static_cast<const int*>(v.constData()));
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, column + 1, *static_cast<const qlonglong*>(v.constData()));
+        default:
+            break;
+        }
         if (value::isNull(v))
             return sqlite3_bind_null(st, column + 1);
-        switch (v.metaType().id()) {
+        switch (type.id()) {
         case QMetaType::QString:
             return bindText(st, column, *static_cast<const QString*>(v.constData()));
         case QMetaType::QDate: {
@@ -140,6 +154,7 @@ private:
 
     std::vector<std::string> m_buffers;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    const QMetaType m_currency = QMetaType::fromType<Currency>();
 };
 
 QString columnText(sqlite3_stmt* st, int c)
@@ -174,6 +189,11 @@ struct VirtualQuery::Database : DatasetListener {
 
     explicit Database(const QString& owner)
     {
+        // SQLite's memory statistics take a lock of the whole process on every allocation, and
+        // nothing here reads them. Set before the first database of the process opens (later,
+        // SQLite refuses it and keeps them).
+        static const int statistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        Q_UNUSED(statistics);
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
                             nullptr)
             != SQLITE_OK) {
@@ -185,6 +205,13 @@ struct VirtualQuery::Database : DatasetListener {
         // Neither the C call nor the SQL function may load an extension.
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_enable_load_extension(db, 0);
+        // The database is in memory: so are the sorts that outgrow the page cache.
+        try {
+            exec(QStringLiteral("PRAGMA temp_store = MEMORY"), owner);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
     }
     ~Database() override
     {
@@ -292,10 +319,13 @@ struct VirtualQuery::Database : DatasetListener {
                 if (sqlite3_prepare_v2(db, insert.constData(), int(insert.size()), &st, nullptr) != SQLITE_OK)
                     failSqlite(who);
                 struct Finalize { sqlite3_stmt* st; ~Finalize() { sqlite3_finalize(st); } } guard{st};
-                CellBinder cells(ds.fieldCount());
+                const int fields = ds.fieldCount();
+                CellBinder cells(fields);
+                const QVariant null;
                 for (int r = 0; r < ds.rowCount(); ++r) {
-                    for (int f = 0; f < ds.fieldCount(); ++f)
-                        if (cells.bind(st, f, ds.valueAt(r, f)) != SQLITE_OK)
+                    const QVector<QVariant>& values = ds.rowValues(r);
+                    for (int f = 0; f < fields; ++f)
+                        if (cells.bind(st, f, f < values.size() ? values[f] : null) != SQLITE_OK)
                             failSqlite(who);
                     if (sqlite3_step(st) != SQLITE_DONE)
                         failSqlite(who);
