@@ -487,11 +487,13 @@ struct VirtualQuery::Engine {
             rows = readBack.st;
         }
         int rc = SQLITE_ROW;
+        const FieldDef* defs = out.fields.constData();
         try {
             while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
                 QVector<QVariant> row(columns);
+                QVariant* cells = row.data();
                 for (int c = 0; c < columns; ++c)
-                    row[c] = read(rows, c, out.fields[c], owner.objectName());
+                    cells[c] = read(rows, c, defs[c], owner.objectName());
                 out.rows.push_back(std::move(row));
             }
             if (rc != SQLITE_DONE)
