@@ -409,7 +409,9 @@ struct VirtualQuery::Engine {
         return def;
     }
 
-    static QVariant read(sqlite3_stmt* st, int c, const FieldDef& def, const QString& who)
+    /// A cell of column `c`; a text equal to the one `last` holds (the column's text of the row
+    /// before) shares its string, as an account's code does on each of its assets' rows.
+    static QVariant read(sqlite3_stmt* st, int c, const FieldDef& def, const QString& who, QString& last)
     {
         const int kind = sqlite3_column_type(st, c);
         if (kind == SQLITE_NULL)
@@ -429,8 +431,13 @@ struct VirtualQuery::Engine {
             default: return columnText(st, c);
             }
         }
-        if (isTextType(t))
-            return columnText(st, c);
+        if (isTextType(t)) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const QUtf8StringView utf8(text, sqlite3_column_bytes(st, c));
+            if (last.isNull() || !QAnyStringView::equal(utf8, last))
+                last = utf8.toString();
+            return last;
+        }
         if (isIntegerType(t)) {
             const qint64 v = sqlite3_column_int64(st, c);
             const bool wide = t == FieldType::LargeInt || t == FieldType::AutoInc;
@@ -488,12 +495,13 @@ struct VirtualQuery::Engine {
         }
         int rc = SQLITE_ROW;
         const FieldDef* defs = out.fields.constData();
+        std::vector<QString> lastTexts(static_cast<std::size_t>(columns));
         try {
             while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
                 QVector<QVariant> row(columns);
                 QVariant* cells = row.data();
                 for (int c = 0; c < columns; ++c)
-                    cells[c] = read(rows, c, defs[c], owner.objectName());
+                    cells[c] = read(rows, c, defs[c], owner.objectName(), lastTexts[std::size_t(c)]);
                 out.rows.push_back(std::move(row));
             }
             if (rc != SQLITE_DONE)
