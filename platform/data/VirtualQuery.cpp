@@ -456,8 +456,8 @@ struct VirtualQuery::Engine {
         return QByteArray(bytes, sqlite3_column_bytes(st, c));
     }
 
-    /// The statement's rows; with `keep`, they also become this query's kept table (when a
-    /// query of its database reads it), in the same pass.
+    /// The statement's rows; with `keep`, when a query of its database reads this one, the
+    /// statement runs into this query's table there and its rows are read back from it.
     RowSet run(const QString& sql, const Params& params, bool keep = false)
     {
         for (Source& s : data->sources)
