@@ -47,6 +47,10 @@ const char* const AssetSums =
     " - gia_tri_con_lai_giam) + hao_mon_ps) as hm_lk2,"
     " sum(hao_mon_ps) as hao_mon_ps";
 
+/// An asset's row: ordered by the grouping's own terms, an account's assets by code, so that
+/// the in-process engine sorts the lines once for both.
+const char* const AssetKey = "tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts";
+
 }  // namespace
 
 TBCTG2FORM::TBCTG2FORM(QWidget* owner) : TBASERPForm(owner), ui(new Ui::TBCTG2FORM)
@@ -77,8 +81,8 @@ QString TBCTG2FORM::assetRows(const QString& lines, const QString& condition)
                           " sohieu_ts,") +
            QString::fromLatin1(AssetSums) + QStringLiteral(" from ") + lines +
            (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
-           QStringLiteral(" group by tk_kt, ma_tai_san, ten_tai_san, nam_sx, nam_sd, thong_so_kt, sohieu_ts"
-                          " order by tk_kt, ma_tai_san");
+           QStringLiteral(" group by ") + QString::fromLatin1(AssetKey) + QStringLiteral(" order by ") +
+           QString::fromLatin1(AssetKey);
 }
 
 ReportPlan TBCTG2FORM::plan()

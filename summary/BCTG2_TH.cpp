@@ -48,12 +48,13 @@ ReportPlan TBCTG2_THFORM::plan()
     p.virtualTables.append({QStringLiteral("qCT"), TBCTG2FORM::assetRows(QStringLiteral("PdBCTG_TS"),
                                                                          QStringLiteral("LOAI_SL = 2")),
                             {QStringLiteral("PdBCTG_TS")}, {}, {}, {}, {}, {}});
-    // The account rows in qCT's database, over the lines it copied already.
+    // The account rows and each account's assets in qCT's database: over the lines it copied
+    // already, and over its own rows, which it writes there as it reads them.
     p.virtualTables.append({QStringLiteral("qfTS"), QStringLiteral("select * from PdBCTG_TS where LOAI_SL = 1 order by ma_lts"),
                             {}, {}, QStringLiteral("rDS"), {}, {}, QStringLiteral("qCT")});
     p.virtualTables.append({QStringLiteral("qfBD"), QStringLiteral("select * from qCT where TK_KT = :MA_LTS"),
                             {QStringLiteral("qCT")}, QStringLiteral("TK_KT"), QStringLiteral("rBD"),
-                            QStringLiteral("qfTS"), QStringLiteral("MA_LTS"), {}});
+                            QStringLiteral("qfTS"), QStringLiteral("MA_LTS"), QStringLiteral("qCT")});
     p.period = ReportTexts::yearLine(session().year());
     p.description = description();
     return p;

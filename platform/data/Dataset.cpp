@@ -499,6 +499,14 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const
     return m_view[std::size_t(row)]->values.value(fieldIndex);
 }
 
+const QVector<QVariant>& Dataset::rowValues(int row) const
+{
+    static const QVector<QVariant> none;
+    if (row < 0 || row >= int(m_view.size())) return none;
+    if (isEditing() && row == m_cursor) return m_buffer;
+    return m_view[std::size_t(row)]->values;
+}
+
 QVariant Dataset::valueAt(int row, const QString& fieldName) const
 {
     return valueAt(row, fieldByName(fieldName).index());

@@ -254,6 +254,9 @@ public:
     /// Value of a visible row; the edit buffer for the row being edited.
     QVariant valueAt(int row, int fieldIndex) const;
     QVariant valueAt(int row, const QString& fieldName) const;
+    /// The values of a visible row by field index, as valueAt gives them, without a copy
+    /// (fields past its end are null); valid until the rows or the edit buffer change.
+    const QVector<QVariant>& rowValues(int row) const;
     Bookmark bookmarkAt(int row) const;
     int rowOfBookmark(Bookmark b) const;
     RowStatus rowStatusAt(int row) const;

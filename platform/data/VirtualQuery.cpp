@@ -105,9 +105,23 @@ public:
 
     int bind(sqlite3_stmt* st, int column, const QVariant& v)
     {
+        // The kinds a fetched row holds most, read in place.
+        const QMetaType type = v.metaType();
+        if (type == m_currency)
+            return sqlite3_bind_int64(st, column + 1, static_cast<const Currency*>(v.constData())->scaled());
+        switch (type.id()) {
+        case QMetaType::UnknownType:
+            return sqlite3_bind_null(st, column + 1);
+        case QMetaType::Int:
+            return sqlite3_bind_int64(st, column + 1, *static_cast<const int*>(v.constData()));
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, column + 1, *static_cast<const qlonglong*>(v.constData()));
+        default:
+            break;
+        }
         if (value::isNull(v))
             return sqlite3_bind_null(st, column + 1);
-        switch (v.metaType().id()) {
+        switch (type.id()) {
         case QMetaType::QString:
             return bindText(st, column, *static_cast<const QString*>(v.constData()));
         case QMetaType::QDate: {
@@ -140,6 +154,7 @@ private:
 
     std::vector<std::string> m_buffers;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    const QMetaType m_currency = QMetaType::fromType<Currency>();
 };
 
 QString columnText(sqlite3_stmt* st, int c)
@@ -159,11 +174,26 @@ struct VirtualQuery::Database : DatasetListener {
         QStringList indexFields;
         bool loaded = false;
         quint64 version = 0;  ///< the source's dataVersion() when it was copied
-        bool stale() const { return !loaded || version != dataset->dataVersion(); }
+        /// A query of this database: its runs write its rows into the table themselves, so a
+        /// reader finds them there; copied only when no run has written them yet, or while a
+        /// filter hides some of them.
+        bool kept = false;
+        bool copied = false;  ///< the table holds a copy of its visible rows, not its run's
+        bool stale() const
+        {
+            if (kept && !copied)
+                return !loaded || dataset->isFiltered();
+            return !loaded || version != dataset->dataVersion();
+        }
     };
 
     explicit Database(const QString& owner)
     {
+        // SQLite's memory statistics take a lock of the whole process on every allocation, and
+        // nothing here reads them. Set before the first database of the process opens (later,
+        // SQLite refuses it and keeps them).
+        static const int statistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        Q_UNUSED(statistics);
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
                             nullptr)
             != SQLITE_OK) {
@@ -175,6 +205,13 @@ struct VirtualQuery::Database : DatasetListener {
         // Neither the C call nor the SQL function may load an extension.
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_enable_load_extension(db, 0);
+        // The database is in memory: so are the sorts that outgrow the page cache.
+        try {
+            exec(QStringLiteral("PRAGMA temp_store = MEMORY"), owner);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
     }
     ~Database() override
     {
@@ -228,6 +265,28 @@ struct VirtualQuery::Database : DatasetListener {
         sqlite3_free(error);  // dropping what may not be there fails nowhere that matters
     }
 
+    /// Copied decimals enter as scaled integers; a kept table's as the statement computed
+    /// them (no affinity), an inexact one left REAL.
+    enum class Decimals { Scaled, AsComputed };
+
+    void createTable(const Source& s, const QVector<FieldDef>& fields, const QString& who,
+                     Decimals decimals = Decimals::Scaled) const
+    {
+        QStringList columns;
+        for (const FieldDef& f : fields)
+            columns << quoted(f.name) + QLatin1Char(' ') +
+                           QLatin1String(decimals == Decimals::AsComputed && isDecimalType(f.type) ? "DECIMAL_BLOB"
+                                                                                               : declaredType(f.type));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))), who);
+    }
+
+    void createIndexes(const Source& s, const QString& who) const
+    {
+        for (const QString& field : s.indexFields)
+            exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                     .arg(quoted(s.table + QStringLiteral("_") + field), quoted(s.table), quoted(field)), who);
+    }
+
     /// Copies a stale source's visible rows into its table, whole or not at all.
     void load(Source& s, const QString& who)
     {
@@ -238,13 +297,16 @@ struct VirtualQuery::Database : DatasetListener {
         ++copies;
         if (ds.fieldCount() == 0) {  // never opened: no table, so a statement reading it says so
             s.loaded = true;
+            s.copied = true;
             s.version = ds.dataVersion();
             return;
         }
-        QStringList columns;
-        for (int f = 0; f < ds.fieldCount(); ++f)
-            columns << quoted(ds.field(f)->name()) + QLatin1Char(' ') + QLatin1String(declaredType(ds.field(f)->type()));
-        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s.table), columns.join(QStringLiteral(", "))), who);
+        QVector<FieldDef> defs(ds.fieldCount());
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            defs[f].name = ds.field(f)->name();
+            defs[f].type = ds.field(f)->type();
+        }
+        createTable(s, defs, who);
         exec(QStringLiteral("BEGIN"), who);
         try {
             if (ds.isActive()) {
@@ -257,19 +319,20 @@ struct VirtualQuery::Database : DatasetListener {
                 if (sqlite3_prepare_v2(db, insert.constData(), int(insert.size()), &st, nullptr) != SQLITE_OK)
                     failSqlite(who);
                 struct Finalize { sqlite3_stmt* st; ~Finalize() { sqlite3_finalize(st); } } guard{st};
-                CellBinder cells(ds.fieldCount());
+                const int fields = ds.fieldCount();
+                CellBinder cells(fields);
+                const QVariant null;
                 for (int r = 0; r < ds.rowCount(); ++r) {
-                    for (int f = 0; f < ds.fieldCount(); ++f)
-                        if (cells.bind(st, f, ds.valueAt(r, f)) != SQLITE_OK)
+                    const QVector<QVariant>& values = ds.rowValues(r);
+                    for (int f = 0; f < fields; ++f)
+                        if (cells.bind(st, f, f < values.size() ? values[f] : null) != SQLITE_OK)
                             failSqlite(who);
                     if (sqlite3_step(st) != SQLITE_DONE)
                         failSqlite(who);
                     sqlite3_reset(st);
                 }
             }
-            for (const QString& field : s.indexFields)
-                exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                         .arg(quoted(s.table + QStringLiteral("_") + field), quoted(s.table), quoted(field)), who);
+            createIndexes(s, who);
             exec(QStringLiteral("COMMIT"), who);
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -277,7 +340,16 @@ struct VirtualQuery::Database : DatasetListener {
             throw;
         }
         s.loaded = true;
+        s.copied = true;
         s.version = ds.dataVersion();
+    }
+
+    Source* keptSourceOf(const Dataset* query)
+    {
+        for (Source& s : sources)
+            if (s.kept && s.dataset == query)
+                return &s;
+        return nullptr;
     }
 
     const Source* sourceOfTable(const QString& table) const
@@ -337,60 +409,65 @@ struct VirtualQuery::Engine {
         return def;
     }
 
-    QVariant read(int c, const FieldDef& def) const
+    /// A cell of column `c`; a text equal to the one `last` holds (the column's text of the row
+    /// before) shares its string, as an account's code does on each of its assets' rows.
+    static QVariant read(sqlite3_stmt* st, int c, const FieldDef& def, const QString& who, QString& last)
     {
-        const int kind = sqlite3_column_type(statement, c);
+        const int kind = sqlite3_column_type(st, c);
         if (kind == SQLITE_NULL)
             return {};
         const FieldType t = def.type;
         if (isDecimalType(t)) {
             if (kind != SQLITE_INTEGER)
-                fail(QStringLiteral("the amount %1 is out of the exact range (a sum or difference past 64 bits, or "
-                                    "an inexact function)").arg(def.name));
-            return QVariant::fromValue(Currency::fromScaled(sqlite3_column_int64(statement, c)));
+                Database::fail(who, QStringLiteral("the amount %1 is out of the exact range (a sum or difference past "
+                                                   "64 bits, or an inexact function)").arg(def.name));
+            return QVariant::fromValue(Currency::fromScaled(sqlite3_column_int64(st, c)));
         }
         if (t == FieldType::Unknown) {
             switch (kind) {
-            case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(statement, c));
-            case SQLITE_FLOAT: return sqlite3_column_double(statement, c);
+            case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(st, c));
+            case SQLITE_FLOAT: return sqlite3_column_double(st, c);
             case SQLITE_BLOB: break;
-            default: return columnText(statement, c);
+            default: return columnText(st, c);
             }
         }
-        if (isTextType(t))
-            return columnText(statement, c);
+        if (isTextType(t)) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const QUtf8StringView utf8(text, sqlite3_column_bytes(st, c));
+            if (last.isNull() || !QAnyStringView::equal(utf8, last))
+                last = utf8.toString();
+            return last;
+        }
         if (isIntegerType(t)) {
-            const qint64 v = sqlite3_column_int64(statement, c);
+            const qint64 v = sqlite3_column_int64(st, c);
             const bool wide = t == FieldType::LargeInt || t == FieldType::AutoInc;
             return wide ? QVariant::fromValue<qint64>(v) : QVariant(int(v));
         }
         switch (t) {
-        case FieldType::Boolean: return sqlite3_column_int64(statement, c) != 0;
-        case FieldType::Float: return sqlite3_column_double(statement, c);
-        case FieldType::Date: return QDate::fromString(columnText(statement, c), Qt::ISODate);
-        case FieldType::Time: return QTime::fromString(columnText(statement, c), TimeFormat);
+        case FieldType::Boolean: return sqlite3_column_int64(st, c) != 0;
+        case FieldType::Float: return sqlite3_column_double(st, c);
+        case FieldType::Date: return QDate::fromString(columnText(st, c), Qt::ISODate);
+        case FieldType::Time: return QTime::fromString(columnText(st, c), TimeFormat);
         case FieldType::DateTime:
-        case FieldType::TimeStamp: return QDateTime::fromString(columnText(statement, c), DateTimeFormat);
+        case FieldType::TimeStamp: return QDateTime::fromString(columnText(st, c), DateTimeFormat);
         default: break;
         }
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
-        return QByteArray(bytes, sqlite3_column_bytes(statement, c));
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
+        return QByteArray(bytes, sqlite3_column_bytes(st, c));
     }
 
-    RowSet run(const QString& sql, const Params& params)
+    /// The statement's rows; with `keep`, when a query of its database reads this one, the
+    /// statement runs into this query's table there and its rows are read back from it.
+    RowSet run(const QString& sql, const Params& params, bool keep = false)
     {
         for (Source& s : data->sources)
-            data->load(s, owner.objectName());
+            if (s.dataset != &owner)  // its own kept table is written below, never read
+                data->load(s, owner.objectName());
         bool loaded = seenCopies != data->copies;
         seenCopies = data->copies;
         if (!statement || preparedSql != sql) {
             finalize();
-            const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
-                const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-                finalize();
-                fail(why);
-            }
+            statement = prepare(sql);
             preparedSql = sql;
             loaded = true;
         }
@@ -403,38 +480,94 @@ struct VirtualQuery::Engine {
             decimalColumns = sql::decimalSelectColumns(sql, decimalNames);
         }
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
-            const char* name = sqlite3_bind_parameter_name(statement, i);
-            const Param* p = name ? params.find(QString::fromUtf8(name + 1)) : nullptr;
-            if (bindValue(statement, i, p ? p->value() : QVariant()) != SQLITE_OK)
-                failSqlite();
-        }
+        bindParams(statement, params);
 
         RowSet out;
         const int columns = sqlite3_column_count(statement);
         for (int c = 0; c < columns; ++c)
             out.fields.append(columnDef(c, decimalColumns));
+        sqlite3_stmt* rows = statement;
+        struct Finalize { sqlite3_stmt* st = nullptr; ~Finalize() { sqlite3_finalize(st); } } readBack;
+        if (Source* kept = keep ? data->keptSourceOf(&owner) : nullptr) {
+            writeKeptTable(*kept, out.fields, sql, params);
+            readBack.st = prepare(QStringLiteral("SELECT * FROM %1 ORDER BY _rowid_").arg(quoted(kept->table)));
+            rows = readBack.st;
+        }
         int rc = SQLITE_ROW;
+        const FieldDef* defs = out.fields.constData();
+        std::vector<QString> lastTexts(static_cast<std::size_t>(columns));
         try {
-            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
                 QVector<QVariant> row(columns);
+                QVariant* cells = row.data();
                 for (int c = 0; c < columns; ++c)
-                    row[c] = read(c, out.fields[c]);
+                    cells[c] = read(rows, c, defs[c], owner.objectName(), lastTexts[std::size_t(c)]);
                 out.rows.push_back(std::move(row));
             }
+            if (rc != SQLITE_DONE)
+                failSqlite();
         } catch (...) {
-            sqlite3_reset(statement);
+            sqlite3_reset(rows);
             throw;
         }
-        if (rc != SQLITE_DONE) {
-            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_reset(statement);
-            fail(why);
-        }
-        sqlite3_reset(statement);
+        sqlite3_reset(rows);
         settleUntypedColumns(out);
         return out;
+    }
+
+    sqlite3_stmt* prepare(const QString& sql) const
+    {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            fail(why);
+        }
+        return st;
+    }
+
+    void bindParams(sqlite3_stmt* st, const Params& params) const
+    {
+        sqlite3_clear_bindings(st);
+        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+            const char* name = sqlite3_bind_parameter_name(st, i);
+            const Param* p = name ? params.find(QString::fromUtf8(name + 1)) : nullptr;
+            if (bindValue(st, i, p ? p->value() : QVariant()) != SQLITE_OK)
+                failSqlite();
+        }
+    }
+
+    /// Runs the statement into the query's kept table, made anew (a table drops only while no
+    /// statement reads), whole or not at all: a failure drops it, so that a reader copies the
+    /// query's rows instead. Its decimal columns keep the values as computed, so a figure that
+    /// is not a whole scaled integer is refused when the rows are read back.
+    void writeKeptTable(Source& s, const QVector<FieldDef>& fields, const QString& sql, const Params& params)
+    {
+        const QString& who = owner.objectName();
+        s.loaded = false;
+        sqlite3_stmt* insert = nullptr;
+        try {
+            data->exec(QStringLiteral("BEGIN"), who);
+            data->exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(s.table), who);
+            data->createTable(s, fields, who, Database::Decimals::AsComputed);
+            insert = prepare(QStringLiteral("INSERT INTO ") + quoted(s.table) + QLatin1Char(' ') + sql);
+            bindParams(insert, params);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                failSqlite();
+            sqlite3_finalize(insert);
+            insert = nullptr;
+            data->createIndexes(s, who);
+            data->exec(QStringLiteral("COMMIT"), who);
+        } catch (...) {
+            sqlite3_finalize(insert);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            data->dropTable(s);
+            throw;
+        }
+        s.loaded = true;
+        s.copied = false;
+        ++data->copies;
     }
 
     /// A computed column without a type takes it from its values: integers, or numbers
@@ -513,7 +646,9 @@ void VirtualQuery::addSource(Dataset& source, const QString& tableName, const QS
     QStringList index;
     for (const QString& f : indexFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         index << f.trimmed();
-    data.sources.push_back({&source, table, index});
+    const auto* query = dynamic_cast<const VirtualQuery*>(&source);
+    const bool kept = query && query->m_engine->data == m_engine->data;
+    data.sources.push_back({&source, table, index, false, 0, kept, false});
     source.addListener(&data);
 }
 
@@ -537,12 +672,23 @@ RowSet VirtualQuery::fetch()
 
 void VirtualQuery::doOpen()
 {
-    loadRowSet(fetch());
+    loadRows();
 }
 
 void VirtualQuery::doRefresh()
 {
-    loadRowSet(fetch());
+    loadRows();
+}
+
+void VirtualQuery::loadRows()
+{
+    try {
+        loadRowSet(m_engine->run(m_sql, m_params, true));
+    } catch (...) {
+        if (Database::Source* kept = m_engine->data->keptSourceOf(this))
+            m_engine->data->dropTable(*kept);  // rows the dataset did not take
+        throw;
+    }
 }
 
 }  // namespace orv::data

@@ -52,6 +52,9 @@ public:
 
     /// Makes `source` the table `tableName` (its objectName when empty) of the statement.
     /// `indexFields` (";"-separated) get an index, for a statement that picks rows by them.
+    /// A source that is a query of this one's database is not copied: each of its openings
+    /// and refreshes writes its rows into the table as it reads them (while a filter of it
+    /// hides rows, its visible rows are copied).
     /// The source must outlive this query or be removed first.
     void addSource(Dataset& source, const QString& tableName = {}, const QString& indexFields = {});
     void removeSource(Dataset& source);
@@ -66,6 +69,8 @@ protected:
     void doRefresh() override;
 
 private:
+    void loadRows();
+
     struct Database;
     struct Engine;
     std::unique_ptr<Engine> m_engine;

@@ -116,6 +116,9 @@ void ReportRun::openVirtualTables(const ReportPlan& plan, ReportResult& result)
                 return t;
         throw std::logic_error("a virtual table names a source the run has not: " + name.toStdString());
     };
+    // Every query is made with its sources before the first opens: a source that is a query
+    // of the same database then writes its rows where its reader finds them, uncopied.
+    std::vector<std::shared_ptr<VirtualQuery>> made;
     for (const VirtualTable& v : plan.virtualTables) {
         std::vector<std::shared_ptr<Dataset>> sources;
         for (const QString& name : v.sources)
@@ -128,22 +131,27 @@ void ReportRun::openVirtualTables(const ReportPlan& plan, ReportResult& result)
                                    + v.database.toStdString());
         // The query goes before its sources, master and host (whose sources it reads), which
         // it reads until then.
-        auto* made = hostQuery ? new VirtualQuery(v.name, *hostQuery) : new VirtualQuery(v.name);
-        std::shared_ptr<VirtualQuery> q(made, [sources, master, host](VirtualQuery* p) {
+        auto* query = hostQuery ? new VirtualQuery(v.name, *hostQuery) : new VirtualQuery(v.name);
+        std::shared_ptr<VirtualQuery> q(query, [sources, master, host](VirtualQuery* p) {
             p->clearMaster();
             delete p;
         });
         for (int i = 0; i < v.sources.size(); ++i)
             q->addSource(*sources[std::size_t(i)], v.sources[i], v.index);
         q->setSql(v.sql);
-        const QStringList fields = v.masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         if (master)
             q->setMaster(master.get(), v.masterFields, v.masterFields, orv::data::MasterLinkMode::Requery);
-        q->open();
         result.tables.push_back({v.name, q});
+        made.push_back(q);
+    }
+    for (int i = 0; i < plan.virtualTables.size(); ++i) {
+        const VirtualTable& v = plan.virtualTables[i];
+        const std::shared_ptr<VirtualQuery>& q = made[std::size_t(i)];
+        q->open();
         if (v.dataset.isEmpty())
             continue;
-        if (!master) {
+        const QStringList fields = v.masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (v.master.isEmpty()) {
             m_report.bindDataset(v.dataset, std::make_shared<OwnedDatasetSource>(q));
             continue;
         }

@@ -169,14 +169,23 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sum") << "select sum(NGUYEN_GIA0) as S from qdBCTG_TS" << "integer overflow";
-        QTest::newRow("difference") << "select max(NGUYEN_GIA0) - min(NGUYEN_GIA0) as D from qdBCTG_TS" << "D is out of the exact range";
-        QTest::newRow("total() is inexact") << "select total(NGUYEN_GIA0) as T from qdBCTG_TS" << "T is out of the exact range";
+        QTest::addColumn<bool>("read");
+        for (const bool read : {false, true}) {
+            // Read by a query of its database, the rows go through a table of their own first.
+            const char* tag = read ? " (read by another query)" : "";
+            QTest::addRow("sum%s", tag) << "select sum(NGUYEN_GIA0) as S from qdBCTG_TS" << "integer overflow" << read;
+            QTest::addRow("difference%s", tag) << "select max(NGUYEN_GIA0) - min(NGUYEN_GIA0) as D from qdBCTG_TS"
+                                               << "D is out of the exact range" << read;
+            // A whole number as a REAL, which an integer column would take as exact.
+            QTest::addRow("total() is inexact%s", tag) << "select total(NGUYEN_GIA0) as T from qdBCTG_TS"
+                                                       << "T is out of the exact range" << read;
+        }
     }
     void aFigurePast64BitsIsAnError()
     {
         QFETCH(QString, sql);
         QFETCH(QString, message);
+        QFETCH(bool, read);
         // Two amounts that each fit, whose sum and difference need more than 64 bits.
         const qint64 half = std::numeric_limits<qint64>::max() / 2 + 1;
         MemTable rows("qdBCTG_TS");
@@ -188,6 +197,9 @@ private slots:
         VirtualQuery q("qvTS");
         q.addSource(rows);
         q.setSql(sql);
+        VirtualQuery reader("qvBD", q);
+        if (read)
+            reader.addSource(q);
         try {
             q.open();
             QFAIL("a figure past 64 bits was returned");
@@ -196,6 +208,10 @@ private slots:
             QVERIFY(e.message().startsWith("qvTS: "));
         }
         QVERIFY(!q.isActive());
+        if (read) {  // nor does its reader find the figure: the query never opened
+            reader.setSql("select count(*) as N from qvTS");
+            QVERIFY_THROWS_EXCEPTION(DataError, reader.open());
+        }
     }
 
     void detailFollowsTheMastersCurrentRow()
@@ -272,6 +288,55 @@ private slots:
         QCOMPARE(left.rows[1][1].value<Currency>(), Currency::fromScaled(-2));
         rows.close();
         QCOMPARE(changes.fetch().rows.size(), std::size_t(0));  // a closed source is an empty table
+    }
+
+    // A query read by another of its database writes its rows where the reader finds them:
+    // in its order, with its types, its parameters' rows, as each opening or refresh left them.
+    void aQueryIsReadByAnotherOfItsDatabase()
+    {
+        MemTable rows("qdBCTG_TS");
+        fillBookRows(rows);
+        VirtualQuery assets("qvTS");
+        assets.addSource(rows);
+        assets.setSql("select ID_TS, MA_TAI_SAN, sum(NGUYEN_GIA0) as NG, max(NGAY) as LAST from qdBCTG_TS"
+                      " where LOAI_BD >= :PLOAI group by ID_TS, MA_TAI_SAN order by ID_TS desc");
+        assets.params().param("PLOAI").setAsInteger(0);
+        VirtualQuery reader("qvBD", assets);
+        reader.addSource(assets, {}, "ID_TS");
+        reader.setSql("select * from qvTS");
+        VirtualQuery one("qvOne", assets);
+        one.setSql("select NG from qvTS where ID_TS = :ID_TS");
+        const auto readerRows = [&reader]() -> QString {
+            reader.close();
+            reader.open();
+            return typeAndValues(reader, "MA_TAI_SAN") + " / " + typeAndValues(reader, "NG");
+        };
+        assets.open();
+        QCOMPARE(readerRows(), QString("QString:00456 QString:00123 / orv::data::Currency:0.1 orv::data::Currency:123456789012.3455"));
+        QCOMPARE(reader.fieldByName("ID_TS").type(), FieldType::LargeInt);
+        QCOMPARE(reader.fieldByName("NG").type(), FieldType::Currency);
+        one.params().param("ID_TS").setAsLargeInt(1);
+        QCOMPARE(one.fetch().rows.at(0).at(0).value<Currency>(), money("123456789012.3455"));
+
+        // Another parameter, new source rows: the refresh writes its new rows.
+        rows.appendValues({qint64(2), "00456", 5, QDate(2026, 6, 1), cur("-0.1"), cur("-0.2"), cur("0")});
+        assets.params().param("PLOAI").setAsInteger(2);
+        assets.refresh();
+        QCOMPARE(readerRows(), QString("QString:00456 QString:00123 / orv::data::Currency:-0.1 orv::data::Currency:-0.0001"));
+        // A filter of it hides rows from its reader too.
+        assets.setFilter([](const RecordView& r) { return r.value("ID_TS").toLongLong() == 1; });
+        assets.setFiltered(true);
+        QCOMPARE(readerRows(), QString("QString:00123 / orv::data::Currency:-0.0001"));
+        assets.setFiltered(false);
+        QCOMPARE(readerRows(), QString("QString:00456 QString:00123 / orv::data::Currency:-0.1 orv::data::Currency:-0.0001"));
+        // A refresh that fails leaves the rows the query still shows.
+        assets.setSql("select ID_TS, MA_TAI_SAN, total(NGUYEN_GIA0) as NG from qdBCTG_TS group by ID_TS, MA_TAI_SAN");
+        QVERIFY_THROWS_EXCEPTION(DataError, assets.refresh());
+        QCOMPARE(readerRows(), QString("QString:00456 QString:00123 / orv::data::Currency:-0.1 orv::data::Currency:-0.0001"));
+        // Closed, it is an empty table.
+        assets.close();
+        QCOMPARE(one.fetch().rows.size(), std::size_t(0));
+        QCOMPARE(readerRows(), QString(" / "));
     }
 
     void theStatementsFailuresAreDataErrors()
