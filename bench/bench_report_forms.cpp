@@ -420,6 +420,8 @@ std::vector<Case> cases()
     // The consolidated fixed-asset book of DV01's tree, its call and SQL over the rows to the
     // first page against the call fetched whole.
     all.push_back({.rid = 40020, .layout = "SOTS1.FR3", .bare = planStatements, .rowsTable = "qvTS"});
+    // The consolidated asset book of the year of DV01's tree, against its plan run bare.
+    all.push_back({.rid = 40030, .layout = "SOTS2.FR3", .bare = planStatements, .rowsTable = "qvTS"});
     // The consolidated report by account of DV01's tree, what moved: the same, over pbctg2_th.
     all.push_back({.rid = 40135, .layout = "BCTG.FR3", .bare = planStatements, .rowsTable = "qCT"});
     return all;
