@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -506,6 +507,14 @@ void wholePdf(TBASERPForm& form, int rid)
     std::printf("  %d: \"&Chấp nhận\" to the whole PDF %.1f ms (%d pages, %.1f MB); peak %.0f MB\n", rid, whole,
                 all ? all->pageCount() : 0, QFileInfo(pdf).size() / 1048576.0, peakMb());
     std::fflush(stdout);
+    // Kept to compare with another build's PDF of the same run.
+    const QString keep = qEnvironmentVariable("ORV_BENCH_PDF_KEEP");
+    if (!keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QStringLiteral("%1.pdf").arg(rid));
+        QFile::remove(kept);
+        if (!QFile::copy(pdf, kept))
+            throw std::runtime_error("cannot keep the PDF as " + kept.toStdString());
+    }
 }
 
 void benchOne(Context& ctx, const Case& c)
