@@ -2,8 +2,8 @@
 // called as its form calls it (the call and the read-back of its tables in one transaction)
 // for the leaf unit DV0101 or DV01's whole tree at 31/12/2026, against one plain SELECT that
 // reads the cards, the change rows, the wear and the depreciation once each and returns the
-// rows the function writes: the movement columns of the increase and decrease bodies, every
-// column of the balance family's asset rows, the asset book's assets with their change rows,
+// rows the function writes: every column of the increase and decrease bodies' asset rows and
+// of the balance family's, the asset book's assets with their change rows,
 // the report by account's lines and account sums, and its consolidated twin's returned rows.
 // Before the timing the bench checks that the plain query gives the function's rows (the same
 // rows in the same order with the same figures); then medians of five runs of each side, the
@@ -154,8 +154,9 @@ struct Case {
 
 // The plain single pass of the state at 31/12/2026 over UNITS: each card with its value
 // changes, its wear and its depreciation, read once each and summed with FILTER; the
-// disposal's date from the same reading of the change rows. %1 the units, %2 whether an asset
-// disposed of in 2026 is kept (the year's register) at its disposal.
+// disposal's date, the latest technical data and department from the same reading of the
+// change rows; the type's account. %1 the units, %2 whether an asset disposed of in 2026 is
+// kept (the year's register) at its disposal.
 QByteArray stateSql(const QString& units, bool reg)
 {
     return QStringLiteral(
@@ -174,29 +175,34 @@ QByteArray stateSql(const QString& units, bool reg)
                "  sum(b.nguyen_gia) FILTER (WHERE b.loai_bien_dong = 2 AND b.ngay_bien_dong >= DATE '2026-01-01') AS ng_t,"
                "  sum(b.khoi_luong) FILTER (WHERE b.loai_bien_dong = 3 AND b.ngay_bien_dong >= DATE '2026-01-01') AS kl_g,"
                "  sum(b.nguyen_gia) FILTER (WHERE b.loai_bien_dong = 3 AND b.ngay_bien_dong >= DATE '2026-01-01') AS ng_g,"
+               // The latest value: the largest [date and ID0, value], no sort within the asset.
+               "  (max(ARRAY[to_char(b.ngay_bien_dong, 'YYYYMMDD') || lpad(b.id0::text, 20, '0'), b.thong_so_kt] COLLATE \"C\")"
+               "   FILTER (WHERE b.loai_bien_dong = 4 AND btrim(b.thong_so_kt) <> ''))[2] AS thong_so_kt,"
+               "  (max(ARRAY[to_char(b.ngay_bien_dong, 'YYYYMMDD') || lpad(b.id0::text, 20, '0'), b.ma_pb] COLLATE \"C\")"
+               "   FILTER (WHERE b.loai_bien_dong = 7 AND btrim(b.ma_pb) <> ''))[2] AS ma_pb,"
                "  min(b.ngay_bien_dong) FILTER (WHERE b.loai_bien_dong = 5) AS ngay_giam"
                "  FROM bd_all b LEFT JOIN g ON %2 AND g.ma_dv2 = b.ma_dv2 AND g.loai_ts = b.loai_ts AND g.id_ts = b.id_ts"
-               "  WHERE b.ma_dv2 = ANY (%1) AND b.loai_bien_dong IN (2, 3, 5) AND b.ngay_bien_dong <= DATE '2026-12-31'"
+               "  WHERE b.ma_dv2 = ANY (%1) AND b.loai_bien_dong IN (2, 3, 4, 5, 7) AND b.ngay_bien_dong <= DATE '2026-12-31'"
                "   AND b.ngay_bien_dong <= coalesce(g.ngay, DATE 'infinity')"
                "  GROUP BY 1, 2, 3),"
-               " h AS (SELECT ma_dv2, id_ts, sum(so_hm) AS hm, sum(so_hm) FILTER (WHERE nam < 2026) AS hm_o,"
-               "  sum(so_hm) FILTER (WHERE nam = 2026) AS hm_y FROM haomon"
+               " h AS (SELECT ma_dv2, id_ts, sum(so_hm) AS hm, sum(so_hm) FILTER (WHERE nam < 2026) AS hm_o FROM haomon"
                "  WHERE ma_dv2 = ANY (%1) AND nam <= 2026 GROUP BY 1, 2),"
-               " k AS (SELECT ma_dv2, id_ts, sum(so_kh) AS kh, sum(so_kh) FILTER (WHERE nam < 2026) AS kh_o,"
-               "  sum(so_kh) FILTER (WHERE nam = 2026) AS kh_y FROM khauhao"
+               " k AS (SELECT ma_dv2, id_ts, sum(so_kh) AS kh, sum(so_kh) FILTER (WHERE nam < 2026) AS kh_o FROM khauhao"
                "  WHERE ma_dv2 = ANY (%1) AND nam <= 2026 GROUP BY 1, 2)"
-               " SELECT t.ma_dv2, t.loai_ts, t.id_ts, t.phan_loai, t.ma_loai_tai_san, t.ma_tai_san, t.ngay_ct, v.ngay_giam,"
+               " SELECT t.ma_dv2, t.loai_ts, t.id_ts, t.phan_loai, t.ma_loai_tai_san, l.tk_kt, t.so_ct, t.ngay_ct,"
+               "  t.ma_tai_san, t.ten_tai_san, t.nam_sx, t.thoi_gian_su_dung,"
+               "  coalesce(v.thong_so_kt, t.thong_so_kt) AS thong_so_kt, coalesce(v.ma_pb, t.ma_pb) AS ma_pb, v.ngay_giam,"
                "  CASE WHEN t.loai_ts < 3 THEN coalesce(t.khoi_luong, 0) ELSE 0 END AS card_kl,"
                "  t.nguyen_gia AS card_ng, t.gia_tri_con_lai AS card_gtcl,"
                "  v.kl, v.ng, v.kl_o, v.ng_o, v.kl_t, v.ng_t, v.kl_g, v.ng_g,"
                "  coalesce(t.nguyen_gia + v.ng, t.nguyen_gia, v.ng, 0) AS nguyen_gia,"
                "  coalesce(t.gia_tri_con_lai, 0) + coalesce(v.ng, 0) - coalesce(h.hm, 0) - coalesce(k.kh, 0) AS gia_tri_con_lai,"
-               "  coalesce(h.hm, 0) + coalesce(k.kh, 0) AS wear, coalesce(h.hm_o, 0) + coalesce(k.kh_o, 0) AS wear_o,"
-               "  coalesce(h.hm_y, 0) + coalesce(k.kh_y, 0) AS wear_y"
+               "  coalesce(h.hm, 0) + coalesce(k.kh, 0) AS wear, coalesce(h.hm_o, 0) + coalesce(k.kh_o, 0) AS wear_o"
                " FROM ts_all t"
                " LEFT JOIN v ON v.ma_dv2 = t.ma_dv2 AND v.loai_ts = t.loai_ts AND v.id_ts = t.id_ts"
                " LEFT JOIN h ON t.loai_ts > 1 AND h.ma_dv2 = t.ma_dv2 AND h.id_ts = t.id_ts"
                " LEFT JOIN k ON t.loai_ts > 1 AND k.ma_dv2 = t.ma_dv2 AND k.id_ts = t.id_ts"
+               " LEFT JOIN dmlts l ON l.phan_loai = t.phan_loai AND l.ma_hieu = t.ma_loai_tai_san"
                " WHERE t.ma_dv2 = ANY (%1) AND (t.ngay_ct IS NULL OR t.ngay_ct <= DATE '2026-12-31')")
         .arg(units, reg ? QStringLiteral("true") : QStringLiteral("false"))
         .toUtf8();
@@ -399,23 +405,32 @@ QByteArray bookSql(const QString& units, bool consolidated)
 
 const char* const Order = " ORDER BY s.phan_loai, s.ma_loai_tai_san, s.ma_tai_san, s.id_ts";
 
-/// The year's increases and decreases: opening, movements, closing and wear of each asset.
+/// The year's increases and decreases, every column of tmp_bctg8: the asset and its card, its
+/// latest technical data and department, opening, movements, closing and wear.
 QByteArray bareMovements(const QString& units)
 {
-    return "SELECT s.ma_dv2, s.id_ts, s.ma_tai_san,"
-           " CASE WHEN s.held THEN coalesce(s.card_ng + s.ng_o, s.card_ng, s.ng_o, 0) ELSE 0 END AS nguyen_gia0,"
-           " CASE WHEN s.carded THEN coalesce(s.card_ng, 0) ELSE 0 END + coalesce(s.ng_t, 0) AS nguyen_gia_tang,"
-           " coalesce(s.ng_g, 0) + CASE WHEN s.ngay_giam IS NOT NULL THEN s.nguyen_gia ELSE 0 END AS nguyen_gia_giam,"
-           " CASE WHEN s.ngay_giam IS NOT NULL THEN 0 ELSE s.nguyen_gia END AS nguyen_gia2,"
-           " CASE WHEN s.ngay_giam IS NOT NULL THEN 0 ELSE s.gia_tri_con_lai END AS gia_tri_con_lai2,"
-           " s.wear - CASE WHEN s.held THEN s.wear_o ELSE 0 END AS so_hm"
+    return "SELECT s.ma_dv2, s.loai_ts, s.phan_loai, s.ma_loai_tai_san, s.ma_loai_tai_san, s.tk_kt, s.id_ts, s.so_ct,"
+           " s.ngay_ct, s.ma_tai_san, s.ten_tai_san, s.nam_sx, extract(year FROM s.thoi_gian_su_dung)::integer,"
+           " s.thong_so_kt, s.ma_pb, s.ngay_giam,"
+           " CASE WHEN s.held THEN s.card_kl + coalesce(s.kl_o, 0) + s.unit ELSE 0 END,"
+           " CASE WHEN s.held THEN coalesce(s.card_ng + s.ng_o, s.card_ng, s.ng_o, 0) ELSE 0 END,"
+           " CASE WHEN s.held THEN coalesce(s.card_gtcl, 0) + coalesce(s.ng_o, 0) - s.wear_o ELSE 0 END,"
+           " CASE WHEN s.carded THEN CASE WHEN s.loai_ts < 3 THEN s.card_kl ELSE 1 END ELSE 0 END + coalesce(s.kl_t, 0),"
+           " CASE WHEN s.carded THEN coalesce(s.card_ng, 0) ELSE 0 END + coalesce(s.ng_t, 0),"
+           " CASE WHEN s.carded THEN coalesce(s.card_gtcl, 0) ELSE 0 END + coalesce(s.ng_t, 0),"
+           " coalesce(s.kl_g, 0) + CASE WHEN s.ngay_giam IS NOT NULL THEN s.card_kl + coalesce(s.kl, 0) + s.unit ELSE 0 END,"
+           " coalesce(s.ng_g, 0) + CASE WHEN s.ngay_giam IS NOT NULL THEN s.nguyen_gia ELSE 0 END,"
+           " coalesce(s.ng_g, 0) + CASE WHEN s.ngay_giam IS NOT NULL THEN s.gia_tri_con_lai ELSE 0 END,"
+           " CASE WHEN s.ngay_giam IS NOT NULL THEN 0 ELSE s.card_kl + coalesce(s.kl, 0) + s.unit END,"
+           " CASE WHEN s.ngay_giam IS NOT NULL THEN 0 ELSE s.nguyen_gia END,"
+           " CASE WHEN s.ngay_giam IS NOT NULL THEN 0 ELSE s.gia_tri_con_lai END,"
+           " s.wear - CASE WHEN s.held THEN s.wear_o ELSE 0 END"
            " FROM (SELECT x.*, x.ngay_ct IS NULL OR x.ngay_ct < DATE '2026-01-01' AS held,"
-           "  x.ngay_ct BETWEEN DATE '2026-01-01' AND DATE '2026-12-31' AS carded FROM (" +
+           "  x.ngay_ct BETWEEN DATE '2026-01-01' AND DATE '2026-12-31' AS carded,"
+           "  CASE WHEN x.loai_ts < 3 THEN 0 ELSE 1 END AS unit FROM (" +
            stateSql(units, true) + ") x WHERE x.ngay_giam IS NULL OR x.ngay_giam >= DATE '2026-01-01') s" + Order;
 }
-const char* const CheckMovements =
-    "SELECT ma_dv2, id_ts, ma_tai_san, nguyen_gia0, nguyen_gia_tang, nguyen_gia_giam, nguyen_gia2, gia_tri_con_lai2, so_hm"
-    " FROM tmp_bctg8";
+const char* const CheckMovements = "SELECT * FROM tmp_bctg8";
 
 // The report by account, the plain way, over UNITS for 2026: the change rows of the year's end
 // read once (the disposal's date joined in, nothing after it), summed per asset before 2026
@@ -647,12 +662,17 @@ int main(int argc, char** argv)
                      .toUtf8());
     // The bodies keep their sums in memory (their own setting); the plain side gets the same.
     reader.run("SET work_mem = '256MB'");
+    // And both run in one process, as the bodies' statements do: a plain side the planner
+    // spreads over workers when its estimates say so (the wider rows at 500,000 assets) times
+    // the planner's choice of the run, not the body.
+    reader.run("SET max_parallel_workers_per_gather = 0");
     const QString tree = QLatin1Char('\'') + QString::fromUtf8(reader.scalar("SELECT orv_report_units('DV01')::text")) +
                          QStringLiteral("'::varchar[]");
-    std::printf("%s cards, %s change rows, %s wear rows, %s depreciation rows (jit %s, work_mem %s)\n",
+    std::printf("%s cards, %s change rows, %s wear rows, %s depreciation rows (jit %s, work_mem %s, parallel workers %s)\n",
                 owner.scalar("SELECT count(*) FROM ts_all").constData(), owner.scalar("SELECT count(*) FROM bd_all").constData(),
                 owner.scalar("SELECT count(*) FROM haomon").constData(), owner.scalar("SELECT count(*) FROM khauhao").constData(),
-                reader.scalar("SHOW jit").constData(), reader.scalar("SHOW work_mem").constData());
+                reader.scalar("SHOW jit").constData(), reader.scalar("SHOW work_mem").constData(),
+                reader.scalar("SHOW max_parallel_workers_per_gather").constData());
 
     int worst = 0;
     for (const Case& c : cases(tree)) {
