@@ -1,4 +1,4 @@
--- requires: orv_increase_decrease orv_account_rollup
+-- requires: orv_increase_decrease orv_account_rollup orv_movement_figures
 -- The figures of the report by account of the year PNAM for the assets of the units PUNITS,
 -- without its lines: the increase and decrease body's rows (tmp_bctg8, its figures, its
 -- filters on the asset at the year end or at its disposal, its account rule) and the
@@ -10,10 +10,7 @@ CREATE OR REPLACE FUNCTION orv_account_figures(punits varchar[], pnam integer, p
 RETURNS integer
 LANGUAGE plpgsql SET search_path = public, pg_temp SET work_mem = '256MB' AS $$
 DECLARE
-    figures text[] := ARRAY['so_khoi_luong0', 'nguyen_gia0', 'gia_tri_con_lai0',
-                            'so_khoi_luong_tang', 'nguyen_gia_tang', 'gia_tri_con_lai_tang',
-                            'so_khoi_luong_giam', 'nguyen_gia_giam', 'gia_tri_con_lai_giam',
-                            'so_khoi_luong2', 'nguyen_gia2', 'gia_tri_con_lai2', 'so_hm'];
+    figures constant text[] := public.orv_movement_figures();
     n integer;
 BEGIN
     IF pnam IS NULL THEN

@@ -1,4 +1,4 @@
--- requires: bd_all ts_all orv_cost_matches orv_group_rollup orv_account_rollup
+-- requires: bd_all ts_all orv_cost_matches orv_group_rollup orv_account_rollup orv_movement_figures
 -- The increases and decreases of the period PNGAY1..PNGAY2 for the assets of the units PUNITS,
 -- into three temporary tables of the calling transaction (replaced by a second call, dropped
 -- at commit), always all three and always with the same columns:
@@ -52,10 +52,7 @@ DECLARE
     f_dt1 varchar := nullif(btrim(pma_dt1), '');
     f_dt2 varchar := nullif(btrim(pma_dt2), '');
     f_lts varchar := nullif(btrim(pma_lts), '');
-    figures text[] := ARRAY['so_khoi_luong0', 'nguyen_gia0', 'gia_tri_con_lai0',
-                            'so_khoi_luong_tang', 'nguyen_gia_tang', 'gia_tri_con_lai_tang',
-                            'so_khoi_luong_giam', 'nguyen_gia_giam', 'gia_tri_con_lai_giam',
-                            'so_khoi_luong2', 'nguyen_gia2', 'gia_tri_con_lai2', 'so_hm'];
+    figures constant text[] := public.orv_movement_figures();
     n integer;
 BEGIN
     IF pngay1 IS NULL OR pngay2 IS NULL THEN

@@ -59,6 +59,18 @@ inline RowSet changes(int assetCount)
     return rs;
 }
 
+/// The rows of `rows` whose first column is `id`: one asset's change rows, as a detail query
+/// returns them.
+inline RowSet rowsOf(const RowSet& rows, const QVariant& id)
+{
+    RowSet subset;
+    subset.fields = rows.fields;
+    for (const auto& r : rows.rows)
+        if (r[0] == id)
+            subset.rows.push_back(r);
+    return subset;
+}
+
 inline QString fixture(const QString& name)
 {
     return qEnvironmentVariable("ORVAKEZ_SOURCE_DIR") + QStringLiteral("/tests/fixtures/report/") + name;

@@ -228,13 +228,8 @@ private slots:
         requeried.report.bindDataset(QStringLiteral("rBD"), nullptr);
         requeried.report.setDetailQuery(QStringLiteral("rBD"), [&](const ReportDataSource& master, int row) {
             ++calls;
-            const QVariant id = master.value(row, master.fieldIndex(QStringLiteral("id_ts")));
-            RowSet subset;
-            subset.fields = all.fields;
-            for (const auto& r : all.rows)
-                if (r[0] == id)
-                    subset.rows.push_back(r);
-            return std::make_shared<RowSetDataSource>(subset);
+            return std::make_shared<RowSetDataSource>(
+                rowsOf(all, master.value(row, master.fieldIndex(QStringLiteral("id_ts")))));
         });
         QCOMPARE(requeried.report.prepare()->dump(), expected);
         QCOMPARE(calls, 300);

@@ -92,13 +92,8 @@ std::unique_ptr<Report> manyDetails(int first, bool requery)
         return report;
     }
     report->setDetailQuery(QStringLiteral("rBD"), [details](const ReportDataSource& master, int row) {
-        const QVariant id = master.value(row, master.fieldIndex(QStringLiteral("ID_TS")));
-        RowSet subset;
-        subset.fields = details.fields;
-        for (const auto& r : details.rows)
-            if (r[0] == id)
-                subset.rows.push_back(r);
-        return std::make_shared<RowSetDataSource>(subset);
+        return std::make_shared<RowSetDataSource>(
+            rowsOf(details, master.value(row, master.fieldIndex(QStringLiteral("ID_TS")))));
     });
     return report;
 }
